@@ -1,0 +1,165 @@
+#include "kit/db/connection.h"
+
+#include "kit/db/dberror.h"
+#include "kit/db/sqltext.h"
+#include "kit/text/dates.h"
+#include "kit/text/money.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace kit {
+namespace {
+Connection *g_default = nullptr;
+
+QString offsetText()
+{
+    const int secs = QDateTime::currentDateTime().offsetFromUtc();
+    const int a = std::abs(secs) / 60;
+    return QStringLiteral("%1%2:%3")
+        .arg(secs < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+        .arg(a / 60, 2, 10, QLatin1Char('0'))
+        .arg(a % 60, 2, 10, QLatin1Char('0'));
+}
+} // namespace
+
+Connection::Params Connection::withEnvironment(Params p)
+{
+    const auto env = [](const char *name) { return qEnvironmentVariable(name); };
+    if (!env("ARVELON_DB_HOST").isEmpty()) p.host = env("ARVELON_DB_HOST");
+    if (!env("ARVELON_DB_PORT").isEmpty()) p.port = env("ARVELON_DB_PORT").toInt();
+    if (!env("ARVELON_DB_USER").isEmpty()) p.user = env("ARVELON_DB_USER");
+    if (qEnvironmentVariableIsSet("ARVELON_DB_PASSWORD")) p.password = env("ARVELON_DB_PASSWORD");
+    return p;
+}
+
+Connection::Connection(const QString &name) : m_name(name) {}
+
+Connection::~Connection()
+{
+    if (g_default == this) g_default = nullptr;
+    if (QSqlDatabase::contains(m_name)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+}
+
+QSqlDatabase Connection::database() const { return QSqlDatabase::database(m_name, false); }
+
+bool Connection::open(const Params &params)
+{
+    close();
+    m_params = params;
+    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                                     : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_name);
+    if (!db.isValid()) {
+        m_lastError = QStringLiteral("MySQL sürücüsü yüklenemedi (QMYSQL).");
+        return false;
+    }
+    db.setHostName(params.host);
+    db.setPort(params.port);
+    db.setUserName(params.user);
+    db.setPassword(params.password);
+    db.setDatabaseName(params.database);
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
+    if (!db.open()) {
+        m_lastError = db.lastError().text();
+        return false;
+    }
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_turkish_ci"))
+        || !q.exec(QStringLiteral("SET SESSION sql_mode='STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'"))
+        || !q.exec(QStringLiteral("SET SESSION time_zone='%1'").arg(offsetText()))) {
+        m_lastError = q.lastError().text();
+        db.close();
+        return false;
+    }
+    m_lastError.clear();
+    m_depth = 0;
+    m_rollbackOnly = false;
+    return true;
+}
+
+void Connection::close()
+{
+    if (QSqlDatabase::contains(m_name)) {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    m_depth = 0;
+}
+
+bool Connection::isOpen() const { return QSqlDatabase::contains(m_name) && database().isOpen(); }
+
+QVariant Connection::bindable(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) return v;
+    if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>().toString(5);
+    if (v.metaType().id() == QMetaType::QDate) {
+        const QDate d = v.toDate();
+        return isEmptyDate(d) ? QVariant(QMetaType::fromType<QDate>()) : QVariant(d);
+    }
+    if (v.metaType().id() == QMetaType::Bool) return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return v;
+}
+
+QSqlQuery Connection::exec(const QString &statement, const QVariantList &values)
+{
+    if (!isOpen()) throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil."), statement);
+    const auto prepared = sqltext::preparePlaceholders(statement);
+    QSqlQuery q(database());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (prepared.names.isEmpty() && values.isEmpty()) {
+        if (!q.exec(statement)) throw DbError(q.lastError().text(), statement);
+        return q;
+    }
+    if (values.size() != prepared.names.size())
+        throw DbError(QStringLiteral("Parametre sayısı uyuşmuyor: %1 yer, %2 değer.")
+                          .arg(prepared.names.size()).arg(values.size()), statement);
+    if (!q.prepare(prepared.text)) throw DbError(q.lastError().text(), statement);
+    for (int i = 0; i < values.size(); ++i) q.bindValue(i, bindable(values[i]));
+    if (!q.exec()) throw DbError(q.lastError().text(), statement);
+    return q;
+}
+
+QSqlQuery Connection::execNamed(const QString &statement, const QVariantMap &values)
+{
+    const auto names = sqltext::preparePlaceholders(statement).names;
+    QVariantList list;
+    for (const QString &n : names) {
+        auto it = values.constFind(n);
+        if (it == values.constEnd()) {
+            for (auto j = values.constBegin(); j != values.constEnd(); ++j)
+                if (j.key().compare(n, Qt::CaseInsensitive) == 0) { it = j; break; }
+        }
+        if (it == values.constEnd())
+            throw DbError(QStringLiteral("Parametre değeri verilmedi: %1").arg(n), statement);
+        list << it.value();
+    }
+    return exec(statement, list);
+}
+
+int Connection::execAffected(const QString &statement, const QVariantList &values)
+{
+    return exec(statement, values).numRowsAffected();
+}
+
+QVariant Connection::scalar(const QString &statement, const QVariantList &values)
+{
+    QSqlQuery q = exec(statement, values);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+void Connection::runScript(const QString &script)
+{
+    for (const QString &s : sqltext::splitStatements(script)) exec(s);
+}
+
+Connection *Connection::defaultConnection() { return g_default; }
+void Connection::setDefaultConnection(Connection *c) { g_default = c; }
+
+} // namespace kit

@@ -1,0 +1,517 @@
+#include "kit/db/dataset.h"
+
+#include "kit/db/dberror.h"
+#include "kit/text/dates.h"
+#include "kit/text/money.h"
+#include "kit/text/switches.h"
+#include "kit/text/turkish.h"
+
+namespace kit {
+
+// ---------------------------------------------------------------- Field
+
+QString Field::name() const { return m_ds->m_defs[m_col].name; }
+FieldType Field::type() const { return m_ds->m_defs[m_col].type; }
+int Field::size() const { return m_ds->m_defs[m_col].size; }
+QVariant Field::value() const { return m_ds->currentValue(m_col); }
+bool Field::isNull() const
+{
+    const QVariant v = value();
+    return v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty());
+}
+
+static QString moneyText(const Money &m)
+{
+    QString s = m.toString(6);
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0')) s.chop(1);
+        if (s.endsWith(u'.')) s.chop(1);
+    }
+    return s;
+}
+
+QString Field::asString() const
+{
+    const QVariant v = value();
+    if (v.isNull()) return {};
+    switch (type()) {
+    case FieldType::Money: return moneyText(v.value<Money>());
+    case FieldType::Date: return dateText(v.toDate());
+    case FieldType::Time: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case FieldType::DateTime: return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    case FieldType::Bool: return trueFalseText(v.toBool());
+    default: return v.toString();
+    }
+}
+
+qint64 Field::asLargeInt() const
+{
+    const QVariant v = value();
+    if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>().rounded(0).raw() / 1000000;
+    return v.toLongLong();
+}
+
+Money Field::asMoney() const { return moneyFromVariant(value()); }
+QDate Field::asDate() const { return dateFromVariant(value()); }
+QTime Field::asTime() const
+{
+    const QVariant v = value();
+    if (v.metaType().id() == QMetaType::QString) return QTime::fromString(v.toString(), QStringLiteral("HH:mm:ss"));
+    return v.toTime();
+}
+QDateTime Field::asDateTime() const
+{
+    const QVariant v = value();
+    if (v.metaType().id() == QMetaType::QDate) return v.toDate().startOfDay();
+    return v.toDateTime();
+}
+bool Field::asBoolean() const
+{
+    const QVariant v = value();
+    if (v.metaType().id() == QMetaType::QString) return isTrueText(v.toString());
+    return v.toBool();
+}
+
+void Field::setValue(const QVariant &v) const { m_ds->setCurrentValue(m_col, v, false); }
+
+void Field::setText(const QString &text) const
+{
+    QVariant v = text;
+    switch (type()) {
+    case FieldType::Money: {
+        bool ok = false;
+        const Money m = Money::parseDisplay(text, &ok);
+        v = text.trimmed().isEmpty() ? QVariant() : QVariant::fromValue(m);
+        break;
+    }
+    case FieldType::Date: {
+        QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
+        if (!d.isValid()) d = QDate::fromString(text.trimmed(), Qt::ISODate);
+        v = d.isValid() ? QVariant(d) : QVariant();
+        break;
+    }
+    default: break;
+    }
+    m_ds->setCurrentValue(m_col, v, true);
+}
+
+// ---------------------------------------------------------------- Dataset
+
+Dataset::Dataset(QObject *parent) : QObject(parent) {}
+Dataset::~Dataset() = default;
+
+void Dataset::setFieldDefs(const std::vector<FieldDef> &defs)
+{
+    if (isActive()) close();
+    m_defs = defs;
+}
+
+void Dataset::addFieldDef(const FieldDef &def)
+{
+    if (isActive()) close();
+    m_defs.push_back(def);
+}
+
+int Dataset::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < int(m_defs.size()); ++i)
+        if (m_defs[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+Field Dataset::fieldByName(const QString &name)
+{
+    const int i = fieldIndex(name);
+    if (i < 0) throw DbError(QStringLiteral("%1: alan bulunamadı: %2").arg(objectName(), name));
+    return Field(this, i);
+}
+
+Field Dataset::findField(const QString &name)
+{
+    const int i = fieldIndex(name);
+    return i < 0 ? Field() : Field(this, i);
+}
+
+QVariant Dataset::coerce(const FieldDef &def, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) {
+        return QVariant();
+    }
+    switch (def.type) {
+    case FieldType::String:
+    case FieldType::Memo: {
+        QString s;
+        if (v.metaType() == QMetaType::fromType<Money>()) s = moneyText(v.value<Money>());
+        else if (v.metaType().id() == QMetaType::QDate) s = dateText(v.toDate());
+        else if (v.metaType().id() == QMetaType::Bool) s = trueFalseText(v.toBool());
+        else s = v.toString();
+        if (def.size > 0 && s.size() > def.size) s.truncate(def.size);
+        return s;
+    }
+    case FieldType::Integer:
+        if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>().rounded(0).raw() / 1000000;
+        if (v.metaType().id() == QMetaType::QString && v.toString().trimmed().isEmpty()) return QVariant();
+        return v.toLongLong();
+    case FieldType::Money:
+        if (v.metaType().id() == QMetaType::QString && v.toString().trimmed().isEmpty()) return QVariant();
+        return QVariant::fromValue(moneyFromVariant(v));
+    case FieldType::Date: {
+        const QDate d = dateFromVariant(v);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case FieldType::Time: {
+        QTime t = v.metaType().id() == QMetaType::QString ? QTime::fromString(v.toString(), QStringLiteral("HH:mm:ss"))
+                                                          : v.toTime();
+        if (!t.isValid() && v.metaType().id() == QMetaType::QString)
+            t = QTime::fromString(v.toString(), QStringLiteral("HH:mm"));
+        return t.isValid() ? QVariant(t) : QVariant();
+    }
+    case FieldType::DateTime: {
+        const QDateTime t = v.metaType().id() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+        return t.isValid() ? QVariant(t) : QVariant();
+    }
+    case FieldType::Bool:
+        if (v.metaType().id() == QMetaType::QString) return isTrueText(v.toString());
+        return v.toBool();
+    case FieldType::Blob: return v.toByteArray();
+    }
+    return v;
+}
+
+void Dataset::setState(State s)
+{
+    if (m_state == s) return;
+    m_state = s;
+    emit stateChanged();
+}
+
+void Dataset::open()
+{
+    if (isActive()) return;
+    setState(State::Browse);
+    rebuildView();
+    first();
+}
+
+void Dataset::close()
+{
+    if (!isActive()) return;
+    emit aboutToReset();
+    m_rows.clear();
+    m_recIds.clear();
+    m_view.clear();
+    m_buffer.clear();
+    m_cur = -1;
+    m_eof = m_bof = true;
+    m_state = State::Inactive;
+    emit reset();
+    emit stateChanged();
+}
+
+void Dataset::refresh()
+{
+    if (!isActive()) return;
+    checkBrowse();
+    const int keep = m_cur;
+    close();
+    open();
+    if (keep >= 0 && keep < recordCount()) setRow(keep);
+}
+
+void Dataset::beginLoad()
+{
+    emit aboutToReset();
+    m_rows.clear();
+    m_recIds.clear();
+    m_view.clear();
+    m_cur = -1;
+}
+
+void Dataset::loadRow(Row row)
+{
+    row.resize(int(m_defs.size()));
+    m_rows.push_back(std::move(row));
+    m_recIds.push_back(m_nextRecId++);
+}
+
+void Dataset::endLoad()
+{
+    m_state = State::Browse;
+    m_view.clear();
+    m_view.reserve(m_rows.size());
+    for (int i = 0; i < int(m_rows.size()); ++i)
+        if (passes(i)) m_view.push_back(i);
+    m_cur = m_view.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_view.empty();
+    emit reset();
+    emit stateChanged();
+    emit currentChanged(m_cur);
+}
+
+bool Dataset::passes(int storeRow) const { return !m_filter || m_filter(*this, storeRow); }
+
+void Dataset::rebuildView()
+{
+    emit aboutToReset();
+    m_view.clear();
+    for (int i = 0; i < int(m_rows.size()); ++i)
+        if (passes(i)) m_view.push_back(i);
+    if (m_cur >= int(m_view.size())) m_cur = int(m_view.size()) - 1;
+    if (m_cur < 0 && !m_view.empty()) m_cur = 0;
+    emit reset();
+}
+
+void Dataset::setFilter(Filter f)
+{
+    checkBrowse();
+    m_filter = std::move(f);
+    if (!isActive()) return;
+    rebuildView();
+    first();
+}
+
+void Dataset::moveTo(int row)
+{
+    m_cur = row;
+    emit currentChanged(m_cur);
+    for (int c = 0; c < fieldCount(); ++c) emit fieldChanged(c);
+}
+
+void Dataset::setRow(int row)
+{
+    checkBrowse();
+    if (m_view.empty()) { m_eof = m_bof = true; return; }
+    row = std::clamp(row, 0, int(m_view.size()) - 1);
+    m_eof = m_bof = false;
+    if (row != m_cur) moveTo(row);
+}
+
+void Dataset::first()
+{
+    checkBrowse();
+    m_bof = true;
+    m_eof = m_view.empty();
+    if (!m_view.empty() && m_cur != 0) moveTo(0);
+}
+
+void Dataset::last()
+{
+    checkBrowse();
+    m_eof = true;
+    m_bof = m_view.empty();
+    if (!m_view.empty() && m_cur != int(m_view.size()) - 1) moveTo(int(m_view.size()) - 1);
+}
+
+void Dataset::next()
+{
+    checkBrowse();
+    m_bof = false;
+    if (m_cur + 1 >= int(m_view.size())) { m_eof = true; return; }
+    m_eof = false;
+    moveTo(m_cur + 1);
+}
+
+void Dataset::prior()
+{
+    checkBrowse();
+    m_eof = false;
+    if (m_cur <= 0) { m_bof = true; return; }
+    m_bof = false;
+    moveTo(m_cur - 1);
+}
+
+qint64 Dataset::recId() const
+{
+    if (m_state == State::Insert || m_cur < 0 || m_cur >= int(m_view.size())) return 0;
+    return m_recIds[m_view[m_cur]];
+}
+
+QVariant Dataset::currentValue(int col) const
+{
+    if (col < 0 || col >= fieldCount()) return {};
+    if (isEditing()) return m_buffer.value(col);
+    if (m_cur < 0 || m_cur >= int(m_view.size())) return {};
+    return m_rows[m_view[m_cur]].value(col);
+}
+
+void Dataset::setCurrentValue(int col, const QVariant &v, bool byUser)
+{
+    if (!isEditing()) {
+        if (!isActive()) throw DbError(QStringLiteral("%1: veri kümesi kapalı.").arg(objectName()));
+        throw DbError(QStringLiteral("%1: kayıt düzenleme durumunda değil (%2).").arg(objectName(), m_defs[col].name));
+    }
+    m_buffer[col] = coerce(m_defs[col], v);
+    m_changed[col] = true;
+    emit fieldChanged(col);
+    if (byUser) {
+        emit fieldEdited(col);
+        if (onFieldEdited) onFieldEdited(*this, Field(this, col));
+    }
+}
+
+void Dataset::checkBrowse()
+{
+    if (isEditing()) post();
+}
+
+void Dataset::append()
+{
+    if (!isActive()) throw DbError(QStringLiteral("%1: veri kümesi kapalı.").arg(objectName()));
+    checkBrowse();
+    m_buffer = Row(fieldCount());
+    m_changed = QVector<bool>(fieldCount(), false);
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (m_defs[i].defaultValue.isValid()) {
+            m_buffer[i] = coerce(m_defs[i], m_defs[i].defaultValue);
+            m_changed[i] = true;
+        }
+    }
+    setState(State::Insert);
+    if (onNewRecord) onNewRecord(*this);
+    for (int c = 0; c < fieldCount(); ++c) emit fieldChanged(c);
+}
+
+void Dataset::edit()
+{
+    if (isEditing()) return;
+    if (!isActive()) throw DbError(QStringLiteral("%1: veri kümesi kapalı.").arg(objectName()));
+    if (m_cur < 0 || m_cur >= int(m_view.size())) {
+        append();
+        return;
+    }
+    m_buffer = m_rows[m_view[m_cur]];
+    m_changed = QVector<bool>(fieldCount(), false);
+    setState(State::Edit);
+}
+
+void Dataset::post()
+{
+    if (!isEditing()) return;
+    if (beforePost) beforePost(*this);
+    const bool inserting = m_state == State::Insert;
+    doPost(m_buffer, inserting, m_changed);   // may throw: the buffer stays for another try
+    if (inserting) {
+        m_rows.push_back(m_buffer);
+        m_recIds.push_back(m_nextRecId++);
+        const int store = int(m_rows.size()) - 1;
+        m_state = State::Browse;
+        if (passes(store)) {
+            const int vis = int(m_view.size());
+            emit aboutToInsertRow(vis);
+            m_view.push_back(store);
+            emit rowInserted(vis);
+            m_cur = vis;
+            m_eof = m_bof = false;
+        }
+    } else {
+        const int store = m_view[m_cur];
+        m_rows[store] = m_buffer;
+        m_state = State::Browse;
+        if (passes(store)) {
+            emit rowChanged(m_cur);
+        } else {
+            rebuildView();
+        }
+    }
+    m_buffer.clear();
+    emit stateChanged();
+    emit currentChanged(m_cur);
+}
+
+void Dataset::cancel()
+{
+    if (!isEditing()) return;
+    m_buffer.clear();
+    setState(State::Browse);
+    emit currentChanged(m_cur);
+    for (int c = 0; c < fieldCount(); ++c) emit fieldChanged(c);
+}
+
+void Dataset::deleteRecord()
+{
+    if (m_state == State::Insert) { cancel(); return; }
+    if (m_state == State::Edit) cancel();
+    if (m_cur < 0 || m_cur >= int(m_view.size()))
+        throw DbError(QStringLiteral("%1: silinecek kayıt yok.").arg(objectName()));
+    const int store = m_view[m_cur];
+    doDelete(m_rows[store]);
+    const int vis = m_cur;
+    emit aboutToRemoveRow(vis);
+    m_rows.erase(m_rows.begin() + store);
+    m_recIds.erase(m_recIds.begin() + store);
+    m_view.erase(m_view.begin() + vis);
+    for (int &s : m_view)
+        if (s > store) --s;
+    emit rowRemoved(vis);
+    if (m_cur >= int(m_view.size())) m_cur = int(m_view.size()) - 1;
+    m_eof = m_view.empty();
+    emit currentChanged(m_cur);
+    for (int c = 0; c < fieldCount(); ++c) emit fieldChanged(c);
+}
+
+void Dataset::emptyTable()
+{
+    if (!isActive()) return;
+    if (isEditing()) cancel();
+    beginLoad();
+    endLoad();
+}
+
+static bool matches(const FieldDef &def, const QVariant &have, const QVariant &want, LocateOptions opts)
+{
+    const bool textual = def.type == FieldType::String || def.type == FieldType::Memo;
+    if (textual || opts.testFlag(LocateOption::PartialKey)) {
+        const QString a = Dataset::coerce(def, have).toString();
+        const QString b = want.toString();
+        const bool ci = opts.testFlag(LocateOption::CaseInsensitive);
+        if (opts.testFlag(LocateOption::PartialKey))
+            return ci ? trStartsWithCI(a, b) : a.startsWith(b);
+        return ci ? trEqualsCI(a, b) : a == b;
+    }
+    const QVariant w = Dataset::coerce(def, want);
+    if (have.isNull() || w.isNull()) return have.isNull() && w.isNull();
+    if (def.type == FieldType::Money) return have.value<Money>() == w.value<Money>();
+    return have == w;
+}
+
+bool Dataset::locate(const QStringList &fields, const QVariantList &values, LocateOptions opts)
+{
+    checkBrowse();
+    QVector<int> cols;
+    for (const QString &f : fields) cols << fieldByName(f).index();
+    for (int v = 0; v < int(m_view.size()); ++v) {
+        const Row &r = m_rows[m_view[v]];
+        bool ok = true;
+        for (int k = 0; ok && k < cols.size(); ++k)
+            ok = matches(m_defs[cols[k]], r.value(cols[k]), values.value(k), opts);
+        if (ok) {
+            setRow(v);
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant Dataset::valueAt(int visibleRow, int col) const
+{
+    if (visibleRow < 0 || visibleRow >= int(m_view.size())) return {};
+    if (isEditing() && visibleRow == m_cur && m_state == State::Edit) return m_buffer.value(col);
+    return m_rows[m_view[visibleRow]].value(col);
+}
+
+QVariant Dataset::storeValue(int storeRow, int col) const
+{
+    if (storeRow < 0 || storeRow >= int(m_rows.size())) return {};
+    return m_rows[storeRow].value(col);
+}
+
+QVariant Dataset::storeValue(int storeRow, const QString &field) const
+{
+    return storeValue(storeRow, fieldIndex(field));
+}
+
+void Dataset::doPost(Row &, bool, const QVector<bool> &) {}
+void Dataset::doDelete(const Row &) {}
+
+} // namespace kit

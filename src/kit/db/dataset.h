@@ -1,0 +1,190 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <vector>
+
+namespace kit {
+
+class Money;
+class Dataset;
+
+enum class FieldType { String, Memo, Integer, Money, Date, Time, DateTime, Bool, Blob };
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::String;
+    int size = 0;            // characters for text fields; 0 = unlimited
+    QVariant defaultValue;   // given to a new row before onNewRecord runs
+};
+
+// A handle on one field of a dataset. It reads the current row (or the edit
+// buffer while editing) and writes the edit buffer.
+class Field {
+public:
+    Field() = default;
+    Field(Dataset *ds, int col) : m_ds(ds), m_col(col) {}
+    bool isValid() const { return m_ds && m_col >= 0; }
+    QString name() const;
+    FieldType type() const;
+    int size() const;
+    int index() const { return m_col; }
+
+    QVariant value() const;
+    bool isNull() const;
+    QString asString() const;
+    qint64 asLargeInt() const;
+    int asInteger() const { return int(asLargeInt()); }
+    Money asMoney() const;
+    QDate asDate() const;
+    QTime asTime() const;
+    QDateTime asDateTime() const;
+    bool asBoolean() const;
+
+    // Assignment from code: converts to the field's type, no user handlers run.
+    void setValue(const QVariant &v) const;
+    void clear() const { setValue(QVariant()); }
+    // What a bound editor does: converts the typed text, assigns it and then
+    // runs the dataset's field-edited handlers.
+    void setText(const QString &text) const;
+
+private:
+    Dataset *m_ds = nullptr;
+    int m_col = -1;
+};
+
+enum class LocateOption { CaseInsensitive = 1, PartialKey = 2 };
+Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+
+// The cursor model forms are written against: rows held in memory, a current
+// row, an edit buffer, a filter and change signals. MemTable, SqlQuery and
+// SqlTable are datasets.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    using Row = QVector<QVariant>;
+
+    explicit Dataset(QObject *parent = nullptr);
+    ~Dataset() override;
+
+    // Fields
+    void setFieldDefs(const std::vector<FieldDef> &defs);
+    void addFieldDef(const FieldDef &def);
+    const std::vector<FieldDef> &fieldDefs() const { return m_defs; }
+    int fieldCount() const { return int(m_defs.size()); }
+    int fieldIndex(const QString &name) const;   // -1 when absent (case-insensitive)
+    Field fieldByName(const QString &name);       // throws DbError when absent
+    Field findField(const QString &name);         // invalid Field when absent
+    Field field(int col) { return Field(this, col); }
+    Field operator[](const QString &name) { return fieldByName(name); }
+
+    // Life cycle
+    virtual void open();
+    virtual void close();
+    void refresh();   // reopen keeping the cursor on the same RecId where possible
+    bool isActive() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+
+    // Cursor over the visible (filtered) rows; rows count from 0.
+    int recordCount() const { return int(m_view.size()); }
+    bool isEmpty() const { return m_view.empty(); }
+    int row() const { return m_cur; }
+    void setRow(int row);
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    qint64 recId() const;   // stable id of the current row, 0 when none
+
+    // Editing
+    void append();
+    void edit();
+    void post();
+    void cancel();
+    void deleteRecord();
+    void emptyTable();   // removes every row without writing anywhere
+
+    bool locate(const QStringList &fields, const QVariantList &values, LocateOptions opts = {});
+    bool locate(const QString &field, const QVariant &value, LocateOptions opts = {})
+    {
+        return locate(QStringList{field}, QVariantList{value}, opts);
+    }
+
+    using Filter = std::function<bool(const Dataset &, int storeRow)>;
+    void setFilter(Filter f);
+    void clearFilter() { setFilter(nullptr); }
+    bool isFiltered() const { return bool(m_filter); }
+
+    // Direct reads for models and reports (visible row, column).
+    QVariant valueAt(int visibleRow, int col) const;
+    QVariant storeValue(int storeRow, int col) const;
+    QVariant storeValue(int storeRow, const QString &field) const;
+    int storeRowOf(int visibleRow) const { return m_view[visibleRow]; }
+
+    // Hooks a form or data module fills in.
+    std::function<void(Dataset &)> onNewRecord;
+    std::function<void(Dataset &)> beforePost;     // throw DbError to refuse
+    std::function<void(Dataset &, Field)> onFieldEdited;
+
+    // Converts a value to the stored form of a field type (truncating text to size).
+    static QVariant coerce(const FieldDef &def, const QVariant &v);
+
+signals:
+    void aboutToReset();
+    void reset();
+    void aboutToInsertRow(int visibleRow);
+    void rowInserted(int visibleRow);
+    void aboutToRemoveRow(int visibleRow);
+    void rowRemoved(int visibleRow);
+    void rowChanged(int visibleRow);
+    void currentChanged(int visibleRow);
+    void stateChanged();
+    void fieldChanged(int col);       // the current row's (or edit buffer's) value changed
+    void fieldEdited(int col);        // changed by a bound editor (the user)
+
+protected:
+    // Loading rows: subclasses fill rows in open() through these.
+    void beginLoad();
+    void loadRow(Row row);
+    void endLoad();
+    // Writing through: a subclass persists a posted row (throw DbError to refuse).
+    virtual void doPost(Row &row, bool inserting, const QVector<bool> &changed);
+    virtual void doDelete(const Row &row);
+    // A subclass may report the fields it found when loading.
+    std::vector<FieldDef> m_defs;
+
+private:
+    friend class Field;
+    QVariant currentValue(int col) const;
+    void setCurrentValue(int col, const QVariant &v, bool byUser);
+    void checkBrowse();
+    void rebuildView();
+    bool passes(int storeRow) const;
+    void moveTo(int row);
+    void setState(State s);
+
+    std::vector<Row> m_rows;
+    std::vector<qint64> m_recIds;
+    std::vector<int> m_view;
+    Row m_buffer;
+    QVector<bool> m_changed;
+    Filter m_filter;
+    State m_state = State::Inactive;
+    int m_cur = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    qint64 m_nextRecId = 1;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(LocateOptions)
+
+} // namespace kit

@@ -1,0 +1,22 @@
+#pragma once
+#include "kit/db/dataset.h"
+
+namespace kit {
+
+// An in-memory table (the document buffers): fields defined in code, open
+// from creation when asked, text truncated to its width, defaults on append.
+class MemTable : public Dataset {
+    Q_OBJECT
+public:
+    explicit MemTable(QObject *parent = nullptr) : Dataset(parent) {}
+    MemTable(const QString &name, const std::vector<FieldDef> &defs, QObject *parent = nullptr)
+        : Dataset(parent)
+    {
+        setObjectName(name);
+        setFieldDefs(defs);
+    }
+    // Copies every visible row of another dataset into this one by field name.
+    void copyFrom(Dataset &src);
+};
+
+} // namespace kit

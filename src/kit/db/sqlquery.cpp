@@ -1,0 +1,231 @@
+#include "kit/db/sqlquery.h"
+
+#include "kit/db/connection.h"
+#include "kit/db/dberror.h"
+#include "kit/db/sqltext.h"
+#include "kit/text/money.h"
+
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace kit {
+
+SqlQuery::SqlQuery(Connection *conn, QObject *parent) : Dataset(parent), m_conn(conn) {}
+
+SqlQuery::SqlQuery(Connection *conn, const QString &name, const QString &sql, QObject *parent)
+    : Dataset(parent), m_conn(conn)
+{
+    setObjectName(name);
+    setSql(sql);
+}
+
+Connection *SqlQuery::connection() const
+{
+    Connection *c = m_conn ? m_conn : Connection::defaultConnection();
+    if (!c) throw DbError(QStringLiteral("%1: bağlantı yok.").arg(objectName()));
+    return c;
+}
+
+void SqlQuery::setSql(const QString &text)
+{
+    if (isActive()) close();
+    m_lines = text.isEmpty() ? QStringList() : text.split(u'\n');
+    parseParams();
+}
+
+void SqlQuery::addSql(const QString &line)
+{
+    if (isActive()) close();
+    m_lines << line;
+    parseParams();
+}
+
+void SqlQuery::parseParams() { m_paramNames = sqltext::placeholderNames(sql()); }
+
+void SqlQuery::setParam(const QString &name, const QVariant &value)
+{
+    bool known = false;
+    for (const QString &n : m_paramNames)
+        if (n.compare(name, Qt::CaseInsensitive) == 0) known = true;
+    if (!known) throw DbError(QStringLiteral("%1: parametre bulunamadı: %2").arg(objectName(), name), sql());
+    m_paramValues.insert(name.toUpper(), value);
+}
+
+void SqlQuery::setParam(int position, const QVariant &value)
+{
+    if (position < 0 || position >= m_paramNames.size())
+        throw DbError(QStringLiteral("%1: parametre sırası geçersiz: %2").arg(objectName()).arg(position), sql());
+    m_paramValues.insert(m_paramNames[position].toUpper(), value);
+}
+
+QVariant SqlQuery::param(const QString &name) const { return m_paramValues.value(name.toUpper()); }
+
+QVariantList SqlQuery::valuesFor(const QStringList &names) const
+{
+    QVariantList out;
+    for (const QString &n : names) {
+        const auto it = m_paramValues.constFind(n.toUpper());
+        if (it == m_paramValues.constEnd())
+            throw DbError(QStringLiteral("%1: parametre değeri verilmedi: %2").arg(objectName(), n), sql());
+        out << it.value();
+    }
+    return out;
+}
+
+static FieldType typeOf(const QSqlField &f)
+{
+    switch (f.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+    case QMetaType::SChar: return FieldType::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float: return FieldType::Money;   // every fractional column is DECIMAL
+    case QMetaType::QDate: return FieldType::Date;
+    case QMetaType::QTime: return FieldType::Time;
+    case QMetaType::QDateTime: return FieldType::DateTime;
+    case QMetaType::QByteArray: return FieldType::Blob;
+    default: return FieldType::String;
+    }
+}
+
+void SqlQuery::loadResult(QSqlQuery &q)
+{
+    const QSqlRecord rec = q.record();
+    std::vector<FieldDef> defs;
+    defs.reserve(rec.count());
+    for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField f = rec.field(i);
+        FieldDef d;
+        d.name = f.name();
+        d.type = typeOf(f);
+        defs.push_back(d);
+    }
+    m_defs = std::move(defs);
+    const int n = int(m_defs.size());
+    beginLoad();
+    while (q.next()) {
+        Row row(n);
+        for (int i = 0; i < n; ++i) {
+            const QVariant v = q.value(i);
+            if (v.isNull()) continue;
+            switch (m_defs[i].type) {
+            case FieldType::Money: row[i] = QVariant::fromValue(Money::fromString(v.toString())); break;
+            case FieldType::Date: row[i] = coerce(m_defs[i], v); break;
+            default: row[i] = v; break;
+            }
+        }
+        loadRow(std::move(row));
+    }
+    endLoad();
+}
+
+void SqlQuery::open()
+{
+    if (isActive()) return;
+    Connection *c = connection();
+    const QStringList statements = sqltext::splitStatements(sql());
+    if (statements.isEmpty()) throw DbError(QStringLiteral("%1: sorgu metni boş.").arg(objectName()));
+    bool loaded = false;
+    for (const QString &s : statements) {
+        const auto names = sqltext::preparePlaceholders(s).names;
+        QSqlQuery q = c->exec(s, valuesFor(names));
+        if (q.isSelect()) {
+            loadResult(q);
+            loaded = true;
+        }
+    }
+    if (!loaded) throw DbError(QStringLiteral("%1: sorgu satır döndürmedi.").arg(objectName()), sql());
+}
+
+int SqlQuery::execSql()
+{
+    Connection *c = connection();
+    int affected = 0;
+    for (const QString &s : sqltext::splitStatements(sql())) {
+        const auto names = sqltext::preparePlaceholders(s).names;
+        QSqlQuery q = c->exec(s, valuesFor(names));
+        affected = q.numRowsAffected();
+        m_lastInsertId = q.lastInsertId();
+    }
+    return affected;
+}
+
+void SqlQuery::setUpdateTable(const QString &table, const QString &keyField)
+{
+    m_updateTable = table;
+    m_keyField = keyField;
+}
+
+static QString quoted(const QString &ident)
+{
+    QString s = ident;
+    s.replace(u'`', QStringLiteral("``"));
+    return u'`' + s + u'`';
+}
+
+void SqlQuery::doPost(Row &row, bool inserting, const QVector<bool> &changed)
+{
+    if (m_updateTable.isEmpty()) return;   // a plain query keeps its edits in memory
+    Connection *c = connection();
+    const int key = fieldIndex(m_keyField);
+    QStringList cols;
+    QVariantList vals;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (i == key || !changed.value(i)) continue;
+        cols << quoted(m_defs[i].name);
+        vals << row[i];
+    }
+    if (inserting) {
+        QString text;
+        if (cols.isEmpty()) {
+            text = QStringLiteral("INSERT INTO %1 () VALUES ()").arg(quoted(m_updateTable));
+        } else {
+            QStringList marks;
+            for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral(":v%1").arg(i);
+            text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(quoted(m_updateTable), cols.join(u','), marks.join(u','));
+        }
+        QSqlQuery q = c->exec(text, vals);
+        m_lastInsertId = q.lastInsertId();
+        if (key >= 0) row[key] = m_lastInsertId.toLongLong();
+        return;
+    }
+    if (cols.isEmpty()) return;
+    if (key < 0) throw DbError(QStringLiteral("%1: anahtar alanı yok: %2").arg(objectName(), m_keyField));
+    QStringList sets;
+    for (int i = 0; i < cols.size(); ++i) sets << QStringLiteral("%1=:v%2").arg(cols[i]).arg(i);
+    vals << row[key];
+    c->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3=:key").arg(quoted(m_updateTable), sets.join(u','), quoted(m_keyField)),
+            vals);
+}
+
+void SqlQuery::doDelete(const Row &row)
+{
+    if (m_updateTable.isEmpty()) return;
+    const int key = fieldIndex(m_keyField);
+    if (key < 0) throw DbError(QStringLiteral("%1: anahtar alanı yok: %2").arg(objectName(), m_keyField));
+    connection()->exec(QStringLiteral("DELETE FROM %1 WHERE %2=:key").arg(quoted(m_updateTable), quoted(m_keyField)),
+                       {row[key]});
+}
+
+SqlTable::SqlTable(Connection *conn, const QString &name, const QString &table, QObject *parent)
+    : SqlQuery(conn, parent)
+{
+    setObjectName(name);
+    setTableName(table);
+}
+
+void SqlTable::setTableName(const QString &table)
+{
+    setSql(QStringLiteral("SELECT * FROM ") + quoted(table));
+    setUpdateTable(table);
+}
+
+} // namespace kit

@@ -1,0 +1,121 @@
+#include "kit/db/sqltext.h"
+
+namespace kit::sqltext {
+namespace {
+
+bool isIdentStart(QChar c) { return c.isLetter() || c == u'_'; }
+bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+// Walks the text and calls onCode(i) for every character that lies outside
+// quotes and comments. Returns nothing; the callback decides what to do.
+template <typename F>
+void walk(const QString &s, F onCode)
+{
+    const int n = s.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            const QChar q = c;
+            ++i;
+            while (i < n) {
+                if (s[i] == u'\\' && q != u'`') { i += 2; continue; }
+                if (s[i] == q) {
+                    if (i + 1 < n && s[i + 1] == q) { i += 2; continue; }
+                    break;
+                }
+                ++i;
+            }
+            ++i;
+            continue;
+        }
+        if (c == u'-' && i + 1 < n && s[i + 1] == u'-' && (i + 2 >= n || s[i + 2].isSpace())) {
+            while (i < n && s[i] != u'\n') ++i;
+            continue;
+        }
+        if (c == u'#') {
+            while (i < n && s[i] != u'\n') ++i;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+            i += 2;
+            while (i + 1 < n && !(s[i] == u'*' && s[i + 1] == u'/')) ++i;
+            i += 2;
+            continue;
+        }
+        i = onCode(i);
+    }
+}
+
+} // namespace
+
+QStringList splitStatements(const QString &script)
+{
+    QStringList out;
+    int start = 0;
+    walk(script, [&](int i) {
+        if (script[i] == u';') {
+            const QString stmt = script.mid(start, i - start).trimmed();
+            if (!stmt.isEmpty()) out << stmt;
+            start = i + 1;
+        }
+        return i + 1;
+    });
+    const QString rest = script.mid(start).trimmed();
+    if (!rest.isEmpty()) {
+        // A tail of comments only is not a statement.
+        bool code = false;
+        walk(rest, [&](int i) { if (!rest[i].isSpace()) code = true; return i + 1; });
+        if (code) out << rest;
+    }
+    return out;
+}
+
+Prepared preparePlaceholders(const QString &statement)
+{
+    Prepared p;
+    int copied = 0;
+    walk(statement, [&](int i) {
+        const QString &s = statement;
+        if (s[i] != u':') return i + 1;
+        if (i + 1 >= s.size() || !isIdentStart(s[i + 1])) return i + 1;
+        if (i > 0 && (s[i - 1] == u':' || isIdentChar(s[i - 1]))) return i + 1;
+        int j = i + 1;
+        while (j < s.size() && isIdentChar(s[j])) ++j;
+        p.text += s.mid(copied, i - copied);
+        p.text += u'?';
+        p.names << s.mid(i + 1, j - i - 1);
+        copied = j;
+        return j;
+    });
+    p.text += statement.mid(copied);
+    return p;
+}
+
+QStringList placeholderNames(const QString &text)
+{
+    QStringList out;
+    for (const QString &name : preparePlaceholders(text).names) {
+        bool seen = false;
+        for (const QString &o : out)
+            if (o.compare(name, Qt::CaseInsensitive) == 0) { seen = true; break; }
+        if (!seen) out << name;
+    }
+    return out;
+}
+
+bool isQuery(const QString &statement)
+{
+    QString first;
+    walk(statement, [&](int i) {
+        if (!first.isEmpty() && !isIdentChar(statement[i])) return int(statement.size());
+        if (isIdentChar(statement[i])) first += statement[i];
+        else if (statement[i] == u'(' && first.isEmpty()) return i + 1;
+        return i + 1;
+    });
+    first = first.toUpper();
+    return first == u"SELECT" || first == u"SHOW" || first == u"WITH" || first == u"DESCRIBE"
+        || first == u"DESC" || first == u"EXPLAIN" || first == u"VALUES";
+}
+
+} // namespace kit::sqltext

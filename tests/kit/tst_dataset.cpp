@@ -1,0 +1,258 @@
+// The in-memory cursor model every form and buffer stands on.
+#include "kit/db/datasetmodel.h"
+#include "kit/db/dberror.h"
+#include "kit/db/memtable.h"
+#include "kit/text/money.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace kit;
+
+class TestDataset : public QObject {
+    Q_OBJECT
+
+    static std::vector<FieldDef> defs()
+    {
+        return {{QStringLiteral("KOD"), FieldType::String, 5, {}},
+                {QStringLiteral("AD"), FieldType::String, 20, QStringLiteral("yok")},
+                {QStringLiteral("MIKTAR"), FieldType::Money, 0, QStringLiteral("1")},
+                {QStringLiteral("TARIH"), FieldType::Date, 0, {}},
+                {QStringLiteral("ADET"), FieldType::Integer, 0, {}}};
+    }
+
+    // A table with the given names as KOD/AD rows.
+    static void fill(MemTable &t, const QStringList &names)
+    {
+        t.open();
+        int i = 0;
+        for (const QString &n : names) {
+            t.append();
+            t["KOD"].setValue(QString::number(++i));
+            t["AD"].setValue(n);
+            t.post();
+        }
+        t.first();
+    }
+
+private slots:
+    void cursorWalksEveryRowOnce()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        QStringList seen;
+        for (t.first(); !t.eof(); t.next()) seen << t["AD"].asString();
+        QCOMPARE(seen, (QStringList{"a", "b", "c"}));
+        QVERIFY(t.eof());
+        t.last();
+        QCOMPARE(t["AD"].asString(), QStringLiteral("c"));
+        t.prior();
+        t.prior();
+        t.prior();
+        QVERIFY(t.bof());
+        QCOMPARE(t["AD"].asString(), QStringLiteral("a"));
+
+        MemTable empty(QStringLiteral("e"), defs());
+        empty.open();
+        QVERIFY(empty.isEmpty());
+        QVERIFY(empty.eof() && empty.bof());
+        QCOMPARE(empty["AD"].asString(), QString());
+    }
+
+    void appendGivesDefaultsAndTruncatesText()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        t.open();
+        bool hookRan = false;
+        t.onNewRecord = [&](Dataset &d) { hookRan = true; d["ADET"].setValue(7); };
+        t.append();
+        QVERIFY(hookRan);
+        QCOMPARE(t["AD"].asString(), QStringLiteral("yok"));
+        QCOMPARE(t["MIKTAR"].asMoney(), Money(1));
+        QCOMPARE(t["ADET"].asInteger(), 7);
+        QVERIFY(t["TARIH"].isNull());
+        t["KOD"].setValue(QStringLiteral("ABCDEFGH"));
+        t.post();
+        QCOMPARE(t["KOD"].asString(), QStringLiteral("ABCDE"));
+        QCOMPARE(t.recordCount(), 1);
+    }
+
+    void editPostCancelDelete()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        t.setRow(1);
+        t.edit();
+        t["AD"].setValue(QStringLiteral("x"));
+        t.cancel();
+        QCOMPARE(t["AD"].asString(), QStringLiteral("b"));
+        t.edit();
+        t["AD"].setValue(QStringLiteral("y"));
+        t.post();
+        QCOMPARE(t["AD"].asString(), QStringLiteral("y"));
+
+        // Moving the cursor while editing posts the edit first.
+        t.edit();
+        t["AD"].setValue(QStringLiteral("z"));
+        t.next();
+        t.prior();
+        QCOMPARE(t["AD"].asString(), QStringLiteral("z"));
+
+        t.deleteRecord();
+        QCOMPARE(t.recordCount(), 2);
+        QCOMPARE(t["AD"].asString(), QStringLiteral("c"));
+        t.deleteRecord();
+        QCOMPARE(t["AD"].asString(), QStringLiteral("a"));
+        t.deleteRecord();
+        QVERIFY(t.isEmpty());
+        QVERIFY_THROWS_EXCEPTION(DbError, t.deleteRecord());
+    }
+
+    void writingOutsideEditIsRefused()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {QStringLiteral("a")});
+        QVERIFY_THROWS_EXCEPTION(DbError, t["AD"].setValue(QStringLiteral("x")));
+        QCOMPARE(t["AD"].asString(), QStringLiteral("a"));
+        QVERIFY_THROWS_EXCEPTION(DbError, t.fieldByName(QStringLiteral("YOK")));
+    }
+
+    void beforePostCanRefuseAndKeepsTheBuffer()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        t.open();
+        t.beforePost = [](Dataset &d) {
+            if (d["KOD"].asString().isEmpty()) throw DbError(QStringLiteral("kod boş"));
+        };
+        t.append();
+        t["AD"].setValue(QStringLiteral("yarım"));
+        QVERIFY_THROWS_EXCEPTION(DbError, t.post());
+        QVERIFY(t.isEditing());
+        QCOMPARE(t["AD"].asString(), QStringLiteral("yarım"));
+        t["KOD"].setValue(QStringLiteral("1"));
+        t.post();
+        QCOMPARE(t.recordCount(), 1);
+    }
+
+    void locate_data()
+    {
+        QTest::addColumn<QString>("wanted");
+        QTest::addColumn<int>("options");
+        QTest::addColumn<QString>("found");   // empty: not found
+        const int ci = int(LocateOption::CaseInsensitive);
+        const int partial = int(LocateOption::PartialKey);
+        QTest::newRow("exact") << "ışık" << 0 << "ışık";
+        QTest::newRow("exact is case-sensitive") << "IŞIK" << 0 << "";
+        QTest::newRow("IŞIK finds ışık") << "IŞIK" << ci << "ışık";
+        QTest::newRow("İzmir finds izmir") << "İzmir" << ci << "izmir";
+        QTest::newRow("ISPARTA is not isparta") << "ISPARTA" << ci << "";
+        QTest::newRow("partial") << "izm" << partial << "izmir";
+        QTest::newRow("partial, case-insensitive") << "İZ" << (ci | partial) << "izmir";
+    }
+    void locate()
+    {
+        QFETCH(QString, wanted);
+        QFETCH(int, options);
+        QFETCH(QString, found);
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {QStringLiteral("ankara"), QStringLiteral("ışık"), QStringLiteral("isparta"), QStringLiteral("izmir")});
+        t.first();
+        const bool ok = t.locate(QStringLiteral("AD"), wanted, LocateOptions(options));
+        QCOMPARE(ok, !found.isEmpty());
+        QCOMPARE(t["AD"].asString(), found.isEmpty() ? QStringLiteral("ankara") : found);
+    }
+
+    void locateOnSeveralFieldsAndTypes()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("b")});
+        t.setRow(1);
+        t.edit();
+        t["MIKTAR"].setValue(QVariant::fromValue(Money::fromString(QStringLiteral("2.5"))));
+        t.post();
+        t.first();
+        QVERIFY(t.locate({QStringLiteral("AD"), QStringLiteral("MIKTAR")}, {QStringLiteral("a"), QStringLiteral("2.50")}));
+        QCOMPARE(t.row(), 1);
+    }
+
+    void filterHidesRowsAndKeepsRecIds()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")});
+        t.last();
+        const qint64 lastId = t.recId();
+        t.first();
+        const qint64 firstId = t.recId();
+        QVERIFY(firstId != lastId && firstId > 0);
+
+        t.setFilter([](const Dataset &d, int r) { return d.storeValue(r, QStringLiteral("AD")).toString() == u"a"; });
+        QCOMPARE(t.recordCount(), 2);
+        t.last();
+        QCOMPARE(t.recId(), lastId);
+        // A new row that fails the filter is stored but not visible.
+        t.append();
+        t["AD"].setValue(QStringLiteral("c"));
+        t.post();
+        QCOMPARE(t.recordCount(), 2);
+        t.clearFilter();
+        QCOMPARE(t.recordCount(), 4);
+        t.first();
+        QCOMPARE(t.recId(), firstId);
+    }
+
+    void signalsReachBoundWidgetsAndModels()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {QStringLiteral("a"), QStringLiteral("b")});
+        DatasetModel model(&t);
+        QCOMPARE(model.rowCount(), 2);
+        QSignalSpy moved(&t, &Dataset::currentChanged);
+        QSignalSpy changed(&t, &Dataset::fieldChanged);
+        QSignalSpy edited(&t, &Dataset::fieldEdited);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy dataChanged(&model, &QAbstractItemModel::dataChanged);
+        t.next();
+        QVERIFY(moved.count() >= 1);
+        t.edit();
+        t["AD"].setValue(QStringLiteral("code"));
+        QCOMPARE(edited.count(), 0);   // code assignments run no user handlers
+        t["AD"].setText(QStringLiteral("user"));
+        QCOMPARE(edited.count(), 1);
+        QVERIFY(changed.count() >= 2);
+        t.post();
+        QVERIFY(dataChanged.count() >= 1);
+        QCOMPARE(model.data(model.index(1, 1), Qt::DisplayRole).toString(), QStringLiteral("user"));
+        t.append();
+        t.post();
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(model.rowCount(), 3);
+    }
+
+    void editorTextIsParsed()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        t.open();
+        t.append();
+        t["MIKTAR"].setText(QStringLiteral("1.234,56"));
+        t["TARIH"].setText(QStringLiteral("28.01.2026"));
+        t.post();
+        QCOMPARE(t["MIKTAR"].asMoney(), Money::fromString(QStringLiteral("1234.56")));
+        QCOMPARE(t["TARIH"].asDate(), QDate(2026, 1, 28));
+        QCOMPARE(t["MIKTAR"].asString(), QStringLiteral("1234.56"));
+    }
+
+    void copyFromMatchesFieldsByName()
+    {
+        MemTable a(QStringLiteral("a"), defs());
+        fill(a, {QStringLiteral("x"), QStringLiteral("y")});
+        MemTable b(QStringLiteral("b"), {{QStringLiteral("ad"), FieldType::String, 1, {}}, {QStringLiteral("YOK"), FieldType::String, 5, {}}});
+        b.copyFrom(a);
+        QCOMPARE(b.recordCount(), 2);
+        b.last();
+        QCOMPARE(b["AD"].asString(), QStringLiteral("y"));
+        QVERIFY(b["YOK"].isNull());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataset)
+#include "tst_dataset.moc"
