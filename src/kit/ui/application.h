@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+namespace kit {
+
+// The program's application object. An exception that escapes an event
+// handler or slot (a DbError from a save, say) is shown as an error message
+// instead of ending the program; the window it came from stays usable.
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// The folder the program keeps its settings, INI and report files in: the
+// ARVELON_HOME environment variable when set, else the program's own folder.
+QString appHome();
+
+} // namespace kit

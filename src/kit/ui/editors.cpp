@@ -1,0 +1,417 @@
+#include "kit/ui/editors.h"
+
+#include "kit/text/dates.h"
+#include "kit/text/format.h"
+#include "kit/text/switches.h"
+#include "kit/text/turkish.h"
+#include "kit/ui/msg.h"
+
+#include <QCalendarWidget>
+#include <QKeyEvent>
+
+namespace kit {
+
+// ---------------------------------------------------------------- DataEditor
+
+DataEditor::DataEditor(QWidget *self) : m_self(self) {}
+
+DataEditor::~DataEditor() { delete m_context; }
+
+void DataEditor::bind(Dataset *ds, const QString &fieldName)
+{
+    delete m_context;
+    m_context = nullptr;
+    m_ds = ds;
+    m_fieldName = fieldName;
+    m_col = -1;
+    if (ds) {
+        m_context = new QObject(m_self);
+        QObject::connect(ds, &Dataset::reset, m_context, [this] {
+            resolve();
+            sync(false);
+        });
+        QObject::connect(ds, &Dataset::stateChanged, m_context, [this] { sync(false); });
+        QObject::connect(ds, &Dataset::currentChanged, m_context, [this] { sync(false); });
+        QObject::connect(ds, &Dataset::fieldChanged, m_context, [this](int col) { fieldChanged(col); });
+        QObject::connect(ds, &QObject::destroyed, m_context, [this] {
+            m_ds = nullptr;
+            m_col = -1;
+            sync(true);
+        });
+    }
+    resolve();
+    sync(true);
+}
+
+Field DataEditor::field() const
+{
+    if (m_ds && m_ds->isActive() && m_col >= 0) return m_ds->field(m_col);
+    return Field();
+}
+
+void DataEditor::resolve()
+{
+    m_col = m_ds ? m_ds->fieldIndex(m_fieldName) : -1;
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    fieldResolved(m_ds && m_col >= 0 ? m_ds->field(m_col) : Field());
+    m_loading = wasLoading;
+}
+
+void DataEditor::sync(bool force)
+{
+    if (m_writing) return;
+    const Field f = field();
+    if (!force && showsField(f)) return;
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    showField(f);
+    m_loading = wasLoading;
+}
+
+void DataEditor::fieldChanged(int col)
+{
+    if (col != m_col) return;
+    if (m_writing) {
+        // The first change during our own write is its echo; a handler that
+        // changes the value again is caught after the write.
+        if (m_inSetText && !m_echoSeen) {
+            m_echoSeen = true;
+            m_echo = field().value();
+        }
+        return;
+    }
+    sync(false);
+}
+
+bool DataEditor::writeText(const QString &text)
+{
+    if (m_loading || m_writing) return false;
+    if (!field().isValid()) {
+        sync(true);
+        return false;
+    }
+    QPointer<Dataset> ds = m_ds;
+    const int col = m_col;
+    m_writing = true;
+    m_echoSeen = false;
+    bool ok = true;
+    try {
+        if (!ds->isEditing()) ds->edit();
+        m_inSetText = true;
+        ds->field(col).setText(text);
+    } catch (const std::exception &e) {
+        ok = false;
+        m_inSetText = false;
+        m_writing = false;
+        Msg::dbError(e);
+    }
+    m_inSetText = false;
+    m_writing = false;
+    if (!ds) {
+        sync(true);
+        return false;
+    }
+    // What the user sees stays as typed unless someone changed the value
+    // after it was written (or the write did not happen).
+    if (!ok || !m_echoSeen || field().value() != m_echo) sync(false);
+    return ok;
+}
+
+// ---------------------------------------------------------------- DbTextEdit
+
+DbTextEdit::DbTextEdit(QWidget *parent) : QLineEdit(parent), DataEditor(this)
+{
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &t) { writeText(t); });
+    connect(this, &QLineEdit::editingFinished, this, [this] { sync(false); });
+    sync(true);
+}
+
+void DbTextEdit::showField(const Field &f) { setText(f.isValid() ? f.asString() : QString()); }
+
+bool DbTextEdit::showsField(const Field &f) const { return text() == (f.isValid() ? f.asString() : QString()); }
+
+void DbTextEdit::fieldResolved(const Field &f)
+{
+    if (!inputMask().isEmpty()) return;
+    setMaxLength(f.isValid() && f.size() > 0 ? f.size() : 32767);
+}
+
+DbMaskEdit::DbMaskEdit(const QString &inputMask, QWidget *parent) : DbTextEdit(parent)
+{
+    setInputMask(inputMask);
+    sync(true);
+}
+
+// ---------------------------------------------------------------- DbMoneyEdit
+
+DbMoneyEdit::DbMoneyEdit(QWidget *parent) : QLineEdit(parent), DataEditor(this)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &t) {
+        bool ok = false;
+        Money::parseDisplay(t, &ok);
+        if (ok || t.trimmed().isEmpty()) writeText(t);
+    });
+    // Leaving the editor shows the amount in its display form again.
+    connect(this, &QLineEdit::editingFinished, this, [this] { sync(true); });
+    sync(true);
+}
+
+void DbMoneyEdit::setDecimals(int hane)
+{
+    m_decimals = std::clamp(hane, 0, 6);
+    sync(true);
+}
+
+void DbMoneyEdit::setCurrency(const QString &paraBirimi)
+{
+    m_currency = paraBirimi;
+    sync(true);
+}
+
+Money DbMoneyEdit::value() const { return Money::parseDisplay(text()); }
+
+void DbMoneyEdit::showField(const Field &f)
+{
+    if (!f.isValid() || f.isNull()) {
+        setText(QString());
+        return;
+    }
+    setText(formatMoney(f.asMoney(), m_decimals, m_currency));
+}
+
+bool DbMoneyEdit::showsField(const Field &f) const
+{
+    const bool blank = text().trimmed().isEmpty();
+    if (!f.isValid() || f.isNull()) return blank;
+    bool ok = false;
+    const Money shown = Money::parseDisplay(text(), &ok);
+    return !blank && ok && shown == f.asMoney();
+}
+
+// ---------------------------------------------------------------- DbDateEdit
+
+DbDateEdit::DbDateEdit(QWidget *parent) : QDateEdit(parent), DataEditor(this)
+{
+    setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
+    setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    setCalendarPopup(true);
+    setMinimumDate(emptyDate());
+    setSpecialValueText(QStringLiteral(" "));
+    setDate(minimumDate());
+    connect(this, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+        if (isLoading()) return;
+        writeText(d == minimumDate() ? QString() : d.toString(QStringLiteral("dd.MM.yyyy")));
+    });
+    // Typing that made no date leaves the field's date on show again.
+    connect(this, &QDateEdit::editingFinished, this, [this] { sync(false); });
+    sync(true);
+}
+
+QDate DbDateEdit::value() const { return isBlank() ? QDate() : date(); }
+
+void DbDateEdit::showField(const Field &f)
+{
+    const QDate d = f.isValid() ? f.asDate() : QDate();
+    setDate(d.isValid() && d > minimumDate() ? d : minimumDate());
+}
+
+bool DbDateEdit::showsField(const Field &f) const
+{
+    const QDate d = f.isValid() ? f.asDate() : QDate();
+    return d.isValid() && d > minimumDate() ? date() == d : isBlank();
+}
+
+void DbDateEdit::keyPressEvent(QKeyEvent *e)
+{
+    const bool wholeSelected = !lineEdit()->text().isEmpty() && lineEdit()->selectedText() == lineEdit()->text();
+    if ((e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace) && e->modifiers() == Qt::NoModifier
+        && (wholeSelected || isBlank())) {
+        clearDate();
+        e->accept();
+        return;
+    }
+    // The blank text has no sections to type into.
+    if (isBlank() && !e->text().isEmpty() && e->text().at(0).isDigit()) {
+        quietly([this] { setDate(QDate::currentDate()); });
+        setSelectedSection(sectionAt(0));
+    }
+    QDateEdit::keyPressEvent(e);
+}
+
+void DbDateEdit::mousePressEvent(QMouseEvent *e)
+{
+    QDateEdit::mousePressEvent(e);
+    // A blank date would open the calendar in December 1899.
+    if (isBlank() && calendarWidget()) {
+        const QDate today = QDate::currentDate();
+        calendarWidget()->setCurrentPage(today.year(), today.month());
+    }
+}
+
+// ---------------------------------------------------------------- DbTimeEdit
+
+DbTimeEdit::DbTimeEdit(QWidget *parent) : QTimeEdit(parent), DataEditor(this)
+{
+    setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    connect(this, &QTimeEdit::timeChanged, this, [this](const QTime &t) {
+        if (isLoading()) return;
+        writeText(t.toString(QStringLiteral("HH:mm:ss")));
+    });
+    connect(this, &QTimeEdit::editingFinished, this, [this] { sync(false); });
+    sync(true);
+}
+
+void DbTimeEdit::showField(const Field &f)
+{
+    const QTime t = f.isValid() ? f.asTime() : QTime();
+    setTime(t.isValid() ? t : QTime(0, 0));
+}
+
+bool DbTimeEdit::showsField(const Field &f) const
+{
+    const QTime t = f.isValid() ? f.asTime() : QTime();
+    return time() == (t.isValid() ? t : QTime(0, 0));
+}
+
+// ---------------------------------------------------------------- DbComboBox
+
+DbComboBox::DbComboBox(QWidget *parent) : QComboBox(parent), DataEditor(this)
+{
+    connect(this, &QComboBox::activated, this, [this](int) { writeText(currentText()); });
+    sync(true);
+}
+
+bool DbComboBox::event(QEvent *e)
+{
+    hookLineEdit();
+    return QComboBox::event(e);
+}
+
+// An editable combo makes its line edit late (setEditable); typing in it is
+// written like in a text field.
+void DbComboBox::hookLineEdit()
+{
+    QLineEdit *le = lineEdit();
+    if (le == m_hooked) return;
+    m_hooked = le;
+    if (le) connect(le, &QLineEdit::textEdited, this, [this](const QString &t) { writeText(t); });
+}
+
+void DbComboBox::setItems(const QStringList &items)
+{
+    {
+        // Filling the list is no change of the value.
+        const QSignalBlocker noSignals(this);
+        clear();
+        addItems(items);
+    }
+    sync(true);
+}
+
+void DbComboBox::setLookup(Dataset *list, const QString &displayField)
+{
+    delete m_lookupContext;
+    m_lookupContext = nullptr;
+    m_lookup = list;
+    m_lookupField = displayField;
+    if (list) {
+        m_lookupContext = new QObject(this);
+        auto reload = [this] { reloadLookup(); };
+        connect(list, &Dataset::reset, m_lookupContext, reload);
+        connect(list, &Dataset::rowInserted, m_lookupContext, reload);
+        connect(list, &Dataset::rowRemoved, m_lookupContext, reload);
+        connect(list, &Dataset::rowChanged, m_lookupContext, reload);
+    }
+    reloadLookup();
+}
+
+void DbComboBox::reloadLookup()
+{
+    QStringList items;
+    if (m_lookup && m_lookup->isActive()) {
+        const int col = m_lookup->fieldIndex(m_lookupField);
+        if (col >= 0) {
+            FieldDef asText{m_lookupField, FieldType::String, 0, {}};
+            for (int r = 0; r < m_lookup->recordCount(); ++r)
+                items << Dataset::coerce(asText, m_lookup->valueAt(r, col)).toString();
+        }
+    }
+    setItems(items);
+}
+
+void DbComboBox::showField(const Field &f)
+{
+    hookLineEdit();
+    const QString s = f.isValid() ? f.asString() : QString();
+    int idx = findText(s, Qt::MatchExactly);
+    if (idx < 0 && !s.isEmpty()) {
+        for (int i = 0; i < count(); ++i)
+            if (trEqualsCI(itemText(i), s)) {
+                idx = i;
+                break;
+            }
+    }
+    setCurrentIndex(idx);
+    if (isEditable()) setEditText(s);
+}
+
+bool DbComboBox::showsField(const Field &f) const
+{
+    const QString s = f.isValid() ? f.asString() : QString();
+    if (isEditable()) return currentText() == s;
+    return currentText() == s || (currentIndex() >= 0 && trEqualsCI(currentText(), s));
+}
+
+// ---------------------------------------------------------------- DbCheckBox
+
+DbCheckBox::DbCheckBox(QWidget *parent) : DbCheckBox(QString(), TrueFalse, parent) {}
+
+DbCheckBox::DbCheckBox(const QString &text, Mode mode, QWidget *parent)
+    : QCheckBox(text, parent), DataEditor(this), m_mode(mode)
+{
+    connect(this, &QCheckBox::clicked, this, [this](bool checked) { writeText(textFor(checked)); });
+    sync(true);
+}
+
+void DbCheckBox::setMode(Mode m)
+{
+    m_mode = m;
+    sync(true);
+}
+
+bool DbCheckBox::fieldChecked(const Field &f) const
+{
+    if (!f.isValid()) return false;
+    if (f.type() == FieldType::Bool) return f.asBoolean();
+    const QString s = f.asString().trimmed();
+    return m_mode == TrueFalse ? isTrueText(s) : isXText(s);
+}
+
+QString DbCheckBox::textFor(bool checked) const
+{
+    const Field f = field();
+    if (m_mode == TrueFalse || (f.isValid() && f.type() == FieldType::Bool)) return trueFalseText(checked);
+    return xText(checked);
+}
+
+void DbCheckBox::showField(const Field &f) { setChecked(fieldChecked(f)); }
+
+bool DbCheckBox::showsField(const Field &f) const { return isChecked() == fieldChecked(f); }
+
+// ---------------------------------------------------------------- DbMemo
+
+DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent), DataEditor(this)
+{
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!isLoading()) writeText(toPlainText());
+    });
+    sync(true);
+}
+
+void DbMemo::showField(const Field &f) { setPlainText(f.isValid() ? f.asString() : QString()); }
+
+bool DbMemo::showsField(const Field &f) const { return toPlainText() == (f.isValid() ? f.asString() : QString()); }
+
+} // namespace kit

@@ -1,0 +1,213 @@
+#pragma once
+
+#include "kit/db/dataset.h"
+#include "kit/text/money.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimeEdit>
+
+namespace kit {
+
+// What every data-aware editor shares: bound to one field of a dataset, it
+// shows the current row's value and follows row moves, field changes and
+// reopening. What the user changes is written at once through Field::setText
+// (so the dataset's fieldEdited handlers run), after putting a browsing
+// dataset into edit state. Showing the field never writes back.
+// Without an open dataset the editor stays empty and turns every user change
+// back.
+class DataEditor {
+public:
+    virtual ~DataEditor();
+    DataEditor(const DataEditor &) = delete;
+    DataEditor &operator=(const DataEditor &) = delete;
+
+    void bind(Dataset *ds, const QString &fieldName);
+    void unbind() { bind(nullptr, QString()); }
+    Dataset *dataset() const { return m_ds; }
+    QString fieldName() const { return m_fieldName; }
+    // The bound field of an open dataset; invalid otherwise.
+    Field field() const;
+    // Shows the field again (drops what the editor shows but did not write).
+    void refresh() { sync(true); }
+
+protected:
+    explicit DataEditor(QWidget *self);
+    // Shows the field; an invalid field means "show empty".
+    virtual void showField(const Field &f) = 0;
+    // Whether the editor already shows this value (then it is left alone,
+    // cursor and all).
+    virtual bool showsField(const Field &f) const = 0;
+    // The bound field was (re)found: a chance to take its width.
+    virtual void fieldResolved(const Field &) {}
+
+    // The user's change, as text for Field::setText. False when nothing was
+    // written (no open dataset, or the dataset refused; the refusal is shown).
+    bool writeText(const QString &text);
+    bool isLoading() const { return m_loading; }
+    // Changes what the editor shows without writing it.
+    template <class F>
+    void quietly(F change)
+    {
+        const bool was = m_loading;
+        m_loading = true;
+        change();
+        m_loading = was;
+    }
+    void sync(bool force);
+
+private:
+    void resolve();
+    void fieldChanged(int col);
+
+    QWidget *m_self;
+    QObject *m_context = nullptr;   // holds the connections to the dataset
+    QPointer<Dataset> m_ds;
+    QString m_fieldName;
+    int m_col = -1;
+    bool m_loading = false;
+    bool m_writing = false;
+    bool m_inSetText = false;
+    bool m_echoSeen = false;
+    QVariant m_echo;
+};
+
+// A one-line text field; its maximum length is the field's width.
+class DbTextEdit : public QLineEdit, public DataEditor {
+    Q_OBJECT
+public:
+    explicit DbTextEdit(QWidget *parent = nullptr);
+
+protected:
+    void showField(const Field &f) override;
+    bool showsField(const Field &f) const override;
+    void fieldResolved(const Field &f) override;
+};
+
+// A text field with an input mask (QLineEdit mask syntax); the text is
+// written with the mask's literals.
+class DbMaskEdit : public DbTextEdit {
+    Q_OBJECT
+public:
+    explicit DbMaskEdit(const QString &inputMask = QString(), QWidget *parent = nullptr);
+};
+
+// An amount: shown with `decimals` places and Turkish separators (and the
+// currency text when set), right-aligned. Accepts "1.234,56", "1234.56",
+// "1234,56"; text that is no amount is not written and turns back when the
+// editor is left.
+class DbMoneyEdit : public QLineEdit, public DataEditor {
+    Q_OBJECT
+public:
+    explicit DbMoneyEdit(QWidget *parent = nullptr);
+    void setDecimals(int hane);
+    int decimals() const { return m_decimals; }
+    void setCurrency(const QString &paraBirimi);
+    QString currency() const { return m_currency; }
+    // The amount the editor shows (zero when empty or unreadable).
+    Money value() const;
+
+protected:
+    void showField(const Field &f) override;
+    bool showsField(const Field &f) const override;
+
+private:
+    int m_decimals = 2;
+    QString m_currency;
+};
+
+// A date with a calendar popup, shown "dd.MM.yyyy". No date is shown blank: it
+// is the editor's minimum (1899-12-30, the stored "no date"); Delete or
+// Backspace over the whole text clears the date. Typing a digit into a blank
+// date starts from today's date, day first (digits only: each section moves on
+// to the next when full).
+class DbDateEdit : public QDateEdit, public DataEditor {
+    Q_OBJECT
+public:
+    explicit DbDateEdit(QWidget *parent = nullptr);
+    // The date shown; invalid when blank.
+    QDate value() const;
+    bool isBlank() const { return date() == minimumDate(); }
+    void clearDate() { setDate(minimumDate()); }
+
+protected:
+    void showField(const Field &f) override;
+    bool showsField(const Field &f) const override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+};
+
+// A time, shown "HH:mm:ss"; no time shows 00:00:00.
+class DbTimeEdit : public QTimeEdit, public DataEditor {
+    Q_OBJECT
+public:
+    explicit DbTimeEdit(QWidget *parent = nullptr);
+
+protected:
+    void showField(const Field &f) override;
+    bool showsField(const Field &f) const override;
+};
+
+// A pick list (or, when editable, a text field with suggestions); writes the
+// text. Items come from a list or from a lookup dataset's field; a value that
+// is not among the items shows blank when the combo is not editable.
+class DbComboBox : public QComboBox, public DataEditor {
+    Q_OBJECT
+public:
+    explicit DbComboBox(QWidget *parent = nullptr);
+    void setItems(const QStringList &items);
+    // Items from every visible row of `list` (kept up to date as it changes).
+    void setLookup(Dataset *list, const QString &displayField);
+
+protected:
+    void showField(const Field &f) override;
+    bool showsField(const Field &f) const override;
+    bool event(QEvent *e) override;
+
+private:
+    void hookLineEdit();
+    void reloadLookup();
+
+    QPointer<QLineEdit> m_hooked;
+    QPointer<Dataset> m_lookup;
+    QString m_lookupField;
+    QObject *m_lookupContext = nullptr;
+};
+
+// A tick: the field holds "True"/"False" or "X"/"" as text (a Bool field is
+// written True/False in either mode); read back in any letter case.
+class DbCheckBox : public QCheckBox, public DataEditor {
+    Q_OBJECT
+public:
+    enum Mode { TrueFalse, XEmpty };
+    explicit DbCheckBox(QWidget *parent = nullptr);
+    explicit DbCheckBox(const QString &text, Mode mode = TrueFalse, QWidget *parent = nullptr);
+    void setMode(Mode m);
+    Mode mode() const { return m_mode; }
+
+protected:
+    void showField(const Field &f) override;
+    bool showsField(const Field &f) const override;
+
+private:
+    bool fieldChecked(const Field &f) const;
+    QString textFor(bool checked) const;
+    Mode m_mode = TrueFalse;
+};
+
+// Multi-line text.
+class DbMemo : public QPlainTextEdit, public DataEditor {
+    Q_OBJECT
+public:
+    explicit DbMemo(QWidget *parent = nullptr);
+
+protected:
+    void showField(const Field &f) override;
+    bool showsField(const Field &f) const override;
+};
+
+} // namespace kit

@@ -1,0 +1,240 @@
+#include "kit/ui/form.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QTextEdit>
+
+namespace kit {
+
+namespace {
+
+const char enterProperty[] = "enterKeepsFocus";
+
+bool isEnter(const QKeyEvent *e)
+{
+    const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier;
+}
+
+bool isEscape(const QKeyEvent *e)
+{
+    return e->key() == Qt::Key_Escape && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Push and tool buttons take Enter as a click; check boxes and radio buttons
+// are fields like any other.
+bool isClickButton(QWidget *w)
+{
+    return qobject_cast<QAbstractButton *>(w) && !qobject_cast<QCheckBox *>(w) && !qobject_cast<QRadioButton *>(w);
+}
+
+// A cell editor (or anything else) living inside an item view.
+bool insideItemView(const QWidget *w)
+{
+    if (w->isWindow()) return false;
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView *>(p)) return true;
+        if (p->isWindow()) break;
+    }
+    return false;
+}
+
+// focusNextPrevChild is protected; naming it through a subclass gives a member
+// pointer that can be called on any widget (and still dispatches virtually).
+struct FocusAccess : QWidget {
+    using QWidget::focusNextPrevChild;
+};
+
+void focusNext(QWidget *from)
+{
+    bool (QWidget::*next)(bool) = &FocusAccess::focusNextPrevChild;
+    (from->*next)(true);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- FormBehaviour
+
+FormBehaviour::FormBehaviour(QWidget *window) : QObject(window), m_window(window)
+{
+    Q_ASSERT(window);
+    qApp->installEventFilter(this);
+}
+
+FormBehaviour::~FormBehaviour()
+{
+    if (qApp) qApp->removeEventFilter(this);
+}
+
+void FormBehaviour::bindKey(const QKeySequence &key, QAbstractButton *button)
+{
+    if (key.isEmpty()) return;
+    m_bindings.push_back({key[0], button, nullptr, nullptr});
+}
+
+void FormBehaviour::bindKey(const QKeySequence &key, QAction *action)
+{
+    if (key.isEmpty()) return;
+    m_bindings.push_back({key[0], nullptr, action, nullptr});
+}
+
+void FormBehaviour::bindKey(const QKeySequence &key, std::function<void()> handler)
+{
+    if (key.isEmpty()) return;
+    m_bindings.push_back({key[0], nullptr, nullptr, std::move(handler)});
+}
+
+void FormBehaviour::unbindKey(const QKeySequence &key)
+{
+    if (key.isEmpty()) return;
+    const QKeyCombination k = key[0];
+    std::erase_if(m_bindings, [&](const Binding &b) { return b.key == k; });
+}
+
+void FormBehaviour::setEnterOptOut(QWidget *w, bool optOut)
+{
+    if (w) w->setProperty(enterProperty, optOut);
+}
+
+bool FormBehaviour::keepsEnter(const QWidget *w)
+{
+    for (const QWidget *p = w; p; p = p->parentWidget()) {
+        const QVariant v = p->property(enterProperty);
+        if (v.isValid()) return v.toBool();
+        if (qobject_cast<const QPlainTextEdit *>(p) || qobject_cast<const QTextEdit *>(p)
+            || qobject_cast<const QAbstractItemView *>(p))
+            return true;
+        if (p->isWindow()) break;
+    }
+    return false;
+}
+
+bool FormBehaviour::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType() || !m_window)
+        return false;
+    auto *w = static_cast<QWidget *>(watched);
+    if (w->window() != m_window) return false;
+    if (type == QEvent::KeyRelease) {
+        m_seenEvent = nullptr;
+        m_seenReceiver = nullptr;
+        return false;
+    }
+    if (event == m_seenEvent && m_seenReceiver && w != m_seenReceiver && w->isAncestorOf(m_seenReceiver))
+        return false;   // the same key on its way up: already judged
+    m_seenEvent = event;
+    m_seenReceiver = w;
+    return handleKey(w, static_cast<QKeyEvent *>(event));
+}
+
+bool FormBehaviour::runBinding(QKeyEvent *e)
+{
+    const QKeyCombination k(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key()));
+    bool bound = false;
+    const std::vector<Binding> bindings = m_bindings;   // a handler may rebind
+    for (const Binding &b : bindings) {
+        if (b.key != k) continue;
+        bound = true;
+        if (e->isAutoRepeat()) continue;   // a held key must not save twice
+        if (b.button) {
+            if (b.button->isEnabled() && b.button->isVisibleTo(m_window)) {
+                b.button->click();
+                return true;
+            }
+        } else if (b.action) {
+            if (b.action->isEnabled() && b.action->isVisible()) {
+                b.action->trigger();
+                return true;
+            }
+        } else if (b.handler) {
+            b.handler();
+            return true;
+        }
+    }
+    return bound;
+}
+
+bool FormBehaviour::handleKey(QWidget *receiver, QKeyEvent *e)
+{
+    if (keyDown && keyDown(e)) return true;
+    if (runBinding(e)) return true;
+
+    if (isEnter(e)) {
+        if (isClickButton(receiver) && !keepsEnter(receiver)) {
+            if (receiver->isEnabled()) static_cast<QAbstractButton *>(receiver)->click();
+            return true;
+        }
+        if (keepsEnter(receiver)) return false;
+        QWidget *from = m_window->focusWidget();
+        focusNext(from ? from : receiver);
+        return true;
+    }
+    if (isEscape(e)) {
+        if (!m_escCloses || insideItemView(receiver)) return false;
+        m_window->close();
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- Form
+
+Form::Form(QWidget *parent, Qt::WindowFlags flags) : QDialog(parent, flags), m_behaviour(new FormBehaviour(this))
+{
+    m_behaviour->keyDown = [this](QKeyEvent *e) { return formKeyDown(e); };
+}
+
+Form::~Form() = default;
+
+int Form::showModal() { return exec(); }
+
+void Form::showModeless()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void Form::done(int result)
+{
+    if (isVisible() && !m_closing) {
+        m_closing = true;
+        const bool ok = formCloseQuery();
+        if (ok) formClose();
+        m_closing = false;
+        if (!ok) return;
+    }
+    QDialog::done(result);
+}
+
+void Form::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) formShow();
+}
+
+void Form::keyPressEvent(QKeyEvent *e)
+{
+    // Enter never presses a default button: it moves between fields, and a
+    // field that keeps Enter has handled it already.
+    if (isEnter(e)) {
+        e->accept();
+        return;
+    }
+    if (isEscape(e)) {
+        if (escCloses()) close();
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+} // namespace kit

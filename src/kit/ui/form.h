@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QDialog>
+#include <QKeySequence>
+#include <QPointer>
+
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
+class QAction;
+class QKeyEvent;
+
+namespace kit {
+
+// The house behaviour of a window, as an event filter on the application so the
+// window sees every key before the widget that has the focus (key preview):
+//  - a bound key (F2..F12, Ctrl+Q, ...) clicks its button or triggers its action
+//    while that is enabled and visible; otherwise the key does nothing;
+//  - Enter/Return moves the focus to the next field like Tab. Widgets that keep
+//    Enter: those marked with setEnterOptOut() (the "enterKeepsFocus" property,
+//    looked up on the widget and its parents, nearest wins), multi-line text
+//    edits, item views and their cell editors. Enter on a focused push or tool
+//    button clicks it;
+//  - Esc closes the window (unless turned off, or a cell editor of an item view
+//    has the focus).
+// kit::Form has one built in; a QMainWindow gets one with
+// `new FormBehaviour(mainWindow)`.
+class FormBehaviour : public QObject {
+    Q_OBJECT
+public:
+    explicit FormBehaviour(QWidget *window);
+    ~FormBehaviour() override;
+
+    QWidget *window() const { return m_window; }
+
+    void bindKey(const QKeySequence &key, QAbstractButton *button);
+    void bindKey(const QKeySequence &key, QAction *action);
+    void bindKey(const QKeySequence &key, std::function<void()> handler);
+    void bindKey(Qt::Key key, QAbstractButton *button) { bindKey(QKeySequence(key), button); }
+    void bindKey(Qt::Key key, QAction *action) { bindKey(QKeySequence(key), action); }
+    void unbindKey(const QKeySequence &key);
+
+    void setEscCloses(bool on) { m_escCloses = on; }
+    bool escCloses() const { return m_escCloses; }
+
+    // Runs first for every key the window gets; return true to swallow the key.
+    std::function<bool(QKeyEvent *)> keyDown;
+
+    static void setEnterOptOut(QWidget *w, bool optOut = true);
+    static bool keepsEnter(const QWidget *w);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Binding {
+        QKeyCombination key;
+        QPointer<QAbstractButton> button;
+        QPointer<QAction> action;
+        std::function<void()> handler;
+    };
+    bool handleKey(QWidget *receiver, QKeyEvent *e);
+    bool runBinding(QKeyEvent *e);
+
+    QPointer<QWidget> m_window;
+    std::vector<Binding> m_bindings;
+    bool m_escCloses = true;
+    // A key the focus widget leaves unhandled travels up to its parents; it is
+    // judged once, at the first widget that got it.
+    const QEvent *m_seenEvent = nullptr;
+    QPointer<QWidget> m_seenReceiver;
+};
+
+// The base of every window but the main window.
+class Form : public QDialog {
+    Q_OBJECT
+public:
+    explicit Form(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
+    ~Form() override;
+
+    FormBehaviour *behaviour() const { return m_behaviour; }
+
+    void bindKey(const QKeySequence &key, QAbstractButton *button) { m_behaviour->bindKey(key, button); }
+    void bindKey(const QKeySequence &key, QAction *action) { m_behaviour->bindKey(key, action); }
+    void bindKey(const QKeySequence &key, std::function<void()> handler)
+    {
+        m_behaviour->bindKey(key, std::move(handler));
+    }
+    void bindKey(Qt::Key key, QAbstractButton *button) { m_behaviour->bindKey(key, button); }
+    void bindKey(Qt::Key key, QAction *action) { m_behaviour->bindKey(key, action); }
+
+    void setEscCloses(bool on) { m_behaviour->setEscCloses(on); }
+    bool escCloses() const { return m_behaviour->escCloses(); }
+    static void setEnterOptOut(QWidget *w, bool optOut = true) { FormBehaviour::setEnterOptOut(w, optOut); }
+
+    // Forms made on demand delete themselves on close; long-lived ones (the
+    // default) only hide.
+    void setDeleteOnClose(bool on) { setAttribute(Qt::WA_DeleteOnClose, on); }
+    bool deleteOnClose() const { return testAttribute(Qt::WA_DeleteOnClose); }
+
+    int showModal();      // exec(): blocks until the form closes
+    void showModeless();  // show, raise and activate
+
+    // Every way of closing (close(), Esc, the title bar, accept/reject/done)
+    // asks formCloseQuery() first and runs formClose() before the form goes.
+    void done(int result) override;
+
+protected:
+    // Runs each time the form is shown, before it appears.
+    virtual void formShow() {}
+    // Return false to keep the form open.
+    virtual bool formCloseQuery() { return true; }
+    // Runs when the form closes (hides or is about to be deleted).
+    virtual void formClose() {}
+    // Sees every key first (before the key map); return true to swallow it.
+    virtual bool formKeyDown(QKeyEvent *) { return false; }
+
+    void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    FormBehaviour *m_behaviour;
+    bool m_closing = false;
+};
+
+} // namespace kit

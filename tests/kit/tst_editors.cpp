@@ -1,0 +1,431 @@
+// Data-aware editors: they show the current row, write what the user changes
+// (running the dataset's edit handlers) and never write back what code set.
+#include "kit/db/memtable.h"
+#include "kit/text/money.h"
+#include "kit/text/turkish.h"
+#include "kit/ui/editors.h"
+#include "support/uitest.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace kit;
+using testsupport::typeText;
+
+namespace {
+
+std::vector<FieldDef> defs()
+{
+    return {{QStringLiteral("AD"), FieldType::String, 10, {}},
+            {QStringLiteral("PLAKA"), FieldType::String, 12, {}},
+            {QStringLiteral("TUTAR"), FieldType::Money, 0, {}},
+            {QStringLiteral("TARIH"), FieldType::Date, 0, {}},
+            {QStringLiteral("SAAT"), FieldType::Time, 0, {}},
+            {QStringLiteral("DURUM"), FieldType::String, 20, {}},
+            {QStringLiteral("ONAY"), FieldType::String, 5, {}},
+            {QStringLiteral("ACIK"), FieldType::Bool, 0, {}},
+            {QStringLiteral("NOTLAR"), FieldType::Memo, 0, {}}};
+}
+
+struct Row {
+    QString ad, plaka, tutar;
+    QDate tarih;
+    QTime saat;
+    QString durum, onay;
+    bool acik;
+    QString notlar;
+};
+
+void addRow(MemTable &t, const Row &r)
+{
+    t.append();
+    t["AD"].setValue(r.ad);
+    t["PLAKA"].setValue(r.plaka);
+    t["TUTAR"].setValue(QVariant::fromValue(Money::fromString(r.tutar)));
+    t["TARIH"].setValue(r.tarih);
+    t["SAAT"].setValue(r.saat);
+    t["DURUM"].setValue(r.durum);
+    t["ONAY"].setValue(r.onay);
+    t["ACIK"].setValue(r.acik);
+    t["NOTLAR"].setValue(r.notlar);
+    t.post();
+}
+
+// Two rows; the cursor on the first.
+std::unique_ptr<MemTable> sampleTable()
+{
+    auto t = std::make_unique<MemTable>(QStringLiteral("kayit"), defs());
+    t->open();
+    addRow(*t, {QStringLiteral("Ali"), QStringLiteral("34 AB 123"), QStringLiteral("1234.5"), QDate(2024, 3, 15),
+                QTime(9, 30, 0), QStringLiteral("Açık"), QStringLiteral("X"), true, QStringLiteral("bir\niki")});
+    addRow(*t, {QStringLiteral("Veli"), QString(), QStringLiteral("0"), QDate(), QTime(17, 5, 9),
+                QStringLiteral("Kapalı"), QString(), false, QString()});
+    t->first();
+    return t;
+}
+
+// What an editor of any kind shows, as text.
+QString shown(QWidget *w)
+{
+    if (auto *e = qobject_cast<DbDateEdit *>(w)) return e->isBlank() ? QString() : e->date().toString("dd.MM.yyyy");
+    if (auto *e = qobject_cast<DbTimeEdit *>(w)) return e->time().toString("HH:mm:ss");
+    if (auto *e = qobject_cast<DbCheckBox *>(w)) return e->isChecked() ? "on" : "off";
+    if (auto *e = qobject_cast<DbComboBox *>(w)) return e->currentText();
+    if (auto *e = qobject_cast<DbMemo *>(w)) return e->toPlainText();
+    if (auto *e = qobject_cast<QLineEdit *>(w)) return e->text();
+    return QStringLiteral("?");
+}
+
+// An editor of the named kind bound to its field.
+QWidget *makeEditor(const QString &kind, Dataset *ds)
+{
+    auto bound = [ds](auto *e, const char *field) {
+        e->bind(ds, QString::fromLatin1(field));
+        return e;
+    };
+    if (kind == "text") return bound(new DbTextEdit, "AD");
+    if (kind == "mask") return bound(new DbMaskEdit(QStringLiteral("99 >AA 999")), "PLAKA");
+    if (kind == "money") return bound(new DbMoneyEdit, "TUTAR");
+    if (kind == "date") return bound(new DbDateEdit, "TARIH");
+    if (kind == "time") return bound(new DbTimeEdit, "SAAT");
+    if (kind == "combo") {
+        auto *c = new DbComboBox;
+        c->setItems({QStringLiteral("Açık"), QStringLiteral("Kapalı"), QStringLiteral("İptal")});
+        return bound(c, "DURUM");
+    }
+    if (kind == "editableCombo") {
+        auto *c = new DbComboBox;
+        c->setEditable(true);
+        c->setItems({QStringLiteral("Açık"), QStringLiteral("Kapalı")});
+        return bound(c, "DURUM");
+    }
+    if (kind == "check") return bound(new DbCheckBox(QStringLiteral("Onay"), DbCheckBox::XEmpty), "ONAY");
+    if (kind == "memo") return bound(new DbMemo, "NOTLAR");
+    return nullptr;
+}
+
+QString fieldOf(const QString &kind)
+{
+    static const QHash<QString, QString> f{{"text", "AD"},     {"mask", "PLAKA"}, {"money", "TUTAR"},
+                                           {"date", "TARIH"},  {"time", "SAAT"},  {"combo", "DURUM"},
+                                           {"editableCombo", "DURUM"}, {"check", "ONAY"}, {"memo", "NOTLAR"}};
+    return f.value(kind);
+}
+
+} // namespace
+
+class TestEditors : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showsTheCurrentRowWithoutWritingBack_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("row1");
+        QTest::addColumn<QString>("row2");
+        QTest::addColumn<QVariant>("byCode");
+        QTest::addColumn<QString>("shownByCode");
+        // kind row1 row2 value set by code, what the editor then shows
+        const QList<QList<QVariant>> rows{
+            {"text", "Ali", "Veli", "Ayşe", "Ayşe"},
+            {"mask", "34 AB 123", "  ", "06 ÇK 1", "06 ÇK 1"},
+            {"money", "1.234,50", "0,00", QVariant::fromValue(Money::fromString(u"99.999")), "100,00"},
+            {"date", "15.03.2024", "", QDate(2025, 1, 2), "02.01.2025"},
+            {"time", "09:30:00", "17:05:09", QTime(23, 59, 58), "23:59:58"},
+            {"combo", "Açık", "Kapalı", "İptal", "İptal"},
+            {"editableCombo", "Açık", "Kapalı", "Başka", "Başka"},
+            {"check", "on", "off", "x", "on"},
+            {"memo", "bir\niki", "", "üç", "üç"},
+        };
+        for (const auto &r : rows) {
+            const QByteArray tag = r[0].toString().toLatin1();
+            QTest::newRow(tag.constData()) << r[0].toString() << r[1].toString() << r[2].toString() << r[3]
+                                           << r[4].toString();
+        }
+    }
+    void showsTheCurrentRowWithoutWritingBack()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, row1);
+        QFETCH(QString, row2);
+        QFETCH(QVariant, byCode);
+        QFETCH(QString, shownByCode);
+        auto t = sampleTable();
+        std::unique_ptr<QWidget> editor(makeEditor(kind, t.get()));
+        QSignalSpy edited(t.get(), &Dataset::fieldEdited);
+
+        QCOMPARE(shown(editor.get()).trimmed(), row1.trimmed());
+        t->next();
+        QCOMPARE(shown(editor.get()).trimmed(), row2.trimmed());
+        t->edit();
+        t->fieldByName(fieldOf(kind)).setValue(byCode);
+        QCOMPARE(shown(editor.get()), shownByCode);
+        t->cancel();
+        QCOMPARE(shown(editor.get()).trimmed(), row2.trimmed());
+        t->close();
+        QCOMPARE(shown(editor.get()), kind == "time" ? QStringLiteral("00:00:00")
+                                     : kind == "check" ? QStringLiteral("off")
+                                     : kind == "mask" ? QStringLiteral("  ")
+                                                      : QString());
+        QCOMPARE(edited.count(), 0);   // showing never writes
+        QCOMPARE(t->state(), Dataset::State::Inactive);
+    }
+
+    void userEditIsWritten_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");   // Field::asString afterwards
+        QTest::newRow("text, Turkish letters") << "text" << "Şükrü Işık" << "Şükrü Işık";
+        QTest::newRow("text cut to the field width") << "text" << "Abdurrahman Şeref" << "Abdurrahma";
+        QTest::newRow("mask") << "mask" << "06ab42" << "06 AB 42";
+        QTest::newRow("money, Turkish typing") << "money" << "1.234,56" << "1234.56";
+        QTest::newRow("money, point decimals") << "money" << "12.5" << "12.5";
+        QTest::newRow("money cleared") << "money" << "" << "";
+        QTest::newRow("date") << "date" << "01022025" << "01.02.2025";
+        QTest::newRow("time") << "time" << "101112" << "10:11:12";
+        QTest::newRow("combo, picked with the keyboard") << "combo" << "<down>" << "Kapalı";
+        QTest::newRow("editable combo, typed") << "editableCombo" << "Yolda" << "Yolda";
+        QTest::newRow("check clicked") << "check" << "<click>" << "";
+        QTest::newRow("memo") << "memo" << "satır 1\nsatır 2" << "satır 1\nsatır 2";
+    }
+    void userEditIsWritten()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        auto t = sampleTable();
+        std::unique_ptr<QWidget> editor(makeEditor(kind, t.get()));
+        editor->show();
+        QSignalSpy edited(t.get(), &Dataset::fieldEdited);
+        const int col = t->fieldIndex(fieldOf(kind));
+
+        if (typed == "<down>") QTest::keyClick(editor.get(), Qt::Key_Down);
+        else if (typed == "<click>") QTest::mouseClick(editor.get(), Qt::LeftButton);
+        else if (typed.isEmpty()) {
+            static_cast<QLineEdit *>(editor.get())->selectAll();
+            QTest::keyClick(editor.get(), Qt::Key_Delete);
+        } else typeText(editor.get(), typed);
+
+        QCOMPARE(t->state(), Dataset::State::Edit);   // a browsing dataset went into edit state
+        QCOMPARE(t->fieldByName(fieldOf(kind)).asString(), stored);
+        QVERIFY(edited.count() >= 1);
+        QCOMPARE(edited.last().at(0).toInt(), col);
+        t->post();
+        QCOMPARE(t->fieldByName(fieldOf(kind)).asString(), stored);
+        QCOMPARE(t->recordCount(), 2);
+    }
+
+    void typingKeepsTheCursorAndShowsHandlerChanges()
+    {
+        auto t = sampleTable();
+        DbTextEdit e;
+        e.bind(t.get(), QStringLiteral("AD"));
+        // Typing in the middle: the editor is not refreshed under the cursor.
+        e.setCursorPosition(1);
+        typeText(&e, QStringLiteral("x"), false);
+        QCOMPARE(e.text(), QStringLiteral("Axli"));
+        QCOMPARE(e.cursorPosition(), 2);
+        QCOMPARE(t->fieldByName("AD").asString(), QStringLiteral("Axli"));
+        // A handler that rewrites the value is shown at once.
+        t->onFieldEdited = [](Dataset &, Field f) { f.setValue(trUpper(f.asString())); };
+        typeText(&e, QStringLiteral("i"), false);
+        QCOMPARE(t->fieldByName("AD").asString(), QStringLiteral("AXİLİ"));
+        QCOMPARE(e.text(), QStringLiteral("AXİLİ"));
+    }
+
+    void editorsWithoutAnOpenDatasetStayEmpty()
+    {
+        MemTable t(QStringLiteral("kapali"), defs());
+        DbTextEdit text;
+        DbMoneyEdit money;
+        DbCheckBox check;
+        text.bind(&t, QStringLiteral("AD"));
+        money.bind(&t, QStringLiteral("TUTAR"));
+        check.bind(&t, QStringLiteral("ACIK"));
+        check.show();
+        typeText(&text, QStringLiteral("yazı"));
+        typeText(&money, QStringLiteral("5"));
+        QTest::mouseClick(&check, Qt::LeftButton);
+        QCOMPARE(text.text(), QString());
+        QCOMPARE(money.text(), QString());
+        QVERIFY(!check.isChecked());
+        QCOMPARE(t.state(), Dataset::State::Inactive);
+
+        // Opening shows the data; an empty dataset gets a new row on typing.
+        t.open();
+        typeText(&text, QStringLiteral("Yeni"));
+        QCOMPARE(t.state(), Dataset::State::Insert);
+        QCOMPARE(t["AD"].asString(), QStringLiteral("Yeni"));
+        t.post();
+        QCOMPARE(t.recordCount(), 1);
+
+        // A dataset that goes away leaves an empty editor behind.
+        {
+            auto gone = sampleTable();
+            text.bind(gone.get(), QStringLiteral("AD"));
+            QCOMPARE(text.text(), QStringLiteral("Ali"));
+        }
+        QCOMPARE(text.text(), QString());
+        QCOMPARE(text.dataset(), nullptr);
+    }
+
+    void textEditTakesTheFieldWidth()
+    {
+        auto t = sampleTable();
+        DbTextEdit e;
+        e.bind(t.get(), QStringLiteral("AD"));
+        QCOMPARE(e.maxLength(), 10);
+        e.bind(t.get(), QStringLiteral("NOTLAR"));
+        QCOMPARE(e.maxLength(), 32767);
+    }
+
+    void checkBoxModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<QVariant>("afterClick");
+        const int tf = DbCheckBox::TrueFalse, x = DbCheckBox::XEmpty;
+        QTest::newRow("True") << tf << "DURUM" << QVariant("True") << true << QVariant("False");
+        QTest::newRow("false, lower case") << tf << "DURUM" << QVariant("false") << false << QVariant("True");
+        QTest::newRow("TRUE, upper case") << tf << "DURUM" << QVariant("TRUE") << true << QVariant("False");
+        QTest::newRow("empty is false") << tf << "DURUM" << QVariant("") << false << QVariant("True");
+        QTest::newRow("X") << x << "ONAY" << QVariant("X") << true << QVariant("");
+        QTest::newRow("x, lower case") << x << "ONAY" << QVariant("x") << true << QVariant("");
+        QTest::newRow("empty") << x << "ONAY" << QVariant("") << false << QVariant("X");
+        QTest::newRow("True is no X") << x << "ONAY" << QVariant("True") << false << QVariant("X");
+        QTest::newRow("bool field") << x << "ACIK" << QVariant(false) << false << QVariant(true);
+    }
+    void checkBoxModes()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, field);
+        QFETCH(QVariant, stored);
+        QFETCH(bool, checked);
+        QFETCH(QVariant, afterClick);
+        auto t = sampleTable();
+        t->edit();
+        t->fieldByName(field).setValue(stored);
+        t->post();
+        DbCheckBox box(QStringLiteral("Onay"), DbCheckBox::Mode(mode));
+        box.bind(t.get(), field);
+        box.show();
+        QCOMPARE(box.isChecked(), checked);
+        QSignalSpy edited(t.get(), &Dataset::fieldEdited);
+        QTest::mouseClick(&box, Qt::LeftButton);
+        QCOMPARE(box.isChecked(), !checked);
+        QCOMPARE(t->fieldByName(field).value(), afterClick);
+        QCOMPARE(edited.count(), 1);
+        box.setChecked(checked);   // code, not the user: nothing written
+        QCOMPARE(t->fieldByName(field).value(), afterClick);
+    }
+
+    void moneyEditParsesAndShowsHaneDecimals_data()
+    {
+        QTest::addColumn<int>("hane");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("2 decimals") << 2 << "" << "1.234,56" << "1234.56" << "1.234,56";
+        QTest::newRow("3 decimals") << 3 << "" << "1.234,56" << "1234.56" << "1.234,560";
+        QTest::newRow("0 decimals rounds the display only") << 0 << "" << "1.234,56" << "1234.56" << "1.235";
+        QTest::newRow("currency") << 2 << "TL" << "1234,5" << "1234.5" << "1.234,50 TL";
+        QTest::newRow("typed with currency") << 2 << "TL" << "7,25 TL" << "7.25" << "7,25 TL";
+        QTest::newRow("negative") << 2 << "" << "-1.000,5" << "-1000.5" << "-1.000,50";
+        QTest::newRow("no amount keeps the old value") << 2 << "" << "abc" << "1234.5" << "1.234,50";
+    }
+    void moneyEditParsesAndShowsHaneDecimals()
+    {
+        QFETCH(int, hane);
+        QFETCH(QString, currency);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        auto t = sampleTable();
+        DbMoneyEdit e;
+        e.setDecimals(hane);
+        e.setCurrency(currency);
+        e.bind(t.get(), QStringLiteral("TUTAR"));
+        QVERIFY(e.alignment() & Qt::AlignRight);
+        typeText(&e, typed);
+        QCOMPARE(t->fieldByName("TUTAR").asMoney(), Money::fromString(stored));
+        emit e.editingFinished();   // leaving the editor
+        QCOMPARE(e.text(), shown);
+    }
+
+    void dateEditBlankMeansNoDate()
+    {
+        auto t = sampleTable();
+        t->next();   // no date on the second row
+        DbDateEdit e;
+        e.bind(t.get(), QStringLiteral("TARIH"));
+        QVERIFY(e.isBlank());
+        QVERIFY(!e.value().isValid());
+        QCOMPARE(e.text().trimmed(), QString());
+        QCOMPARE(e.displayFormat(), QStringLiteral("dd.MM.yyyy"));
+        QVERIFY(e.calendarPopup());
+        // The stored "no date" reads as blank as well.
+        t->edit();
+        t->fieldByName("TARIH").setValue(QDate(1899, 12, 30));
+        QVERIFY(e.isBlank());
+        t->fieldByName("TARIH").setValue(QDate(2024, 2, 29));
+        QCOMPARE(e.value(), QDate(2024, 2, 29));
+        t->post();
+        // The user clears it: the field has no date again.
+        e.show();
+        e.selectAll();
+        QTest::keyClick(&e, Qt::Key_Delete);
+        QVERIFY(e.isBlank());
+        QVERIFY(t->fieldByName("TARIH").isNull());
+        // Typing into the blank date starts a new one, day first.
+        typeText(&e, QStringLiteral("05062024"));
+        QCOMPARE(t->fieldByName("TARIH").asDate(), QDate(2024, 6, 5));
+        QCOMPARE(e.text(), QStringLiteral("05.06.2024"));
+    }
+
+    void comboTakesItemsFromALookup()
+    {
+        MemTable cities(QStringLiteral("iller"), {{QStringLiteral("IL"), FieldType::String, 20, {}}});
+        cities.open();
+        for (const char *c : {"Ankara", "istanbul", "İzmir"}) {
+            cities.append();
+            cities["IL"].setValue(QString::fromUtf8(c));
+            cities.post();
+        }
+        MemTable rec(QStringLiteral("kayit"), {{QStringLiteral("SEHIR"), FieldType::String, 20, {}}});
+        rec.open();
+        rec.append();
+        rec["SEHIR"].setValue(QStringLiteral("İSTANBUL"));
+        rec.post();
+
+        DbComboBox combo;
+        combo.setLookup(&cities, QStringLiteral("IL"));
+        combo.bind(&rec, QStringLiteral("SEHIR"));
+        QCOMPARE(combo.count(), 3);
+        QCOMPARE(combo.currentText(), QStringLiteral("istanbul"));   // Turkish case-insensitive match
+        QCOMPARE(rec.state(), Dataset::State::Browse);
+
+        cities.append();
+        cities["IL"].setValue(QStringLiteral("Bursa"));
+        cities.post();
+        QCOMPARE(combo.count(), 4);
+        QCOMPARE(combo.currentText(), QStringLiteral("istanbul"));
+
+        rec.edit();
+        rec["SEHIR"].setValue(QStringLiteral("Van"));   // not in the list: blank
+        QCOMPARE(combo.currentIndex(), -1);
+        rec.cancel();
+
+        combo.show();
+        QTest::keyClick(&combo, Qt::Key_Down);
+        QCOMPARE(rec["SEHIR"].asString(), QStringLiteral("İzmir"));
+    }
+};
+
+QTEST_MAIN(TestEditors)
+#include "tst_editors.moc"

@@ -1,0 +1,494 @@
+// The house behaviour of every window, the message sink, the modal helper,
+// the save notice and the application's last line of defence.
+#include "kit/db/dberror.h"
+#include "kit/ui/application.h"
+#include "kit/ui/form.h"
+#include "kit/ui/msg.h"
+#include "kit/ui/savenotice.h"
+#include "support/uitest.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+using namespace kit;
+using testsupport::MessageRecorder;
+
+namespace {
+
+// A form with the usual mix of fields and buttons, counting what happens to it.
+class SampleForm : public Form {
+public:
+    explicit SampleForm(QWidget *parent = nullptr) : Form(parent)
+    {
+        setObjectName(QStringLiteral("SampleForm"));
+        auto *lay = new QVBoxLayout(this);
+        auto add = [&](QWidget *w, const char *name) {
+            w->setObjectName(QString::fromLatin1(name));
+            lay->addWidget(w);
+            return w;
+        };
+        first = static_cast<QLineEdit *>(add(new QLineEdit, "first"));
+        password = static_cast<QLineEdit *>(add(new QLineEdit, "password"));
+        setEnterOptOut(password);
+        box = add(new QWidget, "box");
+        auto *boxLay = new QVBoxLayout(box);
+        inBox = new QLineEdit;
+        inBox->setObjectName(QStringLiteral("inBox"));
+        boxLay->addWidget(inBox);
+        box->setProperty("enterKeepsFocus", true);
+        memo = static_cast<QPlainTextEdit *>(add(new QPlainTextEdit, "memo"));
+        check = static_cast<QCheckBox *>(add(new QCheckBox(QStringLiteral("tik")), "check"));
+        last = static_cast<QLineEdit *>(add(new QLineEdit, "last"));
+        save = static_cast<QPushButton *>(add(new QPushButton(QStringLiteral("Kaydet")), "save"));
+        other = static_cast<QPushButton *>(add(new QPushButton(QStringLiteral("Diğer")), "other"));
+        connect(save, &QPushButton::clicked, this, [this] { ++saveClicks; });
+        connect(other, &QPushButton::clicked, this, [this] { ++otherClicks; });
+        connect(password, &QLineEdit::returnPressed, this, [this] { ++passwordReturns; });
+    }
+
+    QLineEdit *first, *password, *inBox, *last;
+    QWidget *box;
+    QPlainTextEdit *memo;
+    QCheckBox *check;
+    QPushButton *save, *other;
+    int saveClicks = 0, otherClicks = 0, passwordReturns = 0;
+    int shows = 0, closes = 0;
+    bool allowClose = true;
+
+protected:
+    void formShow() override { ++shows; }
+    bool formCloseQuery() override { return allowClose; }
+    void formClose() override { ++closes; }
+};
+
+void showAndWait(QWidget *w)
+{
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+} // namespace
+
+class TestForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { SaveNotice::setDurationMs(0); }
+
+    void enterMovesToTheNextField_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("expectFocus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("saveClicks");
+        QTest::addColumn<int>("passwordReturns");
+        QTest::newRow("line edit moves on") << "first" << "password" << int(Qt::Key_Return) << 0 << 0;
+        QTest::newRow("keypad enter too") << "first" << "password" << int(Qt::Key_Enter) << 0 << 0;
+        QTest::newRow("check box is a field") << "check" << "last" << int(Qt::Key_Return) << 0 << 0;
+        QTest::newRow("opted out keeps enter") << "password" << "password" << int(Qt::Key_Return) << 0 << 1;
+        QTest::newRow("property on a parent") << "inBox" << "inBox" << int(Qt::Key_Return) << 0 << 0;
+        QTest::newRow("memo keeps enter") << "memo" << "memo" << int(Qt::Key_Return) << 0 << 0;
+        QTest::newRow("button is clicked") << "save" << "save" << int(Qt::Key_Return) << 1 << 0;
+    }
+    void enterMovesToTheNextField()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, expectFocus);
+        QFETCH(int, key);
+        QFETCH(int, saveClicks);
+        QFETCH(int, passwordReturns);
+        SampleForm f;
+        showAndWait(&f);
+        auto *start = testsupport::findChildNamed<QWidget>(&f, from.toLatin1().constData());
+        start->setFocus();
+        QCOMPARE(QApplication::focusWidget(), start);
+        const Qt::KeyboardModifiers mods = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(start, Qt::Key(key), mods);
+        QCOMPARE(QApplication::focusWidget()->objectName(), expectFocus);
+        QCOMPARE(f.saveClicks, saveClicks);   // Enter never presses a default button
+        QCOMPARE(f.passwordReturns, passwordReturns);
+        QVERIFY(f.isVisible());
+        if (from == QLatin1String("memo")) QCOMPARE(f.memo->toPlainText(), QStringLiteral("\n"));
+    }
+
+    void escClosesTheForm_data()
+    {
+        QTest::addColumn<bool>("escCloses");
+        QTest::addColumn<bool>("allowClose");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("closes") << true << true << true;
+        QTest::newRow("turned off") << false << true << false;
+        QTest::newRow("close query refuses") << true << false << false;
+    }
+    void escClosesTheForm()
+    {
+        QFETCH(bool, escCloses);
+        QFETCH(bool, allowClose);
+        QFETCH(bool, closed);
+        SampleForm f;
+        f.setEscCloses(escCloses);
+        f.allowClose = allowClose;
+        QSignalSpy rejected(&f, &QDialog::rejected);
+        showAndWait(&f);
+        f.first->setFocus();
+        QTest::keyClick(f.first, Qt::Key_Escape);
+        QCOMPARE(!f.isVisible(), closed);
+        QCOMPARE(rejected.count(), closed ? 1 : 0);
+        QCOMPARE(f.closes, closed ? 1 : 0);
+    }
+
+    void boundKeyActsOnlyWhileEnabledAndVisible_data()
+    {
+        QTest::addColumn<bool>("useAction");
+        QTest::addColumn<QKeySequence>("bound");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<int>("fired");
+        const int none = int(Qt::NoModifier);
+        QTest::newRow("button enabled") << false << QKeySequence(Qt::Key_F2) << int(Qt::Key_F2) << none << true << true << 1;
+        QTest::newRow("button disabled") << false << QKeySequence(Qt::Key_F2) << int(Qt::Key_F2) << none << false << true << 0;
+        QTest::newRow("button hidden") << false << QKeySequence(Qt::Key_F2) << int(Qt::Key_F2) << none << true << false << 0;
+        QTest::newRow("other key") << false << QKeySequence(Qt::Key_F2) << int(Qt::Key_F3) << none << true << true << 0;
+        QTest::newRow("shift is another key") << false << QKeySequence(Qt::Key_F2) << int(Qt::Key_F2)
+                                              << int(Qt::ShiftModifier) << true << true << 0;
+        QTest::newRow("ctrl+q") << false << QKeySequence(Qt::CTRL | Qt::Key_Q) << int(Qt::Key_Q)
+                                << int(Qt::ControlModifier) << true << true << 1;
+        QTest::newRow("action enabled") << true << QKeySequence(Qt::Key_F12) << int(Qt::Key_F12) << none << true << true << 1;
+        QTest::newRow("action disabled") << true << QKeySequence(Qt::Key_F12) << int(Qt::Key_F12) << none << false << true << 0;
+        QTest::newRow("action hidden") << true << QKeySequence(Qt::Key_F12) << int(Qt::Key_F12) << none << true << false << 0;
+    }
+    void boundKeyActsOnlyWhileEnabledAndVisible()
+    {
+        QFETCH(bool, useAction);
+        QFETCH(QKeySequence, bound);
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        QFETCH(bool, enabled);
+        QFETCH(bool, visible);
+        QFETCH(int, fired);
+        SampleForm f;
+        QAction action(&f);
+        int triggered = 0;
+        connect(&action, &QAction::triggered, &f, [&] { ++triggered; });
+        if (useAction) {
+            f.bindKey(bound, &action);
+            action.setEnabled(enabled);
+            action.setVisible(visible);
+        } else {
+            f.bindKey(bound, f.save);
+            f.save->setEnabled(enabled);
+            f.save->setVisible(visible);
+        }
+        showAndWait(&f);
+        f.first->setFocus();
+        // The focused line edit would take the key itself: the form sees it first.
+        QTest::keyClick(f.first, Qt::Key(key), Qt::KeyboardModifiers(mods));
+        QCOMPARE(useAction ? triggered : f.saveClicks, fired);
+        QCOMPARE(f.first->text(), QString());   // a bound key never reaches the field
+        QVERIFY(f.isVisible());
+    }
+
+    void aKeyMayServeSeveralButtons()
+    {
+        // The first eligible binding wins: F2 saves on one page, confirms on another.
+        SampleForm f;
+        f.bindKey(Qt::Key_F2, f.save);
+        f.bindKey(Qt::Key_F2, f.other);
+        showAndWait(&f);
+        f.first->setFocus();
+        QTest::keyClick(f.first, Qt::Key_F2);
+        QCOMPARE(f.saveClicks, 1);
+        QCOMPARE(f.otherClicks, 0);
+        f.save->hide();
+        QTest::keyClick(f.first, Qt::Key_F2);
+        QCOMPARE(f.saveClicks, 1);
+        QCOMPARE(f.otherClicks, 1);
+    }
+
+    void mainWindowGetsTheSameBehaviour()
+    {
+        QMainWindow w;
+        auto *central = new QWidget;
+        auto *lay = new QVBoxLayout(central);
+        auto *a = new QLineEdit;
+        auto *b = new QLineEdit;
+        auto *button = new QPushButton(QStringLiteral("Çıkış"));
+        lay->addWidget(a);
+        lay->addWidget(b);
+        lay->addWidget(button);
+        w.setCentralWidget(central);
+        auto *behaviour = new FormBehaviour(&w);
+        behaviour->setEscCloses(false);
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, &w, [&] { ++clicks; });
+        behaviour->bindKey(QKeySequence(Qt::CTRL | Qt::Key_Q), button);
+        showAndWait(&w);
+        a->setFocus();
+        QTest::keyClick(a, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), b);
+        QTest::keyClick(b, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(clicks, 1);
+        QTest::keyClick(b, Qt::Key_Escape);
+        QVERIFY(w.isVisible());
+    }
+
+    void closeDeletesOrHides_data()
+    {
+        QTest::addColumn<bool>("deleteOnClose");
+        QTest::newRow("made on demand: deleted") << true;
+        QTest::newRow("long-lived: hidden") << false;
+    }
+    void closeDeletesOrHides()
+    {
+        QFETCH(bool, deleteOnClose);
+        QPointer<SampleForm> f = new SampleForm;
+        f->setDeleteOnClose(deleteOnClose);
+        f->showModeless();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QCOMPARE(f->shows, 1);
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(f.isNull(), deleteOnClose);
+        if (!deleteOnClose) {
+            QVERIFY(!f->isVisible());
+            QCOMPARE(f->closes, 1);
+            f->showModeless();   // formShow runs on every show
+            QCOMPARE(f->shows, 2);
+            delete f;
+        }
+    }
+
+    void showModalReturnsTheResult()
+    {
+        QPointer<SampleForm> f = new SampleForm;
+        f->setDeleteOnClose(true);
+        connect(f->save, &QPushButton::clicked, f, &QDialog::accept);
+        int result = -1;
+        QVERIFY(testsupport::withModal([&] { result = f->showModal(); },
+                                       [&](QWidget *modal) {
+                                           QCOMPARE(modal, f.data());
+                                           QTest::mouseClick(testsupport::findChildNamed<QPushButton>(modal, "save"),
+                                                             Qt::LeftButton);
+                                       }));
+        QCOMPARE(result, int(QDialog::Accepted));
+        QVERIFY(f.isNull());   // exec() of a form made on demand deletes it
+    }
+
+    void withModalNeverHangs_data()
+    {
+        QTest::addColumn<bool>("showsModal");
+        QTest::newRow("no modal window appears") << false;
+        QTest::newRow("act leaves the window open") << true;
+    }
+    void withModalNeverHangs()
+    {
+        QFETCH(bool, showsModal);
+        QDialog dialog;
+        QElapsedTimer clock;
+        clock.start();
+        QEXPECT_FAIL("", "withModal is expected to give up here", Continue);
+        const bool ok = testsupport::withModal([&] { if (showsModal) dialog.exec(); }, [](QWidget *) {}, 200);
+        QVERIFY(!ok);
+        QVERIFY(!dialog.isVisible());
+        QVERIFY2(clock.elapsed() < 2000, "withModal waited far beyond its timeout");
+    }
+
+    void messagesCarryTitleIconAndButtons_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("defaultButton");
+        const int ok = int(QMessageBox::Ok), yesNo = int(QMessageBox::Yes | QMessageBox::No);
+        QTest::newRow("warn") << "warn" << "UYARI" << int(QMessageBox::Warning) << ok << 0;
+        QTest::newRow("error") << "error" << "UYARI" << int(QMessageBox::Critical) << ok << 0;
+        QTest::newRow("info") << "info" << "UYARI" << int(QMessageBox::Information) << ok << 0;
+        QTest::newRow("ask") << "ask" << "UYARI" << int(QMessageBox::Question) << yesNo << int(QMessageBox::No);
+        QTest::newRow("ask with warning") << "askWarn" << "UYARI" << int(QMessageBox::Warning) << yesNo
+                                          << int(QMessageBox::No);
+        QTest::newRow("notice") << "notice" << "Arvelon Test" << int(QMessageBox::NoIcon) << ok << 0;
+        QTest::newRow("other title") << "show" << "Hata" << int(QMessageBox::Critical) << ok << 0;
+        QTest::newRow("db error") << "dbError" << "UYARI" << int(QMessageBox::Critical) << ok << 0;
+    }
+    void messagesCarryTitleIconAndButtons()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, title);
+        QFETCH(int, icon);
+        QFETCH(int, buttons);
+        QFETCH(int, defaultButton);
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Arvelon Test"));
+        MessageRecorder rec(QMessageBox::Yes);
+        const QString text = QStringLiteral("Kayıt silinsin mi?\nİkinci satır");
+        if (kind == "warn") Msg::warn(text);
+        else if (kind == "error") Msg::error(text);
+        else if (kind == "info") Msg::info(text);
+        else if (kind == "ask") QVERIFY(Msg::ask(text));
+        else if (kind == "askWarn") QVERIFY(Msg::ask(text, QMessageBox::Warning));
+        else if (kind == "notice") Msg::notice(text);
+        else if (kind == "show") Msg::show(QStringLiteral("Hata"), text, QMessageBox::Critical);
+        else if (kind == "dbError") Msg::dbError(DbError(text, QStringLiteral("DELETE FROM X WHERE SN=:SN")));
+        QCOMPARE(rec.count(), 1);
+        const Msg::Record r = rec.last();
+        QCOMPARE(r.title, title);
+        QCOMPARE(r.text, text);
+        QCOMPARE(int(r.icon), icon);
+        QCOMPARE(int(r.buttons.toInt()), buttons);
+        QCOMPARE(int(r.defaultButton), defaultButton);
+    }
+
+    void questionsAreAnsweredFromTheQueue()
+    {
+        MessageRecorder rec;
+        rec.answerNext(QMessageBox::Yes);
+        rec.answerNext(QMessageBox::No);
+        QVERIFY(Msg::ask(QStringLiteral("Bir?")));
+        Msg::warn(QStringLiteral("Bir uyarı sırayı tüketmez"));
+        QVERIFY(!Msg::ask(QStringLiteral("İki?")));
+        QCOMPARE(rec.pendingAnswers(), 0);
+        QCOMPARE(rec.texts(), (QStringList{"Bir?", "Bir uyarı sırayı tüketmez", "İki?"}));
+        Msg::dbError(std::runtime_error("bağlantı koptu"));
+        QCOMPARE(rec.last().text, QStringLiteral("bağlantı koptu"));
+
+        QEXPECT_FAIL("", "an unanswered question fails the test", Continue);
+        const bool answered = Msg::ask(QStringLiteral("Kimse cevaplamadı?"));
+        QVERIFY(!answered);
+    }
+
+    void recorderRestoresThePreviousSink()
+    {
+        MessageRecorder outer;
+        {
+            MessageRecorder inner;
+            Msg::info(QStringLiteral("iç"));
+            QCOMPARE(inner.count(), 1);
+        }
+        Msg::info(QStringLiteral("dış"));
+        QCOMPARE(outer.texts(), QStringList{QStringLiteral("dış")});
+    }
+
+    void realMessageBoxesSpeakTurkish()
+    {
+        QVERIFY(!Msg::hasSink());
+        auto buttonTexts = [](bool answerYes) {
+            QStringList texts;
+            bool result = !answerYes;
+            const bool ok = testsupport::withModal([&] { result = Msg::ask(QStringLiteral("Emin misiniz?")); },
+                                                   [&](QWidget *w) {
+                                                       auto *box = qobject_cast<QMessageBox *>(w);
+                                                       QVERIFY(box);
+                                                       QCOMPARE(box->windowTitle(), QStringLiteral("UYARI"));
+                                                       QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+                                                       texts << box->button(QMessageBox::Yes)->text().remove(u'&')
+                                                             << box->button(QMessageBox::No)->text().remove(u'&');
+                                                       box->button(answerYes ? QMessageBox::Yes : QMessageBox::No)->click();
+                                                   });
+            return ok && result == answerYes ? texts : QStringList{QStringLiteral("failed")};
+        };
+        // Without qtbase_tr the labels are set by hand...
+        QCOMPARE(buttonTexts(true), (QStringList{"Evet", "Hayır"}));
+        // ...and with it Qt's own translation gives the same words.
+        QVERIFY2(installTurkishTranslations(*qApp), "qtbase_tr.qm is missing (package qt6-translations-l10n)");
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes").remove(u'&'), QStringLiteral("Evet"));
+        QCOMPARE(buttonTexts(false), (QStringList{"Evet", "Hayır"}));
+        for (QTranslator *t : qApp->findChildren<QTranslator *>()) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        }
+    }
+
+    void saveNoticeClosesItself_data()
+    {
+        QTest::addColumn<int>("durationMs");
+        QTest::addColumn<bool>("deleteOnClose");
+        QTest::newRow("tests: at once") << 0 << false;
+        QTest::newRow("a moment") << 150 << false;
+        QTest::newRow("made on demand") << 0 << true;
+    }
+    void saveNoticeClosesItself()
+    {
+        QFETCH(int, durationMs);
+        QFETCH(bool, deleteOnClose);
+        SaveNotice::setDurationMs(durationMs);
+        QPointer<QDialog> notice = new QDialog;
+        notice->setAttribute(Qt::WA_DeleteOnClose, deleteOnClose);
+        bool sawItOpen = false;
+        QTimer::singleShot(0, notice, [&] { sawItOpen = notice && notice->isVisible(); });
+        // A notice that never closes must fail here rather than hang the run.
+        QTimer::singleShot(3000, notice, [&] { if (notice) notice->hide(); });
+        QElapsedTimer clock;
+        clock.start();
+        showSaveNotice(notice);
+        const qint64 took = clock.elapsed();
+        QVERIFY(took < 2500);
+        QVERIFY(took >= durationMs);
+        QVERIFY(sawItOpen || durationMs == 0);
+        QCOMPARE(notice.isNull(), deleteOnClose);
+        if (notice) {
+            QVERIFY(!notice->isVisible());
+            delete notice;
+        }
+    }
+
+    void exceptionInASlotBecomesAMessage()
+    {
+        QVERIFY(qobject_cast<Application *>(qApp));
+        MessageRecorder rec;
+        QPushButton button(QStringLiteral("Kaydet"));
+        int attempts = 0;
+        connect(&button, &QPushButton::clicked, &button, [&] {
+            ++attempts;
+            throw DbError(QStringLiteral("Duplicate entry '7' for key 'PRIMARY'"), QStringLiteral("INSERT ..."));
+        });
+        showAndWait(&button);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().text, QStringLiteral("Duplicate entry '7' for key 'PRIMARY'"));
+        QCOMPARE(rec.last().icon, QMessageBox::Critical);
+        QCOMPARE(rec.last().title, QStringLiteral("UYARI"));
+        // The window stays usable.
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(attempts, 2);
+        QCOMPARE(rec.count(), 2);
+
+        QMetaObject::invokeMethod(&button, [] { throw std::runtime_error("disk dolu"); }, Qt::QueuedConnection);
+        QCoreApplication::sendPostedEvents(&button, QEvent::MetaCall);
+        QCOMPARE(rec.last().text, QStringLiteral("disk dolu"));
+    }
+
+    void appHomeFollowsTheEnvironment()
+    {
+        const QByteArray saved = qgetenv("ARVELON_HOME");
+        qputenv("ARVELON_HOME", "/tmp/arvelon-home/");
+        QCOMPARE(appHome(), QStringLiteral("/tmp/arvelon-home"));
+        qunsetenv("ARVELON_HOME");
+        QCOMPARE(appHome(), QCoreApplication::applicationDirPath());
+        if (!saved.isEmpty()) qputenv("ARVELON_HOME", saved);
+    }
+};
+
+// The program's own application class, so the test sees what notify() does.
+int main(int argc, char **argv)
+{
+    Application app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestForm tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_form.moc"
