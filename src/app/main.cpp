@@ -1,26 +1,28 @@
-#include "kit/db/connection.h"
-
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QStatusBar>
+// Start-up: the two data modules, the login form (the program's main form),
+// the main window and the long-lived forms, then the event loop.
+#include "data/datamodule1.h"
+#include "kit/ui/application.h"
+#include "kit/ui/msg.h"
+#include "shell/anamenuform.h"
+#include "shell/loginform.h"
+#include "shell/uyariform.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    kit::Connection::Params p;
-    p.user = QStringLiteral("terminal");
-    p.password = QStringLiteral("KuLa_8207_Vm");
-    p.database = qEnvironmentVariable("ARVELON_PERIOD", QStringLiteral("2026"));
-    p = kit::Connection::withEnvironment(p);
-    kit::Connection conn;
-    kit::Connection::setDefaultConnection(&conn);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Arvelon"));
-    w.setCentralWidget(new QLabel(QStringLiteral("Arvelon"), &w));
-    w.statusBar()->showMessage(conn.open(p) ? QStringLiteral(" Dönem : %1").arg(p.database)
-                                            : QStringLiteral("Bağlantı Kurulamadı.\n%1").arg(conn.lastError()));
-    w.resize(800, 600);
-    w.show();
-    return app.exec();
+    kit::Application app(argc, argv);
+    app.setApplicationName(QStringLiteral("Arvelon"));
+    app.setQuitOnLastWindowClosed(false);
+    kit::installTurkishTranslations(app);
+
+    auto *dataModule1 = new TDataModule1(&app);
+    Q_UNUSED(dataModule1);
+    auto *login = new Tloginfrm;
+    auto *mainWindow = new TAnaMenu_Frm;
+    new Tuyarifrm;
+
+    login->show();
+    const int rc = app.exec();
+    delete mainWindow;
+    delete login;
+    return rc;
 }

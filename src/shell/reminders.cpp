@@ -1,0 +1,105 @@
+#include "shell/reminders.h"
+
+#include "kit/db/connection.h"
+#include "kit/db/memtable.h"
+#include "kit/db/sqlquery.h"
+#include "kit/db/transaction.h"
+#include "kit/text/money.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace reminders {
+
+QString dueText(bool cheque, const QDate &due, const QDate &today)
+{
+    const QString who = cheque ? QStringLiteral("Çekin") : QStringLiteral("Faturanın");
+    if (due == today) return who + QStringLiteral(" Vadesi Geldi.");
+    if (today > due) return who + QStringLiteral(" Vadesi Geçti.");
+    return who + QStringLiteral(" Vadesi Yaklaşıyor.");
+}
+
+static void addRows(kit::SqlQuery &q, kit::MemTable &buffer, const QDate &today, bool cheque)
+{
+    q.open();
+    if (!buffer.isActive()) buffer.open();
+    for (q.first(); !q.eof(); q.next()) {
+        const QDate due = q[cheque ? QStringLiteral("VADE_TARIHI") : QStringLiteral("VADETAR")].asDate();
+        buffer.append();
+        buffer["REFNO"].setValue(q[cheque ? QStringLiteral("PORTFOYNO") : QStringLiteral("FATURANO")].asString());
+        buffer["DURUM"].setValue(q[cheque ? QStringLiteral("DURUM") : QStringLiteral("ODEME")].asString());
+        buffer["ISLEM"].setValue(q[cheque ? QStringLiteral("TIPI") : QStringLiteral("TURU")].asString());
+        buffer["ACIKLAMA"].setValue(dueText(cheque, due, today));
+        buffer["VADE_TARIH"].setValue(due);
+        buffer["TUTAR"].setValue(QVariant::fromValue(q[cheque ? QStringLiteral("DOVIZ_TUTAR") : QStringLiteral("GENELTOPLAM")].asMoney()));
+        buffer.post();
+    }
+}
+
+void addCheques(kit::Connection &c, kit::MemTable &buffer, const QDate &today, bool onlyVisible)
+{
+    kit::SqlQuery q(&c);
+    q.setObjectName(QStringLiteral("cekkontrol"));
+    q.setSql(QStringLiteral("Select * from cektablo\n"
+                            "Where VADE_TARIHI<=:C and DURUM<>'Ödendi' and DURUM<>'Tahsil Edildi' and DURUM<>'Ciro' "
+                            "and DURUM<>'Miade'")
+             + (onlyVisible ? QStringLiteral(" AND COALESCE(GIZLE,'')<>'X'") : QString()));
+    q.setParam(QStringLiteral("C"), today.addDays(10));
+    addRows(q, buffer, today, true);
+}
+
+void addInvoices(kit::Connection &c, kit::MemTable &buffer, const QDate &today, InvoiceScope scope)
+{
+    QString sql = QStringLiteral("Select * from fatura_ust\n"
+                                 "Where VADETAR<=:C and ODEME='Açık Fatura' AND VADETAR>'1899-12-30'");
+    if (scope != InvoiceScope::Login)
+        sql += QStringLiteral(" and (TURU='Satış Faturası' or TURU='Alış Faturası' or TURU='Alış Hizmet Faturası' "
+                              "or TURU='Satış Hizmet Faturası')");
+    if (scope == InvoiceScope::Menu) sql += QStringLiteral(" and VADETAR>'2019-12-30'");
+    if (scope == InvoiceScope::Visible) sql += QStringLiteral(" AND COALESCE(GIZLE,'')<>'X'");
+    kit::SqlQuery q(&c);
+    q.setObjectName(QStringLiteral("faturakontrol"));
+    q.setSql(sql);
+    q.setParam(QStringLiteral("C"), today.addDays(10));
+    addRows(q, buffer, today, false);
+}
+
+int bookBankedCheques(kit::Connection &c, const QString &userName, const QString &staffName, const QString &host,
+                      const QString &ip)
+{
+    kit::Transaction tx(c);
+    // Lock the due cheques: a second workstation waits here and then finds them collected.
+    QSqlQuery due = c.exec(QStringLiteral("Select SN, CIRO_KODU, CIROREFNO, DOVIZ_TUTAR, SERINO from cektablo "
+                                          "Where VADE_TARIHI <=CURDATE() AND DURUM='Bankaya Verildi' "
+                                          "ORDER BY SN FOR UPDATE"));
+    struct Row { qint64 sn; QString bank, ref, serial; QString amount; };
+    QList<Row> rows;
+    while (due.next())
+        rows.append({due.value(0).toLongLong(), due.value(1).toString(), due.value(2).toString(),
+                     due.value(4).toString(), kit::Money::fromString(due.value(3).toString()).toString(5)});
+    QStringList banks;
+    for (const Row &r : rows) {
+        // The deposit already counted the cheque into the bank (BANKABORC on CIRO_KODU):
+        // the collection row records the event and its amount without counting it again.
+        c.exec(QStringLiteral(
+                   "insert into bankahareket (BANKAKODU, PERSONELADI, KULLANICI_ADI, HOST, IP, TARIH, ISLEM, ISLEMTURU, "
+                   "BANKAREFNO, BANKA, ACIKLAMA, BANKABORC, BANKAALACAK, ISLEMNO, ISLEMADI) values (:BANKAKODU, "
+                   ":PERSONELADI, :KULLANICI_ADI, :HOST, :IP, CURDATE(), 'Çek-Ciro', 'Çek-Ciro', :BANKAREFNO, :BANKA, "
+                   ":ACIKLAMA, 0, 0, :ISLEMNO, 'Çek Tahsilat')"),
+               {r.bank, staffName, userName, host, ip, r.ref, r.amount, r.serial + QStringLiteral(" Nolu Çek Tahsilatı"),
+                r.ref});
+        c.exec(QStringLiteral("UPDATE cektablo SET DURUM='Tahsil Edildi' WHERE SN=:SN"), {r.sn});
+        if (!banks.contains(r.bank)) banks << r.bank;
+    }
+    for (const QString &b : banks)
+        c.exec(QStringLiteral("UPDATE banka b SET "
+                              "GIRENTUTAR=(SELECT COALESCE(SUM(BANKABORC),0) FROM bankahareket WHERE BANKAKODU=b.BANKA_NO), "
+                              "CIKANTUTAR=(SELECT COALESCE(SUM(BANKAALACAK),0) FROM bankahareket WHERE BANKAKODU=b.BANKA_NO), "
+                              "BAKIYE=(SELECT COALESCE(SUM(BANKABORC-BANKAALACAK),0) FROM bankahareket WHERE BANKAKODU=b.BANKA_NO) "
+                              "WHERE b.BANKA_NO=:B"),
+               {b});
+    tx.commit();
+    return int(rows.size());
+}
+
+} // namespace reminders

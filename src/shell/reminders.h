@@ -1,0 +1,34 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+namespace kit {
+class Connection;
+class MemTable;
+}
+
+// Reminders of cheques and open invoices that fall due within ten days or
+// are overdue, and the login's booking of cheques collected through a bank.
+namespace reminders {
+
+// "Çekin Vadesi Geldi." / "Geçti." / "Yaklaşıyor." (or "Faturanın ...") for a due date seen on `today`.
+QString dueText(bool cheque, const QDate &due, const QDate &today);
+
+enum class InvoiceScope {
+    Login,    // every kind, hidden rows included
+    Menu,     // the four invoice kinds, due after 2019-12-30, hidden rows included
+    Visible   // the four kinds, rows the user hid left out
+};
+
+// Appends the reminder rows of cheques (hidden ones left out when onlyVisible) to `buffer`.
+void addCheques(kit::Connection &c, kit::MemTable &buffer, const QDate &today, bool onlyVisible = false);
+void addInvoices(kit::Connection &c, kit::MemTable &buffer, const QDate &today, InvoiceScope scope);
+
+// Books every cheque given to a bank whose due date has come: one bank row
+// per cheque, the cheque marked "Tahsil Edildi". One transaction; the cheque
+// rows are locked first, so two workstations logging in together book each
+// cheque once. Returns how many cheques were booked.
+int bookBankedCheques(kit::Connection &c, const QString &userName, const QString &staffName, const QString &host,
+                      const QString &ip);
+
+} // namespace reminders
