@@ -2,7 +2,7 @@
 -- a bank account, a few customers, staff and stock cards. Loaded once by ./run.
 
 INSERT INTO `kullanici` (`SN`, `KULLANICI_ADI`, `PAROLA`, `KULLANICI`, `STATU`)
-VALUES (1, 'admin', '1234', 'Servis Yöneticisi', 'Yönetici');
+VALUES (1, 'admin', '1234', 'Servis Yöneticisi', 'admin');
 INSERT INTO `kullanici_yetki` (`KULLANICI_KODU`, `MUSTERI_ISLEMLERI`, `SERVIS_RAPORLARI`, `FATURA`, `SATIS_ISLEMLERI`,
   `STOK_ISLEMLERI`, `CEKSENET_ISLEMLERI`, `VIRMAN_ISLEMLERI`, `MUHTELIF_ISLEMLER`, `BANKA`, `KASA`,
   `PERSONEL_ISLEMLERI`, `PARAMETRELER`, `SILME`)

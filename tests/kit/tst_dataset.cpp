@@ -239,6 +239,15 @@ private slots:
         QCOMPARE(t["MIKTAR"].asMoney(), Money::fromString(QStringLiteral("1234.56")));
         QCOMPARE(t["TARIH"].asDate(), QDate(2026, 1, 28));
         QCOMPARE(t["MIKTAR"].asString(), QStringLiteral("1234.56"));
+
+        // Text that is no value of the field's type is refused; the field keeps its value.
+        t.edit();
+        QVERIFY_THROWS_EXCEPTION(DbError, t["MIKTAR"].setText(QStringLiteral("abc")));
+        QVERIFY_THROWS_EXCEPTION(DbError, t["ADET"].setText(QStringLiteral("1,5")));
+        QVERIFY_THROWS_EXCEPTION(DbError, t["TARIH"].setText(QStringLiteral("31.02.2026")));
+        QCOMPARE(t["MIKTAR"].asMoney(), Money::fromString(QStringLiteral("1234.56")));
+        QCOMPARE(t["TARIH"].asDate(), QDate(2026, 1, 28));
+        t.cancel();
     }
 
     void copyFromMatchesFieldsByName()

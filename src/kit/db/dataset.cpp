@@ -78,15 +78,28 @@ void Field::setText(const QString &text) const
 {
     QVariant v = text;
     switch (type()) {
+    // Text that is not a value of the field's type is refused and the field keeps what it had.
     case FieldType::Money: {
         bool ok = false;
         const Money m = Money::parseDisplay(text, &ok);
+        if (!text.trimmed().isEmpty() && !ok)
+            throw DbError(QStringLiteral("'%1' geçerli bir sayı değil.").arg(text));
         v = text.trimmed().isEmpty() ? QVariant() : QVariant::fromValue(m);
+        break;
+    }
+    case FieldType::Integer: {
+        bool ok = false;
+        const qlonglong n = text.trimmed().toLongLong(&ok);
+        if (!text.trimmed().isEmpty() && !ok)
+            throw DbError(QStringLiteral("'%1' geçerli bir tam sayı değil.").arg(text));
+        v = text.trimmed().isEmpty() ? QVariant() : QVariant(n);
         break;
     }
     case FieldType::Date: {
         QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
         if (!d.isValid()) d = QDate::fromString(text.trimmed(), Qt::ISODate);
+        if (!text.trimmed().isEmpty() && !d.isValid())
+            throw DbError(QStringLiteral("'%1' geçerli bir tarih değil.").arg(text));
         v = d.isValid() ? QVariant(d) : QVariant();
         break;
     }

@@ -1,0 +1,76 @@
+#include "shell/kayitform.h"
+
+#include "kit/ui/savenotice.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QScreen>
+#include <QStyle>
+
+Tkayitfrm *kayitfrm = nullptr;
+
+Tkayitfrm::Tkayitfrm(QWidget *parent)
+    : kit::Form(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("kayitfrm"));
+    setModal(true);
+
+    // Without a window border the notice draws its own frame.
+    auto *frame = new QFrame(this);
+    frame->setFrameShape(QFrame::Box);
+    frame->setLineWidth(2);
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+
+    picture = new QLabel(frame);
+    picture->setObjectName(QStringLiteral("picture"));
+    picture->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(48, 48));
+
+    textLabel = new QLabel(QStringLiteral("KAYIT TAMAMLANDI"), frame);
+    textLabel->setObjectName(QStringLiteral("textLabel"));
+    QFont f = textLabel->font();
+    f.setPointSize(f.pointSize() + 6);
+    f.setBold(true);
+    textLabel->setFont(f);
+
+    auto *row = new QHBoxLayout(frame);
+    row->setContentsMargins(24, 18, 24, 18);
+    row->setSpacing(16);
+    row->addWidget(picture);
+    row->addWidget(textLabel);
+
+    kayitfrm = this;
+}
+
+Tkayitfrm::~Tkayitfrm()
+{
+    if (kayitfrm == this) kayitfrm = nullptr;
+}
+
+Tkayitfrm *Tkayitfrm::instance()
+{
+    if (!kayitfrm) new Tkayitfrm;
+    return kayitfrm;
+}
+
+void Tkayitfrm::showNotice() { kit::showSaveNotice(instance()); }
+
+void Tkayitfrm::formShow()
+{
+    // Centred on the main window; before there is one, on the screen.
+    adjustSize();
+    QWidget *over = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow *>(w) && w->isVisible()) {
+            over = w;
+            break;
+        }
+    const QRect area = over ? over->frameGeometry()
+                            : (screen() ? screen()->availableGeometry() : QRect(0, 0, 800, 600));
+    move(area.center() - rect().center());
+}

@@ -1,0 +1,198 @@
+#include "shell/kullaniciform.h"
+
+#include "data/datamodule1.h"
+#include "kit/db/connection.h"
+#include "kit/db/datasetmodel.h"
+#include "kit/db/transaction.h"
+#include "kit/ui/msg.h"
+#include "shell/yekulform.h"
+#include "shell/yetkiform.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+using kit::Msg;
+
+Tkullanicifrm *kullanicifrm = nullptr;
+
+namespace {
+
+const QString kStatu = QStringLiteral("STATU");
+const QString kAdi = QStringLiteral("KULLANICI_ADI");
+const QString kSN = QStringLiteral("SN");
+
+struct Column {
+    const char *field;
+    const char *caption;
+};
+const Column kColumns[] = {
+    {"STATU", "Statü"}, {"KULLANICI", "Personel"}, {"KULLANICI_ADI", "Kullanıcı Adı"}, {"PAROLA", "Parola"}};
+
+} // namespace
+
+Tkullanicifrm::Tkullanicifrm(QWidget *parent) : kit::Form(parent)
+{
+    kullanicifrm = this;
+    setObjectName(QStringLiteral("kullanicifrm"));
+    setWindowTitle(QStringLiteral("Kullanıcı İşlemleri"));
+    resize(760, 460);
+
+    kit::Dataset *users = DataModule1->kullanici;
+    if (!users->isActive()) users->open();
+
+    m_model = new kit::DatasetModel(users, this);
+    cxGrid1DBTableView1 = new QTableView(this);
+    cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
+    cxGrid1DBTableView1->setModel(m_model);
+    cxGrid1DBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxGrid1DBTableView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cxGrid1DBTableView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    cxGrid1DBTableView1->verticalHeader()->hide();
+    cxGrid1DBTableView1->horizontalHeader()->setStretchLastSection(true);
+
+    // Only the four columns, in this order; the password never shows.
+    QHeaderView *header = cxGrid1DBTableView1->horizontalHeader();
+    for (int c = 0; c < users->fieldCount(); ++c) cxGrid1DBTableView1->setColumnHidden(c, true);
+    int visual = 0;
+    for (const Column &col : kColumns) {
+        const int c = users->fieldIndex(QString::fromLatin1(col.field));
+        if (c < 0) continue;
+        m_model->setCaption(c, QString::fromUtf8(col.caption));
+        cxGrid1DBTableView1->setColumnHidden(c, false);
+        header->moveSection(header->visualIndex(c), visual++);
+    }
+    const int parola = users->fieldIndex(QStringLiteral("PAROLA"));
+    if (parola >= 0)
+        m_model->setFormatter(parola, [](const QVariant &v) { return QString(v.toString().size(), u'*'); });
+
+    auto *note = new QLabel(QStringLiteral("Kullanıcılara Yetkiler Belirleyerek Sadece Kullanmasını İstediğiniz "
+                                           "Bölümlere Girme Yetkisi Verebilirsiniz."),
+                            this);
+    note->setObjectName(QStringLiteral("Label1"));
+    note->setWordWrap(true);
+
+    const auto button = [this](const char *name, const char *text) {
+        auto *b = new QPushButton(QString::fromUtf8(text), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    RzBitBtn1 = button("RzBitBtn1", "Yeni Kullanıcı");
+    RzBitBtn2 = button("RzBitBtn2", "Düzenle");
+    RzBitBtn3 = button("RzBitBtn3", "Kullanıcı Sil");
+    RzBitBtn4 = button("RzBitBtn4", "Yetki Ver");
+    RzBitBtn5 = button("RzBitBtn5", "Çıkış");
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4}) buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(RzBitBtn5);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(cxGrid1DBTableView1, 1);
+    lay->addWidget(note);
+    lay->addLayout(buttons);
+
+    connect(RzBitBtn1, &QPushButton::clicked, this, &Tkullanicifrm::RzBitBtn1Click);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &Tkullanicifrm::RzBitBtn2Click);
+    connect(RzBitBtn3, &QPushButton::clicked, this, &Tkullanicifrm::RzBitBtn3Click);
+    connect(RzBitBtn4, &QPushButton::clicked, this, &Tkullanicifrm::RzBitBtn4Click);
+    connect(RzBitBtn5, &QPushButton::clicked, this, &QDialog::close);
+    connect(cxGrid1DBTableView1, &QAbstractItemView::doubleClicked, this, &Tkullanicifrm::RzBitBtn2Click);
+
+    // The grid and the dataset share one current row.
+    connect(cxGrid1DBTableView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [users](const QModelIndex &cur) {
+                if (cur.isValid() && users->isActive() && !users->isEditing() && cur.row() != users->row())
+                    users->setRow(cur.row());
+            });
+    connect(users, &kit::Dataset::currentChanged, this, &Tkullanicifrm::syncViewToCursor);
+    connect(users, &kit::Dataset::reset, this, &Tkullanicifrm::syncViewToCursor);
+    syncViewToCursor();
+}
+
+Tkullanicifrm::~Tkullanicifrm()
+{
+    if (kullanicifrm == this) kullanicifrm = nullptr;
+}
+
+void Tkullanicifrm::syncViewToCursor()
+{
+    kit::Dataset *users = DataModule1->kullanici;
+    const int r = users->row();
+    if (r < 0 || r >= m_model->rowCount()) return;
+    const QModelIndex cur = cxGrid1DBTableView1->currentIndex();
+    if (cur.isValid() && cur.row() == r) return;
+    int col = 0;
+    while (col < m_model->columnCount() && cxGrid1DBTableView1->isColumnHidden(col)) ++col;
+    cxGrid1DBTableView1->setCurrentIndex(m_model->index(r, col));
+}
+
+void Tkullanicifrm::RzBitBtn1Click()
+{
+    Tyekulfrm *f = Tyekulfrm::instance();
+    f->cxComboBox1->setEditText(QString());
+    f->cxTextEdit1->clear();
+    f->cxTextEdit2->clear();
+    f->cxTextEdit3->clear();
+    f->kayitdurum = QStringLiteral("Yeni");
+    f->statu = QStringLiteral("user");
+    f->sn_no = 0;
+    f->setStaffVisible(true);
+    f->showModal();
+}
+
+void Tkullanicifrm::RzBitBtn2Click()
+{
+    kit::Dataset *users = DataModule1->kullanici;
+    if (!users->isActive() || users->isEmpty()) return;
+    Tyekulfrm *f = Tyekulfrm::instance();
+    f->kayitdurum = QStringLiteral("Eski");
+    f->statu = users->fieldByName(kStatu).asString();
+    f->sn_no = users->fieldByName(kSN).asInteger();
+    // An administrator's account belongs to no staff member; every other one does.
+    f->setStaffVisible(f->statu != u"admin");
+    f->cxComboBox1->setEditText(users->fieldByName(QStringLiteral("KULLANICI")).asString());
+    f->cxTextEdit1->setText(users->fieldByName(kAdi).asString());
+    f->cxTextEdit2->setText(users->fieldByName(QStringLiteral("PAROLA")).asString());
+    f->cxTextEdit3->setText(f->cxTextEdit2->text());
+    f->showModal();
+}
+
+bool Tkullanicifrm::deleteUser(int sn, const QString &statu)
+{
+    if (statu == u"admin") return false;
+    kit::Connection &db = DataModule1->baglanti1;
+    kit::Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM kullanici_yetki WHERE KULLANICI_KODU=:SN"), {sn});
+    db.exec(QStringLiteral("DELETE FROM kullanici WHERE SN=:SN"), {sn});
+    tx.commit();
+    return true;
+}
+
+void Tkullanicifrm::RzBitBtn3Click()
+{
+    kit::Dataset *users = DataModule1->kullanici;
+    if (!users->isActive() || users->isEmpty()) return;
+    const QString statu = users->fieldByName(kStatu).asString();
+    if (statu == u"admin") {
+        Msg::error(QStringLiteral("Yönetici Statüsünü Silemezsiniz"));
+        return;
+    }
+    const QString name = users->fieldByName(kAdi).asString();
+    const int sn = users->fieldByName(kSN).asInteger();
+    if (!Msg::ask(name + QStringLiteral(" İsimli Kullanıcı Silinecek\nDevam Etmek İstiyormusunuz?"))) return;
+    try {
+        deleteUser(sn, statu);
+        users->refresh();
+    } catch (const std::exception &e) {
+        Msg::dbError(e);
+    }
+}
+
+void Tkullanicifrm::RzBitBtn4Click()
+{
+    kit::Dataset *users = DataModule1->kullanici;
+    if (!users->isActive() || users->isEmpty()) return;
+    Tyetkifrm::execute(users->fieldByName(kSN).asInteger(), this);
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include "kit/ui/form.h"
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+namespace kit {
+class SqlQuery;
+}
+
+// The customer's warning message, shown by the customer card when a new job
+// is started for a customer whose warning is switched on. Ticking
+// "Uyarı Mesajını Gösterme" and leaving with "Çıkış [Esc]" switches the
+// warning off for that customer; Esc leaves it on.
+class Tmesajgosterfrm : public kit::Form {
+    Q_OBJECT
+public:
+    explicit Tmesajgosterfrm(QWidget *parent = nullptr);
+    ~Tmesajgosterfrm() override;
+
+    // The customer's HESAP_KODU, set by the opener.
+    QString hesapkodu;
+
+    QLabel *picture;
+    QPlainTextEdit *mesajMemo;
+    QCheckBox *gostermeCheckBox;
+    QPushButton *cikisButton;
+    // Empties the customer's UYARIMESAJ_DURUM.
+    kit::SqlQuery *sqlguncelle;
+
+    // What the customer card does: a new form for the customer, shown modally.
+    static void showFor(const QString &hesapKodu, const QString &message, QWidget *parent = nullptr);
+
+public slots:
+    void cikisClick();
+
+protected:
+    void formShow() override;
+};
+
+extern Tmesajgosterfrm *mesajgosterfrm;

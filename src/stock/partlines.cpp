@@ -1,0 +1,510 @@
+#include "stock/partlines.h"
+
+#include "kit/db/connection.h"
+#include "kit/db/dataset.h"
+#include "kit/db/transaction.h"
+#include "stock/stockledger.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariantMap>
+
+namespace stock {
+
+using kit::Money;
+
+namespace {
+
+const QString Labour = QStringLiteral("HI");
+const QString Up = QStringLiteral("UP");
+
+// Amounts are stored with five decimals; rounding each one before the next is
+// derived from it keeps net + VAT equal to the stored gross.
+Money stored(Money m) { return m.rounded(5); }
+
+// n / d rounded to the nearest integer, ties to the even one (d > 0).
+qint64 divHalfEven(qint64 n, qint64 d)
+{
+    qint64 q = n / d;
+    const qint64 r = n % d;
+    const qint64 twice = 2 * (r < 0 ? -r : r);
+    const int sign = n < 0 ? -1 : 1;
+    if (twice > d || (twice == d && q % 2 != 0)) q += sign;
+    return q;
+}
+
+qint64 pow10(int n)
+{
+    qint64 p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
+QString text(const QSqlQuery &q, const char *col) { return q.value(QLatin1String(col)).toString(); }
+Money money(const QSqlQuery &q, const char *col) { return kit::moneyFromVariant(q.value(QLatin1String(col))); }
+
+PartLine lineFromRow(const QSqlQuery &q)
+{
+    PartLine l;
+    l.sn = q.value(QStringLiteral("SN")).toInt();
+    l.serviceNo = text(q, "SERVISNO");
+    l.serviceRefNo = text(q, "SERVISREFNO");
+    l.code = text(q, "STOK_KODU");
+    l.name = text(q, "STOK_ADI");
+    l.operationCode = text(q, "ISLEM_KODU");
+    l.serialNo = text(q, "SERI_NO");
+    l.unit = text(q, "BIRIMI");
+    l.make = text(q, "MARKA");
+    l.model = text(q, "MODEL");
+    l.currency = text(q, "PARA_BIRIMI");
+    l.barcode = text(q, "BARKOD");
+    l.specialCode1 = text(q, "OZELKOD1");
+    l.specialCode2 = text(q, "OZELKOD2");
+    l.plate = text(q, "PLAKA_NO");
+    l.technician = text(q, "TEKNISYEN");
+    l.countMark = text(q, "SAYIM");
+    l.quantity = money(q, "MIKTAR");
+    l.unitPrice = money(q, "SATIS_FIYATI");
+    l.vatRate = money(q, "KDV");
+    l.vatAmount = money(q, "KDVTUTAR");
+    l.gross = money(q, "TUTAR");
+    l.net = l.gross - l.vatAmount;
+    l.discount = money(q, "ISKONTOTUTAR");
+    l.cost = money(q, "MALIYET");
+    l.dealerPrice = money(q, "BAYI");
+    l.wholesalePrice = money(q, "TOPTAN");
+    l.profit = money(q, "KZ");
+    return l;
+}
+
+const QString LineColumns = QStringLiteral(
+    "SN, SERVISNO, SERVISREFNO, STOK_KODU, STOK_ADI, ISLEM_KODU, SERI_NO, BIRIMI, MARKA, MODEL, PARA_BIRIMI, "
+    "BARKOD, OZELKOD1, OZELKOD2, PLAKA_NO, TEKNISYEN, SAYIM, MIKTAR, SATIS_FIYATI, KDV, KDVTUTAR, TUTAR, "
+    "ISKONTOTUTAR, MALIYET, BAYI, TOPTAN, KZ");
+
+QVariant mv(Money m) { return QVariant::fromValue(m); }
+
+// The driver binds a null QString as SQL NULL; text columns get an empty text.
+QVariant tv(const QString &s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
+
+} // namespace
+
+PartLines::PartLines(kit::Connection &conn) : m_conn(conn) {}
+
+Money PartLines::roundProfit(Money raw, int hane)
+{
+    hane = qBound(0, hane, 5);
+    // Millionths to ten-thousandths, then to the money decimals.
+    const qint64 fourDecimals = divHalfEven(raw.raw(), 100);
+    if (hane >= 4) return Money::fromRaw(fourDecimals * 100);
+    const qint64 step = pow10(4 - hane);
+    return Money::fromRaw(divHalfEven(fourDecimals, step) * step * 100);
+}
+
+void PartLines::validate(const PartLineInput &input)
+{
+    if (input.quantity <= Money())
+        throw PartLineRefused(QStringLiteral("Lütfen Miktarı Sıfırdan Büyük Giriniz."));
+    if (input.price < Money())
+        throw PartLineRefused(input.mode == PriceMode::UnitPrice
+                                  ? QStringLiteral("Birim Fiyat Sıfırdan Küçük Olamaz.")
+                                  : QStringLiteral("Tutar Sıfırdan Küçük Olamaz."));
+}
+
+LineAmounts PartLines::price(const PartLineInput &input, Money vatRate, Money cost, int hane)
+{
+    LineAmounts a;
+    a.quantity = input.quantity;
+    a.vatRate = vatRate < Money() ? Money() : vatRate;
+    if (input.mode == PriceMode::UnitPrice) {
+        a.unitPrice = stored(input.price);
+        a.net = stored(a.quantity * a.unitPrice);
+        a.vatAmount = stored(a.net * a.vatRate / 100);
+        a.gross = a.net + a.vatAmount;
+    } else {
+        a.gross = stored(input.price);
+        a.net = a.vatRate.isZero() ? a.gross : stored(a.gross * Money(100) / (Money(100) + a.vatRate));
+        a.vatAmount = a.gross - a.net;
+        a.unitPrice = a.quantity.isZero() ? a.net : stored(a.net / a.quantity);
+    }
+    a.profit = roundProfit(a.quantity * (a.unitPrice - cost), hane);
+    return a;
+}
+
+std::optional<PartCard> PartLines::readCard(const QString &code) const
+{
+    QSqlQuery q = m_conn.exec(
+        QStringLiteral("SELECT STOK_KODU, STOK_ADI, ISLEM_KODU, STOK_GRUBU, SERI_NO, BIRIMI, MARKA, MODEL, "
+                       "PARA_BIRIMI, BARKOD, OZELKOD1, OZELKOD2, KDV, BIRIMFIYAT, MALIYET, BAYI, TOPTAN "
+                       "FROM stok WHERE STOK_KODU = :STOK_KODU"),
+        {code});
+    if (!q.next()) return std::nullopt;
+    PartCard c;
+    c.code = text(q, "STOK_KODU");
+    c.name = text(q, "STOK_ADI");
+    c.operationCode = text(q, "ISLEM_KODU");
+    c.group = text(q, "STOK_GRUBU");
+    c.serialNo = text(q, "SERI_NO");
+    c.unit = text(q, "BIRIMI");
+    c.make = text(q, "MARKA");
+    c.model = text(q, "MODEL");
+    c.currency = text(q, "PARA_BIRIMI");
+    c.barcode = text(q, "BARKOD");
+    c.specialCode1 = text(q, "OZELKOD1");
+    c.specialCode2 = text(q, "OZELKOD2");
+    c.vatRate = money(q, "KDV");
+    c.salePrice = money(q, "BIRIMFIYAT");
+    c.cost = money(q, "MALIYET");
+    c.dealerPrice = money(q, "BAYI");
+    c.wholesalePrice = money(q, "TOPTAN");
+    return c;
+}
+
+std::optional<PartLine> PartLines::line(int sn) const
+{
+    QSqlQuery q = m_conn.exec(QStringLiteral("SELECT %1 FROM parca WHERE SN = :SN").arg(LineColumns), {sn});
+    if (!q.next()) return std::nullopt;
+    return lineFromRow(q);
+}
+
+QString PartLines::billedBy(const QString &serviceNo) const
+{
+    // An invoice names its first job in its header and every job it bills in
+    // fatura_servis; either makes the job billed.
+    const QVariant v = m_conn.scalar(
+        QStringLiteral("SELECT FATURANO FROM fatura_ust WHERE SERVISNO = :SERVISNO AND SERVISNO <> '' "
+                       "UNION ALL SELECT FATURANO FROM fatura_servis WHERE SERVISNO = :SERVISNO LIMIT 1"),
+        {serviceNo, serviceNo});
+    return v.isValid() ? v.toString() : QString();
+}
+
+QString PartLines::billedMessage(const QString &invoiceNo)
+{
+    return QStringLiteral("Bu Servis Kartı ") + invoiceNo
+           + QStringLiteral(" Nolu Fatura İle Faturalandırılmıştır.\r\nÖncelikle Faturayı İptal Etmeniz Gerekir.");
+}
+
+int PartLines::hane() const
+{
+    const QVariant v = m_conn.scalar(QStringLiteral("SELECT HANE FROM parametreler ORDER BY SN LIMIT 1"));
+    return v.isValid() && !v.isNull() ? v.toInt() : 2;
+}
+
+void PartLines::refuseIfBilled(const QString &serviceNo) const
+{
+    const QString invoice = billedBy(serviceNo);
+    if (!invoice.isEmpty()) throw PartLineRefused(billedMessage(invoice));
+}
+
+PartLine PartLines::lockedLine(int sn, const QString &serviceNo) const
+{
+    const QString notFound = QStringLiteral("Parça satırı bulunamadı.");
+    if (sn <= 0) throw PartLineRefused(notFound);
+    QSqlQuery q = m_conn.exec(
+        QStringLiteral("SELECT %1 FROM parca WHERE SN = :SN AND SERVISREFNO = :SERVISREFNO FOR UPDATE").arg(LineColumns),
+        {sn, serviceNo});
+    if (!q.next()) throw PartLineRefused(notFound);
+    return lineFromRow(q);
+}
+
+PartLine PartLines::add(const ServiceJob &job, const PartCard &card, const PartLineInput &input, const Workstation &ws)
+{
+    const QString serviceNo = job.serviceNo.trimmed();
+    if (serviceNo.isEmpty()) throw PartLineRefused(QStringLiteral("Lütfen Yeni Servis Kaydı Açınız"));
+    validate(input);
+
+    kit::Transaction tx(m_conn);
+    refuseIfBilled(serviceNo);
+    const LineAmounts a = price(input, card.vatRate, card.cost, hane());
+
+    const QSqlQuery ins = m_conn.execNamed(
+        QStringLiteral(
+            "INSERT INTO parca (KULLANICI_ADI, HOST, IP, SERVISNO, SERVISREFNO, SERI_NO, STOK_KODU, STOK_ADI, "
+            "MIKTAR, SATIS_FIYATI, TUTAR, BIRIMI, MARKA, MODEL, MALIYET, BAYI, TOPTAN, KZ, ISLEM_KODU, PLAKA_NO, "
+            "TEKNISYEN, KDV, KDVTUTAR, BARKOD, PARA_BIRIMI, OZELKOD1, OZELKOD2, SAYIM) VALUES "
+            "(:KULLANICI_ADI, :HOST, :IP, :SERVISNO, :SERVISREFNO, :SERI_NO, :STOK_KODU, :STOK_ADI, "
+            ":MIKTAR, :SATIS_FIYATI, :TUTAR, :BIRIMI, :MARKA, :MODEL, :MALIYET, :BAYI, :TOPTAN, :KZ, :ISLEM_KODU, "
+            ":PLAKA_NO, :TEKNISYEN, :KDV, :KDVTUTAR, :BARKOD, :PARA_BIRIMI, :OZELKOD1, :OZELKOD2, :SAYIM)"),
+        {
+            {QStringLiteral("KULLANICI_ADI"), tv(ws.user)},
+            {QStringLiteral("HOST"), tv(ws.host)},
+            {QStringLiteral("IP"), tv(ws.ip)},
+            {QStringLiteral("SERVISNO"), tv(serviceNo)},
+            {QStringLiteral("SERVISREFNO"), tv(serviceNo)},
+            {QStringLiteral("SERI_NO"), tv(card.serialNo)},
+            {QStringLiteral("STOK_KODU"), tv(card.code)},
+            {QStringLiteral("STOK_ADI"), tv(input.name)},
+            {QStringLiteral("MIKTAR"), mv(a.quantity)},
+            {QStringLiteral("SATIS_FIYATI"), mv(a.unitPrice)},
+            {QStringLiteral("TUTAR"), mv(a.gross)},
+            {QStringLiteral("BIRIMI"), tv(card.unit)},
+            {QStringLiteral("MARKA"), tv(card.make)},
+            {QStringLiteral("MODEL"), tv(card.model)},
+            {QStringLiteral("MALIYET"), mv(card.cost)},
+            {QStringLiteral("BAYI"), mv(card.dealerPrice)},
+            {QStringLiteral("TOPTAN"), mv(card.wholesalePrice)},
+            {QStringLiteral("KZ"), mv(a.profit)},
+            {QStringLiteral("ISLEM_KODU"), tv(card.operationCode)},
+            {QStringLiteral("PLAKA_NO"), tv(job.plate)},
+            {QStringLiteral("TEKNISYEN"), tv(job.technician)},
+            {QStringLiteral("KDV"), mv(a.vatRate)},
+            {QStringLiteral("KDVTUTAR"), mv(a.vatAmount)},
+            {QStringLiteral("BARKOD"), tv(card.barcode)},
+            {QStringLiteral("PARA_BIRIMI"), tv(card.currency)},
+            {QStringLiteral("OZELKOD1"), tv(card.specialCode1)},
+            {QStringLiteral("OZELKOD2"), tv(card.specialCode2)},
+            {QStringLiteral("SAYIM"), tv(QString())},
+        });
+    const int sn = ins.lastInsertId().toInt();
+
+    StockMovement m;
+    // The card counts a job without an arrival date as arriving today.
+    m.date = job.arrivalDate.isValid() ? job.arrivalDate : QDate::currentDate();
+    m.refNo = serviceNo;
+    m.kind = kind::Out;
+    m.operation = operation::Service;
+    m.user = ws.user;
+    m.host = ws.host;
+    m.ip = ws.ip;
+    m.staff = job.technician;
+    m.operationCode = card.operationCode;
+    m.code = card.code;
+    m.cardRef = card.code;
+    m.group = card.group;
+    m.name = input.name;
+    m.serialNo = card.serialNo;
+    m.unit = card.unit;
+    m.make = card.make;
+    m.model = card.model;
+    m.currency = card.currency;
+    m.quantity = a.quantity;
+    m.accountCode = job.accountCode;
+    m.accountName = job.accountName;
+    m.unitPrice = a.unitPrice;
+    m.amount = a.gross;
+    m.total = a.net;
+    m.vatRate = a.vatRate;
+    m.vatAmount = a.vatAmount;
+    m.cost = card.cost;
+    m.dealerPrice = card.dealerPrice;
+    m.wholesalePrice = card.wholesalePrice;
+    m.profit = a.profit;
+    m.barcode = card.barcode;
+    m.specialCode1 = card.specialCode1;
+    m.specialCode2 = card.specialCode2;
+    m.partLineSn = sn;
+
+    StockLedger ledger(m_conn);
+    ledger.post(m);
+    ledger.recomputeTouched();
+    updateJobTotals(serviceNo);
+    tx.commit();
+
+    PartLine l;
+    l.sn = sn;
+    l.serviceNo = l.serviceRefNo = serviceNo;
+    l.code = card.code;
+    l.name = input.name;
+    l.operationCode = card.operationCode;
+    l.serialNo = card.serialNo;
+    l.unit = card.unit;
+    l.make = card.make;
+    l.model = card.model;
+    l.currency = card.currency;
+    l.barcode = card.barcode;
+    l.specialCode1 = card.specialCode1;
+    l.specialCode2 = card.specialCode2;
+    l.plate = job.plate;
+    l.technician = job.technician;
+    l.quantity = a.quantity;
+    l.unitPrice = a.unitPrice;
+    l.net = a.net;
+    l.vatRate = a.vatRate;
+    l.vatAmount = a.vatAmount;
+    l.gross = a.gross;
+    l.cost = card.cost;
+    l.dealerPrice = card.dealerPrice;
+    l.wholesalePrice = card.wholesalePrice;
+    l.profit = a.profit;
+    return l;
+}
+
+PartLine PartLines::edit(int sn, const QString &serviceNo, const PartLineInput &input)
+{
+    validate(input);
+
+    kit::Transaction tx(m_conn);
+    PartLine l = lockedLine(sn, serviceNo.trimmed());
+    refuseIfBilled(l.serviceRefNo);
+    const LineAmounts a = price(input, l.vatRate, l.cost, hane());
+
+    m_conn.execNamed(QStringLiteral("UPDATE parca SET MIKTAR = :MIKTAR, SATIS_FIYATI = :SATIS_FIYATI, "
+                                    "KDVTUTAR = :KDVTUTAR, TUTAR = :TUTAR, STOK_ADI = :STOK_ADI, KZ = :KZ WHERE SN = :SN"),
+                     {{QStringLiteral("MIKTAR"), mv(a.quantity)},
+                      {QStringLiteral("SATIS_FIYATI"), mv(a.unitPrice)},
+                      {QStringLiteral("KDVTUTAR"), mv(a.vatAmount)},
+                      {QStringLiteral("TUTAR"), mv(a.gross)},
+                      {QStringLiteral("STOK_ADI"), tv(input.name)},
+                      {QStringLiteral("KZ"), mv(a.profit)},
+                      {QStringLiteral("SN"), l.sn}});
+    m_conn.execNamed(QStringLiteral("UPDATE stok_hareket SET MIKTAR = :MIKTAR, STOK_ADI = :STOK_ADI, "
+                                    "BIRIM_FIYAT = :BIRIM_FIYAT, KDV = :KDV, KDVTUTARI = :KDVTUTARI, TOPLAM = :TOPLAM, "
+                                    "TUTAR = :TUTAR, KZ = :KZ "
+                                    "WHERE PARCA_SN = :PARCA_SN AND PARCA_SN > 0 AND REFNO = :REFNO AND ISLEM = :ISLEM"),
+                     {{QStringLiteral("MIKTAR"), mv(a.quantity)},
+                      {QStringLiteral("STOK_ADI"), tv(input.name)},
+                      {QStringLiteral("BIRIM_FIYAT"), mv(a.unitPrice)},
+                      {QStringLiteral("KDV"), mv(a.vatRate)},
+                      {QStringLiteral("KDVTUTARI"), mv(a.vatAmount)},
+                      {QStringLiteral("TOPLAM"), mv(a.net)},
+                      {QStringLiteral("TUTAR"), mv(a.gross)},
+                      {QStringLiteral("KZ"), mv(a.profit)},
+                      {QStringLiteral("PARCA_SN"), l.sn},
+                      {QStringLiteral("REFNO"), tv(l.serviceRefNo)},
+                      {QStringLiteral("ISLEM"), operation::Service}});
+    StockLedger(m_conn).recompute(l.code);
+    updateJobTotals(l.serviceRefNo);
+    tx.commit();
+
+    l.name = input.name;
+    l.quantity = a.quantity;
+    l.unitPrice = a.unitPrice;
+    l.net = a.net;
+    l.vatAmount = a.vatAmount;
+    l.gross = a.gross;
+    l.profit = a.profit;
+    return l;
+}
+
+void PartLines::remove(int sn, const QString &serviceNo)
+{
+    kit::Transaction tx(m_conn);
+    const PartLine l = lockedLine(sn, serviceNo.trimmed());
+    refuseIfBilled(l.serviceRefNo);
+
+    StockLedger ledger(m_conn);
+    ledger.removePartLineMovement(l.sn, l.serviceRefNo);
+    m_conn.exec(QStringLiteral("DELETE FROM parca WHERE SN = :SN"), {l.sn});
+    ledger.recompute(ledger.touchedCodes() << l.code);
+    updateJobTotals(l.serviceRefNo);
+    tx.commit();
+}
+
+void PartLines::removeAll(const QString &serviceNo)
+{
+    const QString job = serviceNo.trimmed();
+    if (job.isEmpty()) return;
+
+    kit::Transaction tx(m_conn);
+    refuseIfBilled(job);
+    QSqlQuery q = m_conn.exec(QStringLiteral("SELECT DISTINCT STOK_KODU FROM parca WHERE SERVISREFNO = :SERVISREFNO FOR UPDATE"),
+                              {job});
+    QStringList codes;
+    while (q.next()) codes << q.value(0).toString();
+
+    StockLedger ledger(m_conn);
+    ledger.removeDocument(job, operation::Service);
+    m_conn.exec(QStringLiteral("DELETE FROM parca WHERE SERVISREFNO = :SERVISREFNO"), {job});
+    ledger.recompute(ledger.touchedCodes() + codes);
+    updateJobTotals(job);
+    tx.commit();
+}
+
+JobTotals PartLines::updateJobTotals(const QString &serviceNo)
+{
+    const QString job = serviceNo.trimmed();
+    JobTotals t;
+    if (job.isEmpty()) return t;
+
+    // One derived table gives every sum the job row stores, so the row and its
+    // lines agree after each change of a line.
+    const QString sums = QStringLiteral(
+        "SELECT SERVISREFNO, "
+        "SUM(TUTAR) AS toplam, "
+        "SUM(CASE WHEN ISLEM_KODU = :HI THEN TUTAR ELSE 0 END) AS iscilik, "
+        "SUM(CASE WHEN IFNULL(ISLEM_KODU, '') <> :HI AND IFNULL(ISLEM_KODU, '') <> :UP THEN TUTAR ELSE 0 END) AS parca, "
+        "SUM(CASE WHEN ISLEM_KODU = :UP THEN TUTAR ELSE 0 END) AS up, "
+        "SUM(ISKONTOTUTARYTL) AS iskonto "
+        "FROM parca WHERE SERVISREFNO = :SERVISREFNO GROUP BY SERVISREFNO");
+    const QVariantMap values{{QStringLiteral("HI"), Labour},
+                             {QStringLiteral("UP"), Up},
+                             {QStringLiteral("SERVISREFNO"), job}};
+
+    kit::Transaction tx(m_conn);
+    m_conn.execNamed(QStringLiteral("UPDATE serviskart AS s LEFT JOIN (%1) AS p ON p.SERVISREFNO = s.SERVISREFNO "
+                                    "SET s.TUTAR = IFNULL(p.toplam, 0), s.ISCILIKTOPLAM = IFNULL(p.iscilik, 0), "
+                                    "s.PARCATOPLAM = IFNULL(p.parca, 0), s.UPTOPLAM = IFNULL(p.up, 0), "
+                                    "s.ISKONTO = IFNULL(p.iskonto, 0) "
+                                    "WHERE s.SERVISREFNO = :SERVISREFNO")
+                         .arg(sums),
+                     values);
+    QSqlQuery q = m_conn.execNamed(sums, values);
+    if (q.next()) {
+        t.total = money(q, "toplam");
+        t.labour = money(q, "iscilik");
+        t.parts = money(q, "parca");
+        t.up = money(q, "up");
+        t.discount = money(q, "iskonto");
+    }
+    tx.commit();
+    return t;
+}
+
+namespace {
+
+void setIfPresent(kit::Dataset &ds, const char *name, const QVariant &v)
+{
+    const kit::Field f = ds.findField(QLatin1String(name));
+    if (f.isValid()) f.setValue(v);
+}
+
+} // namespace
+
+void applyToCard(kit::Dataset &buf, const PartLine &l, PartLineHost *host)
+{
+    if (buf.findField(QStringLiteral("SN")).isValid() && buf.locate(QStringLiteral("SN"), l.sn))
+        buf.edit();
+    else
+        buf.append();
+    setIfPresent(buf, "SN", l.sn);
+    setIfPresent(buf, "SERVISNO", l.serviceNo);
+    setIfPresent(buf, "SERVISREFNO", l.serviceRefNo);
+    setIfPresent(buf, "STOK_KODU", l.code);
+    setIfPresent(buf, "STOK_ADI", l.name);
+    setIfPresent(buf, "ISLEM_KODU", l.operationCode);
+    setIfPresent(buf, "SERI_NO", l.serialNo);
+    setIfPresent(buf, "BIRIMI", l.unit);
+    setIfPresent(buf, "MARKA", l.make);
+    setIfPresent(buf, "MODEL", l.model);
+    setIfPresent(buf, "PARA_BIRIMI", l.currency);
+    setIfPresent(buf, "BARKOD", l.barcode);
+    setIfPresent(buf, "OZELKOD1", l.specialCode1);
+    setIfPresent(buf, "OZELKOD2", l.specialCode2);
+    setIfPresent(buf, "PLAKA_NO", l.plate);
+    setIfPresent(buf, "TEKNISYEN", l.technician);
+    setIfPresent(buf, "MIKTAR", mv(l.quantity));
+    setIfPresent(buf, "SATIS_FIYATI", mv(l.unitPrice));
+    setIfPresent(buf, "TOPLAM", mv(l.net));
+    setIfPresent(buf, "KDV", mv(l.vatRate));
+    setIfPresent(buf, "KDVTUTAR", mv(l.vatAmount));
+    setIfPresent(buf, "TUTAR", mv(l.gross));
+    setIfPresent(buf, "MALIYET", mv(l.cost));
+    setIfPresent(buf, "BAYI", mv(l.dealerPrice));
+    setIfPresent(buf, "TOPTAN", mv(l.wholesalePrice));
+    setIfPresent(buf, "KZ", mv(l.profit));
+    setIfPresent(buf, "ISKONTOTUTAR", mv(l.discount));
+    setIfPresent(buf, "SAYIM", l.countMark);
+    buf.post();
+    if (host) {
+        host->hesapla();
+        host->markServiceChanged();
+    }
+}
+
+void removeFromCard(kit::Dataset &buf, int sn, PartLineHost *host)
+{
+    if (buf.findField(QStringLiteral("SN")).isValid() && buf.locate(QStringLiteral("SN"), sn)) buf.deleteRecord();
+    if (host) host->hesapla();
+}
+
+} // namespace stock

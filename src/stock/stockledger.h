@@ -1,0 +1,146 @@
+#pragma once
+#include "kit/text/money.h"
+
+#include <QDate>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+namespace kit {
+class Connection;
+}
+
+namespace stock {
+
+// Movement kinds as stored in stok_hareket.GC. Only "Giriş" and "Çıkış" count
+// in a card's balance; a transfer's return line and a warranty line are
+// journal entries without effect on the stored quantities.
+namespace kind {
+inline const QString In = QStringLiteral("Giriş");
+inline const QString Out = QStringLiteral("Çıkış");
+inline const QString Return = QStringLiteral("İade");
+inline const QString Warranty = QStringLiteral("G");
+bool isKnown(const QString &gc);
+} // namespace kind
+
+// The operation that wrote a movement (stok_hareket.ISLEM). A document's rows
+// are found again by REFNO together with this value.
+namespace operation {
+inline const QString Voucher = QStringLiteral("Stok Hareketi");
+inline const QString Transfer = QStringLiteral("Transfer");
+inline const QString Service = QStringLiteral("Servis");
+inline const QString SalesInvoice = QStringLiteral("Satış Faturası");
+inline const QString PurchaseInvoice = QStringLiteral("Alış Faturası");
+inline const QString WarrantyInvoice = QStringLiteral("Garanti Faturası");
+inline const QString RetailSale = QStringLiteral("Doğrudan Satış");
+inline const QString Count = QStringLiteral("Sayım");
+bool isKnown(const QString &islem);
+} // namespace operation
+
+// One row of the movement journal as a writer fills it. Every member is a
+// column of stok_hareket (named beside it); what a writer leaves alone keeps
+// the column's default. The kept columns that no operation writes (IMEI, the
+// branch contact columns, PS) are not here.
+struct StockMovement {
+    QDate date;                 // TARIH: the document's date
+    QString refNo;              // REFNO: the document's number
+    QString staff;              // PERSONELADI
+    QString user;               // KULLANICI_ADI
+    QString kind;               // GC: one of stock::kind
+    QString operation;          // ISLEM: one of stock::operation
+    QString host;               // HOST
+    QString ip;                 // IP
+    kit::Money vatRate;         // KDV (percent)
+    kit::Money discount;        // ISKONTOTUTARI
+    kit::Money vatAmount;       // KDVTUTARI
+    kit::Money total;           // TOPLAM: the line total as the writer defines it
+    QString operationCode;      // ISLEM_KODU
+    QString accountCode;        // HESAP_KODU
+    QString accountName;        // HESAP_ADI
+    QString cardRef;            // STOKREFNO: the card's STOKREFNO or its code, as the writer has it
+    QString group;              // STOK_GRUBU
+    QString code;               // STOK_KODU: the balance is kept per code
+    QString name;               // STOK_ADI
+    QString serialNo;           // SERI_NO
+    QString barcode;            // BARKOD
+    kit::Money cost;            // MALIYET
+    kit::Money dealerPrice;     // BAYI
+    kit::Money wholesalePrice;  // TOPTAN
+    kit::Money profit;          // KZ
+    QString unit;               // BIRIMI
+    kit::Money unitPrice;       // BIRIM_FIYAT
+    kit::Money amount;          // TUTAR
+    QString note;               // ACIKLAMA
+    QString make;               // MARKA
+    QString model;              // MODEL
+    kit::Money quantity;        // MIKTAR: never negative, the kind gives the direction
+    QString currency;           // PARA_BIRIMI
+    QString specialCode1;       // OZELKOD1
+    QString specialCode2;       // OZELKOD2
+    bool superseded = false;    // SAYIM: "true" once a stock count replaced the row
+    int partLineSn = 0;         // PARCA_SN: the parca row of a service job's line, else 0
+};
+
+// The three stored quantities of a card.
+struct StockTotals {
+    kit::Money in;       // GIREN_MIKTAR
+    kit::Money out;      // CIKAN_MIKTAR
+    kit::Money balance;  // BAKIYE
+    friend bool operator==(const StockTotals &, const StockTotals &) = default;
+};
+
+// The journal of goods in and out, and the rule that derives a card's stored
+// quantities from it: in = sum of MIKTAR of its "Giriş" rows, out = sum of its
+// "Çıkış" rows, balance = in - out, over the rows of the code whose SAYIM is
+// "false". Rows of any other kind add nothing; a code without such rows gets
+// 0 / 0 / 0; the balance may go below zero (no writer checks stock on hand).
+//
+// Every writing call runs inside the caller's kit::Transaction when there is
+// one (it joins it), or in a transaction of its own, so the movements of a
+// document and the totals derived from them stand or fall together. A
+// misuse (unknown kind or operation, a negative quantity, an empty document
+// number) throws std::invalid_argument before anything is written; database
+// failures throw kit::DbError.
+//
+// The ledger remembers every code it posted or removed; recomputeTouched()
+// brings all of them up to date in one statement, which is how a writer ends
+// a save or a cancel.
+class StockLedger {
+public:
+    explicit StockLedger(kit::Connection &conn);
+
+    // Writes one movement row and returns its SN.
+    int post(const StockMovement &m);
+
+    // Deletes a document's movements: REFNO = refNo, narrowed to one
+    // operation and/or one code when those are not empty. Returns the codes
+    // the deleted rows named (also remembered for recomputeTouched()).
+    QStringList removeDocument(const QString &refNo, const QString &operation = {}, const QString &code = {});
+    // Deletes the movement of one service-job line (PARCA_SN > 0 and REFNO =
+    // the job's number). Returns the codes it named.
+    QStringList removePartLineMovement(int partLineSn, const QString &refNo);
+
+    // Rewrites the stored GIREN_MIKTAR, CIKAN_MIKTAR and BAKIYE of the given
+    // cards from the journal by the balance rule, all of them in one statement.
+    // A code without a card changes nothing.
+    void recompute(const QStringList &codes);
+    void recompute(const QString &code) { recompute(QStringList{code}); }
+    // The same for every card.
+    void recomputeAll();
+    // Recomputes the codes posted or removed through this ledger so far and
+    // forgets them.
+    void recomputeTouched();
+    QStringList touchedCodes() const;
+
+    // The balance rule applied to the journal without writing anything.
+    StockTotals journalTotals(const QString &code) const;
+    // The totals stored on the card (zero when there is no card).
+    StockTotals storedTotals(const QString &code) const;
+
+private:
+    kit::Connection &m_conn;
+    QSet<QString> m_touched;
+};
+
+} // namespace stock
