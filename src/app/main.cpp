@@ -1,11 +1,16 @@
 // Start-up: the two data modules, the login form (the program's main form),
 // the main window and the long-lived forms, then the event loop.
 #include "data/datamodule1.h"
+#include "data/datamodule2.h"
 #include "kit/ui/application.h"
 #include "kit/ui/msg.h"
 #include "shell/anamenuform.h"
+#include "shell/gonderyolform.h"
+#include "shell/kayitform.h"
+#include "shell/kilitform.h"
 #include "shell/loginform.h"
 #include "shell/uyariform.h"
+#include "shell/yekulform.h"
 
 int main(int argc, char **argv)
 {
@@ -13,12 +18,18 @@ int main(int argc, char **argv)
     app.setApplicationName(QStringLiteral("Arvelon"));
     app.setQuitOnLastWindowClosed(false);
     kit::installTurkishTranslations(app);
+    installScreenLockHotKey(app);
 
-    auto *dataModule1 = new TDataModule1(&app);
-    Q_UNUSED(dataModule1);
+    new TDataModule1(&app);
+    new TDataModule2(&app);
     auto *login = new Tloginfrm;
     auto *mainWindow = new TAnaMenu_Frm;
-    new Tuyarifrm;
+    // Long-lived forms: made once, hidden when closed.
+    new Tuyarifrm(mainWindow);
+    Tkayitfrm::instance();
+    new Tyekulfrm(mainWindow);
+    new Tgonderyolfrm(mainWindow);
+    mainWindow->refreshMenuItems();
 
     login->show();
     const int rc = app.exec();

@@ -1,40 +1,128 @@
 #include "shell/anamenuform.h"
 
+#include "data/datamodule1.h"
+#include "kit/db/dberror.h"
+#include "kit/db/sqlquery.h"
+#include "kit/db/transaction.h"
+#include "kit/text/dates.h"
+#include "kit/text/format.h"
+#include "kit/text/money.h"
+#include "kit/ui/application.h"
+#include "kit/ui/grid.h"
+#include "kit/ui/msg.h"
 #include "shell/loginform.h"
+#include "shell/mainsearch.h"
+#include "shell/menuregistry.h"
+#include "data/session.h"
+#include "shell/hakkindaform.h"
+#include "shell/kilitform.h"
+#include "shell/parametreform.h"
+#include "shell/paroladegisform.h"
+#include "shell/rateupdate.h"
+#include "shell/reminders.h"
+#include "shell/rightsmenu.h"
+#include "shell/uyariform.h"
+#include "shell/ykontrolform.h"
 
+#include <QCalendarWidget>
 #include <QCloseEvent>
+#include <QDateTimeEdit>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using kit::Msg;
+using mainsearch::Criterion;
 
 TAnaMenu_Frm *AnaMenu_Frm = nullptr;
+
+namespace {
+template <class T>
+T *named(T *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+const QColor kCriterionColour(188, 40, 33);
+} // namespace
 
 TAnaMenu_Frm::TAnaMenu_Frm(QWidget *parent) : QMainWindow(parent)
 {
     AnaMenu_Frm = this;
     setObjectName(QStringLiteral("AnaMenu_Frm"));
-    setWindowTitle(QStringLiteral("Arvelon"));
+    setWindowTitle(QStringLiteral("Arvelon Servis Yönetimi 5.0"));
     m_behaviour = new kit::FormBehaviour(this);
     m_behaviour->setEscCloses(false);
 
-    cxPageControl1 = new QTabWidget(this);
-    cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
-    const QStringList pages = {QStringLiteral("Müşteriler"), QStringLiteral("Servisler"), QStringLiteral("Yeni Servis"),
-                               QStringLiteral("Ajanda"), QStringLiteral("Vadesi Gelen Evraklar"),
-                               QStringLiteral("Servis Sitesi")};
-    for (const QString &p : pages) cxPageControl1->addTab(new QWidget(cxPageControl1), p);
-    cxPageControl1->tabBar()->hide();
-    setCentralWidget(cxPageControl1);
+    auto *central = new QWidget(this);
+    auto *lay = new QVBoxLayout(central);
+    lay->setContentsMargins(4, 4, 4, 4);
+    buildTopPanel(central);
 
-    const auto pane = [this](const char *name) {
-        auto *l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        statusBar()->addWidget(l, 1);
-        return l;
-    };
-    RzStatusPane1 = pane("RzStatusPane1");
-    RzStatusPane2 = pane("RzStatusPane2");
-    RzGlyphStatus3 = pane("RzGlyphStatus3");
-    RzGlyphStatus4 = pane("RzGlyphStatus4");
-    resize(1200, 800);
+    Label1 = named(new QLabel(QStringLiteral("MÜŞTERİ LİSTESİ"), central), "Label1");
+    QFont title = Label1->font();
+    title.setBold(true);
+    title.setPointSize(title.pointSize() + 3);
+    Label1->setFont(title);
+    lay->addWidget(Label1);
+
+    cxPageControl1 = named(new QTabWidget(central), "cxPageControl1");
+    cxPageControl1->addTab(buildCustomerPage(), QStringLiteral("tab_musteri"));
+    cxPageControl1->addTab(buildServicePage(), QStringLiteral("tab_servis"));
+    cxPageControl1->addTab(buildWebPage(), QStringLiteral("tab_web"));
+    cxPageControl1->addTab(buildCalendarPage(), QStringLiteral("tab_adres"));
+    cxPageControl1->addTab(buildDuePapersPage(), QStringLiteral("tab_uyari"));
+    cxPageControl1->addTab(buildNewServicePage(), QStringLiteral("tab_yeniservis"));
+    cxPageControl1->tabBar()->hide();
+    cxPageControl1->setCurrentIndex(ServicePage);
+    lay->addWidget(cxPageControl1, 1);
+    buildToolbar(central);
+    setCentralWidget(central);
+    buildStatusBar();
+
+    Label3 = named(new QLabel(QStringLiteral("0"), this), "Label3");
+    Label4 = named(new QLabel(QStringLiteral("0"), this), "Label4");
+    USD_ALIS = named(new QLabel(this), "USD_ALIS");
+    EUR_ALIS = named(new QLabel(this), "EUR_ALIS");
+    for (QLabel *l : {Label3, Label4, USD_ALIS, EUR_ALIS}) l->hide();
+
+    sqlservisdurum = new kit::SqlQuery(&DataModule1->baglanti1, QStringLiteral("sqlservisdurum"),
+                                       QStringLiteral("SELECT \n"
+                                                      "SUM(CASE WHEN SERVISDURUM='Açık' Then 1 else 0 end)   as 'acikservis',\n"
+                                                      "SUM(CASE WHEN SERVISDURUM='Kapalı' Then 1 else 0 end) as 'kapali',\n"
+                                                      "count(*) as toplamservis\nFROM serviskart"),
+                                       this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &TAnaMenu_Frm::blink);
+
+    buildMainMenu();
+    buildPopupMenus();
+    registerOwnOpeners();
+    refreshMenuItems();
+
+    // Keys: the window sees them before its controls.
+    m_behaviour->bindKey(QKeySequence(Qt::ALT | Qt::Key_F4), [] {});
+    m_behaviour->bindKey(QKeySequence(Qt::Key_F2), [] { shell::runOpener(QStringLiteral("Yeni Müşteri Kartı Aç")); });
+    m_behaviour->bindKey(QKeySequence(Qt::Key_F3), [] { shell::runOpener(QStringLiteral("Yeni Stok")); });
+    m_behaviour->bindKey(QKeySequence(Qt::Key_F7), [this] {
+        if (cxPageControl1->currentIndex() == CustomerPage) shell::runOpener(QStringLiteral("Müşteri Listesi Yazdır"));
+        else if (cxPageControl1->currentIndex() == ServicePage) shell::runOpener(QStringLiteral("Servis Listesi Yazdır"));
+    });
+
+    hesapgrid->restoreLayout();
+    servisgrid->restoreLayout();
+    resize(1280, 860);
 }
 
 TAnaMenu_Frm::~TAnaMenu_Frm()
@@ -42,17 +130,912 @@ TAnaMenu_Frm::~TAnaMenu_Frm()
     if (AnaMenu_Frm == this) AnaMenu_Frm = nullptr;
 }
 
-void TAnaMenu_Frm::showDuePapers() { cxPageControl1->setCurrentIndex(DuePapersPage); }
+// ------------------------------------------------------------------ frame
 
-void TAnaMenu_Frm::servisdurum() {}
+void TAnaMenu_Frm::buildTopPanel(QWidget *host)
+{
+    auto *panel = named(new QGroupBox(QStringLiteral("Arama Kriterleri"), host), "RzPanel10");
+    auto *grid = new QHBoxLayout(panel);
+    auto *left = new QVBoxLayout;
+    auto *searchRow = new QHBoxLayout;
+    searchRow->addWidget(new QLabel(QStringLiteral("Aranan :"), panel));
+    cxTextEdit1 = named(new QLineEdit(panel), "cxTextEdit1");
+    kit::FormBehaviour::setEnterOptOut(cxTextEdit1);   // Enter searches
+    cxTextEdit1Button = named(new QPushButton(QStringLiteral("     Bul     "), panel), "cxTextEdit1Button");
+    cxTextEdit1Button->setAutoDefault(false);
+    searchRow->addWidget(cxTextEdit1, 1);
+    searchRow->addWidget(cxTextEdit1Button);
+    left->addLayout(searchRow);
 
-void TAnaMenu_Frm::haneduzenle() {}
+    auto *boxes = new QHBoxLayout;
+    const auto box = [&](const char *name, const char *caption) {
+        auto *b = named(new QCheckBox(QString::fromUtf8(caption), panel), name);
+        boxes->addWidget(b);
+        m_criteria << b;
+        connect(b, &QCheckBox::toggled, this, [this, b](bool on) {
+            if (on) criterionChecked(b);
+        });
+        return b;
+    };
+    RzCheckBox1 = box("RzCheckBox1", "Müşteri Adına Göre");
+    RzCheckBox3 = box("RzCheckBox3", "Müşteri Kodu");
+    RzCheckBox6 = box("RzCheckBox6", "Servis No");
+    RzCheckBox2 = box("RzCheckBox2", "Plaka No");
+    RzCheckBox4 = box("RzCheckBox4", "Şasi No");
+    RzCheckBox5 = box("RzCheckBox5", "Motor No");
+    left->addLayout(boxes);
+    auto *modes = new QHBoxLayout;
+    RadioButton1 = named(new QRadioButton(QStringLiteral("ile başlayan"), panel), "RadioButton1");
+    RadioButton2 = named(new QRadioButton(QStringLiteral("ile biten"), panel), "RadioButton2");
+    RadioButton3 = named(new QRadioButton(QStringLiteral("içeren"), panel), "RadioButton3");
+    for (QRadioButton *r : {RadioButton1, RadioButton2, RadioButton3}) {
+        modes->addWidget(r);
+        connect(r, &QRadioButton::clicked, cxTextEdit1, qOverload<>(&QWidget::setFocus));
+    }
+    RadioButton3->setChecked(true);
+    modes->addStretch();
+    left->addLayout(modes);
+    grid->addLayout(left, 1);
 
-void TAnaMenu_Frm::yetkiler() {}
+    const auto button = [&](const char *name, const char *caption, const char *hint) {
+        auto *b = named(new QPushButton(QString::fromUtf8(caption), panel), name);
+        b->setToolTip(QString::fromUtf8(hint));
+        b->setAutoDefault(false);
+        grid->addWidget(b);
+        return b;
+    };
+    RzBitBtn3 = button("RzBitBtn3", "A", "Açık Servisler");
+    RzBitBtn4 = button("RzBitBtn4", "K", "Kapalı Servisler");
+    RzBitBtn5 = button("RzBitBtn5", "T", "Tüm Servisler");
+    RzBitBtn2 = button("RzBitBtn2", "Yeni Servis Aç", "Yeni Servis Aç");
+    RzBitBtn1 = button("RzBitBtn1", "Çıkış", "Programı Kapatır");
+    static_cast<QVBoxLayout *>(host->layout())->addWidget(panel);
+
+    connect(cxTextEdit1Button, &QPushButton::clicked, this, &TAnaMenu_Frm::search);
+    connect(cxTextEdit1, &QLineEdit::returnPressed, this, &TAnaMenu_Frm::search);
+    connect(RzBitBtn3, &QPushButton::clicked, this, [this] { serviceFilter(QStringLiteral("Açık Servisler")); });
+    connect(RzBitBtn4, &QPushButton::clicked, this, [this] { serviceFilter(QStringLiteral("Kapalı Servisler")); });
+    connect(RzBitBtn5, &QPushButton::clicked, this, [this] { serviceFilter(QStringLiteral("Tüm Servis Listesi")); });
+    connect(RzBitBtn2, &QPushButton::clicked, this, &TAnaMenu_Frm::newServicePage);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &QWidget::close);
+    // "Plaka No" is the criterion the window starts with.
+    {
+        const QSignalBlocker block(RzCheckBox2);
+        RzCheckBox2->setChecked(true);
+    }
+    QPalette pal = RzCheckBox2->palette();
+    pal.setColor(QPalette::WindowText, kCriterionColour);
+    RzCheckBox2->setPalette(pal);
+}
+
+static kit::Grid *makeGrid(QWidget *parent, const char *name, kit::Dataset *ds,
+                           const std::initializer_list<std::tuple<const char *, const char *, bool>> &cols)
+{
+    auto *g = named(new kit::Grid(parent), name);
+    for (const auto &[field, caption, visible] : cols)
+        g->addColumn(QString::fromLatin1(field), QString::fromUtf8(caption), visible);
+    g->setDataset(ds);
+    g->setReadOnly(true);
+    g->setColumnsAutoWidth(true);
+    g->setFooterVisible(true);
+    g->setFilterAppliesToDataset(true);
+    return g;
+}
+
+QWidget *TAnaMenu_Frm::buildCustomerPage()
+{
+    auto *page = named(new QWidget, "tab_musteri");
+    auto *lay = new QVBoxLayout(page);
+    hesapgrid = makeGrid(page, "hesapgrid", DataModule1->sqlhesap,
+                         {{"KULLANICI_ADI", "Kullanıcı", true},     {"DURUM", "Durum", true},
+                          {"HESAP_KODU", "Müşteri Kodu", true},     {"HESAPREFNO", "Hesap Refno", false},
+                          {"GRUBU", "Grubu", true},                 {"HESAP_ADI", "Müşteri Adı", true},
+                          {"CALISTIGI_YER", "Çalıştığı Yer", true}, {"UNVAN", "Ünvan", false},
+                          {"VDAIRE", "Vergi Daire", false},         {"VNO", "Vergi No", false},
+                          {"CEPTEL", "Cep Tel", true},              {"ISTEL", "İş Tel", false},
+                          {"EVTEL", "Ev Tel", false},               {"FAX", "Faks", false},
+                          {"ACIKLAMA", "Açıklama", false},          {"ADRES", "Adres", false},
+                          {"BORC_TOPLAM", "Borç Toplam", true},     {"ALACAK_TOPLAM", "Alacak Toplam", true},
+                          {"BAKIYE", "Bakiye", true},               {"SEHIR", "İl", true},
+                          {"ILCE", "İlçe", true},                   {"MAIL", "E-Posta", true},
+                          {"PLAKA_NO", "Plaka No", true},           {"PUAN", "Toplam Puan", true}});
+    for (const char *f : {"BORC_TOPLAM", "ALACAK_TOPLAM", "BAKIYE"}) {
+        const QString field = QString::fromLatin1(f);
+        hesapgrid->setDisplayFormat(field, QStringLiteral(",0.00 YTL;-,0.00 YTL"));
+        hesapgrid->setNullText(field, QStringLiteral("0"));
+        hesapgrid->setSummary(field, kit::SummaryKind::Sum, QStringLiteral(",0.00"));
+    }
+    connect(hesapgrid, &kit::Grid::rowDoubleClicked, this,
+            [] { shell::runOpener(QStringLiteral("Müşteri Kartını Aç")); });
+    lay->addWidget(hesapgrid);
+    return page;
+}
+
+QWidget *TAnaMenu_Frm::buildServicePage()
+{
+    auto *page = named(new QWidget, "tab_servis");
+    auto *lay = new QVBoxLayout(page);
+    servisgrid = makeGrid(page, "servisgrid", DataModule1->sqltumservisler,
+                          {{"HESAP_KODU", "Müşteri Kodu", true}, {"HESAP_ADI", "Müşteri Adı", true},
+                           {"SERVISTURU", "Servis Türü", true},  {"SERVISNO", "Servis No", true},
+                           {"GELIS_TARIHI", "Geliş Tarihi", true}, {"ARAC_TIPI", "Araç Tipi", true},
+                           {"PLAKA_NO", "Plaka No", true},       {"SASI_NO", "Şasi No", true},
+                           {"MOTOR_NO", "Motor No", true},       {"MARKA", "Marka", true},
+                           {"MODEL", "Model", true},             {"KM", "Km", true},
+                           {"RENK", "Renk", true},               {"SERVISDURUM", "Durum", true},
+                           {"TEKNISYEN", "Teknisyen", true},     {"TUTAR", "Tutar", true},
+                           {"PARCATOPLAM", "Parça Toplam", true}, {"ISCILIKTOPLAM", "İşcilik Toplam", true},
+                           {"UPTOPLAM", "Up Toplam", true},      {"ISKONTO", "", true},
+                           {"FATURANO", "", true}});
+    for (const char *f : {"TUTAR", "PARCATOPLAM", "ISCILIKTOPLAM", "UPTOPLAM"}) {
+        servisgrid->setDisplayFormat(QString::fromLatin1(f), QStringLiteral(",0.00;-,0.00"));
+        servisgrid->setSummary(QString::fromLatin1(f), kit::SummaryKind::Sum, QStringLiteral(",0.00"));
+    }
+    connect(servisgrid, &kit::Grid::rowDoubleClicked, this,
+            [] { shell::runOpener(QStringLiteral("Servis Kartını Aç")); });
+    lay->addWidget(servisgrid);
+    return page;
+}
+
+QWidget *TAnaMenu_Frm::buildWebPage()
+{
+    // The service web site opens in the desktop's browser; the page says where it went.
+    auto *page = named(new QWidget, "tab_web");
+    auto *lay = new QVBoxLayout(page);
+    auto *l = named(new QLabel(page), "Webgoster");
+    l->setAlignment(Qt::AlignCenter);
+    l->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    l->setOpenExternalLinks(true);
+    lay->addWidget(l);
+    return page;
+}
+
+QWidget *TAnaMenu_Frm::buildCalendarPage()
+{
+    auto *page = named(new QWidget, "tab_adres");
+    auto *lay = new QHBoxLayout(page);
+    auto *left = new QVBoxLayout;
+    cxDateNavigator1 = named(new QCalendarWidget(page), "cxDateNavigator1");
+    left->addWidget(cxDateNavigator1);
+    auto *add = named(new QPushButton(QStringLiteral("Yeni Randevu"), page), "SchedulerAdd");
+    auto *edit = named(new QPushButton(QStringLiteral("Düzenle"), page), "SchedulerEdit");
+    auto *del = named(new QPushButton(QStringLiteral("Sil"), page), "SchedulerDelete");
+    for (QPushButton *b : {add, edit, del}) {
+        b->setAutoDefault(false);
+        left->addWidget(b);
+    }
+    left->addStretch();
+    lay->addLayout(left);
+    schedulergrid = named(new kit::Grid(page), "cxScheduler1");
+    schedulergrid->addColumn(QStringLiteral("Start"), QStringLiteral("Başlangıç"));
+    schedulergrid->addColumn(QStringLiteral("Finish"), QStringLiteral("Bitiş"));
+    schedulergrid->addColumn(QStringLiteral("Caption"), QStringLiteral("Konu"));
+    schedulergrid->addColumn(QStringLiteral("Location"), QStringLiteral("Yer"));
+    schedulergrid->addColumn(QStringLiteral("Message"), QStringLiteral("Not"));
+    schedulergrid->setDataset(DataModule1->scheduler_tablo);
+    schedulergrid->setReadOnly(true);
+    schedulergrid->setColumnsAutoWidth(true);
+    lay->addWidget(schedulergrid, 1);
+    connect(cxDateNavigator1, &QCalendarWidget::selectionChanged, this, &TAnaMenu_Frm::filterSchedulerDay);
+    connect(add, &QPushButton::clicked, this, &TAnaMenu_Frm::addSchedulerEvent);
+    connect(edit, &QPushButton::clicked, this, &TAnaMenu_Frm::editSchedulerEvent);
+    connect(schedulergrid, &kit::Grid::rowDoubleClicked, this, &TAnaMenu_Frm::editSchedulerEvent);
+    connect(del, &QPushButton::clicked, this, &TAnaMenu_Frm::deleteSchedulerEvent);
+    return page;
+}
+
+QWidget *TAnaMenu_Frm::buildDuePapersPage()
+{
+    auto *page = named(new QWidget, "cxTabSheet1");
+    auto *outer = new QVBoxLayout(page);
+    auto *panel = named(new QWidget(page), "uyaripanel");
+    auto *lay = new QVBoxLayout(panel);
+    auto *head = new QHBoxLayout;
+    auto *title = new QLabel(QStringLiteral("Uyarılarınız Var"), panel);
+    QFont f = title->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 4);
+    title->setFont(f);
+    head->addWidget(title, 1);
+    cxButton1 = named(new QPushButton(QStringLiteral("Kapat"), panel), "cxButton1");
+    cxButton1->setAutoDefault(false);
+    head->addWidget(cxButton1);
+    lay->addLayout(head);
+    connect(cxButton1, &QPushButton::clicked, this, [this] { cxPageControl1->setCurrentIndex(ServicePage); });
+
+    const auto group = [&](const QString &caption, const QString &countCaption, const QString &countField,
+                           kit::SqlQuery *summary, kit::SqlQuery *list, const QString &band, const char *gridName) {
+        auto *box = new QGroupBox(caption, panel);
+        auto *bl = new QHBoxLayout(box);
+        auto *form = new QFormLayout;
+        const auto value = [summary](const QString &field, bool count) {
+            auto *l = new QLabel;
+            l->setObjectName(field);
+            l->setAlignment(Qt::AlignRight);
+            const auto update = [summary, field, count, l] {
+                if (!summary->isActive() || summary->isEmpty()) { l->clear(); return; }
+                const kit::Money m = summary->fieldByName(field).asMoney();
+                l->setText(kit::formatNumber(m, count ? QStringLiteral("0") : QStringLiteral(",0.00;-,0.00")));
+            };
+            QObject::connect(summary, &kit::Dataset::reset, l, update);
+            return l;
+        };
+        form->addRow(countCaption, value(countField, true));
+        form->addRow(QStringLiteral("Ödenecek :"), value(QStringLiteral("odenecek"), false));
+        form->addRow(QStringLiteral("Tahsil Edilecek :"), value(QStringLiteral("tahsiledilecek"), false));
+        form->addRow(QStringLiteral("Fark :"), value(QStringLiteral("fark"), false));
+        bl->addLayout(form);
+        auto *g = named(new kit::Grid(box), gridName);
+        g->addColumn(QStringLiteral("TIPI"), QStringLiteral("Tipi"));
+        g->addColumn(QStringLiteral("VADE_TARIHI"), QStringLiteral("Vade Tarihi"));
+        g->addColumn(QStringLiteral("HESAP_ADI"), QStringLiteral("Hesap Adı"));
+        g->addColumn(QStringLiteral("SERINO"), QStringLiteral("Seri No"));
+        g->addColumn(QStringLiteral("DOVIZ_TUTAR"), QStringLiteral("Tutar"));
+        g->setDisplayFormat(QStringLiteral("DOVIZ_TUTAR"), QStringLiteral(",0.00;-,0.00"));
+        g->setDataset(list);
+        g->setReadOnly(true);
+        g->setToolTip(band);
+        bl->addWidget(g, 1);
+        lay->addWidget(box);
+        return g;
+    };
+    cekgrid = group(QStringLiteral("  ÇEK BİLGİSİ  "), QStringLiteral("Çek Sayısı :"), QStringLiteral("ceksayisi"),
+                    DataModule1->sqlcekkontrol, DataModule1->sqlvgc, QStringLiteral("Vadesi Yaklaşan Çekler"), "cekgrid");
+    senetgrid = group(QStringLiteral("  SENET BİLGİSİ  "), QStringLiteral("Senet Sayısı :"), QStringLiteral("senetsayisi"),
+                      DataModule1->sqlsenetkontrol, DataModule1->sqlvgs, QStringLiteral("Vadesi Yaklaşan Senetler"),
+                      "senetgrid");
+    outer->addWidget(panel);
+    return page;
+}
+
+QWidget *TAnaMenu_Frm::buildNewServicePage()
+{
+    auto *page = named(new QWidget, "cxTabSheet2");
+    auto *lay = new QVBoxLayout(page);
+    Label16 = named(new QLabel(page), "Label16");
+    Label17 = named(new QLabel(page), "Label17");
+    Label19 = named(new QLabel(page), "Label19");
+    for (QLabel *l : {Label16, Label17, Label19}) lay->addWidget(l);
+    lay->addStretch();
+    return page;
+}
+
+void TAnaMenu_Frm::buildToolbar(QWidget *host)
+{
+    auto *bar = new QHBoxLayout;
+    const auto button = [&](const char *name, const char *caption) {
+        auto *b = named(new QToolButton(host), name);
+        b->setText(QString::fromUtf8(caption));
+        b->setToolTip(QString::fromUtf8(caption));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        bar->addWidget(b);
+        return b;
+    };
+    RzToolbarButton12 = button("RzToolbarButton12", "Servis Sitesi");
+    RzToolbarButton5 = button("RzToolbarButton5", "Tüm Müşteri Listesi");
+    RzToolbarButton6 = button("RzToolbarButton6", "Tüm Servis Listesi");
+    RzToolbarButton7 = button("RzToolbarButton7", "Ajanda");
+    RzToolbarButton10 = button("RzToolbarButton10", "Güncelle");
+    bar->addStretch();
+    RzToolbarButton1 = button("RzToolbarButton1", "İlk Kayıt");
+    RzToolbarButton2 = button("RzToolbarButton2", "Önceki Kayıt");
+    RzToolbarButton4 = button("RzToolbarButton4", "Sonraki Kayıt");
+    RzToolbarButton3 = button("RzToolbarButton3", "Son Kayıt");
+    static_cast<QVBoxLayout *>(host->layout())->addLayout(bar);
+
+    connect(RzToolbarButton12, &QToolButton::clicked, this, [this] { showWebPage(); });
+    connect(RzToolbarButton5, &QToolButton::clicked, this, [this] { customerFilter(QStringLiteral("Tüm Müşteri Listesi")); });
+    connect(RzToolbarButton6, &QToolButton::clicked, this, [this] { serviceFilter(QStringLiteral("Tüm Servis Listesi")); });
+    connect(RzToolbarButton7, &QToolButton::clicked, this, [this] { showCalendar(); });
+    connect(RzToolbarButton10, &QToolButton::clicked, this, &TAnaMenu_Frm::refreshLists);
+    connect(RzToolbarButton1, &QToolButton::clicked, this, [this] { moveRecord(0); });
+    connect(RzToolbarButton2, &QToolButton::clicked, this, [this] { moveRecord(1); });
+    connect(RzToolbarButton4, &QToolButton::clicked, this, [this] { moveRecord(2); });
+    connect(RzToolbarButton3, &QToolButton::clicked, this, [this] { moveRecord(3); });
+}
+
+void TAnaMenu_Frm::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("RzStatusBar1"));
+    const auto pane = [this, bar](const char *name, const QString &text = {}, int stretch = 1) {
+        auto *l = named(new QLabel(text, this), name);
+        bar->addWidget(l, stretch);
+        return l;
+    };
+    pane("RzStatusPane0", QStringLiteral("Destek: destek@arvelon.com.tr"));
+    pane("RzStatusPane5", QStringLiteral("-"), 0);
+    RzGlyphStatus3 = pane("RzGlyphStatus3");
+    RzStatusPane1 = pane("RzStatusPane1");
+    RzStatusPane2 = pane("RzStatusPane2");
+    RzGlyphStatus4 = pane("RzGlyphStatus4");
+    USD_SATIS = pane("USD_SATIS");
+    EUR_SATIS = pane("EUR_SATIS");
+    USD_SATIS->setAlignment(Qt::AlignRight);
+    EUR_SATIS->setAlignment(Qt::AlignRight);
+}
+
+void TAnaMenu_Frm::buildPopupMenus()
+{
+    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
+    for (const char *c : {"Müşteri Bilgilerini Düzenle", "Yeni Servis Kartı Aç", "Listeyi Excel'e Gönder",
+                          "Listeyi Html'e Gönder", "Listeyi Xml'e Gönder", "Hesap Ektresini Yazdır"}) {
+        const QString caption = QString::fromUtf8(c);
+        QAction *a = PopupMenu1->addAction(caption);
+        const QString key = QStringLiteral("Müşteri Listesi: ") + caption;
+        connect(a, &QAction::triggered, this, [key] { shell::runOpener(key); });
+        m_items.insert(key, a);
+    }
+    QAction *p1 = PopupMenu1->addAction(QStringLiteral("Yazıcıya Gönder"));
+    p1->setShortcut(QKeySequence(Qt::Key_F7));
+    connect(p1, &QAction::triggered, this, [] { shell::runOpener(QStringLiteral("Müşteri Listesi: Yazıcıya Gönder")); });
+    m_items.insert(QStringLiteral("Müşteri Listesi: Yazıcıya Gönder"), p1);
+    hesapgrid->setRowContextMenu(PopupMenu1);
+
+    PopupMenu4 = named(new QMenu(this), "PopupMenu4");
+    for (const char *c : {"Yeni Servis Aç", "Servis Taşı", "Listeyi Excel'e Gönder", "Listeyi Html'e Gönder",
+                          "Listeyi Xml'e Gönder", "Yazıcıya Gönder"}) {
+        const QString caption = QString::fromUtf8(c);
+        QAction *a = PopupMenu4->addAction(caption);
+        const QString key = QStringLiteral("Servis Listesi: ") + caption;
+        connect(a, &QAction::triggered, this, [key] { shell::runOpener(key); });
+        m_items.insert(key, a);
+    }
+    servisgrid->setRowContextMenu(PopupMenu4);
+}
+
+// The window's own entries: list filters, pages and the reminder screen.
+void TAnaMenu_Frm::registerOwnOpeners()
+{
+    for (const char *c : {"Açık Servisler", "Kapalı Servisler", "Tüm Servis Listesi", "Garantili Araç Listesi",
+                          "Garanti Dışı Araç Listesi", "Bugün Servise Giriş Yapan Araçlar",
+                          "Bugün Servisten Çıkış Yapan Araçlar"}) {
+        const QString caption = QString::fromUtf8(c);
+        shell::registerOpener(caption, [this, caption] { serviceFilter(caption); });
+    }
+    for (const char *c : {"Alacaklı Müşteri Listesi", "Borçlu Müşteri Listesi", "Aktif Müşteri Listesi",
+                          "Pasif Müşteri Listesi", "Tüm Müşteri Listesi"}) {
+        const QString caption = QString::fromUtf8(c);
+        shell::registerOpener(caption, [this, caption] { customerFilter(caption); });
+    }
+    shell::registerOpener(QStringLiteral("Ajanda"), [this] { showCalendar(); });
+    shell::registerOpener(QStringLiteral("Servis Sitesi"), [this] { showWebPage(); });
+    shell::registerOpener(makerAddress(), [] { QDesktopServices::openUrl(QUrl(makerAddress())); });
+    shell::registerOpener(QStringLiteral("Hakkında"), [this] { Thakkindafrm::showAbout(this); });
+    shell::registerOpener(QStringLiteral("Parametreler"), [this] {
+        Tparametrefrm::execute(this);
+        haneduzenle();
+    });
+    shell::registerOpener(QStringLiteral("Kullanıcı İşlemleri"), [this] {
+        Tykontrolfrm::execute(this);
+        yetkiler();
+    });
+    shell::registerOpener(QStringLiteral("Açılış Parolasını Değiştir"), [this] { Tparoladegisfrm::execute(this); });
+    shell::registerOpener(QStringLiteral("Ekran Kilidi"), [] { Tkilitfrm::lock(); });
+    shell::registerOpener(QStringLiteral("Kur Güncelle"), [this] { rates::updateRates(kullanici); });
+    connect(rates::ratesNotifier(), &rates::RatesNotifier::ratesUpdated, this, &TAnaMenu_Frm::showRates);
+    shell::registerOpener(QStringLiteral("Uyarı Ekranı"), [this] {
+        // The menu's reminder list: cheques, then the four invoice kinds; shown even when empty.
+        TDataModule1 &dm = *DataModule1;
+        try {
+            dm.hafizauyari->emptyTable();
+            reminders::addCheques(dm.baglanti1, *dm.hafizauyari, QDate::currentDate());
+            reminders::addInvoices(dm.baglanti1, *dm.hafizauyari, QDate::currentDate(), reminders::InvoiceScope::Menu);
+        } catch (const kit::DbError &e) {
+            Msg::dbError(e);
+            return;
+        }
+        Tuyarifrm::open(HOST, IP);
+    });
+}
+
+QString TAnaMenu_Frm::makerAddress()
+{
+    return qEnvironmentVariable("ARVELON_MAKER_URL", QStringLiteral("https://www.arvelon.com.tr"));
+}
+
+// ------------------------------------------------------------------ life cycle
+
+void TAnaMenu_Frm::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    showRates();
+    haneduzenle();
+    if (QAction *a = menuItem(QStringLiteral("Şube Listesi"))) {
+        bool any = false;
+        try {
+            any = DataModule1->baglanti1.isOpen()
+               && DataModule1->baglanti1.scalar(QStringLiteral("SELECT COUNT(*) FROM sube_tablo")).toInt() > 0;
+        } catch (const kit::DbError &) {
+        }
+        if (any) m_disabledByState.remove(QStringLiteral("Şube Listesi"));
+        else m_disabledByState.insert(QStringLiteral("Şube Listesi"));
+        a->setEnabled(shell::hasOpener(a->objectName()) && any);
+    }
+    Label3->setText(QStringLiteral("0"));
+    Label1->setText(QStringLiteral("MÜŞTERİ LİSTESİ  -  %1 Kayıt Sayısı").arg(DataModule1->sqlhesap->recordCount()));
+    cxTextEdit1->setFocus();
+}
+
+void TAnaMenu_Frm::changeEvent(QEvent *e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && loginfrm && isVisible()) loginfrm->hide();
+}
 
 void TAnaMenu_Frm::closeEvent(QCloseEvent *e)
 {
+    if (closeQuestion && !Msg::ask(QStringLiteral("Program Kapatılacak Devam Etmek İstiyormusunuz?"))) {
+        e->ignore();
+        return;
+    }
     e->accept();
-    // Closing the main window ends in closing the hidden login form, which ends the program.
+    hesapgrid->saveLayout();
+    servisgrid->saveLayout();
+    // Closing the hidden login form writes the settings file and ends the program.
     if (loginfrm) loginfrm->close();
+}
+
+void TAnaMenu_Frm::showRates()
+{
+    try {
+        if (DataModule1->baglanti1.isOpen()) TDataModule1::reopen(DataModule1->sqlkurliste);
+    } catch (const kit::DbError &) {
+    }
+    const rates::RatesStatus r = rates::currentRates();
+    if (!r.valid) {
+        RzStatusPane2->setText(QStringLiteral("Güncelleme Tarihi : "));
+        USD_SATIS->clear();
+        EUR_SATIS->clear();
+        return;
+    }
+    RzStatusPane2->setText(r.updated);
+    USD_SATIS->setText(QStringLiteral("USD : ") + r.usd);
+    EUR_SATIS->setText(QStringLiteral("EUR : ") + r.eur);
+}
+
+void TAnaMenu_Frm::showDuePapers() { cxPageControl1->setCurrentIndex(DuePapersPage); }
+
+void TAnaMenu_Frm::servisdurum()
+{
+    try {
+        TDataModule1::reopen(sqlservisdurum);
+        const auto n = [this](const char *f) {
+            return QString::number(sqlservisdurum->fieldByName(QString::fromLatin1(f)).asLargeInt());
+        };
+        RzBitBtn3->setText(QStringLiteral("A [%1]").arg(n("acikservis")));
+        RzBitBtn4->setText(QStringLiteral("K [%1]").arg(n("kapali")));
+        RzBitBtn5->setText(QStringLiteral("T [%1]").arg(n("toplamservis")));
+    } catch (const kit::DbError &e) {
+        Msg::dbError(e);
+    }
+}
+
+void TAnaMenu_Frm::haneduzenle()
+{
+    kit::SqlTable *p = DataModule1->parametreler;
+    if (!p->isActive() || p->isEmpty()) return;
+    const int hane = p->fieldByName(QStringLiteral("HANE")).asInteger();
+    if (hane < 0 || hane > 5) return;
+    const QString currency = p->fieldByName(QStringLiteral("PARA_BIRIMI")).asString();
+    haneedit = hane == 0 ? QStringLiteral("0") : QStringLiteral(",0.") + QString(hane, u'0');
+    hanegoruntu = haneedit + u' ' + currency;
+    for (const char *f : {"BORC_TOPLAM", "ALACAK_TOPLAM", "BAKIYE"})
+        hesapgrid->setDisplayFormat(QString::fromLatin1(f), hanegoruntu);
+}
+
+void TAnaMenu_Frm::yetkiler()
+{
+    if (DataModule1->sqlyetki->isActive()) applyMenuRights(menuBar(), *DataModule1->sqlyetki);
+}
+
+QString TAnaMenu_Frm::iniklasoru() { return QDir(kit::appHome()).filePath(QStringLiteral("INI")) + QDir::separator(); }
+
+bool TAnaMenu_Frm::epostagecerli(const QString &text)
+{
+    const int at = text.indexOf(u'@');
+    if (at < 1) return false;
+    const QString domain = text.mid(at + 1);
+    const int dot = domain.indexOf(u'.');
+    return dot >= 1 && dot < domain.size() - 1;
+}
+
+// ------------------------------------------------------------------ search and filters
+
+void TAnaMenu_Frm::criterionChecked(QCheckBox *box)
+{
+    for (QCheckBox *b : m_criteria) {
+        QPalette pal = b->palette();
+        pal.setColor(QPalette::WindowText, b == box ? kCriterionColour : QColor(Qt::black));
+        b->setPalette(pal);
+        if (b != box && b->isChecked()) {
+            const QSignalBlocker block(b);
+            b->setChecked(false);
+        }
+    }
+    if (box == RzCheckBox1 || box == RzCheckBox3) {
+        cxPageControl1->setCurrentIndex(CustomerPage);
+        setCustomerTitle(QStringLiteral("Kayıtlı Müşteri Bulundu"));
+    } else {
+        cxPageControl1->setCurrentIndex(ServicePage);
+        setServiceTitle(QStringLiteral("Kayıtlı Servis Kartı Bulundu"));
+    }
+    cxTextEdit1->setFocus();
+}
+
+void TAnaMenu_Frm::checkOnly(QCheckBox *box)
+{
+    if (!box->isChecked()) box->setChecked(true);   // runs criterionChecked, which unchecks the others
+    else
+        for (QCheckBox *b : m_criteria)
+            if (b != box) {
+                const QSignalBlocker block(b);
+                b->setChecked(false);
+            }
+}
+
+void TAnaMenu_Frm::setCustomerTitle(const QString &suffix)
+{
+    Label1->setText(QStringLiteral("MÜŞTERİ LİSTESİ  -  %1 %2").arg(DataModule1->sqlhesap->recordCount()).arg(suffix));
+}
+
+void TAnaMenu_Frm::setServiceTitle(const QString &suffix)
+{
+    Label1->setText(QStringLiteral("SERVİS LİSTESİ  -  %1 %2").arg(DataModule1->sqltumservisler->recordCount()).arg(suffix));
+}
+
+Criterion TAnaMenu_Frm::checkedCriterion() const
+{
+    if (RzCheckBox1->isChecked()) return Criterion::CustomerName;
+    if (RzCheckBox3->isChecked()) return Criterion::CustomerCode;
+    if (RzCheckBox6->isChecked()) return Criterion::ServiceNo;
+    if (RzCheckBox2->isChecked()) return Criterion::Plate;
+    if (RzCheckBox4->isChecked()) return Criterion::Chassis;
+    if (RzCheckBox5->isChecked()) return Criterion::Engine;
+    return Criterion::None;
+}
+
+static void runStatement(kit::SqlQuery *q, const mainsearch::Statement &s)
+{
+    q->close();
+    q->setSql(s.sql);
+    for (int i = 0; i < s.params.size(); ++i) q->setParam(i, s.params[i]);
+    q->open();
+}
+
+void TAnaMenu_Frm::search()
+{
+    const Criterion c = checkedCriterion();
+    if (c == Criterion::None) return;
+    const mainsearch::Match m = RadioButton1->isChecked()   ? mainsearch::Match::StartsWith
+                                : RadioButton2->isChecked() ? mainsearch::Match::EndsWith
+                                                            : mainsearch::Match::Contains;
+    const QString text = cxTextEdit1->text();
+    try {
+        if (cxPageControl1->currentIndex() == CustomerPage) {
+            runStatement(DataModule1->sqlhesap, mainsearch::customerSearch(c, m, text));
+            if (DataModule1->sqlhesap->isEmpty()
+                && Msg::ask(QStringLiteral("Aradığınız Kayıt Bulunamadı.\rYeni Kayıt Açmak İstermisiniz?")))
+                shell::runOpener(QStringLiteral("Yeni Müşteri Kartı Aç"));
+        } else if (cxPageControl1->currentIndex() == ServicePage) {
+            runStatement(DataModule1->sqltumservisler, mainsearch::serviceSearch(c, m, text, sdurum));
+        }
+    } catch (const kit::DbError &e) {
+        Msg::dbError(e);
+    }
+}
+
+void TAnaMenu_Frm::serviceFilter(const QString &caption)
+{
+    const QString today = kit::sqlDate(QDate::currentDate());
+    QString sql;
+    QVariantList params;
+    if (caption == u"Açık Servisler" || caption == u"Kapalı Servisler") {
+        sql = QStringLiteral("select * from serviskart\nWhere SERVISDURUM=:D\nORDER BY HESAP_ADI");
+        params << (caption == u"Açık Servisler" ? QStringLiteral("Açık") : QStringLiteral("Kapalı"));
+    } else if (caption == u"Tüm Servis Listesi") {
+        sql = QStringLiteral("select * from serviskart\nORDER BY HESAP_ADI");
+    } else if (caption == u"Garantili Araç Listesi") {
+        sql = QStringLiteral("Select * from serviskart\nWHERE G_BITIS >= :T\nORDER BY HESAP_ADI ASC");
+        params << QDate::currentDate();
+    } else if (caption == u"Garanti Dışı Araç Listesi") {
+        sql = QStringLiteral("Select * from serviskart\nWHERE G_BITIS <= :T\nORDER BY HESAP_ADI ASC");
+        params << QDate::currentDate();
+    } else if (caption == u"Bugün Servise Giriş Yapan Araçlar") {
+        sql = QStringLiteral("Select * from serviskart\nWHERE GELIS_TARIHI=:T");
+        params << QDate::currentDate();
+    } else if (caption == u"Bugün Servisten Çıkış Yapan Araçlar") {
+        sql = QStringLiteral("Select * from serviskart\nWHERE TESLIMTARIHI=:T");
+        params << QDate::currentDate();
+    } else {
+        return;
+    }
+    Q_UNUSED(today);
+    try {
+        runStatement(DataModule1->sqltumservisler, {sql, params});
+    } catch (const kit::DbError &e) {
+        Msg::dbError(e);
+        return;
+    }
+    const auto untoggle = [this] {
+        for (const char *c : {"Ajanda", "Servis Sitesi"})
+            if (QAction *a = menuItem(QString::fromUtf8(c))) a->setChecked(false);
+    };
+    if (caption == u"Açık Servisler" || caption == u"Kapalı Servisler") {
+        servisdurum();
+        sdurum = caption == u"Açık Servisler" ? QStringLiteral("A") : QStringLiteral("K");
+        cxPageControl1->setCurrentIndex(ServicePage);
+        checkOnly(RzCheckBox2);
+        cxTextEdit1->setFocus();
+    } else if (caption == u"Tüm Servis Listesi") {
+        servisdurum();
+        sdurum = QStringLiteral("T");
+        cxPageControl1->setCurrentIndex(ServicePage);
+        untoggle();
+        checkOnly(RzCheckBox6);
+        setServiceTitle(QStringLiteral("Kayıtlı Servis Kartı Bulundu"));
+        cxTextEdit1->setFocus();
+    } else if (caption.startsWith(u"Garanti")) {
+        const int n = DataModule1->sqltumservisler->recordCount();
+        Label1->setText(caption == u"Garantili Araç Listesi"
+                            ? QStringLiteral("Garanti Kapsamında Bulunan %1 Adet Cihaz Bulundu").arg(n)
+                            : QStringLiteral("Garanti Kapsamında Bulunmayan %1 Adet Cihaz Bulundu").arg(n));
+        checkOnly(RzCheckBox6);
+        cxPageControl1->setCurrentIndex(ServicePage);
+        untoggle();
+    } else {
+        cxPageControl1->setCurrentIndex(ServicePage);
+        untoggle();
+        checkOnly(RzCheckBox6);
+        cxTextEdit1->setFocus();
+        setServiceTitle(QStringLiteral("Kayıtlı Servis Kartı Bulundu"));
+    }
+}
+
+void TAnaMenu_Frm::customerFilter(const QString &caption)
+{
+    QString sql;
+    QVariantList params;
+    if (caption == u"Tüm Müşteri Listesi") sql = QStringLiteral("select * from hesapkart");
+    else if (caption == u"Alacaklı Müşteri Listesi")
+        sql = QStringLiteral("select * from hesapkart\nWHERE BAKIYE<-1\nORDER BY HESAP_ADI ASC");
+    else if (caption == u"Borçlu Müşteri Listesi")
+        sql = QStringLiteral("select * from hesapkart\nWHERE BAKIYE>1\nORDER BY HESAP_ADI ASC");
+    else if (caption == u"Aktif Müşteri Listesi" || caption == u"Pasif Müşteri Listesi") {
+        sql = QStringLiteral("select * from hesapkart\nWHERE DURUM=:D\nORDER BY HESAP_ADI ASC");
+        params << (caption == u"Aktif Müşteri Listesi" ? QStringLiteral("Aktif") : QStringLiteral("Pasif"));
+    } else
+        return;
+    try {
+        runStatement(DataModule1->sqlhesap, {sql, params});
+    } catch (const kit::DbError &e) {
+        Msg::dbError(e);
+        return;
+    }
+    checkOnly(RzCheckBox1);
+    cxPageControl1->setCurrentIndex(CustomerPage);
+    if (QAction *a = menuItem(QStringLiteral("Ajanda"))) a->setChecked(false);
+    if (caption == u"Tüm Müşteri Listesi")
+        if (QAction *a = menuItem(QStringLiteral("Servis Sitesi"))) a->setChecked(false);
+    cxTextEdit1->setFocus();
+    setCustomerTitle(QStringLiteral("Kayıtlı Müşteri Bulundu"));
+}
+
+void TAnaMenu_Frm::refreshLists()
+{
+    try {
+        if (DataModule1->sqltumservisler->isActive()) DataModule1->sqltumservisler->refresh();
+        TDataModule1::reopen(DataModule1->sqlhesap);
+    } catch (const kit::DbError &e) {
+        Msg::dbError(e);
+    }
+}
+
+void TAnaMenu_Frm::moveRecord(int how)
+{
+    kit::Dataset *ds = cxPageControl1->currentIndex() == CustomerPage ? static_cast<kit::Dataset *>(DataModule1->sqlhesap)
+                       : cxPageControl1->currentIndex() == ServicePage ? DataModule1->sqltumservisler
+                                                                       : nullptr;
+    if (!ds || !ds->isActive()) return;
+    switch (how) {
+    case 0: ds->first(); break;
+    case 1: ds->prior(); break;
+    case 2: ds->next(); break;
+    default: ds->last(); break;
+    }
+}
+
+// ------------------------------------------------------------------ pages
+
+void TAnaMenu_Frm::showListPage()
+{
+    cxPageControl1->setCurrentIndex(RzCheckBox1->isChecked() || RzCheckBox3->isChecked() ? CustomerPage : ServicePage);
+}
+
+void TAnaMenu_Frm::showCalendar(bool toggle)
+{
+    try {
+        TDataModule1::reopen(DataModule1->scheduler_tablo);
+        filterSchedulerDay();
+    } catch (const kit::DbError &e) {
+        Msg::dbError(e);
+        return;
+    }
+    QAction *item = menuItem(QStringLiteral("Ajanda"));
+    const bool on = toggle ? Label3->text() != u"1" : true;
+    if (item) item->setChecked(on);
+    Label3->setText(on ? QStringLiteral("1") : QStringLiteral("0"));
+    if (on) {
+        if (QAction *web = menuItem(QStringLiteral("Servis Sitesi"))) web->setChecked(false);
+        cxPageControl1->setCurrentIndex(CalendarPage);
+    } else {
+        showListPage();
+    }
+}
+
+void TAnaMenu_Frm::showWebPage(bool toggle)
+{
+    QAction *item = menuItem(QStringLiteral("Servis Sitesi"));
+    const bool on = toggle ? Label4->text() != u"1" : true;
+    if (item) item->setChecked(on);
+    Label4->setText(on ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!on) {
+        showListPage();
+        return;
+    }
+    if (QAction *cal = menuItem(QStringLiteral("Ajanda"))) cal->setChecked(false);
+    QString address;
+    if (DataModule1->parametreler->isActive() && !DataModule1->parametreler->isEmpty())
+        address = DataModule1->parametreler->fieldByName(QStringLiteral("SERVISSITE")).asString().trimmed();
+    auto *label = cxPageControl1->widget(WebPage)->findChild<QLabel *>(QStringLiteral("Webgoster"));
+    if (address.isEmpty()) {
+        label->setText(QStringLiteral("Servis sitesinin adresi Parametreler'de tanımlı değil."));
+    } else {
+        const QUrl url = QUrl::fromUserInput(address);
+        label->setText(QStringLiteral("<a href=\"%1\">%2</a> tarayıcıda açıldı.").arg(url.toString().toHtmlEscaped(),
+                                                                                    address.toHtmlEscaped()));
+        QDesktopServices::openUrl(url);
+    }
+    cxPageControl1->setCurrentIndex(WebPage);
+}
+
+void TAnaMenu_Frm::newServicePage()
+{
+    cxPageControl1->setCurrentIndex(NewServicePage);
+    shell::runOpener(QStringLiteral("Yeni Servis Sayfası"));
+}
+
+void TAnaMenu_Frm::blink()
+{
+    if (++say >= 20) {
+        Timer1->stop();
+        for (QLabel *l : {Label16, Label17, Label19}) l->setStyleSheet(QStringLiteral("color: black"));
+        return;
+    }
+    const auto toggle = [](QLabel *l) {
+        const bool orange = l->styleSheet().contains(QStringLiteral("rgb(255,128,0)"));
+        l->setStyleSheet(orange ? QStringLiteral("color: black") : QStringLiteral("color: rgb(255,128,0)"));
+    };
+    if (Label16->text() == u"HESAP İLİŞKİSİ BULUNAMADI." && Label17->text().isEmpty()) toggle(Label16);
+    if (!Label17->text().isEmpty()) toggle(Label17);
+    if (!Label19->text().isEmpty()) toggle(Label19);
+}
+
+// ------------------------------------------------------------------ calendar
+
+void TAnaMenu_Frm::filterSchedulerDay()
+{
+    kit::SqlTable *t = DataModule1->scheduler_tablo;
+    const QDate day = cxDateNavigator1->selectedDate();
+    t->setFilter([day](const kit::Dataset &d, int r) {
+        const QDateTime s = d.storeValue(r, QStringLiteral("Start")).toDateTime();
+        const QDateTime f = d.storeValue(r, QStringLiteral("Finish")).toDateTime();
+        return s.isValid() && s.date() <= day && (f.isValid() ? f.date() : s.date()) >= day;
+    });
+}
+
+// Asks for an event's fields; false when the user cancels or the times are wrong.
+static bool editEvent(QWidget *parent, QString &caption, QDateTime &start, QDateTime &finish, QString &location,
+                      QString &message)
+{
+    kit::Form dlg(parent);
+    dlg.setWindowTitle(QStringLiteral("Randevu"));
+    auto *form = new QFormLayout(&dlg);
+    auto *c = new QLineEdit(caption, &dlg);
+    c->setMaxLength(255);
+    auto *s = new QDateTimeEdit(start, &dlg);
+    auto *f = new QDateTimeEdit(finish, &dlg);
+    for (QDateTimeEdit *e : {s, f}) {
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
+    }
+    auto *l = new QLineEdit(location, &dlg);
+    auto *m = new QLineEdit(message, &dlg);
+    l->setMaxLength(255);
+    m->setMaxLength(255);
+    form->addRow(QStringLiteral("Konu :"), c);
+    form->addRow(QStringLiteral("Başlangıç :"), s);
+    form->addRow(QStringLiteral("Bitiş :"), f);
+    form->addRow(QStringLiteral("Yer :"), l);
+    form->addRow(QStringLiteral("Not :"), m);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [&] {
+        if (f->dateTime() < s->dateTime()) {
+            Msg::warn(QStringLiteral("Bitiş zamanı başlangıçtan önce olamaz."));
+            return;
+        }
+        dlg.accept();
+    });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    caption = c->text();
+    start = s->dateTime();
+    finish = f->dateTime();
+    location = l->text();
+    message = m->text();
+    return true;
+}
+
+void TAnaMenu_Frm::addSchedulerEvent()
+{
+    kit::SqlTable *t = DataModule1->scheduler_tablo;
+    if (!t->isActive()) return;
+    const QDate day = cxDateNavigator1->selectedDate();
+    QString caption, location, message;
+    QDateTime start(day, QTime(9, 0)), finish(day, QTime(10, 0));
+    if (!editEvent(this, caption, start, finish, location, message)) return;
+    try {
+        kit::Transaction tx(DataModule1->baglanti1);
+        const int id = DataModule1->baglanti1.scalar(QStringLiteral("SELECT COALESCE(MAX(ID),0)+1 FROM scheduler_tablo FOR UPDATE")).toInt();
+        t->append();
+        t->fieldByName(QStringLiteral("ID")).setValue(id);
+        t->fieldByName(QStringLiteral("Type")).setValue(0);
+        t->fieldByName(QStringLiteral("Caption")).setValue(caption);
+        t->fieldByName(QStringLiteral("Start")).setValue(start);
+        t->fieldByName(QStringLiteral("Finish")).setValue(finish);
+        t->fieldByName(QStringLiteral("Location")).setValue(location);
+        t->fieldByName(QStringLiteral("Message")).setValue(message);
+        t->post();
+        tx.commit();
+    } catch (const kit::DbError &e) {
+        t->cancel();
+        Msg::dbError(e);
+    }
+}
+
+void TAnaMenu_Frm::editSchedulerEvent()
+{
+    kit::SqlTable *t = DataModule1->scheduler_tablo;
+    if (!t->isActive() || t->isEmpty()) return;
+    QString caption = t->fieldByName(QStringLiteral("Caption")).asString();
+    QString location = t->fieldByName(QStringLiteral("Location")).asString();
+    QString message = t->fieldByName(QStringLiteral("Message")).asString();
+    QDateTime start = t->fieldByName(QStringLiteral("Start")).asDateTime();
+    QDateTime finish = t->fieldByName(QStringLiteral("Finish")).asDateTime();
+    if (!editEvent(this, caption, start, finish, location, message)) return;
+    try {
+        t->edit();
+        t->fieldByName(QStringLiteral("Caption")).setValue(caption);
+        t->fieldByName(QStringLiteral("Start")).setValue(start);
+        t->fieldByName(QStringLiteral("Finish")).setValue(finish);
+        t->fieldByName(QStringLiteral("Location")).setValue(location);
+        t->fieldByName(QStringLiteral("Message")).setValue(message);
+        t->post();
+    } catch (const kit::DbError &e) {
+        t->cancel();
+        Msg::dbError(e);
+    }
+}
+
+void TAnaMenu_Frm::deleteSchedulerEvent()
+{
+    kit::SqlTable *t = DataModule1->scheduler_tablo;
+    if (!t->isActive() || t->isEmpty()) return;
+    if (!Msg::ask(QStringLiteral("Seçili randevu silinecek. Devam etmek istiyor musunuz?"))) return;
+    try {
+        t->deleteRecord();
+    } catch (const kit::DbError &e) {
+        Msg::dbError(e);
+    }
 }

@@ -1,11 +1,31 @@
 #pragma once
 #include "kit/ui/form.h"
 
+#include <QCheckBox>
+#include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 
-// The main window: the hub of the program (lists, search, menus, status bar).
+namespace kit {
+class Grid;
+class SqlQuery;
+}
+namespace mainsearch {
+enum class Criterion;
+}
+class QMenu;
+class QCalendarWidget;
+
+// The main window: the hub of the program. The customer and service-job
+// lists, the search over them, the quick filters, the due-papers page, the
+// calendar, the menus and the status bar.
 class TAnaMenu_Frm : public QMainWindow {
     Q_OBJECT
 public:
@@ -15,28 +35,104 @@ public:
     // Public fields other forms read and set.
     QString donem, kullanici, HOST, IP, sdurum;
     QString hanegoruntu, haneedit;
+    int say = 0;
+
+    // Pages of cxPageControl1.
+    enum Page { CustomerPage = 0, ServicePage = 1, WebPage = 2, CalendarPage = 3, DuePapersPage = 4, NewServicePage = 5 };
 
     QTabWidget *cxPageControl1;
-    QLabel *RzStatusPane1, *RzStatusPane2, *RzGlyphStatus3, *RzGlyphStatus4;
+    QLineEdit *cxTextEdit1;
+    QPushButton *cxTextEdit1Button;
+    QCheckBox *RzCheckBox1, *RzCheckBox2, *RzCheckBox3, *RzCheckBox4, *RzCheckBox5, *RzCheckBox6;
+    QRadioButton *RadioButton1, *RadioButton2, *RadioButton3;
+    QPushButton *RzBitBtn1, *RzBitBtn2, *RzBitBtn3, *RzBitBtn4, *RzBitBtn5;
+    QLabel *Label1, *Label3, *Label4;
+    QLabel *RzStatusPane1, *RzStatusPane2, *RzGlyphStatus3, *RzGlyphStatus4, *USD_SATIS, *EUR_SATIS;
+    QLabel *USD_ALIS, *EUR_ALIS;
+    QLabel *Label16, *Label17, *Label19;
+    QToolButton *RzToolbarButton1, *RzToolbarButton2, *RzToolbarButton3, *RzToolbarButton4, *RzToolbarButton5,
+        *RzToolbarButton6, *RzToolbarButton7, *RzToolbarButton10, *RzToolbarButton12;
+    kit::Grid *hesapgrid;
+    kit::Grid *servisgrid;
+    kit::Grid *cekgrid, *senetgrid;
+    kit::Grid *schedulergrid;
+    QCalendarWidget *cxDateNavigator1;
+    QPushButton *cxButton1;   // due papers "Kapat"
+    QMenu *PopupMenu1, *PopupMenu4;
+    QTimer *Timer1;
+    kit::SqlQuery *sqlservisdurum;
 
     kit::FormBehaviour *behaviour() const { return m_behaviour; }
 
-    // Shows the due-papers page (cheques and notes due within ten days).
     void showDuePapers();
-    // Re-queries the service-job list for the state in `sdurum`.
+    // Refreshes the job counts on the quick-filter buttons.
     void servisdurum();
     // Money display formats from the settings row's decimals.
     void haneduzenle();
     // Trims the menus by the logged-in user's rights.
     void yetkiler();
+    // The layout folder of the list grids.
+    static QString iniklasoru();
+    static bool epostagecerli(const QString &text);
 
-    static constexpr int DuePapersPage = 4;
+    // The whole search of the search box ("Bul").
+    void search();
+    // Quick filters and list filters by their menu captions.
+    void serviceFilter(const QString &caption);
+    void customerFilter(const QString &caption);
+    void showCalendar(bool toggle = true);
+    void showWebPage(bool toggle = true);
+    void newServicePage();
+    // Shows the latest exchange rates in the status bar.
+    void showRates();
+    // Re-queries the two lists with their current statements (after a card closes).
+    void refreshLists();
+
+    QAction *menuItem(const QString &caption) const;
+    QMenu *topMenu(const QString &caption) const;
+    // Enables the items whose forms are part of the program (after openers are registered).
+    void refreshMenuItems();
+
+    // Asked before the window closes; tests answer it through the message sink.
+    bool closeQuestion = true;
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void changeEvent(QEvent *e) override;
 
 private:
+    QAction *addMenuItem(QMenu *menu, const QString &caption, bool checkable = false);
+    void buildMainMenu();
+    void buildPopupMenus();
+    void registerOwnOpeners();
+    QWidget *buildCustomerPage();
+    QWidget *buildServicePage();
+    QWidget *buildWebPage();
+    QWidget *buildCalendarPage();
+    QWidget *buildDuePapersPage();
+    QWidget *buildNewServicePage();
+    void buildTopPanel(QWidget *host);
+    void buildToolbar(QWidget *host);
+    void buildStatusBar();
+    void criterionChecked(QCheckBox *box);
+    mainsearch::Criterion checkedCriterion() const;
+    void checkOnly(QCheckBox *box);
+    void setCustomerTitle(const QString &suffix);
+    void setServiceTitle(const QString &suffix);
+    void moveRecord(int how);
+    void blink();
+    void showListPage();
+    static QString makerAddress();
+    void addSchedulerEvent();
+    void editSchedulerEvent();
+    void deleteSchedulerEvent();
+    void filterSchedulerDay();
+
     kit::FormBehaviour *m_behaviour;
+    QHash<QString, QAction *> m_items;
+    QSet<QString> m_disabledByState;
+    QList<QCheckBox *> m_criteria;
 };
 
 extern TAnaMenu_Frm *AnaMenu_Frm;

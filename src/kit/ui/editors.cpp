@@ -8,6 +8,7 @@
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 
 namespace kit {
 
@@ -36,6 +37,9 @@ void DataEditor::bind(Dataset *ds, const QString &fieldName)
         QObject::connect(ds, &QObject::destroyed, m_context, [this] {
             m_ds = nullptr;
             m_col = -1;
+            // A form's own dataset dies while the form is being torn down:
+            // clearing the editor must not call back into the dying form.
+            const QSignalBlocker quiet(m_self);
             sync(true);
         });
     }

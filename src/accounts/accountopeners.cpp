@@ -1,0 +1,340 @@
+#include "accounts/accountopeners.h"
+
+#include "accounts/cardbuffers.h"
+#include "accounts/carikartform.h"
+#include "accounts/servicejob.h"
+#include "data/datamodule1.h"
+#include "data/datamodule2.h"
+#include "data/session.h"
+#include "kit/db/dberror.h"
+#include "kit/db/sqlquery.h"
+#include "kit/ui/msg.h"
+#include "shell/anamenuform.h"
+#include "shell/menuregistry.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTime>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+using kit::Msg;
+
+namespace accounts {
+
+namespace {
+
+const QString OpenJobsSql = QStringLiteral("select * from serviskart\nWhere SERVISDURUM=:SERVISDURUM\nORDER BY HESAP_ADI");
+const QString AllCustomersSql = QStringLiteral("select * from hesapkart ORDER BY HESAP_ADI ASC");
+
+bool isNewJob(CardOpener op)
+{
+    return op == CardOpener::CustomerPopup || op == CardOpener::ServicePopup || op == CardOpener::PlateBox;
+}
+
+void reopenLookups(TDataModule1 &dm)
+{
+    for (kit::Dataset *t : {static_cast<kit::Dataset *>(dm.servisturu), static_cast<kit::Dataset *>(dm.personel_tablo),
+                            static_cast<kit::Dataset *>(dm.servisdurum), static_cast<kit::Dataset *>(dm.marka),
+                            static_cast<kit::Dataset *>(dm.model), static_cast<kit::Dataset *>(dm.arac_tipi),
+                            static_cast<kit::Dataset *>(dm.islemkod)})
+        TDataModule1::reopen(t);
+}
+
+void setAndOpen(kit::SqlQuery *q, const QString &sql, const QVariantMap &params = {})
+{
+    q->close();
+    q->setSql(sql);
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it) q->setParam(it.key(), it.value());
+    q->open();
+}
+
+int maxCustomers(TDataModule1 &dm)
+{
+    kit::Dataset *p = dm.parametreler;
+    if (!p->isActive()) TDataModule1::reopen(p);
+    const int n = p->isEmpty() ? 0 : p->fieldByName(QStringLiteral("MAX_MUSTERI")).asInteger();
+    return n < 1 ? 20 : n;
+}
+
+void enableJobPages(TCariKart_Frm *card, bool on)
+{
+    card->cxTabSheet1->setEnabled(on);
+    card->cxTabSheet2->setEnabled(on);
+    if (on) {
+        card->Timer2->stop();
+        card->RzToolbarButton6->setStyleSheet(QStringLiteral("color: black"));
+    } else {
+        card->Timer2->start();
+    }
+}
+
+// Step 8 of the openers that load a saved job.
+void loadExistingJob(TCariKart_Frm *card, CardOpener op, const CardSource &src, TDataModule1 &dm, TDataModule2 &dm2)
+{
+    kit::SqlQuery *list = dm.sqlservisliste;
+    if (op == CardOpener::VehicleList)
+        setAndOpen(dm.sqltumservisler, QStringLiteral("Select * from serviskart\nWhere SERVISREFNO=:SERVISREFNO"),
+                   {{QStringLiteral("SERVISREFNO"), src.serviceRef}});
+
+    QVariantMap jobRow;
+    if (list->isEmpty()) {
+        enableJobPages(card, false);
+        if (op != CardOpener::CustomerGrid) card->servisdurum = QStringLiteral("Yeni");
+    } else {
+        if (op == CardOpener::CustomerGrid) {
+            list->last();
+            jobRow = currentRow(*list);
+        } else {
+            jobRow = currentRow(*dm.sqltumservisler);
+        }
+        if (!jobRow.isEmpty()) {
+            fillJobBuffer(*dm2.hafizaservis, jobRow);
+            appendJobLines(*dm2.hafizaparca, card->connection(), jobRow.value(QStringLiteral("SERVISREFNO")).toString());
+            card->servisdurum = QStringLiteral("Eski");
+            enableJobPages(card, true);
+        } else {
+            enableJobPages(card, false);
+            card->servisdurum = QStringLiteral("Yeni");
+        }
+    }
+
+    if (op == CardOpener::CustomerGrid) {
+        if (!jobRow.isEmpty()) card->SERVISREFNO = jobRow.value(QStringLiteral("SERVISREFNO")).toString();
+        card->cxPageControl1->setCurrentIndex(list->recordCount() <= 1 ? 3 : 1);
+        return;
+    }
+    card->SERVISREFNO = currentRow(*dm.sqltumservisler).value(QStringLiteral("SERVISREFNO")).toString();
+    if (!card->SERVISREFNO.isEmpty())
+        list->locate(QStringLiteral("SERVISREFNO"), card->SERVISREFNO, kit::LocateOption::CaseInsensitive);
+    card->reopenVehicleHistory(jobRow.value(QStringLiteral("PLAKA_NO")).toString());
+    card->cxPageControl1->setCurrentIndex(list->recordCount() <= 1 ? 0 : 1);
+    card->cxPageControl1->setEnabled(true);
+    card->cxPageControl1->setCurrentIndex(0);
+}
+
+// Step 8 of the openers that start a new job.
+void startNewJob(TCariKart_Frm *card, CardOpener op, const CardSource &src, TDataModule1 &dm, TDataModule2 &dm2)
+{
+    kit::SqlQuery *list = dm.sqlservisliste;
+    kit::Dataset *job = dm2.hafizaservis;
+    card->cxPageControl1->setCurrentIndex(0);
+    card->servisdurum = QStringLiteral("Yeni");
+    TDataModule2::emptyBuffer(job);
+    TDataModule2::emptyBuffer(dm2.hafizaparca);
+
+    QVariantMap vehicle;
+    if (op == CardOpener::ServicePopup && !list->isEmpty()) {
+        list->last();
+        vehicle = currentRow(*list);
+        card->reopenVehicleHistory(vehicle.value(QStringLiteral("PLAKA_NO")).toString());
+    } else if (op == CardOpener::PlateBox) {
+        kit::SqlQuery *q = dm.sqlaracbilgi;
+        q->close();
+        q->setParam(QStringLiteral("OLD_HESAPREFNO"), src.accountCode);
+        q->setParam(QStringLiteral("old_plaka"), src.linkPlate);
+        q->open();
+        q->first();
+        vehicle = currentRow(*q);
+        card->reopenVehicleHistory(vehicle.value(QStringLiteral("PLAKA_NO")).toString());
+        card->RzToolbarButton6->setStyleSheet(QStringLiteral("color: black"));
+    }
+
+    job->append();
+    job->fieldByName(QStringLiteral("GELIS_TARIHI")).setValue(QDate::currentDate());
+    job->fieldByName(QStringLiteral("BASLANGIC_SAATI")).setValue(QTime::currentTime());
+    job->fieldByName(QStringLiteral("SERVISTURU")).setValue(QStringLiteral("Arıza"));
+    job->fieldByName(QStringLiteral("SERVISDURUM"))
+        .setValue(op == CardOpener::CustomerPopup ? QStringLiteral("Serviste") : QStringLiteral("Açık"));
+    if (!vehicle.isEmpty()) copyVehicleOfJob(*job, vehicle);
+    if (op == CardOpener::PlateBox) {
+        if (vehicle.value(QStringLiteral("PLAKA_NO")).toString().isEmpty())
+            job->fieldByName(QStringLiteral("PLAKA_NO")).setValue(src.plateBoxText);
+        card->yeniservisno();
+        job->fieldByName(QStringLiteral("SERVISNO")).setValue(card->servisno);
+        job->fieldByName(QStringLiteral("SERVISREFNO")).setValue(card->servisno);
+        enableJobPages(card, true);
+        card->cxPageControl1->setEnabled(true);
+        if (AnaMenu_Frm) AnaMenu_Frm->Timer1->stop();
+    } else {
+        enableJobPages(card, !list->isEmpty());
+    }
+}
+
+} // namespace
+
+QString missingAccountText()
+{
+    return QStringLiteral("Müşteri hesabı bulunamadı. Hesap silinmiş olabilir; lütfen listeyi yenileyiniz.");
+}
+
+TCariKart_Frm *prepareCard(CardOpener op, const CardSource &src)
+{
+    if (!DataModule1 || !DataModule2) return nullptr;
+    TDataModule1 &dm = *DataModule1;
+    TDataModule2 &dm2 = *DataModule2;
+    const bool fromCustomers = op == CardOpener::CustomerGrid || op == CardOpener::CustomerPopup;
+
+    // 1. The source list must have a row.
+    QString accountRef;
+    switch (op) {
+    case CardOpener::CustomerGrid:
+    case CardOpener::CustomerPopup:
+        if (!dm.sqlhesap->isActive() || dm.sqlhesap->isEmpty()) return nullptr;
+        accountRef = dm.sqlhesap->fieldByName(QStringLiteral("HESAPREFNO")).asString();
+        break;
+    case CardOpener::ServiceGrid:
+    case CardOpener::ServicePopup:
+        if (!dm.sqltumservisler->isActive() || dm.sqltumservisler->isEmpty()) return nullptr;
+        accountRef = dm.sqltumservisler->fieldByName(QStringLiteral("HESAPREFNO")).asString();
+        break;
+    case CardOpener::VehicleList:
+    case CardOpener::PlateBox:
+        if (src.accountCode.trimmed().isEmpty()) return nullptr;
+        accountRef = src.accountCode;
+        break;
+    }
+
+    std::unique_ptr<TCariKart_Frm> card;
+    try {
+        // 2. The card and the lists its pick boxes show.
+        card = std::make_unique<TCariKart_Frm>(AnaMenu_Frm);
+        reopenLookups(dm);
+
+        // 3. The account's row: the list's own, or read by its reference.
+        bool exists = false;
+        if (fromCustomers) {
+            exists = card->connection()
+                         .scalar(QStringLiteral("SELECT COUNT(*) FROM hesapkart WHERE HESAPREFNO = :HESAPREFNO"),
+                                 {accountRef})
+                         .toInt()
+                     > 0;
+        } else {
+            setAndOpen(dm.sqlhesap,
+                       QStringLiteral("select * from hesapkart\nWhere HESAPREFNO=:HESAPREFNO\nORDER BY HESAP_ADI ASC"),
+                       {{QStringLiteral("HESAPREFNO"), accountRef}});
+            exists = !dm.sqlhesap->isEmpty();
+        }
+        if (!exists) {
+            // A job, vehicle row or plate link can outlive its account: say so
+            // instead of opening a card with nobody on it.
+            card.reset();
+            Msg::warn(missingAccountText());
+            afterCardClosed(op, QString());
+            return nullptr;
+        }
+        const QVariantMap account = currentRow(*dm.sqlhesap);
+        accountRef = account.value(QStringLiteral("HESAPREFNO")).toString();
+
+        // 4. Movements and 5. jobs of the account.
+        setAndOpen(dm.sqlhesaphareket,
+                   QStringLiteral("Select * from hesaphareket\nWhere HESAPREFNO=:HESAPREFNO\norder by TARIH,SN"),
+                   {{QStringLiteral("HESAPREFNO"), accountRef}});
+        dm.sqlservisliste->close();
+        dm.sqlservisliste->clearFilter();
+        dm.sqlservisliste->setParam(QStringLiteral("OLD_HESAPREFNO"), accountRef);
+        dm.sqlservisliste->open();
+        dm.sqlservisliste->last();
+
+        // 6. The buffers.
+        TDataModule2::emptyBuffer(dm2.hafizaservis);
+        TDataModule2::emptyBuffer(dm2.hafizaparca);
+        fillCustomerBuffer(*dm2.hafizahesap, account, op == CardOpener::CustomerGrid);
+
+        // 7 and 8.
+        card->HESAPREFNO = accountRef;
+        if (isNewJob(op)) startNewJob(card.get(), op, src, dm, dm2);
+        else loadExistingJob(card.get(), op, src, dm, dm2);
+
+        // 9.
+        card->HOST = AnaMenu_Frm ? AnaMenu_Frm->HOST : session().host;
+        card->IP = AnaMenu_Frm ? AnaMenu_Frm->IP : session().ip;
+    } catch (const accounts::ServiceJobRefused &e) {
+        Msg::error(e.message());
+        return nullptr;
+    } catch (const kit::DbError &e) {
+        Msg::dbError(e);
+        return nullptr;
+    }
+    return card.release();
+}
+
+void afterCardClosed(CardOpener op, const QString &accountCode)
+{
+    if (!DataModule1) return;
+    TDataModule1 &dm = *DataModule1;
+    const QVariantMap openJobs{{QStringLiteral("SERVISDURUM"), QStringLiteral("Açık")}};
+    try {
+        switch (op) {
+        case CardOpener::CustomerGrid:
+            setAndOpen(dm.sqlhesap, AllCustomersSql);
+            if (!accountCode.isEmpty())
+                dm.sqlhesap->locate(QStringLiteral("HESAP_KODU"), accountCode, kit::LocateOption::CaseInsensitive);
+            setAndOpen(dm.sqltumservisler, OpenJobsSql, openJobs);
+            if (AnaMenu_Frm) AnaMenu_Frm->cxTextEdit1->clear();
+            break;
+        case CardOpener::ServiceGrid:
+        case CardOpener::VehicleList:
+            setAndOpen(dm.sqlhesap, QStringLiteral("select * from hesapkart ORDER BY HESAP_ADI ASC LIMIT :MAX_MUSTERI"),
+                       {{QStringLiteral("MAX_MUSTERI"), maxCustomers(dm)}});
+            setAndOpen(dm.sqltumservisler, OpenJobsSql, openJobs);
+            break;
+        case CardOpener::CustomerPopup:
+        case CardOpener::ServicePopup:
+            setAndOpen(dm.sqlhesap, AllCustomersSql);
+            TDataModule1::reopen(dm.sqltumservisler);
+            break;
+        case CardOpener::PlateBox:
+            setAndOpen(dm.sqlhesap, AllCustomersSql);
+            setAndOpen(dm.sqltumservisler, OpenJobsSql, openJobs);
+            break;
+        }
+        if (AnaMenu_Frm) AnaMenu_Frm->servisdurum();
+    } catch (const kit::DbError &e) {
+        Msg::dbError(e);
+    }
+}
+
+void openCard(CardOpener op, const CardSource &src)
+{
+    TCariKart_Frm *card = prepareCard(op, src);
+    if (!card) return;
+    const QString code = DataModule2->hafizahesap->isEmpty()
+                             ? QString()
+                             : DataModule2->hafizahesap->fieldByName(QStringLiteral("HESAP_KODU")).asString();
+    card->showModal();
+    afterCardClosed(op, code);
+}
+
+} // namespace accounts
+
+void registerAccountOpeners()
+{
+    using accounts::CardOpener;
+    shell::registerOpener(QStringLiteral("Müşteri Kartını Aç"), [] { accounts::openCard(CardOpener::CustomerGrid); });
+    shell::registerOpener(QStringLiteral("Servis Kartını Aç"), [] { accounts::openCard(CardOpener::ServiceGrid); });
+    shell::registerOpener(QStringLiteral("Müşteri Listesi: Yeni Servis Kartı Aç"),
+                          [] { accounts::openCard(CardOpener::CustomerPopup); });
+    shell::registerOpener(QStringLiteral("Servis Listesi: Yeni Servis Aç"),
+                          [] { accounts::openCard(CardOpener::ServicePopup); });
+    // The new-service page's vehicle list and plate box: the main window's
+    // own queries hold the row and the link the page last found.
+    shell::registerOpener(QStringLiteral("Yeni Servis Sayfası: İncele"), [] {
+        auto *q = AnaMenu_Frm ? AnaMenu_Frm->findChild<kit::SqlQuery *>(QStringLiteral("sqlaracbilgi")) : nullptr;
+        if (!q || !q->isActive() || q->isEmpty()) return;
+        accounts::CardSource src;
+        src.accountCode = q->fieldByName(QStringLiteral("HESAP_KODU")).asString();
+        src.serviceRef = q->fieldByName(QStringLiteral("SERVISREFNO")).asString();
+        accounts::openCard(CardOpener::VehicleList, src);
+    });
+    shell::registerOpener(QStringLiteral("Yeni Servis Sayfası: Yeni Servis Aç"), [] {
+        auto *link = AnaMenu_Frm ? AnaMenu_Frm->findChild<kit::SqlQuery *>(QStringLiteral("sqlarachesap")) : nullptr;
+        if (!link || !link->isActive() || link->isEmpty()) return;
+        accounts::CardSource src;
+        src.accountCode = link->fieldByName(QStringLiteral("HESAP_KODU")).asString();
+        src.linkPlate = link->fieldByName(QStringLiteral("PLAKA_NO")).asString();
+        if (auto *box = AnaMenu_Frm->findChild<QLineEdit *>(QStringLiteral("cxButtonEdit1"))) src.plateBoxText = box->text();
+        accounts::openCard(CardOpener::PlateBox, src);
+    });
+}

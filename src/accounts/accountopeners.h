@@ -1,0 +1,49 @@
+#pragma once
+// The six ways the main window opens the customer card. Each fills the
+// customer, job and line buffers and the card's fields, shows the card
+// modally and, once it has closed, resets the main window's lists.
+#include <QString>
+
+class TCariKart_Frm;
+
+namespace accounts {
+
+enum class CardOpener {
+    CustomerGrid,   // double click on the customer list: the account's latest job
+    ServiceGrid,    // double click on the service list: that job
+    VehicleList,    // "İncele" on the new-service page's vehicle list: the vehicle row's job
+    CustomerPopup,  // "Yeni Servis Kartı Aç" on the customer list: a new job
+    ServicePopup,   // "Yeni Servis Aç" on the service list: a new job with the latest job's vehicle
+    PlateBox,       // "Yeni Servis Aç" of the plate box: a new, numbered job for the linked plate
+};
+
+// What the openers that do not start from the main window's lists are given.
+struct CardSource {
+    QString accountCode;    // the vehicle row's or the plate link's HESAP_KODU
+    QString serviceRef;     // vehicle list: the vehicle row's SERVISREFNO
+    QString linkPlate;      // plate box: the link's PLAKA_NO
+    QString plateBoxText;   // plate box: the box's text as typed
+};
+
+// Prepares the card as the opener does, without showing it: nullptr when the
+// source has nothing to open (or the account is gone; then the user has been
+// told). The caller shows the card and calls afterCardClosed().
+TCariKart_Frm *prepareCard(CardOpener opener, const CardSource &source = {});
+// Resets the main window's lists the way the opener requires.
+void afterCardClosed(CardOpener opener, const QString &accountCode);
+// prepareCard, show modally, afterCardClosed.
+void openCard(CardOpener opener, const CardSource &source = {});
+
+// "Hesap kaydı bulunamadı..." shown when an opener's account no longer exists.
+QString missingAccountText();
+
+} // namespace accounts
+
+// Registers the openers under the main window's keys:
+//   "Müşteri Kartını Aç", "Servis Kartını Aç",
+//   "Müşteri Listesi: Yeni Servis Kartı Aç", "Servis Listesi: Yeni Servis Aç",
+//   "Yeni Servis Sayfası: İncele" (vehicle list; reads the main window's
+//   query "sqlaracbilgi") and "Yeni Servis Sayfası: Yeni Servis Aç" (plate
+//   box; reads the main window's query "sqlarachesap" and box "cxButtonEdit1").
+void registerAccountOpeners();
+

@@ -1,0 +1,224 @@
+#pragma once
+#include "kit/ui/form.h"
+#include "stock/partlines.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+
+namespace kit {
+class Connection;
+class DbCheckBox;
+class DbComboBox;
+class DbDateEdit;
+class DbMemo;
+class DbMoneyEdit;
+class DbTextEdit;
+class DbTimeEdit;
+class Dataset;
+class Grid;
+class SqlQuery;
+namespace report {
+class Report;
+}
+}
+
+// "MÜŞTERİ KARTI": one customer with the service job being edited, the
+// customer's earlier jobs, payment notices and account movements. The job
+// lives in DataModule2's buffers (hafizahesap, hafizaservis, hafizaparca);
+// the openers fill them and the public fields before showing the card.
+// Made for one opening and freed when it closes.
+class TCariKart_Frm : public kit::Form, public stock::PartLineHost {
+    Q_OBJECT
+public:
+    explicit TCariKart_Frm(QWidget *parent = nullptr);
+    ~TCariKart_Frm() override;
+
+    // ---- fields the openers and the editor share
+    QString HESAPREFNO;       // the customer's reference
+    QString SERVISREFNO;      // the job in the buffers
+    QString servisdurum;      // "Yeni": never saved, "Eski": saved, empty: no job
+    QString HOST, IP;
+    QString servisno;         // the last number yeniservisno made
+    QString servisontaki;     // and the prefix it used
+    bool serinouretildi = false;
+    bool ServisGridKilitli = false;
+    QString hanegoruntu, haneedit;
+    QString servisdegisim;    // "x" after the part picker changed a line
+
+    // ---- frame
+    QTabWidget *cxPageControl1;
+    QWidget *cxTabSheet1, *cxTabSheet2, *cxTabSheet3, *cxTabSheet4;
+    QTimer *Timer1, *Timer2;
+    QToolButton *RzToolbarButton6;    // "Yeni Servis Aç"
+    QToolButton *RzToolbarButton7;    // "Servis Kayıt"
+    QToolButton *RzToolbarButton8;    // "Servis İptal"
+    QToolButton *RzToolbarButton19;   // "Müşteri Düzenle"
+    QToolButton *RzToolbarButton20;   // "Müşteri Sil"
+    QToolButton *RzToolbarButton21;   // "Ana Menü"
+    QToolButton *yazdirButton;        // "  Yazdır"
+    QAction *KabulFormuYazdr1, *ServisFormuYazdr1;
+    QToolButton *RzShapeButton1, *RzShapeButton2;   // previous, next job
+    QLabel *RzStatusPane1;            // job position
+
+    // ---- header (hafizahesap)
+    kit::DbTextEdit *hesapAdiEdit, *hesapKoduEdit, *vdaireEdit, *vnoEdit, *tel1Edit, *tel2Edit, *mailEdit,
+        *adresEdit;
+    kit::DbMoneyEdit *borcEdit, *alacakEdit, *bakiyeEdit;
+
+    // ---- job page (hafizaservis)
+    kit::DbComboBox *servisTuruBox, *aracTipiBox, *markaBox, *modelBox, *servisDurumBox, *teknisyenBox,
+        *teslimEdenBox, *kontrolUstasiBox;
+    kit::DbTextEdit *servisNoEdit, *cxDBTextEdit2 /* plate */, *sasiNoEdit, *motorNoEdit, *yiliEdit, *kmEdit,
+        *yakitEdit, *renkEdit, *teslimAlanEdit, *teslimAlanGsmEdit;
+    kit::DbTextEdit *istekEdits[12];
+    kit::DbDateEdit *gelisTarihiEdit, *trafikCikisEdit, *gBaslangicEdit, *gBitisEdit, *teslimTarihiEdit;
+    kit::DbTimeEdit *baslangicSaatiEdit, *teslimSaatiEdit;
+    kit::DbMemo *servisNotuMemo;
+    kit::DbCheckBox *radyoCheck, *krikoCheck, *ruhsatCheck, *stepneCheck;
+    QLabel *sonBakimLabel, *sonKmLabel;
+    QLabel *faturaNoLabel, *faturaLabel;   // invoice number, "Faturalandırılmış Servis Kartı"
+    kit::Grid *parcagrid;
+    QToolButton *RzToolButton1;   // "Parça Ekle"
+    QToolButton *RzToolButton2;   // "Parça Çıkar"
+    QToolButton *RzToolButton5;   // "Mail Gönder"
+
+    // ---- earlier jobs page
+    kit::Grid *gelisgrid;
+    QRadioButton *RadioButton1, *RadioButton2;   // by month, by date range
+    QComboBox *listem;
+    QDateEdit *cxDateEdit1, *cxDateEdit2;        // "İlk Tarih", "Son Tarih"
+    QToolButton *RzToolbarButton9;    // "Listele"
+    QToolButton *RzToolbarButton15;   // "Servis Aç"
+    QToolButton *duzenleButton;       // "Düzenle"
+    QLabel *gelisLabel;               // visit count
+
+    // ---- payment notices and movements
+    kit::Grid *bildirimgrid;
+    kit::SqlQuery *sqlbildirim;
+    kit::Grid *hesaphareketgrid;
+    QLabel *hareketLabel;
+    QMenu *PopupMenu1;
+    QToolButton *RzMenuToolbarButton1;   // "İŞLEMLER"
+    QMenu *Popupislemler;
+
+    // The vehicle history of the plate and customer, left on its last row.
+    kit::SqlQuery *sqlbakimkontrol;
+    // raporservis: the job and acceptance forms.
+    kit::report::Report *raporservis;
+
+    // ---- operations of the job editor
+    void yeniservisno();
+    QString servisnouret(const QString &prefix);
+    bool ServisNoVarMi(const QString &number);
+    void hesapla() override;
+    void markServiceChanged() override { servisdegisim = QStringLiteral("x"); }
+    void gridkilitle();
+    void ServisGridKilitle();
+    void ServisGridKilitAc();
+    static bool tarihbosmu(const QVariant &value);
+    void haneduzenle();
+    // The save; true when the job was written.
+    bool saveJob();
+
+    // The vehicle history for a plate and the customer (sqlbakimkontrol).
+    void reopenVehicleHistory(const QString &plate);
+    // The job the current row of the customer's job list names, into the buffers.
+    void loadJobFromList();
+    void showJobPosition();
+
+    enum class ServiceForm { Job, Acceptance };
+    // Loads the form's template into raporservis and sets its script; throws
+    // kit::report::ReportError when the template is missing or broken.
+    void loadServiceForm(ServiceForm form);
+    // Where the mailed job form goes, and the logo it carries.
+    static QString jobFormFolder();
+    static QString logoFile();
+
+    // The connection the card writes through (DataModule1's).
+    static kit::Connection &connection();
+
+public slots:
+    void RzToolbarButton6Click();   // Yeni Servis Aç
+    void RzToolbarButton7Click();   // Servis Kayıt
+    void RzToolbarButton8Click();   // Servis İptal
+    void RzToolButton1Click();      // Parça Ekle
+    void parcagridSTOK_KODUPropertiesButtonClick();
+    void parcagridDblClick();
+    void RzToolButton2Click();      // Parça Çıkar
+    void RzToolButton5Click();      // Mail Gönder
+    void ServisFormuYazdr1Click();
+    void KabulFormuYazdr1Click();
+    void cxPageControl1Change();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void listemPropertiesChange();
+    void RzToolbarButton9Click();   // Listele
+    void gelisgridDblClick();
+    void RzShapeButton1Click();     // previous job
+    void RzShapeButton2Click();     // next job
+    void RzToolbarButton15Click();  // Servis Aç
+    void cxDBTextEdit2Exit();       // plate box left
+    void Timer1Timer();
+    void Timer2Timer();
+    void mHareketleriGster1Click(); // Tüm Hareketleri Göster
+    void RzToolbarButton21Click();  // Ana Menü
+
+protected:
+    void formShow() override;
+    bool formCloseQuery() override;
+    void formClose() override;
+    bool formKeyDown(QKeyEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildHeader(QWidget *host);
+    void buildTools(QWidget *host);
+    QWidget *buildJobPage();
+    QWidget *buildVisitsPage();
+    QWidget *buildNoticesPage();
+    QWidget *buildMovementsPage();
+    void bindJobEditors();
+
+    // Common steps of the job editor.
+    void startNewJobBuffers();
+    void setBlinking(bool on);
+    void openParts(bool fromCodeButton);
+    bool refuseIfBilled(const QString &separator);
+    bool ensureJobNumber();
+    void printServiceForm(ServiceForm form);
+    void makeLeave();
+    void modelEnter();
+    void modelLeave();
+    void yearOrKmLeave();
+    void stepJob(int direction);
+    // A new job that was never saved loses its lines (and their stock
+    // movements) when the card moves on without saving it.
+    bool discardUnsavedLines();
+    // Asked when the job in the buffers would be dropped: save it, or throw
+    // its lines away. False when the user's save failed (stay where we are).
+    bool leaveCurrentJob();
+    QVariantMap currentVehicleHistoryRow() const;
+
+    bool m_cleanClose = false;
+    bool m_saveDeclined = false;   // the save's year question was answered No
+    bool m_inPlateLeave = false;
+    bool m_blinkRed = false;
+    QString m_modelFilterMake;
+};
+
+extern TCariKart_Frm *CariKart_Frm;

@@ -1,0 +1,119 @@
+// The customer card's printed forms: the job form and the acceptance form,
+// and the job form mailed to the customer as a picture.
+#include "accounts/carikartform.h"
+
+#include "accounts/servicejob.h"
+#include "data/datamodule1.h"
+#include "data/datamodule2.h"
+#include "kit/io/mailer.h"
+#include "kit/report/report.h"
+#include "kit/report/reporterror.h"
+#include "kit/ui/application.h"
+#include "kit/ui/msg.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTabWidget>
+
+using kit::Msg;
+
+namespace {
+
+QString setting(const char *column)
+{
+    kit::Dataset *p = DataModule1 ? DataModule1->parametreler : nullptr;
+    if (!p) return {};
+    if (!p->isActive()) TDataModule1::reopen(p);
+    if (p->isEmpty()) return {};
+    return p->fieldByName(QLatin1String(column)).asString();
+}
+
+bool ticked(const char *field)
+{
+    kit::Dataset *job = DataModule2 ? DataModule2->hafizaservis : nullptr;
+    if (!job || !job->isActive() || job->isEmpty()) return false;
+    return job->fieldByName(QLatin1String(field)).asString() == u"X";
+}
+
+} // namespace
+
+QString TCariKart_Frm::jobFormFolder() { return kit::appHome() + QStringLiteral("/Servisler"); }
+
+QString TCariKart_Frm::logoFile() { return kit::appHome() + QStringLiteral("/Resimler/logo.png"); }
+
+void TCariKart_Frm::loadServiceForm(ServiceForm form)
+{
+    const QString path = form == ServiceForm::Job ? accounts::jobFormTemplate(setting("RAPORYOL"))
+                                                  : accounts::acceptanceFormTemplate(setting("KABULYOL"));
+    if (DataModule1 && !DataModule1->sirket->isActive()) TDataModule1::reopen(DataModule1->sirket);
+    raporservis->loadFromFile(path, kit::report::Report::MissingFile::Throw);
+    raporservis->setScriptLines(
+        accounts::accessoryScript(ticked("RADYO"), ticked("KRIKO"), ticked("RUHSAT"), ticked("STEPNE")));
+}
+
+void TCariKart_Frm::printServiceForm(ServiceForm form)
+{
+    if (!cxPageControl1->isEnabled() || !cxTabSheet1->isEnabled()) {
+        Msg::error(QStringLiteral("Lütfen Yeni Servis Kaydı Açınız"));
+        return;
+    }
+    if (servisdurum == u"Yeni") {
+        Msg::error(QStringLiteral("Lütfen Servis Kaydını Tamamlayınız"));
+        return;
+    }
+    try {
+        loadServiceForm(form);
+        raporservis->showPreview(this);
+    } catch (const std::exception &e) {
+        Msg::dbError(e);
+    }
+}
+
+void TCariKart_Frm::ServisFormuYazdr1Click() { printServiceForm(ServiceForm::Job); }
+
+void TCariKart_Frm::KabulFormuYazdr1Click() { printServiceForm(ServiceForm::Acceptance); }
+
+void TCariKart_Frm::RzToolButton5Click()
+{
+    kit::Dataset *customer = DataModule2 ? DataModule2->hafizahesap : nullptr;
+    const QString to = customer && customer->isActive() && !customer->isEmpty()
+                           ? customer->fieldByName(QStringLiteral("MAIL")).asString().trimmed()
+                           : QString();
+    if (to.isEmpty()) {
+        Msg::show(QStringLiteral("Uyarı"), QStringLiteral("Hesaba Tanımlı E-Posta Adresi Bulunamadı."),
+                  QMessageBox::Critical);
+        return;
+    }
+    try {
+        loadServiceForm(ServiceForm::Job);
+        if (QFileInfo(logoFile()).isFile()) raporservis->setPictureFile(QStringLiteral("Picture1"), logoFile());
+        raporservis->prepare();
+        QDir().mkpath(jobFormFolder());
+        const QString number = DataModule2->hafizaservis->isEmpty()
+                                   ? QString()
+                                   : DataModule2->hafizaservis->fieldByName(QStringLiteral("SERVISNO")).asString();
+        const QStringList pictures = raporservis->exportJpeg(jobFormFolder() + QLatin1Char('/') + number
+                                                             + QStringLiteral(".JPEG"));
+
+        kit::MailMessage m;
+        m.to = {to};
+        m.fromAddress = setting("MAIL_USERNAME");
+        m.fromName = QStringLiteral("Servis Formu");
+        m.subject = QStringLiteral("Servis Bilgisi");
+        m.body = QStringLiteral("Servis Bilgileriniz Ektedir.");
+        for (const QString &p : pictures) m.attachments.append({p, QFileInfo(p).fileName(), QStringLiteral("image/jpeg")});
+        kit::SmtpSettings s;
+        s.host = setting("MAIL_HOST");
+        s.port = setting("MAIL_PORT").toInt();
+        if (s.port <= 0) s.port = 587;
+        s.user = setting("MAIL_USERNAME");
+        s.password = setting("MAIL_PASS");
+        s.timeoutSeconds = 60;
+        kit::Mailer(s).send(m);
+    } catch (const std::exception &e) {
+        qWarning("job form not mailed: %s", e.what());
+        Msg::notice(QStringLiteral("Mail Gönderilemedi. Lütfen Sistem Yöneticinizle İletişime Geçiniz"));
+        return;
+    }
+    Msg::notice(QStringLiteral("Servis Formu Mail olarak Gönderildi"));
+}

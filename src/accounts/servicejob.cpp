@@ -1,0 +1,513 @@
+#include "accounts/servicejob.h"
+
+#include "kit/db/connection.h"
+#include "kit/db/dataset.h"
+#include "kit/db/transaction.h"
+#include "kit/report/resolver.h"
+#include "kit/text/dates.h"
+#include "stock/partlines.h"
+#include "stock/stockledger.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+
+namespace accounts {
+
+using kit::Money;
+
+namespace {
+
+QString text(const QVariantMap &m, const char *field)
+{
+    const QVariant v = m.value(QLatin1String(field));
+    return v.isNull() ? QStringLiteral("") : v.toString();
+}
+
+int integer(const QVariantMap &m, const char *field)
+{
+    const QVariant v = m.value(QLatin1String(field));
+    return v.isNull() ? 0 : v.toInt();
+}
+
+QVariant money(const QVariantMap &m, const char *field)
+{
+    return QVariant::fromValue(kit::moneyFromVariant(m.value(QLatin1String(field))));
+}
+
+QDate date(const QVariantMap &m, const char *field) { return kit::dateFromVariant(m.value(QLatin1String(field))); }
+
+// An empty date is stored as the zero date, never as NULL.
+QString storedDate(const QDate &d) { return kit::sqlDate(d); }
+
+QVariant timeOf(const QVariantMap &m, const char *field)
+{
+    const QVariant v = m.value(QLatin1String(field));
+    if (v.isNull() || !v.isValid()) return QVariant(QMetaType::fromType<QTime>());
+    const QTime t = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
+    return t.isValid() ? QVariant(t) : QVariant(QMetaType::fromType<QTime>());
+}
+
+// The serviskart columns the card writes, in the order of the statement.
+const QStringList &jobColumns()
+{
+    static const QStringList cols = [] {
+        QStringList c{QStringLiteral("HESAP_KODU"),    QStringLiteral("HESAP_ADI"),       QStringLiteral("KULLANICI_ADI"),
+                      QStringLiteral("HOST"),          QStringLiteral("IP"),              QStringLiteral("HESAPREFNO"),
+                      QStringLiteral("SERVISTURU"),    QStringLiteral("SERVISNO"),        QStringLiteral("SERVISREFNO"),
+                      QStringLiteral("GELIS_TARIHI"),  QStringLiteral("ARAC_TIPI"),       QStringLiteral("PLAKA_NO"),
+                      QStringLiteral("SASI_NO"),       QStringLiteral("MOTOR_NO"),        QStringLiteral("MARKA"),
+                      QStringLiteral("MODEL"),         QStringLiteral("YILI"),            QStringLiteral("KM"),
+                      QStringLiteral("YAKIT"),         QStringLiteral("RUHSAT"),          QStringLiteral("STEPNE"),
+                      QStringLiteral("RADYO"),         QStringLiteral("KRIKO"),           QStringLiteral("RENK"),
+                      QStringLiteral("SIKAYET"),       QStringLiteral("SERVIS_NOTU"),     QStringLiteral("TESLIM_EDEN"),
+                      QStringLiteral("TESLIM_ALAN"),   QStringLiteral("TESLIM_ALAN_GSM"), QStringLiteral("TRAFIK_CIKIS"),
+                      QStringLiteral("BASLANGIC_SAATI"), QStringLiteral("SON_BAKIM_TARIHI"), QStringLiteral("SON_KM"),
+                      QStringLiteral("G_BASLANGIC"),   QStringLiteral("G_BITIS"),         QStringLiteral("SERVISDURUM"),
+                      QStringLiteral("TEKNISYEN"),     QStringLiteral("KONTROL_USTASI"),  QStringLiteral("TESLIMTARIHI"),
+                      QStringLiteral("TESLIMSAATI"),   QStringLiteral("ISCILIKTOPLAM"),   QStringLiteral("PARCATOPLAM"),
+                      QStringLiteral("UPTOPLAM"),      QStringLiteral("ISKONTO"),         QStringLiteral("TUTAR")};
+        for (int i = 1; i <= 12; ++i) c << QStringLiteral("ISTEK%1").arg(i);
+        return c;
+    }();
+    return cols;
+}
+
+QVariantMap jobValues(const JobSaveInput &in, const QString &serviceNo, const QString &serviceRef, const QDate &arrival)
+{
+    const QVariantMap &j = in.job;
+    QVariantMap v;
+    for (const char *f : {"SERVISTURU", "ARAC_TIPI", "SASI_NO", "MOTOR_NO", "MARKA", "MODEL", "YAKIT", "RUHSAT",
+                          "STEPNE", "RADYO", "KRIKO", "RENK", "SIKAYET", "SERVIS_NOTU", "TESLIM_EDEN", "TESLIM_ALAN",
+                          "TESLIM_ALAN_GSM", "SERVISDURUM", "TEKNISYEN", "KONTROL_USTASI"})
+        v.insert(QLatin1String(f), text(j, f));
+    for (int i = 1; i <= 12; ++i) {
+        const QString f = QStringLiteral("ISTEK%1").arg(i);
+        v.insert(f, j.value(f).isNull() ? QStringLiteral("") : j.value(f).toString());
+    }
+    v.insert(QStringLiteral("PLAKA_NO"), text(j, "PLAKA_NO").trimmed());
+    v.insert(QStringLiteral("HESAP_KODU"), in.accountCode);
+    v.insert(QStringLiteral("HESAP_ADI"), in.accountName);
+    v.insert(QStringLiteral("HESAPREFNO"), in.accountRef);
+    v.insert(QStringLiteral("KULLANICI_ADI"), in.user);
+    v.insert(QStringLiteral("HOST"), in.host);
+    v.insert(QStringLiteral("IP"), in.ip);
+    v.insert(QStringLiteral("SERVISNO"), serviceNo);
+    v.insert(QStringLiteral("SERVISREFNO"), serviceRef);
+    v.insert(QStringLiteral("GELIS_TARIHI"), storedDate(arrival));
+    v.insert(QStringLiteral("YILI"), integer(j, "YILI"));
+    v.insert(QStringLiteral("KM"), integer(j, "KM"));
+    v.insert(QStringLiteral("SON_KM"), integer(j, "KM"));
+    for (const char *f : {"TRAFIK_CIKIS", "G_BASLANGIC", "G_BITIS", "TESLIMTARIHI"})
+        v.insert(QLatin1String(f), storedDate(date(j, f)));
+    // The last service recorded with the job: its own when it has one, else
+    // the latest the vehicle history shows, else this arrival.
+    QDate last = date(j, "SON_BAKIM_TARIHI");
+    if (!last.isValid()) last = in.historyLastService.isValid() && !kit::isEmptyDate(in.historyLastService)
+                                    ? in.historyLastService
+                                    : arrival;
+    v.insert(QStringLiteral("SON_BAKIM_TARIHI"), storedDate(last));
+    v.insert(QStringLiteral("BASLANGIC_SAATI"), timeOf(j, "BASLANGIC_SAATI"));
+    v.insert(QStringLiteral("TESLIMSAATI"), timeOf(j, "TESLIMSAATI"));
+    for (const char *f : {"ISCILIKTOPLAM", "PARCATOPLAM", "UPTOPLAM", "ISKONTO", "TUTAR"})
+        v.insert(QLatin1String(f), money(j, f));
+    return v;
+}
+
+bool jobRowExists(kit::Connection &conn, const QString &ref)
+{
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM serviskart WHERE SERVISREFNO = :SERVISREFNO"), {ref}).toInt()
+           > 0;
+}
+
+// A new job that must take another number brings its lines and their
+// movements along; the lines are known by their SN, so nothing of another
+// job that happens to hold the old number moves.
+void moveLines(kit::Connection &conn, const QString &from, const QString &to, const QList<int> &sns)
+{
+    if (from.isEmpty() || sns.isEmpty()) return;
+    for (int sn : sns) {
+        if (sn <= 0) continue;
+        conn.exec(QStringLiteral("UPDATE parca SET SERVISNO = :NEW, SERVISREFNO = :NEW2 "
+                                 "WHERE SN = :SN AND SERVISREFNO = :OLD"),
+                  {to, to, sn, from});
+        conn.exec(QStringLiteral("UPDATE stok_hareket SET REFNO = :NEW "
+                                 "WHERE PARCA_SN = :SN AND PARCA_SN > 0 AND REFNO = :OLD"),
+                  {to, sn, from});
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- numbers
+
+ServiceNumbers::ServiceNumbers(kit::Connection &conn, GuidSource guids) : m_conn(conn), m_guids(std::move(guids)) {}
+
+QString ServiceNumbers::guidFailedText() { return QStringLiteral("Servis referans numarası üretilemedi."); }
+
+QString ServiceNumbers::exhaustedText()
+{
+    return QStringLiteral("Yeni servis numarası üretilemedi: denenen numaraların hepsi başka servis kartlarında "
+                          "kullanılıyor. Lütfen tekrar deneyiniz.");
+}
+
+QString ServiceNumbers::candidate(const QString &prefix, const QString &userLetters, const QDate &today) const
+{
+    const QUuid guid = m_guids ? m_guids() : QUuid();
+    if (guid.isNull()) throw ServiceJobRefused(guidFailedText());
+    QString digits = guid.toString(QUuid::WithBraces);
+    digits.remove(u'{').remove(u'}').remove(u'-');
+    return prefix + userLetters + today.toString(QStringLiteral("yyMMdd")) + digits.toUpper().left(7);
+}
+
+bool ServiceNumbers::exists(const QString &number) const
+{
+    return m_conn
+               .scalar(QStringLiteral("SELECT COUNT(*) AS SAYI FROM serviskart WHERE SERVISNO = :SERVISNO "
+                                      "OR SERVISREFNO = :SERVISREFNO"),
+                       {number, number})
+               .toInt()
+           > 0;
+}
+
+QString ServiceNumbers::next(const QString &prefix, const QString &userLetters, const QDate &today) const
+{
+    for (int i = 0; i < MaxAttempts; ++i) {
+        const QString c = candidate(prefix, userLetters, today);
+        if (!exists(c)) return c;
+    }
+    throw ServiceJobRefused(exhaustedText());
+}
+
+QString serviceNumberPrefix(kit::Connection &conn)
+{
+    return conn.scalar(QStringLiteral("SELECT SERVISONTAKI FROM parametreler ORDER BY SN LIMIT 1")).toString().trimmed();
+}
+
+// ---------------------------------------------------------------- save
+
+JobSaveResult saveJob(kit::Connection &conn, const JobSaveInput &in, const ServiceNumbers &numbers)
+{
+    JobSaveResult r;
+    QDate arrival = date(in.job, "GELIS_TARIHI");
+    if (!arrival.isValid()) arrival = QDate::currentDate();
+
+    kit::Transaction tx(conn);
+
+    QString serviceNo = text(in.job, "SERVISNO").trimmed();
+    QString serviceRef = in.serviceRef.trimmed();
+    bool update = false;
+    if (in.existing && !serviceRef.isEmpty() && jobRowExists(conn, serviceRef)) {
+        update = true;
+        if (serviceNo.isEmpty()) serviceNo = serviceRef;
+    } else {
+        // A job without a row: its number must be there and must be its own.
+        const QString held = serviceNo.isEmpty() ? serviceRef : serviceNo;
+        if (held.isEmpty() || numbers.exists(held)) {
+            serviceNo = numbers.next(in.numberPrefix, in.userLetters, QDate::currentDate());
+            r.renumbered = true;
+            moveLines(conn, held, serviceNo, in.lineSns);
+        } else {
+            serviceNo = held;
+        }
+        serviceRef = serviceNo;
+    }
+    r.serviceNo = serviceRef;
+
+    const QVariantMap values = jobValues(in, serviceNo, serviceRef, arrival);
+    const QStringList &cols = jobColumns();
+    if (update) {
+        QStringList sets;
+        for (const QString &c : cols) sets << c + QStringLiteral(" = :") + c;
+        QVariantMap v = values;
+        v.insert(QStringLiteral("OLD_SERVISREFNO"), serviceRef);
+        conn.execNamed(QStringLiteral("UPDATE serviskart SET %1 WHERE SERVISREFNO = :OLD_SERVISREFNO")
+                           .arg(sets.join(QStringLiteral(", "))),
+                       v);
+    } else {
+        QStringList params;
+        for (const QString &c : cols) params << QLatin1Char(':') + c;
+        conn.execNamed(QStringLiteral("INSERT INTO serviskart (%1) VALUES (%2)")
+                           .arg(cols.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))),
+                       values);
+    }
+
+    // The vehicle as this job recorded it.
+    conn.exec(QStringLiteral("DELETE FROM aracbilgi WHERE SERVISREFNO = :SERVISREFNO"), {serviceRef});
+    conn.execNamed(
+        QStringLiteral("INSERT INTO aracbilgi (HESAP_KODU, PLAKA_NO, SASI_NO, MOTOR_NO, MARKA, MODEL, ARAC_TIPI, RENK, "
+                       "YILI, TRAFIK_CIKIS, G_BASLANGIC, G_BITIS, SON_KM, SON_BAKIM_TARIHI, SERVISREFNO) VALUES "
+                       "(:HESAP_KODU, :PLAKA_NO, :SASI_NO, :MOTOR_NO, :MARKA, :MODEL, :ARAC_TIPI, :RENK, :YILI, "
+                       ":TRAFIK_CIKIS, :G_BASLANGIC, :G_BITIS, :SON_KM, :SON_BAKIM_TARIHI, :SERVISREFNO)"),
+        {{QStringLiteral("HESAP_KODU"), in.accountCode},
+         {QStringLiteral("PLAKA_NO"), values.value(QStringLiteral("PLAKA_NO"))},
+         {QStringLiteral("SASI_NO"), values.value(QStringLiteral("SASI_NO"))},
+         {QStringLiteral("MOTOR_NO"), values.value(QStringLiteral("MOTOR_NO"))},
+         {QStringLiteral("MARKA"), values.value(QStringLiteral("MARKA"))},
+         {QStringLiteral("MODEL"), values.value(QStringLiteral("MODEL"))},
+         {QStringLiteral("ARAC_TIPI"), values.value(QStringLiteral("ARAC_TIPI"))},
+         {QStringLiteral("RENK"), values.value(QStringLiteral("RENK"))},
+         {QStringLiteral("YILI"), values.value(QStringLiteral("YILI"))},
+         {QStringLiteral("TRAFIK_CIKIS"), values.value(QStringLiteral("TRAFIK_CIKIS"))},
+         {QStringLiteral("G_BASLANGIC"), values.value(QStringLiteral("G_BASLANGIC"))},
+         {QStringLiteral("G_BITIS"), values.value(QStringLiteral("G_BITIS"))},
+         {QStringLiteral("SON_KM"), values.value(QStringLiteral("KM"))},
+         {QStringLiteral("SON_BAKIM_TARIHI"), storedDate(arrival)},
+         {QStringLiteral("SERVISREFNO"), serviceRef}});
+
+    // The plate's owner: the first customer a plate was serviced for keeps it
+    // until someone links it to another account by hand.
+    const QString plate = values.value(QStringLiteral("PLAKA_NO")).toString();
+    if (!plate.isEmpty()
+        && conn.scalar(QStringLiteral("SELECT COUNT(*) FROM arac_hesap WHERE PLAKA_NO = :OLD_PLAKA_NO"), {plate}).toInt()
+               == 0)
+        conn.exec(QStringLiteral("INSERT INTO arac_hesap (PLAKA_NO, HESAP_KODU, HESAP_ADI) "
+                                 "VALUES (:PLAKA_NO, :HESAP_KODU, :HESAP_ADI)"),
+                  {plate, in.accountCode, in.accountName});
+
+    // The sums come from the stored lines, so the row agrees with them even
+    // after a line was removed since the last save.
+    const stock::JobTotals t = stock::PartLines(conn).updateJobTotals(serviceRef);
+    tx.commit();
+
+    r.labour = t.labour;
+    r.parts = t.parts;
+    r.up = t.up;
+    r.discount = t.discount;
+    r.total = t.total;
+    return r;
+}
+
+// ---------------------------------------------------------------- cancel
+
+QString billingInvoice(kit::Connection &conn, const QString &serviceRef)
+{
+    if (serviceRef.trimmed().isEmpty()) return {};
+    return stock::PartLines(conn).billedBy(serviceRef.trimmed());
+}
+
+QString billedText(const QString &invoiceNo, const QString &separator)
+{
+    return QStringLiteral("Bu Servis Kartı ") + invoiceNo + QStringLiteral(" Nolu Fatura İle Faturalandırılmıştır.")
+           + separator + QStringLiteral("Öncelikle Faturayı İptal Etmeniz Gerekir.");
+}
+
+void recomputeCashBoxes(kit::Connection &conn, const QStringList &boxes)
+{
+    kit::Transaction tx(conn);
+    for (const QString &box : boxes) {
+        if (box.isEmpty()) continue;
+        conn.execNamed(QStringLiteral(
+                           "UPDATE kasa AS k LEFT JOIN (SELECT SUM(KASABORC) AS giren, SUM(KASAALACAK) AS cikan "
+                           "FROM kasahareket WHERE KASAKODU = :KASAKODU AND IFNULL(ISLEMADI, '') <> 'Devir') AS s ON 1 = 1 "
+                           "SET k.GIRENTUTAR = IFNULL(s.giren, 0), k.CIKANTUTAR = IFNULL(s.cikan, 0), "
+                           "k.BAKIYE = IFNULL(s.giren, 0) - IFNULL(s.cikan, 0) WHERE k.KASA_NO = :KASA_NO"),
+                       {{QStringLiteral("KASAKODU"), box}, {QStringLiteral("KASA_NO"), box}});
+    }
+    tx.commit();
+}
+
+CancelResult cancelJob(kit::Connection &conn, const QString &serviceRef)
+{
+    const QString ref = serviceRef.trimmed();
+    if (ref.isEmpty()) throw ServiceJobRefused(QStringLiteral("Lütfen Servis Kaydını Tamamlayınız"));
+
+    CancelResult r;
+    kit::Transaction tx(conn);
+    const QString invoice = billingInvoice(conn, ref);
+    if (!invoice.isEmpty()) throw ServiceJobRefused(billedText(invoice));
+
+    // Lines and every stock movement made under the job's reference.
+    QSqlQuery q = conn.exec(
+        QStringLiteral("SELECT DISTINCT STOK_KODU FROM parca WHERE SERVISREFNO = :SERVISREFNO FOR UPDATE"), {ref});
+    QStringList codes;
+    while (q.next()) codes << q.value(0).toString();
+    stock::StockLedger ledger(conn);
+    codes += ledger.removeDocument(ref);
+    conn.exec(QStringLiteral("DELETE FROM parca WHERE SERVISREFNO = :SERVISREFNO"), {ref});
+    codes.removeDuplicates();
+    codes.removeAll(QString());
+    ledger.recompute(codes);
+    r.stockCodes = codes;
+
+    // Cash taken under the job's reference, and the boxes it went through.
+    QSqlQuery c = conn.exec(
+        QStringLiteral("SELECT DISTINCT KASAKODU FROM kasahareket WHERE KASAREFNO = :KASAREFNO FOR UPDATE"), {ref});
+    while (c.next()) r.cashBoxes << c.value(0).toString();
+    conn.exec(QStringLiteral("DELETE FROM kasahareket WHERE KASAREFNO = :KASAREFNO"), {ref});
+    recomputeCashBoxes(conn, r.cashBoxes);
+
+    conn.exec(QStringLiteral("DELETE FROM aracbilgi WHERE SERVISREFNO = :SERVISREFNO"), {ref});
+    conn.exec(QStringLiteral("DELETE FROM serviskart WHERE SERVISREFNO = :SERVISREFNO"), {ref});
+    tx.commit();
+    return r;
+}
+
+bool discardUnsavedJob(kit::Connection &conn, const QString &serviceNo)
+{
+    const QString no = serviceNo.trimmed();
+    if (no.isEmpty()) return false;
+    kit::Transaction tx(conn);
+    const bool saved = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM serviskart WHERE SERVISREFNO = :R OR SERVISNO = :N"),
+                                   {no, no})
+                           .toInt()
+                       > 0;
+    if (saved) return false;
+    const int lines = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM parca WHERE SERVISREFNO = :R"), {no}).toInt();
+    const int moves = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM stok_hareket WHERE REFNO = :R"), {no}).toInt();
+    if (lines == 0 && moves == 0) return false;
+    stock::PartLines(conn).removeAll(no);
+    // A movement whose line is gone already still counts in the stock: it goes too.
+    stock::StockLedger ledger(conn);
+    const QStringList codes = ledger.removeDocument(no);
+    ledger.recompute(codes);
+    tx.commit();
+    return true;
+}
+
+// ---------------------------------------------------------------- vehicle
+
+const QStringList &vehicleHistoryFields()
+{
+    static const QStringList f{QStringLiteral("SASI_NO"),    QStringLiteral("MOTOR_NO"),     QStringLiteral("MARKA"),
+                               QStringLiteral("MODEL"),      QStringLiteral("ARAC_TIPI"),    QStringLiteral("RENK"),
+                               QStringLiteral("YILI"),       QStringLiteral("TRAFIK_CIKIS"), QStringLiteral("G_BASLANGIC"),
+                               QStringLiteral("G_BITIS")};
+    return f;
+}
+
+namespace {
+
+bool isDateField(const QString &f)
+{
+    return f == u"TRAFIK_CIKIS" || f == u"G_BASLANGIC" || f == u"G_BITIS";
+}
+
+bool fieldEmpty(const kit::Field &f)
+{
+    if (f.isNull()) return true;
+    switch (f.type()) {
+    case kit::FieldType::Date:
+    case kit::FieldType::DateTime: return !kit::dateFromVariant(f.value()).isValid();
+    case kit::FieldType::Integer: return f.asLargeInt() == 0;
+    case kit::FieldType::Money: return f.asMoney().isZero();
+    default: return f.asString().trimmed().isEmpty();
+    }
+}
+
+} // namespace
+
+void copyVehicle(kit::Dataset &job, const QVariantMap &row, bool onlyEmpty)
+{
+    if (!job.isEditing()) {
+        if (job.isEmpty()) job.append();
+        else job.edit();
+    }
+    for (const QString &name : vehicleHistoryFields()) {
+        const kit::Field f = job.findField(name);
+        if (!f.isValid() || !row.contains(name)) continue;
+        if (onlyEmpty && !fieldEmpty(f)) continue;
+        const QVariant v = row.value(name);
+        if (isDateField(name)) {
+            const QDate d = kit::dateFromVariant(v);
+            if (d.isValid()) f.setValue(d);
+            else f.clear();
+        } else {
+            f.setValue(v);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- small rules
+
+bool tarihbosmu(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) return true;
+    const QDate zero = kit::emptyDate();
+    switch (value.metaType().id()) {
+    case QMetaType::QDate: return !value.toDate().isValid() || value.toDate() <= zero;
+    case QMetaType::QDateTime: return !value.toDateTime().isValid() || value.toDateTime().date() <= zero;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double: return value.toDouble() <= 0;
+    default: break;
+    }
+    const QString t = value.toString().trimmed();
+    if (t.isEmpty() || t == u"0000-00-00" || t.startsWith(QStringLiteral("0000-00-00")) || t == u"1899-12-30")
+        return true;
+    QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid()) d = QDate::fromString(t.left(10), QStringLiteral("dd.MM.yyyy"));
+    if (!d.isValid()) return false;   // no date: not empty either
+    return d <= zero;
+}
+
+std::optional<MoneyFormats> moneyFormats(const QVariant &hane, const QString &paraBirimi)
+{
+    bool ok = false;
+    const int n = hane.toString().trimmed().toInt(&ok);
+    if (!ok || n < 0 || n > 5) return std::nullopt;
+    MoneyFormats f;
+    f.decimals = n;
+    if (n == 0) {
+        f.edit = QStringLiteral("0");
+        f.display = QStringLiteral("0 ") + paraBirimi;
+    } else {
+        f.edit = QStringLiteral(",0.") + QString(n, u'0');
+        f.display = f.edit + QLatin1Char(' ') + paraBirimi;
+    }
+    return f;
+}
+
+QStringList accessoryScript(bool radyo, bool kriko, bool ruhsat, bool stepne)
+{
+    QStringList s{QStringLiteral("Begin")};
+    if (radyo) s << QStringLiteral("Memo81.text:='X';");
+    if (kriko) s << QStringLiteral("Memo82.text:='X';");
+    if (ruhsat) s << QStringLiteral("Memo83.text:='X';");
+    if (stepne) s << QStringLiteral("Memo84.text:='X';");
+    s << QStringLiteral("end.");
+    return s;
+}
+
+const QStringList &monthNames()
+{
+    static const QStringList m{QStringLiteral("Ocak"),    QStringLiteral("Şubat"),  QStringLiteral("Mart"),
+                               QStringLiteral("Nisan"),   QStringLiteral("Mayıs"),  QStringLiteral("Haziran"),
+                               QStringLiteral("Temmuz"),  QStringLiteral("Ağustos"), QStringLiteral("Eylül"),
+                               QStringLiteral("Ekim"),    QStringLiteral("Kasım"),  QStringLiteral("Aralık")};
+    return m;
+}
+
+std::optional<std::pair<QDate, QDate>> monthRange(const QString &month, int year)
+{
+    const int i = monthNames().indexOf(month.trimmed());
+    if (i < 0) return std::nullopt;
+    const QDate first(year, i + 1, 1);
+    return std::make_pair(first, QDate(year, i + 1, first.daysInMonth()));
+}
+
+QString visitCountText(int count)
+{
+    if (count <= 0) return QStringLiteral("0 kez gelmiştir");
+    return QStringLiteral("Müşteri ") + QString::number(count) + QStringLiteral(" kez gelmiştir.");
+}
+
+namespace {
+
+QString formTemplate(const QString &setting, const QString &fileName)
+{
+    const QString whole = kit::report::resolveTemplate(setting);
+    const QFileInfo fi(whole);
+    if (!setting.trimmed().isEmpty() && !fi.isDir() && !fi.suffix().isEmpty()) return whole;
+    return kit::report::resolveTemplate(setting, fileName);
+}
+
+} // namespace
+
+QString jobFormTemplate(const QString &raporYol) { return formTemplate(raporYol, QStringLiteral("servisformu.fr3")); }
+
+QString acceptanceFormTemplate(const QString &kabulYol)
+{
+    return formTemplate(kabulYol, QStringLiteral("kabulformu.fr3"));
+}
+
+} // namespace accounts

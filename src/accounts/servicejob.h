@@ -1,0 +1,176 @@
+#pragma once
+// The service job of the customer card without its widgets: the service
+// number rule, the save, the cancel, throwing away a job that was never
+// saved, the vehicle copied from the vehicle history, and the small rules the
+// card shares with its prints and openers.
+#include "kit/text/money.h"
+
+#include <QDate>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace kit {
+class Connection;
+class Dataset;
+}
+
+namespace accounts {
+
+// A rule of the job said no: message() is the text to show as it stands.
+// Nothing was written.
+class ServiceJobRefused : public std::runtime_error {
+public:
+    explicit ServiceJobRefused(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// ---------------------------------------------------------------- numbers
+
+// Service numbers: prefix + two user letters + yymmdd + 7 upper-case
+// hexadecimal digits of a new GUID. A number is free when no job has it as
+// its number or its reference; nothing is reserved until the job is saved.
+class ServiceNumbers {
+public:
+    using GuidSource = std::function<QUuid()>;
+    // Candidates made for one number before giving up.
+    static constexpr int MaxAttempts = 10;
+
+    explicit ServiceNumbers(kit::Connection &conn, GuidSource guids = &QUuid::createUuid);
+
+    // One candidate (servisnouret). Throws ServiceJobRefused with
+    // "Servis referans numarası üretilemedi." when no GUID can be made.
+    QString candidate(const QString &prefix, const QString &userLetters, const QDate &today) const;
+    // ServisNoVarMi: some job has this number (or this reference).
+    bool exists(const QString &number) const;
+    // yeniservisno: the first free candidate of at most MaxAttempts. When
+    // every one is taken it throws ServiceJobRefused(exhaustedText()), so a
+    // taken number is never handed out.
+    QString next(const QString &prefix, const QString &userLetters, const QDate &today) const;
+
+    static QString guidFailedText();
+    static QString exhaustedText();
+
+private:
+    kit::Connection &m_conn;
+    GuidSource m_guids;
+};
+
+// The prefix of service numbers (parametreler.SERVISONTAKI, trimmed).
+QString serviceNumberPrefix(kit::Connection &conn);
+
+// ---------------------------------------------------------------- save
+
+// What the save needs besides the job buffer's fields.
+struct JobSaveInput {
+    QVariantMap job;             // the job buffer's fields by name (hafizaservis)
+    QString accountCode;         // HESAP_KODU of the customer buffer
+    QString accountName;         // HESAP_ADI of the customer buffer
+    QString accountRef;          // the card's HESAPREFNO
+    QString serviceRef;          // the card's SERVISREFNO (the saved job's, for a saved job)
+    bool existing = false;       // servisdurum "Eski": the job has a serviskart row
+    QString user, host, ip;      // KULLANICI_ADI, HOST, IP
+    // The last service date the vehicle history shows (empty: no history).
+    QDate historyLastService;
+    // Number rule for a new job that has no number yet, or one another job took.
+    QString numberPrefix, userLetters;
+    // SN of the job's lines in the line buffer: when a new job has to change
+    // its number, these lines (and their movements) move with it.
+    QList<int> lineSns;
+};
+
+struct JobSaveResult {
+    QString serviceNo;       // the number the job was saved under (also its reference)
+    bool renumbered = false; // a new number was made during the save
+    kit::Money labour, parts, up, discount, total;   // the stored sums
+};
+
+// Saves the job in one transaction: the serviskart row (updated in place for
+// a saved job, so a failure leaves the old row as it was), the vehicle row in
+// aracbilgi (replaced), the plate's owner in arac_hesap (only for a plate that
+// has none) and the sums of the job's lines. Throws kit::DbError on a
+// database failure (then nothing was written).
+JobSaveResult saveJob(kit::Connection &conn, const JobSaveInput &in, const ServiceNumbers &numbers);
+
+// ---------------------------------------------------------------- cancel
+
+struct CancelResult {
+    QStringList stockCodes;  // stock cards recomputed
+    QStringList cashBoxes;   // cash boxes whose totals were recomputed
+};
+
+// The invoice that bills the job, or empty.
+QString billingInvoice(kit::Connection &conn, const QString &serviceRef);
+// "Bu Servis Kartı N Nolu Fatura İle Faturalandırılmıştır." + CR LF +
+// "Öncelikle Faturayı İptal Etmeniz Gerekir."
+QString billedText(const QString &invoiceNo, const QString &separator = QStringLiteral("\r\n"));
+
+// Removes a saved job whole, in one transaction: its lines with their stock
+// movements (and any other movement under the job's reference) and the stock
+// cards' totals, the cash rows made under the job's reference and those cash
+// boxes' totals, the vehicle row and the job row. Refuses (ServiceJobRefused)
+// a billed job. The caller has already asked the delete right and the user.
+CancelResult cancelJob(kit::Connection &conn, const QString &serviceRef);
+
+// Rewrites GIRENTUTAR, CIKANTUTAR and BAKIYE of the given cash boxes from
+// their movements (carry-over rows, ISLEMADI "Devir", stay out).
+void recomputeCashBoxes(kit::Connection &conn, const QStringList &boxes);
+
+// A job that was never saved is thrown away with everything its lines wrote:
+// the lines, their movements and the stock totals go back, in one
+// transaction. A number that a saved job holds is left alone. Returns true
+// when something was removed.
+bool discardUnsavedJob(kit::Connection &conn, const QString &serviceNo);
+
+// ---------------------------------------------------------------- vehicle
+
+// The vehicle fields that the vehicle history gives a job.
+const QStringList &vehicleHistoryFields();
+// Copies the vehicle of a history row (field -> value) into the job buffer
+// (in edit, not posted). With onlyEmpty a field the job already holds keeps
+// its value. Empty dates arrive empty.
+void copyVehicle(kit::Dataset &job, const QVariantMap &historyRow, bool onlyEmpty);
+
+// ---------------------------------------------------------------- small rules
+
+// tarihbosmu: missing, null, blank, "0000-00-00", "1899-12-30" or a date not
+// after day 0. A text that is no date counts as not empty.
+bool tarihbosmu(const QVariant &value);
+
+// The money formats of HANE and PARA_BIRIMI (haneduzenle); nothing for a
+// HANE outside 0..5.
+struct MoneyFormats {
+    QString display;   // hanegoruntu: ",0.00 TL"
+    QString edit;      // haneedit: ",0.00"
+    int decimals = 2;
+};
+std::optional<MoneyFormats> moneyFormats(const QVariant &hane, const QString &paraBirimi);
+
+// The script of the job and acceptance forms: "Begin", one line per ticked
+// accessory (Radyo Teyp, Kriko, Ruhsat, Stepne), "end.".
+QStringList accessoryScript(bool radyo, bool kriko, bool ruhsat, bool stepne);
+
+// First and last day of a month ("Ocak" .. "Aralık") of a year; nothing for
+// another text.
+std::optional<std::pair<QDate, QDate>> monthRange(const QString &month, int year);
+const QStringList &monthNames();
+
+// "Müşteri N kez gelmiştir." / "0 kez gelmiştir"
+QString visitCountText(int count);
+
+// The job and acceptance form templates: the file RAPORYOL / KABULYOL names,
+// or, when the setting names a folder, servisformu.fr3 / kabulformu.fr3 in it.
+QString jobFormTemplate(const QString &raporYol);
+QString acceptanceFormTemplate(const QString &kabulYol);
+
+} // namespace accounts

@@ -1,0 +1,291 @@
+// The spreadsheet writer of list exports (libxlsxwriter).
+#include "kit/io/gridexport.h"
+
+#include "kit/text/dates.h"
+#include "kit/text/money.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <xlsxwriter.h>
+
+namespace kit {
+
+namespace {
+
+QStringList splitSections(const QString &pattern)
+{
+    QStringList sections;
+    QString current;
+    QChar quote;
+    for (const QChar c : pattern) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u';') {
+            sections << current;
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    sections << current;
+    return sections;
+}
+
+QString quoted(const QString &literal)
+{
+    if (literal.isEmpty()) return {};
+    // Signs and brackets stand for themselves in a spreadsheet format.
+    bool plain = true;
+    for (const QChar c : literal) plain = plain && QStringLiteral("-+() ").contains(c);
+    if (plain) return literal;
+    QString t = literal;
+    t.replace(u'"', QStringLiteral("\"\\\"\""));
+    return u'"' + t + u'"';
+}
+
+QString convertSection(const QString &section)
+{
+    QString prefix, suffix;
+    int intPlaceholders = 0, firstZero = -1, decimals = 0, minDecimals = 0;
+    bool grouping = false, hasPoint = false;
+    auto literal = [&](const QString &t) { (intPlaceholders == 0 && !hasPoint ? prefix : suffix) += t; };
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section[i];
+        if (c == u'\'' || c == u'"') {
+            const qsizetype close = section.indexOf(c, i + 1);
+            const qsizetype stop = close < 0 ? section.size() : close;
+            literal(section.mid(i + 1, stop - i - 1));
+            i = stop;
+        } else if (c == u'0' || c == u'#') {
+            if (hasPoint) {
+                ++decimals;
+                if (c == u'0') minDecimals = decimals;
+            } else {
+                if (c == u'0' && firstZero < 0) firstZero = intPlaceholders;
+                ++intPlaceholders;
+            }
+        } else if (c == u'.' && !hasPoint) {
+            hasPoint = true;
+        } else if (c == u',') {
+            grouping = true;
+        } else {
+            literal(QString(c));
+        }
+    }
+    if (intPlaceholders == 0 && decimals == 0) return quoted(prefix + suffix);
+    const int zeros = firstZero < 0 ? 0 : intPlaceholders - firstZero;
+    int hashes = intPlaceholders - zeros;
+    if (grouping && zeros + hashes < 4) hashes = 4 - zeros;
+    QString digits = QString(hashes, u'#') + QString(zeros, u'0');
+    if (grouping) digits.insert(digits.size() - 3, u',');
+    if (decimals > 0) digits += u'.' + QString(minDecimals, u'0') + QString(decimals - minDecimals, u'#');
+    return quoted(prefix) + digits + quoted(suffix);
+}
+
+lxw_datetime toLxw(const QDate &d, const QTime &t = QTime(0, 0))
+{
+    lxw_datetime dt{};
+    if (d.isValid()) {
+        dt.year = d.year();
+        dt.month = d.month();
+        dt.day = d.day();
+    }
+    dt.hour = t.hour();
+    dt.min = t.minute();
+    dt.sec = t.second() + t.msec() / 1000.0;
+    return dt;
+}
+
+// Text cells hold at most this many characters.
+constexpr int MaxCellText = 32767;
+
+QByteArray cellText(const QString &s) { return s.left(MaxCellText).toUtf8(); }
+
+class Book {
+public:
+    explicit Book(lxw_workbook *wb) : m_wb(wb) {}
+    lxw_format *numberFormat(const QString &excel, bool bold = false)
+    {
+        const QString key = excel + (bold ? QStringLiteral("|b") : QString());
+        if (lxw_format *f = m_formats.value(key)) return f;
+        lxw_format *f = workbook_add_format(m_wb);
+        if (!excel.isEmpty()) format_set_num_format(f, excel.toUtf8().constData());
+        if (bold) format_set_bold(f);
+        m_formats.insert(key, f);
+        return f;
+    }
+
+private:
+    lxw_workbook *m_wb;
+    QHash<QString, lxw_format *> m_formats;
+};
+
+QString defaultExcelFormat(const ExportColumn &c)
+{
+    switch (c.type) {
+    case FieldType::Money: return excelNumberFormat(c.numberFormat.isEmpty() ? QStringLiteral(",0.00") : c.numberFormat);
+    case FieldType::Integer: return c.numberFormat.isEmpty() ? QStringLiteral("0") : excelNumberFormat(c.numberFormat);
+    case FieldType::Date: return QStringLiteral("dd.mm.yyyy");
+    case FieldType::DateTime: return QStringLiteral("dd.mm.yyyy hh:mm");
+    case FieldType::Time: return QStringLiteral("hh:mm:ss");
+    default: return {};
+    }
+}
+
+// Writes one value with its native cell type; returns the library's error.
+lxw_error writeValue(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, const ExportColumn &col, const QVariant &v,
+                     const QString &shown, lxw_format *fmt)
+{
+    const bool null = !v.isValid() || v.isNull();
+    if (col.asText || col.type == FieldType::String || col.type == FieldType::Memo || col.type == FieldType::Bool ||
+        col.type == FieldType::Blob) {
+        return shown.isEmpty() ? LXW_NO_ERROR : worksheet_write_string(ws, r, c, cellText(shown).constData(), nullptr);
+    }
+    switch (col.type) {
+    case FieldType::Money:
+    case FieldType::Integer: {
+        if (null) {
+            if (col.nullText.isEmpty()) return LXW_NO_ERROR;
+            bool ok = false;
+            const Money m = Money::parseDisplay(col.nullText, &ok);
+            if (!ok) return worksheet_write_string(ws, r, c, cellText(col.nullText).constData(), nullptr);
+            return worksheet_write_number(ws, r, c, m.toDouble(), fmt);
+        }
+        // The spreadsheet keeps numbers as binary floating point; the value goes
+        // out with its full decimal text (up to 15 digits survive exactly).
+        const double d = col.type == FieldType::Money ? moneyFromVariant(v).toDouble() : double(v.toLongLong());
+        return worksheet_write_number(ws, r, c, d, fmt);
+    }
+    case FieldType::Date: {
+        const QDate d = dateFromVariant(v);
+        if (!d.isValid()) return LXW_NO_ERROR;
+        lxw_datetime dt = toLxw(d);
+        return worksheet_write_datetime(ws, r, c, &dt, fmt);
+    }
+    case FieldType::DateTime: {
+        const QDateTime t = v.metaType().id() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+        if (!t.isValid() || isEmptyDate(t.date())) return LXW_NO_ERROR;
+        lxw_datetime dt = toLxw(t.date(), t.time());
+        return worksheet_write_datetime(ws, r, c, &dt, fmt);
+    }
+    case FieldType::Time: {
+        const QTime t = v.metaType().id() == QMetaType::QString ? QTime::fromString(v.toString(), QStringLiteral("HH:mm:ss"))
+                                                                 : v.toTime();
+        if (!t.isValid()) return LXW_NO_ERROR;
+        lxw_datetime dt = toLxw(QDate(), t);
+        return worksheet_write_datetime(ws, r, c, &dt, fmt);
+    }
+    default: return LXW_NO_ERROR;
+    }
+}
+
+} // namespace
+
+QString excelNumberFormat(const QString &pattern)
+{
+    if (pattern.trimmed().isEmpty()) return QStringLiteral("General");
+    const QStringList sections = splitSections(pattern);
+    QStringList out;
+    for (int i = 0; i < sections.size() && i < 3; ++i) {
+        if (i > 0 && sections[i].trimmed().isEmpty()) {
+            // An empty section means "as the first one" here, but "show nothing"
+            // to a spreadsheet: spell the first one out (with its minus).
+            const QString first = convertSection(sections[0]);
+            out << (i == 1 ? QStringLiteral("-") + first : first);
+        } else {
+            out << convertSection(sections[i]);
+        }
+    }
+    return out.join(u';');
+}
+
+bool writeXlsx(const ExportSource &src, const QString &path, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error) *error = QStringLiteral("Dosya yazılamadı: %1\n%2").arg(QDir::toNativeSeparators(path), why);
+        return false;
+    };
+    if (!QFileInfo(path).absoluteDir().exists()) return fail(QStringLiteral("Klasör bulunamadı."));
+    const QVector<ExportColumn> cols = src.columns();
+    const int lines = src.lineCount();
+    if (lines + 2 > int(LXW_ROW_MAX)) return fail(QStringLiteral("Liste bir çalışma sayfasına sığmıyor."));
+
+    // Rows go out in order, so the workbook need not hold them all in memory.
+    QByteArray tmp = QFile::encodeName(QDir::tempPath());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = tmp.data();
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook *wb = workbook_new_opt(file.constData(), &options);
+    if (!wb) return fail(QStringLiteral("Çalışma kitabı oluşturulamadı."));
+    lxw_worksheet *ws = workbook_add_worksheet(wb, "Sayfa1");
+    Book book(wb);
+
+    lxw_format *head = workbook_add_format(wb);
+    format_set_bold(head);
+    format_set_bg_color(head, 0xD9D9D9);
+    format_set_border(head, LXW_BORDER_THIN);
+    lxw_format *groupFmt = workbook_add_format(wb);
+    format_set_bold(groupFmt);
+    format_set_bg_color(groupFmt, 0xEEEEEE);
+
+    QVector<lxw_format *> formats;
+    for (int c = 0; c < cols.size(); ++c) {
+        const QString f = cols[c].asText ? QString() : defaultExcelFormat(cols[c]);
+        formats << (f.isEmpty() ? nullptr : book.numberFormat(f));
+        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), qBound(4.0, cols[c].widthPx / 7.0, 100.0), nullptr);
+    }
+
+    lxw_error err = LXW_NO_ERROR;
+    for (int c = 0; c < cols.size() && !err; ++c)
+        err = worksheet_write_string(ws, 0, lxw_col_t(c), cellText(cols[c].caption).constData(), head);
+
+    lxw_row_t r = 1;
+    for (int line = 0; line < lines && !err; ++line, ++r) {
+        if (src.isGroupLine(line)) {
+            if (!cols.isEmpty())
+                err = worksheet_write_string(ws, r, 0, cellText(src.groupCaption(line)).constData(), groupFmt);
+            continue;
+        }
+        for (int c = 0; c < cols.size() && !err; ++c) {
+            const ExportColumn &col = cols[c];
+            const bool needText = col.asText || col.type == FieldType::String || col.type == FieldType::Memo ||
+                                  col.type == FieldType::Bool;
+            err = writeValue(ws, r, lxw_col_t(c), col, src.value(line, c), needText ? src.text(line, c) : QString(),
+                             formats[c]);
+        }
+    }
+
+    if (!err && src.hasSummary()) {
+        for (int c = 0; c < cols.size() && !err; ++c) {
+            const QVariant v = src.summaryValue(c);
+            if (!v.isValid() || v.isNull()) continue;
+            if (v.metaType() == QMetaType::fromType<Money>() || v.metaType().id() == QMetaType::LongLong) {
+                const bool isCount = v.metaType().id() == QMetaType::LongLong;
+                QString pattern = src.summaryFormat(c);
+                if (pattern.isEmpty()) pattern = isCount ? QStringLiteral("0") : QStringLiteral(",0.00");
+                const double d = isCount ? double(v.toLongLong()) : v.value<Money>().toDouble();
+                err = worksheet_write_number(ws, r, lxw_col_t(c), d, book.numberFormat(excelNumberFormat(pattern), true));
+            } else if (v.metaType().id() == QMetaType::QDate && v.toDate().isValid()) {
+                lxw_datetime dt = toLxw(v.toDate());
+                err = worksheet_write_datetime(ws, r, lxw_col_t(c), &dt, book.numberFormat(QStringLiteral("dd.mm.yyyy"), true));
+            } else {
+                const QString t = src.summaryText(c);
+                if (!t.isEmpty()) err = worksheet_write_string(ws, r, lxw_col_t(c), cellText(t).constData(), groupFmt);
+            }
+        }
+    }
+
+    const lxw_error closed = workbook_close(wb); // frees the workbook in every case
+    if (err) return fail(QString::fromUtf8(lxw_strerror(err)));
+    if (closed) return fail(QString::fromUtf8(lxw_strerror(closed)));
+    return true;
+}
+
+} // namespace kit

@@ -1,0 +1,127 @@
+#pragma once
+// kit::report::Report: the object the program prints through. A caller
+// loads a template (or keeps the built-in layout), offers its datasets under
+// their user names, sets variables and script lines, and shows the preview
+// or writes a file:
+//
+//   Report r;
+//   r.setDataset("musteri", &sqlhesap);
+//   r.loadFromFile(resolveTemplate(RAPORYOL, "\\musteriliste.fr3"), Report::MissingFile::Throw);
+//   r.setVariable("devir", "'1234,5'");
+//   r.setScriptLines({"Begin", "Memo13.Text:='';", "end."});
+//   r.showPreview(this);
+#include "kit/report/engine.h"
+#include "kit/report/prepared.h"
+#include "kit/report/template.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QPrinter;
+class QWidget;
+
+namespace kit {
+class Dataset;
+}
+
+namespace kit::report {
+
+class Report : public QObject {
+    Q_OBJECT
+public:
+    enum class MissingFile { Ignore, Throw };
+
+    explicit Report(QObject *parent = nullptr);
+    ~Report() override;
+
+    // ---- template
+    // The layout that stands when no file is loaded (made in code).
+    void setDefaultTemplate(const Template &t);
+    const Template &defaultTemplate() const { return m_default; }
+    // Replaces layout, variables and script with the file's. A missing file
+    // leaves the built-in layout (or an empty report) and returns false, or
+    // with MissingFile::Throw raises ReportError naming the file. The path
+    // becomes the report's file name either way, so the designer saves there.
+    // A file that exists but cannot be read always throws.
+    bool loadFromFile(const QString &path, MissingFile missing = MissingFile::Ignore);
+    // Writes the current template to `path` (empty: the report's file name).
+    // Throws ReportError when it cannot.
+    void saveToFile(const QString &path = {});
+    QString fileName() const { return m_fileName; }
+    void setFileName(const QString &path) { m_fileName = path; }
+    Template &templ() { return m_template; }
+    const Template &templ() const { return m_template; }
+    void setTemplate(const Template &t);
+    // Back to the built-in layout, no file name.
+    void clear();
+
+    // ---- data
+    // Offers `dataset` to templates as `userName`. `fields` limits the fields
+    // offered (empty: every field); a null dataset offers no rows.
+    void setDataset(const QString &userName, kit::Dataset *dataset, const QStringList &fields = {});
+    // Takes fields away from a dataset's offer ("every field except ...").
+    void excludeFields(const QString &userName, const QStringList &fields);
+    void removeDataset(const QString &userName);
+    QStringList datasetNames() const;
+    const QList<DatasetBinding> &datasets() const { return m_datasets; }
+
+    // A variable given as a report expression, the way callers write it:
+    // "'text'" is text, "12,5" or "12.5" a number, "'a' + 'b'" joined text;
+    // a closing ";" is allowed. It is evaluated when the report is prepared.
+    void setVariable(const QString &name, const QString &expression);
+    // A variable given as it stands (text, kit::Money, QDate, ...).
+    void setVariableValue(const QString &name, const QVariant &value);
+    // The variable's value now (evaluated against the datasets' current rows).
+    QVariant variable(const QString &name) const;
+
+    // Replaces the script ("Begin", "Memo81.text:='X';", "Memo5.Visible:=False;", "end.").
+    // It runs when the report is prepared; an assignment to an object the
+    // template lacks makes prepare() throw.
+    void setScriptLines(const QStringList &lines);
+    QStringList scriptLines() const { return m_template.script; }
+
+    // Puts a picture into a picture object of the loaded template (a logo for
+    // the mail, say); throws ReportError when the template has no picture of that name.
+    void setPicture(const QString &objectName, const QImage &image);
+    void setPictureFile(const QString &objectName, const QString &path);   // throws when unreadable
+
+    // ---- output
+    // Renders the pages; throws ReportError (script, expression, dataset errors).
+    const PreparedReport &prepare();
+    const PreparedReport &preparedReport() const { return m_prepared; }
+    bool isPrepared() const { return m_isPrepared; }
+    void setRenderOptions(const RenderOptions &options) { m_options = options; }
+
+    // Prepares and shows the preview window; modal returns when it closes.
+    void showPreview(QWidget *parent = nullptr, bool modal = true);
+    // Prints the prepared pages (prepares first when needed).
+    void print(QPrinter &printer);
+    // Asks for a printer with the print dialog and prints; false when cancelled.
+    bool printWithDialog(QWidget *parent = nullptr);
+    void exportPdf(const QString &path);
+    QStringList exportJpeg(const QString &pathOrPattern, int dpi = 150);
+    void exportHtml(const QString &path);
+    void exportXlsx(const QString &path);
+
+    // Opens the designer on this report's template (modal by default). Saving
+    // there writes the file and puts the edited template back into this report.
+    void showDesigner(QWidget *parent = nullptr, bool modal = true);
+
+private:
+    void invalidate() { m_isPrepared = false; }
+    const PreparedReport &ensurePrepared();
+
+    Template m_default;
+    Template m_template;
+    QString m_fileName;
+    QList<DatasetBinding> m_datasets;
+    RenderOptions m_options;
+    PreparedReport m_prepared;
+    bool m_isPrepared = false;
+};
+
+} // namespace kit::report

@@ -1,0 +1,103 @@
+#include "kit/report/textlayout.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+
+#include <cmath>
+#include <mutex>
+
+namespace kit::report {
+
+void ensureFonts()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (QFontDatabase::families().contains(defaultFontFamily())) return;
+        const QStringList dirs{QStringLiteral("/usr/share/fonts/truetype/dejavu"),
+                               QStringLiteral("/usr/share/fonts/dejavu"),
+                               QStringLiteral("/usr/local/share/fonts")};
+        for (const QString &d : dirs) {
+            const QStringList files = QDir(d).entryList({QStringLiteral("DejaVuSans*.ttf")}, QDir::Files);
+            for (const QString &f : files) QFontDatabase::addApplicationFont(QDir(d).filePath(f));
+        }
+    });
+}
+
+QFont makeFont(const FontSpec &spec)
+{
+    ensureFonts();
+    QFont f(spec.family.isEmpty() ? defaultFontFamily() : spec.family);
+    f.setPixelSize(std::max(1, int(std::lround(spec.size * LogicalDpi / 72.0))));
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setUnderline(spec.underline);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(true);
+    return f;
+}
+
+namespace {
+const QFontMetricsF &metrics(const FontSpec &spec)
+{
+    // Measuring runs for every text of every band: keep one metrics object per font.
+    static QHash<QString, QFontMetricsF *> cache;
+    const QString key = QStringLiteral("%1|%2|%3%4%5")
+                            .arg(spec.family)
+                            .arg(spec.size)
+                            .arg(spec.bold)
+                            .arg(spec.italic)
+                            .arg(spec.underline);
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.insert(key, new QFontMetricsF(makeFont(spec)));
+    return **it;
+}
+} // namespace
+
+double lineHeightMm(const FontSpec &spec) { return unitsToMm(metrics(spec).lineSpacing()); }
+double ascentMm(const FontSpec &spec) { return unitsToMm(metrics(spec).ascent()); }
+double textWidthMm(const QString &text, const FontSpec &spec) { return unitsToMm(metrics(spec).horizontalAdvance(text)); }
+
+QStringList wrapText(const QString &text, const FontSpec &spec, double widthMm, bool wordWrap)
+{
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList paragraphs = normalized.split(QLatin1Char('\n'));
+    if (!wordWrap || widthMm <= 0) return paragraphs;
+
+    const QFontMetricsF &fm = metrics(spec);
+    const double maxWidth = mmToUnits(widthMm) + 0.5;
+    QStringList lines;
+    for (const QString &para : paragraphs) {
+        if (fm.horizontalAdvance(para) <= maxWidth) {
+            lines << para;
+            continue;
+        }
+        QString line;
+        const QStringList words = para.split(QLatin1Char(' '));
+        for (int w = 0; w < words.size(); ++w) {
+            QString word = words[w];
+            const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (fm.horizontalAdvance(candidate) <= maxWidth) {
+                line = candidate;
+                continue;
+            }
+            if (!line.isEmpty()) lines << line;
+            line.clear();
+            // A word wider than the box is cut between letters.
+            while (fm.horizontalAdvance(word) > maxWidth && word.size() > 1) {
+                int n = 1;
+                while (n < word.size() && fm.horizontalAdvance(word.left(n + 1)) <= maxWidth) ++n;
+                lines << word.left(n);
+                word = word.mid(n);
+            }
+            line = word;
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+} // namespace kit::report

@@ -1,0 +1,33 @@
+#pragma once
+// Units, fonts and line breaking shared by the renderer (which measures) and
+// the painter (which draws), so a page looks the same on every device.
+//
+// Drawing happens in logical units of 1/1200 inch whatever the device: fonts
+// get their size in those units and hinting is off, so text measures the same
+// for the preview, the printer, the PDF and the pictures.
+#include "kit/report/template.h"
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+namespace kit::report {
+
+constexpr double LogicalDpi = 1200.0;
+inline double mmToUnits(double mm) { return mm / 25.4 * LogicalDpi; }
+inline double unitsToMm(double units) { return units * 25.4 / LogicalDpi; }
+
+// Registers the DejaVu fonts of the system folders with Qt once, so the
+// default font is found even where fontconfig is not set up.
+void ensureFonts();
+
+QFont makeFont(const FontSpec &spec);
+double lineHeightMm(const FontSpec &spec);
+double ascentMm(const FontSpec &spec);
+double textWidthMm(const QString &text, const FontSpec &spec);
+
+// Breaks text into lines: at line breaks always, and with wordWrap at spaces
+// (a word longer than the width is split between letters).
+QStringList wrapText(const QString &text, const FontSpec &spec, double widthMm, bool wordWrap);
+
+} // namespace kit::report

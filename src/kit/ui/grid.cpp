@@ -1,0 +1,807 @@
+#include "kit/ui/grid.h"
+
+#include "kit/db/datasetmodel.h"
+#include "kit/db/datasource.h"
+#include "kit/db/dberror.h"
+#include "kit/io/inifile.h"
+#include "kit/ui/application.h"
+#include "kit/ui/gridparts.h"
+#include "kit/ui/msg.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+
+namespace kit {
+
+namespace {
+
+const QString Section = QStringLiteral("GridView");
+// Marks a layout file as ours; any other file of that name is left alone.
+const QString LayoutTag = QStringLiteral("arvelon-grid 1");
+
+bool sameField(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+bool plausibleFieldName(const QString &s)
+{
+    static const QRegularExpression re(QStringLiteral("^[\\w]{1,64}$"), QRegularExpression::UseUnicodePropertiesOption);
+    return re.match(s).hasMatch();
+}
+
+QStringList splitList(const QString &s)
+{
+    QStringList out;
+    for (const QString &part : s.split(u',', Qt::SkipEmptyParts)) {
+        const QString t = part.trimmed();
+        if (!t.isEmpty()) out << t;
+    }
+    return out;
+}
+
+} // namespace
+
+Grid::Grid(QWidget *parent) : QWidget(parent)
+{
+    m_model = new GridModel(this);
+    m_groupBar = new GridGroupBar(this);
+    m_groupBar->hide();
+    m_view = new GridView(this);
+    m_header = new GridHeader(this);
+    m_view->setHorizontalHeader(m_header);
+    m_view->setModel(m_model);
+    m_footer = new GridFooter(this);
+    m_footer->hide();
+    // The table's own horizontal scroll bar would sit between the rows and the
+    // footer; this one sits under the footer and drives the table's.
+    m_hbar = new QScrollBar(Qt::Horizontal, this);
+    m_hbar->hide();
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(m_groupBar);
+    lay->addWidget(m_view, 1);
+    lay->addWidget(m_footer);
+    lay->addWidget(m_hbar);
+
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setWordWrap(false);
+    m_view->setAlternatingRowColors(true);
+    m_view->setTabKeyNavigation(false);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
+    m_header->setSectionsMovable(true);
+    m_header->setSectionsClickable(true);
+    m_header->setHighlightSections(false);
+    m_header->setStretchLastSection(false);
+    m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_header->setContextMenuPolicy(Qt::CustomContextMenu);
+    setFocusProxy(m_view);
+
+    m_filterTimer = new QTimer(this);
+    m_filterTimer->setSingleShot(true);
+    m_filterTimer->setInterval(250);
+    connect(m_filterTimer, &QTimer::timeout, this, [this] {
+        m_model->applyFilters();
+        emit filterChanged();
+    });
+
+    QScrollBar *inner = m_view->horizontalScrollBar();
+    connect(inner, &QScrollBar::rangeChanged, m_hbar, [this, inner](int min, int max) {
+        m_hbar->setRange(min, max);
+        m_hbar->setPageStep(inner->pageStep());
+        m_hbar->setSingleStep(inner->singleStep());
+        m_hbar->setVisible(max > min);
+    });
+    connect(inner, &QScrollBar::valueChanged, m_hbar, &QScrollBar::setValue);
+    connect(m_hbar, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
+    connect(inner, &QScrollBar::valueChanged, this, [this] {
+        m_header->layoutEditors();
+        m_footer->update();
+    });
+
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumns();
+        scheduleCursorSync();
+    });
+    connect(m_model, &GridModel::linesRebuilt, this, [this] { updateGroupBar(); });
+    connect(m_model, &GridModel::summariesChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { onCurrentLineChanged(current.row()); });
+    connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &idx) {
+        const int row = m_model->datasetRowOfLine(idx.row());
+        if (row >= 0) emit rowDoubleClicked(row);
+    });
+
+    connect(m_header, &QHeaderView::sectionClicked, this, &Grid::onSectionClicked);
+    connect(m_header, &QHeaderView::sectionMoved, this, [this] {
+        m_footer->update();
+        if (m_applying) return;
+        syncOrderFromHeader();
+        markUserChange();
+    });
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
+        m_footer->update();
+        if (m_applying || m_autoWidth || newSize <= 0) return;
+        if (Column *c = column(m_model->fieldName(logical))) {
+            c->width = newSize;
+            markUserChange();
+        }
+    });
+    connect(m_header, &QHeaderView::geometriesChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(m_header, &QWidget::customContextMenuRequested, this, &Grid::showHeaderMenu);
+    connect(m_header, &GridHeader::filterEdited, this, [this](int logical, const QString &text) {
+        const QString field = m_model->fieldName(logical);
+        if (field.isEmpty()) return;
+        m_model->updateSettings(field, [&](GridModel::ColumnSettings &s) { s.filter = text; });
+        m_filterTimer->start();
+    });
+}
+
+Grid::~Grid()
+{
+    if (m_autoSave && m_userChanged) saveLayout();
+    if (m_watchedWindow) m_watchedWindow->removeEventFilter(this);
+}
+
+// ---------------------------------------------------------------- data
+
+void Grid::setDataset(Dataset *ds)
+{
+    if (m_ds == ds && (ds || !m_ownModel)) return;
+    if (m_ds) m_ds->disconnect(this);
+    m_ds = ds;
+    DatasetModel *old = m_ownModel;
+    m_ownModel = ds ? new DatasetModel(ds, this) : nullptr;
+    m_model->setSourceModel(m_ownModel);
+    delete old;
+    connectDataset();
+    applyColumns();
+    scheduleCursorSync();
+}
+
+void Grid::setDataSource(DataSource *source)
+{
+    if (m_source) m_source->disconnect(this);
+    m_source = source;
+    if (source) connect(source, &DataSource::dataSetChanged, this, [this](Dataset *ds) { setDataset(ds); });
+    setDataset(source ? source->dataSet() : nullptr);
+}
+
+void Grid::connectDataset()
+{
+    if (!m_ds) return;
+    connect(m_ds, &Dataset::currentChanged, this, [this] {
+        if (!m_syncing) scheduleCursorSync(true);
+    });
+    connect(m_ds, &QObject::destroyed, this, [this] {
+        DatasetModel *old = m_ownModel;
+        m_ownModel = nullptr;
+        m_model->setSourceModel(nullptr);
+        delete old;
+    });
+}
+
+Dataset *Grid::dataset() const { return m_ds; }
+QTableView *Grid::view() const { return m_view; }
+QHeaderView *Grid::header() const { return m_header; }
+
+// ---------------------------------------------------------------- columns
+
+int Grid::indexOf(const QString &field) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (sameField(m_columns[i].field, field)) return i;
+    return -1;
+}
+
+Grid::Column *Grid::column(const QString &field)
+{
+    const int i = indexOf(field);
+    return i < 0 ? nullptr : &m_columns[i];
+}
+
+void Grid::ensureAutoColumns()
+{
+    if (!m_autoColumns || !m_ds) return;
+    for (const FieldDef &def : m_ds->fieldDefs())
+        if (indexOf(def.name) < 0) m_columns.append({def.name, def.type != FieldType::Blob, -1});
+}
+
+int Grid::defaultWidth(int logical) const
+{
+    const QFontMetrics fm = m_view->fontMetrics();
+    const int captionWidth = fm.horizontalAdvance(m_model->caption(logical)) + 28;
+    // Wide enough for a typical value of the column's type.
+    QString sample = QString(12, u'x');
+    if (m_ds && logical < m_ds->fieldCount()) {
+        const FieldDef &def = m_ds->fieldDefs()[size_t(logical)];
+        switch (def.type) {
+        case FieldType::String: sample = QString(def.size > 0 ? qMin(def.size, 30) : 15, u'x'); break;
+        case FieldType::Memo: sample = QString(30, u'x'); break;
+        case FieldType::Money: sample = QStringLiteral("000.000.000,00 TL"); break;
+        case FieldType::Integer: sample = QStringLiteral("0000000"); break;
+        case FieldType::Date: sample = QStringLiteral("00.00.0000"); break;
+        case FieldType::DateTime: sample = QStringLiteral("00.00.0000 00:00"); break;
+        case FieldType::Time: sample = QStringLiteral("00:00:00"); break;
+        case FieldType::Bool:
+        case FieldType::Blob: sample = QStringLiteral("False"); break;
+        }
+    }
+    return std::clamp(qMax(captionWidth, fm.horizontalAdvance(sample) + 16), 40, 320);
+}
+
+void Grid::applyColumns()
+{
+    ensureAutoColumns();
+    const int count = m_model->columnCount();
+    if (count == 0 || m_header->count() != count) return;
+    m_applying = true;
+    QVector<bool> isColumn(count, false);
+    int pos = 0;
+    for (Column &c : m_columns) {
+        const int l = m_model->columnOf(c.field);
+        if (l < 0 || isColumn[l]) continue;
+        isColumn[l] = true;
+        const int from = m_header->visualIndex(l);
+        if (from != pos) m_header->moveSection(from, pos);
+        ++pos;
+        m_header->setSectionHidden(l, !c.visible);
+        if (!m_autoWidth) {
+            if (c.width <= 0) c.width = defaultWidth(l);
+            if (m_header->sectionSize(l) != c.width && c.visible) m_header->resizeSection(l, c.width);
+        }
+    }
+    for (int l = 0; l < count; ++l)
+        if (!isColumn[l]) m_header->setSectionHidden(l, true);
+    m_header->setSectionResizeMode(m_autoWidth ? QHeaderView::Stretch : QHeaderView::Interactive);
+    const int sortCol = m_model->sortColumn();
+    m_header->setSortIndicatorShown(sortCol >= 0);
+    if (sortCol >= 0) m_header->setSortIndicator(sortCol, m_model->sortOrder());
+    m_applying = false;
+    m_view->setEditTriggers(m_model->hasEditableColumns()
+                                ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                      QAbstractItemView::AnyKeyPressed
+                                : QAbstractItemView::NoEditTriggers);
+    m_header->layoutEditors();
+    m_footer->update();
+}
+
+void Grid::syncOrderFromHeader()
+{
+    std::stable_sort(m_columns.begin(), m_columns.end(), [this](const Column &a, const Column &b) {
+        const int la = m_model->columnOf(a.field), lb = m_model->columnOf(b.field);
+        const int va = la < 0 ? INT_MAX : m_header->visualIndex(la);
+        const int vb = lb < 0 ? INT_MAX : m_header->visualIndex(lb);
+        return va < vb;
+    });
+}
+
+void Grid::setColumns(const QStringList &fields)
+{
+    QVector<Column> cols;
+    for (const QString &f : fields) {
+        const int i = indexOf(f);
+        cols.append(i >= 0 ? m_columns[i] : Column{f, true, -1});
+    }
+    m_columns = cols;
+    m_autoColumns = false;
+    applyColumns();
+}
+
+void Grid::addColumn(const QString &field, const QString &caption, bool visible)
+{
+    if (m_autoColumns) {
+        m_autoColumns = false;
+        m_columns.clear();
+    }
+    if (Column *c = column(field)) c->visible = visible;
+    else m_columns.append({field, visible, -1});
+    if (!caption.isEmpty()) m_model->updateSettings(field, [&](GridModel::ColumnSettings &s) { s.caption = caption; });
+    applyColumns();
+}
+
+QStringList Grid::columns() const
+{
+    QStringList out;
+    for (const Column &c : m_columns) out << c.field;
+    return out;
+}
+
+QStringList Grid::visibleColumns() const
+{
+    QStringList out;
+    for (const Column &c : m_columns)
+        if (c.visible && m_model->columnOf(c.field) >= 0) out << m_model->fieldName(m_model->columnOf(c.field));
+    return out;
+}
+
+void Grid::setCaption(const QString &field, const QString &caption)
+{
+    m_model->updateSettings(field, [&](GridModel::ColumnSettings &s) { s.caption = caption; });
+}
+
+QString Grid::caption(const QString &field) const
+{
+    const QString c = m_model->settings(field).caption;
+    return c.isEmpty() ? field : c;
+}
+
+void Grid::setColumnVisible(const QString &field, bool visible)
+{
+    if (Column *c = column(field)) {
+        c->visible = visible;
+        applyColumns();
+    }
+}
+
+bool Grid::isColumnVisible(const QString &field) const
+{
+    const int i = indexOf(field);
+    return i >= 0 && m_columns[i].visible;
+}
+
+void Grid::setColumnWidth(const QString &field, int px)
+{
+    if (Column *c = column(field)) {
+        c->width = px;
+        applyColumns();
+    }
+}
+
+int Grid::columnWidth(const QString &field) const
+{
+    const int l = m_model->columnOf(field);
+    if (l >= 0 && !m_header->isSectionHidden(l)) return m_header->sectionSize(l);
+    const int i = indexOf(field);
+    return i >= 0 ? m_columns[i].width : -1;
+}
+
+void Grid::moveColumn(const QString &field, int position)
+{
+    const int i = indexOf(field);
+    if (i < 0) return;
+    const Column c = m_columns.takeAt(i);
+    m_columns.insert(std::clamp(position, 0, int(m_columns.size())), c);
+    applyColumns();
+}
+
+void Grid::setDisplayFormat(const QString &field, const QString &pattern)
+{
+    m_model->updateSettings(field, [&](GridModel::ColumnSettings &s) { s.pattern = pattern; });
+    m_footer->update();
+}
+
+QString Grid::displayFormat(const QString &field) const { return m_model->settings(field).pattern; }
+
+void Grid::setFormatter(const QString &field, Formatter f)
+{
+    m_model->updateSettings(field, [&](GridModel::ColumnSettings &s) { s.formatter = std::move(f); });
+}
+
+void Grid::setNullText(const QString &field, const QString &text)
+{
+    m_model->updateSettings(field, [&](GridModel::ColumnSettings &s) { s.nullText = text.isNull() ? QStringLiteral("") : text; });
+}
+
+void Grid::setColumnEditable(const QString &field, bool editable)
+{
+    m_model->updateSettings(field, [&](GridModel::ColumnSettings &s) { s.editable = editable; });
+    applyColumns();
+}
+
+void Grid::setReadOnly(bool on)
+{
+    m_model->setReadOnly(on);
+    applyColumns();
+}
+
+bool Grid::isReadOnly() const { return m_model->isReadOnly(); }
+void Grid::setCellStyle(CellStyle style) { m_model->setCellStyle(std::move(style)); }
+
+void Grid::setColumnsAutoWidth(bool on)
+{
+    m_autoWidth = on;
+    applyColumns();
+}
+
+// ---------------------------------------------------------------- rows
+
+int Grid::rowCount() const { return m_model->filteredRowCount(); }
+
+QVector<int> Grid::orderedRows() const
+{
+    const auto &rows = m_model->orderedRows();
+    return QVector<int>(rows.begin(), rows.end());
+}
+
+int Grid::currentDatasetRow() const
+{
+    const QModelIndex idx = m_view->currentIndex();
+    return idx.isValid() ? m_model->datasetRowOfLine(idx.row()) : -1;
+}
+
+int Grid::lineOfDatasetRow(int datasetRow) const { return m_model->lineOfDatasetRow(datasetRow); }
+int Grid::datasetRowOfLine(int line) const { return m_model->datasetRowOfLine(line); }
+
+QString Grid::displayText(int datasetRow, const QString &field) const
+{
+    const int col = m_model->columnOf(field);
+    return col < 0 ? QString() : m_model->displayText(datasetRow, col);
+}
+
+// ---------------------------------------------------------------- cursor
+
+void Grid::scheduleCursorSync(bool revealRow)
+{
+    // Coalesced: code that walks the dataset row by row (a total, a print) does
+    // not drag the table along; the table catches up once the walk is done.
+    m_revealRow = m_revealRow || revealRow;
+    if (m_cursorSyncQueued) return;
+    m_cursorSyncQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_cursorSyncQueued = false;
+        const bool reveal = m_revealRow;
+        m_revealRow = false;
+        syncSelectionToDataset(reveal);
+    });
+}
+
+void Grid::syncSelectionToDataset(bool revealRow)
+{
+    if (!m_ds || !m_ds->isActive()) return;
+    const int row = m_ds->row();
+    int line = m_model->lineOfDatasetRow(row);
+    if (line < 0 && revealRow) {
+        // Code moved the cursor into a closed group: open it, as a search would.
+        const int g = m_model->groupOfDatasetRow(row);
+        if (g >= 0) {
+            m_model->setGroupExpanded(g, true);
+            line = m_model->lineOfDatasetRow(row);
+        }
+    }
+    if (line < 0) return;
+    m_syncing = true;
+    int col = m_view->currentIndex().isValid() ? m_view->currentIndex().column() : -1;
+    if (col < 0 || m_header->isSectionHidden(col)) col = m_header->logicalIndexAt(0);
+    if (col < 0) col = 0;
+    const QModelIndex idx = m_model->index(line, col);
+    if (m_view->currentIndex() != idx || !m_view->selectionModel()->isRowSelected(line, {}))
+        m_view->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollTo(idx);
+    m_syncing = false;
+}
+
+void Grid::onCurrentLineChanged(int line)
+{
+    if (m_syncing || !m_ds) return;
+    const int row = m_model->datasetRowOfLine(line);
+    if (row < 0) return;
+    if (m_ds->row() != row || m_ds->isEditing()) {
+        m_syncing = true;
+        try {
+            m_ds->setRow(row);
+        } catch (const DbError &e) {
+            m_syncing = false;
+            Msg::dbError(e);
+            scheduleCursorSync();
+            return;
+        }
+        m_syncing = false;
+    }
+    emit currentRowChanged(row);
+}
+
+// ---------------------------------------------------------------- summaries
+
+void Grid::setSummary(const QString &field, SummaryKind kind, const QString &pattern)
+{
+    m_model->updateSettings(field, [&](GridModel::ColumnSettings &s) {
+        s.summary = kind;
+        s.summaryPattern = pattern;
+    });
+    if (kind != SummaryKind::None) setFooterVisible(true);
+}
+
+QVariant Grid::summaryValue(const QString &field) const { return m_model->summaryValue(m_model->columnOf(field)); }
+
+QString Grid::summaryText(const QString &field) const
+{
+    const int col = m_model->columnOf(field);
+    return col < 0 ? QString() : m_model->summaryText(col);
+}
+
+void Grid::setFooterVisible(bool on) { m_footer->setVisible(on); }
+bool Grid::isFooterVisible() const { return !m_footer->isHidden(); }
+
+// ---------------------------------------------------------------- filter
+
+void Grid::setColumnFilter(const QString &field, const QString &text)
+{
+    m_model->updateSettings(field, [&](GridModel::ColumnSettings &s) { s.filter = text; });
+    m_header->setFilterText(m_model->columnOf(field), text);
+    m_filterTimer->stop();
+    m_model->applyFilters();
+    emit filterChanged();
+}
+
+QString Grid::columnFilter(const QString &field) const { return m_model->settings(field).filter; }
+
+void Grid::clearFilters()
+{
+    bool any = false;
+    for (const Column &c : std::as_const(m_columns)) {
+        if (m_model->settings(c.field).filter.isEmpty()) continue;
+        any = true;
+        m_model->updateSettings(c.field, [](GridModel::ColumnSettings &s) { s.filter.clear(); });
+        m_header->setFilterText(m_model->columnOf(c.field), QString());
+    }
+    if (!any) return;
+    m_filterTimer->stop();
+    m_model->applyFilters();
+    emit filterChanged();
+}
+
+void Grid::setFilterRowVisible(bool on) { m_header->setFilterRowVisible(on); }
+bool Grid::isFilterRowVisible() const { return m_header->isFilterRowVisible(); }
+void Grid::setFilterAppliesToDataset(bool on) { m_model->setFilterAppliesToDataset(on); }
+
+// ---------------------------------------------------------------- sort
+
+void Grid::sortBy(const QString &field, Qt::SortOrder order)
+{
+    m_model->setSortField(field, order);
+    emit sortChanged();
+}
+
+void Grid::clearSort() { sortBy(QString()); }
+QString Grid::sortField() const { return m_model->sortColumn() >= 0 ? m_model->fieldName(m_model->sortColumn()) : m_model->sortField(); }
+Qt::SortOrder Grid::sortOrder() const { return m_model->sortOrder(); }
+
+void Grid::onSectionClicked(int logical)
+{
+    const QString field = m_model->fieldName(logical);
+    if (field.isEmpty()) return;
+    if (QApplication::keyboardModifiers() & Qt::ControlModifier) {
+        clearSort();
+    } else if (m_model->sortColumn() == logical) {
+        sortBy(field, m_model->sortOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+    } else {
+        sortBy(field, Qt::AscendingOrder);
+    }
+    markUserChange();
+}
+
+// ---------------------------------------------------------------- groups
+
+void Grid::groupBy(const QString &field)
+{
+    m_model->setGroupField(field);
+    updateGroupBar();
+    emit groupingChanged();
+}
+
+QString Grid::groupField() const
+{
+    return m_model->groupColumn() >= 0 ? m_model->fieldName(m_model->groupColumn()) : m_model->groupField();
+}
+
+int Grid::groupCount() const { return m_model->groupCount(); }
+QString Grid::groupCaption(int group) const { return m_model->groupCaption(group); }
+QString Grid::groupValueText(int group) const { return m_model->groupValueText(group); }
+int Grid::groupRowCount(int group) const { return m_model->groupRowCount(group); }
+bool Grid::isGroupExpanded(int group) const { return m_model->isGroupExpanded(group); }
+void Grid::setGroupExpanded(int group, bool on) { m_model->setGroupExpanded(group, on); }
+void Grid::expandAll() { m_model->setAllGroupsExpanded(true); }
+void Grid::collapseAll() { m_model->setAllGroupsExpanded(false); }
+
+void Grid::updateGroupBar()
+{
+    const int g = m_model->groupColumn();
+    m_groupBar->setVisible(g >= 0);
+    if (g >= 0) m_groupBar->setText(QStringLiteral("Gruplama: %1").arg(m_model->caption(g)));
+}
+
+// ---------------------------------------------------------------- menus
+
+QMenu *Grid::buildHeaderMenu(const QString &field)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("gridHeaderMenu"));
+    const bool isColumn = !field.isEmpty() && indexOf(field) >= 0;
+    auto add = [&](const QString &text, bool enabled, auto fn) {
+        QAction *a = menu->addAction(text);
+        a->setEnabled(enabled);
+        connect(a, &QAction::triggered, this, [this, fn] {
+            fn();
+            markUserChange();
+        });
+        return a;
+    };
+    add(QStringLiteral("Artan Sırala"), isColumn, [this, field] { sortBy(field, Qt::AscendingOrder); });
+    add(QStringLiteral("Azalan Sırala"), isColumn, [this, field] { sortBy(field, Qt::DescendingOrder); });
+    add(QStringLiteral("Sıralamayı Kaldır"), m_model->sortColumn() >= 0, [this] { clearSort(); });
+    menu->addSeparator();
+    add(QStringLiteral("Bu sütuna göre grupla"), isColumn && !sameField(field, groupField()),
+        [this, field] { groupBy(field); });
+    add(QStringLiteral("Gruplamayı kaldır"), m_model->groupColumn() >= 0, [this] { ungroup(); });
+    menu->addSeparator();
+    QAction *filterRow = add(QStringLiteral("Filtre Satırı"), true, [this] { setFilterRowVisible(!isFilterRowVisible()); });
+    filterRow->setCheckable(true);
+    filterRow->setChecked(isFilterRowVisible());
+    add(QStringLiteral("Filtreyi Temizle"), m_model->hasFilter(), [this] { clearFilters(); });
+    QAction *footer = add(QStringLiteral("Alt Toplamlar"), true, [this] { setFooterVisible(!isFooterVisible()); });
+    footer->setCheckable(true);
+    footer->setChecked(isFooterVisible());
+
+    // The column chooser: one check item per column of the grid.
+    menu->addSection(QStringLiteral("Sütunlar"));
+    int shown = 0;
+    for (const Column &c : std::as_const(m_columns))
+        if (c.visible && m_model->columnOf(c.field) >= 0) ++shown;
+    for (const Column &c : std::as_const(m_columns)) {
+        if (m_model->columnOf(c.field) < 0 && m_ds) continue;
+        QAction *a = menu->addAction(caption(c.field));
+        a->setCheckable(true);
+        a->setChecked(c.visible);
+        a->setData(c.field);
+        a->setEnabled(!(c.visible && shown <= 1)); // the last shown column stays
+        const QString f = c.field;
+        connect(a, &QAction::toggled, this, [this, f](bool on) {
+            setColumnVisible(f, on);
+            markUserChange();
+        });
+    }
+    return menu;
+}
+
+void Grid::showHeaderMenu(const QPoint &pos)
+{
+    const int logical = m_header->logicalIndexAt(pos);
+    QMenu *menu = buildHeaderMenu(logical >= 0 ? m_model->fieldName(logical) : QString());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(m_header->mapToGlobal(pos));
+}
+
+// ---------------------------------------------------------------- layout file
+
+void Grid::setViewName(const QString &name) { m_viewName = name; }
+QString Grid::viewName() const { return m_viewName.isEmpty() ? objectName() : m_viewName; }
+
+QString Grid::layoutFilePath() const
+{
+    const QString name = viewName();
+    if (name.isEmpty()) return {};
+    return QDir(appHome()).filePath(QStringLiteral("INI/") + name + QStringLiteral(".INI"));
+}
+
+bool Grid::saveLayout() const
+{
+    const QString path = layoutFilePath();
+    if (path.isEmpty()) return false;
+    // A fresh document: the file is written anew on every store.
+    IniFile ini(path);
+    QStringList order, hidden, widths;
+    for (const Column &c : m_columns) {
+        order << c.field;
+        if (!c.visible) hidden << c.field;
+        const int w = columnWidth(c.field);
+        if (w > 0) widths << QStringLiteral("%1:%2").arg(c.field).arg(w);
+    }
+    ini.setValue(Section, QStringLiteral("Layout"), LayoutTag);
+    ini.setValue(Section, QStringLiteral("Columns"), order.join(u','));
+    ini.setValue(Section, QStringLiteral("Hidden"), hidden.join(u','));
+    ini.setValue(Section, QStringLiteral("Widths"), m_autoWidth ? QString() : widths.join(u','));
+    ini.setValue(Section, QStringLiteral("SortField"), sortField());
+    ini.setValue(Section, QStringLiteral("SortOrder"),
+                 m_model->sortOrder() == Qt::DescendingOrder ? QStringLiteral("Descending") : QStringLiteral("Ascending"));
+    ini.setValue(Section, QStringLiteral("GroupField"), groupField());
+    ini.setValue(Section, QStringLiteral("FilterRow"), isFilterRowVisible() ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!ini.save()) return false;
+    m_userChanged = false;
+    return true;
+}
+
+bool Grid::restoreLayout()
+{
+    const QString path = layoutFilePath();
+    if (path.isEmpty() || !QFileInfo::exists(path)) return false;
+    IniFile ini(path);
+    if (!ini.load() || ini.value(Section, QStringLiteral("Layout")).trimmed() != LayoutTag) return false;
+
+    // A name counts when it is one of the grid's columns (or, for a grid that
+    // takes every field, a field of the dataset or a plausible one before it opens).
+    ensureAutoColumns();
+    auto known = [this](const QString &f) {
+        if (!plausibleFieldName(f)) return false;
+        if (indexOf(f) >= 0) return true;
+        return m_autoColumns && (!m_ds || m_ds->fieldCount() == 0 || m_ds->fieldIndex(f) >= 0);
+    };
+
+    QVector<Column> order;
+    const QStringList listed = splitList(ini.value(Section, QStringLiteral("Columns")));
+    const QStringList hidden = splitList(ini.value(Section, QStringLiteral("Hidden")));
+    for (const QString &f : listed) {
+        if (!known(f)) continue;
+        bool dup = false;
+        for (const Column &c : order) dup = dup || sameField(c.field, f);
+        if (dup) continue;
+        const int i = indexOf(f);
+        Column c = i >= 0 ? m_columns[i] : Column{f, true, -1};
+        c.visible = true;
+        order.append(c);
+    }
+    for (const Column &c : std::as_const(m_columns)) {
+        bool listedHere = false;
+        for (const Column &o : order) listedHere = listedHere || sameField(o.field, c.field);
+        if (!listedHere) order.append(c);
+    }
+    for (Column &c : order)
+        for (const QString &h : hidden)
+            if (sameField(h, c.field)) c.visible = false;
+    for (const QString &w : splitList(ini.value(Section, QStringLiteral("Widths")))) {
+        const int colon = w.lastIndexOf(u':');
+        if (colon <= 0) continue;
+        bool ok = false;
+        const int px = w.mid(colon + 1).toInt(&ok);
+        if (!ok || px < 8 || px > 5000) continue;
+        for (Column &c : order)
+            if (sameField(c.field, w.left(colon))) c.width = px;
+    }
+    if (!order.isEmpty()) {
+        bool anyVisible = false;
+        for (const Column &c : order) anyVisible = anyVisible || c.visible;
+        if (!anyVisible) order.first().visible = true;
+    }
+    m_columns = order;
+
+    const QString sortF = ini.value(Section, QStringLiteral("SortField")).trimmed();
+    const bool desc = ini.value(Section, QStringLiteral("SortOrder")).trimmed().compare(QStringLiteral("Descending"), Qt::CaseInsensitive) == 0;
+    const QString groupF = ini.value(Section, QStringLiteral("GroupField")).trimmed();
+    if (ini.contains(Section, QStringLiteral("FilterRow")))
+        m_header->setFilterRowVisible(ini.value(Section, QStringLiteral("FilterRow")).trimmed() == QStringLiteral("1"));
+    applyColumns();
+    m_model->setGroupField(known(groupF) ? groupF : QString());
+    m_model->setSortField(known(sortF) ? sortF : QString(), desc ? Qt::DescendingOrder : Qt::AscendingOrder);
+    updateGroupBar();
+    m_userChanged = false;
+    return true;
+}
+
+// ---------------------------------------------------------------- events
+
+void Grid::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    QWidget *w = window();
+    if (w != this && w != m_watchedWindow) {
+        if (m_watchedWindow) m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = w;
+        w->installEventFilter(this);
+    }
+    m_header->layoutEditors();
+}
+
+bool Grid::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window closing (long-lived forms only hide) is when a list stores its layout.
+    if (watched == m_watchedWindow && event->type() == QEvent::Hide && m_autoSave && m_userChanged) saveLayout();
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kit

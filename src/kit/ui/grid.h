@@ -1,0 +1,206 @@
+#pragma once
+#include <QMenu>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+#include "kit/ui/gridmodel.h"
+
+class QHeaderView;
+class QScrollBar;
+class QTableView;
+class QTimer;
+
+namespace kit {
+
+class DataSource;
+class DatasetModel;
+class GridView;
+class GridHeader;
+class GridFooter;
+class GridGroupBar;
+
+// The one list widget of the program: a table over a dataset (through a
+// DatasetModel; no row is copied) with
+//  - columns by field name: caption, display format (formatNumber pattern for
+//    numbers, QDate pattern for dates) or a formatter function, null text,
+//    hidden columns, a column chooser on the header's context menu;
+//  - whole-row selection that moves the dataset's cursor and follows it when
+//    code moves the cursor;
+//  - read-only or in-place editing per column (a cell edit posts at once);
+//  - footer summaries (sum, count, min, max, average) aligned with the columns;
+//  - a filter row and a filter per column (contains, Turkish case rules);
+//  - sorting by a header click (Turkish order; amounts by value) and grouping
+//    by one column (group lines with caption and count, expandable), both on
+//    index vectors: no re-query, no copy of rows;
+//  - its layout (column order, visibility, widths, sort, grouping, filter row)
+//    in <appHome>/INI/<viewName>.INI, section "GridView".
+// Columns are the fields of the dataset; setColumns()/addColumn() name the ones
+// the grid offers (every field when none is named).
+class Grid : public QWidget {
+    Q_OBJECT
+public:
+    using Formatter = GridModel::Formatter;
+    using CellStyle = GridModel::CellStyle;
+
+    explicit Grid(QWidget *parent = nullptr);
+    ~Grid() override;
+
+    // Data
+    void setDataset(Dataset *ds);
+    void setDataSource(DataSource *source); // follows the source's dataset
+    Dataset *dataset() const;
+    GridModel *model() const { return m_model; }
+    QTableView *view() const;
+    QHeaderView *header() const;
+
+    // Columns (by field name, case-insensitive)
+    void setColumns(const QStringList &fields); // the grid's columns, in this order
+    void addColumn(const QString &field, const QString &caption = {}, bool visible = true);
+    QStringList columns() const;         // every grid column, in screen order
+    QStringList visibleColumns() const;  // the shown ones, in screen order
+    void setCaption(const QString &field, const QString &caption);
+    QString caption(const QString &field) const;
+    void setColumnVisible(const QString &field, bool visible);
+    bool isColumnVisible(const QString &field) const;
+    void setColumnWidth(const QString &field, int px);
+    int columnWidth(const QString &field) const;
+    void moveColumn(const QString &field, int position); // position among the grid columns
+    // Numbers: a formatNumber pattern (",0.00 TL"); dates: a QDate pattern.
+    void setDisplayFormat(const QString &field, const QString &pattern);
+    QString displayFormat(const QString &field) const;
+    void setFormatter(const QString &field, Formatter f);
+    void setNullText(const QString &field, const QString &text);
+    void setColumnEditable(const QString &field, bool editable);
+    void setReadOnly(bool on); // wins over the editable columns
+    bool isReadOnly() const;
+    void setCellStyle(CellStyle style);
+    // Every column as wide as the grid allows (the user cannot resize then).
+    void setColumnsAutoWidth(bool on);
+
+    // Rows: lines on screen are group lines and data lines; rows are dataset rows.
+    int rowCount() const; // rows in the filter
+    QVector<int> orderedRows() const; // dataset rows in screen order, every group expanded
+    int currentDatasetRow() const;    // of the selected line, -1 on a group line or none
+    int lineOfDatasetRow(int datasetRow) const;
+    int datasetRowOfLine(int line) const;
+    QString displayText(int datasetRow, const QString &field) const;
+
+    // Summaries
+    void setSummary(const QString &field, SummaryKind kind, const QString &pattern = {});
+    QVariant summaryValue(const QString &field) const; // Money for sums and averages
+    QString summaryText(const QString &field) const;
+    void setFooterVisible(bool on);
+    bool isFooterVisible() const;
+
+    // Filtering
+    void setColumnFilter(const QString &field, const QString &text);
+    QString columnFilter(const QString &field) const;
+    void clearFilters();
+    void setFilterRowVisible(bool on);
+    bool isFilterRowVisible() const;
+    // The filter also filters the dataset (its cursor, counts and reports); it
+    // replaces any filter predicate the dataset had.
+    void setFilterAppliesToDataset(bool on);
+
+    // Sorting
+    void sortBy(const QString &field, Qt::SortOrder order = Qt::AscendingOrder);
+    void clearSort();
+    QString sortField() const;
+    Qt::SortOrder sortOrder() const;
+
+    // Grouping
+    void groupBy(const QString &field); // empty: no grouping
+    void ungroup() { groupBy(QString()); }
+    QString groupField() const;
+    int groupCount() const;
+    QString groupCaption(int group) const;
+    QString groupValueText(int group) const;
+    int groupRowCount(int group) const;
+    bool isGroupExpanded(int group) const;
+    void setGroupExpanded(int group, bool on);
+    void expandAll();
+    void collapseAll();
+
+    // Layout file
+    void setViewName(const QString &name); // default: objectName()
+    QString viewName() const;
+    QString layoutFilePath() const;
+    bool saveLayout() const;
+    // Called where the list is built, after its columns are named. False (and
+    // nothing changed) for a missing, unreadable or foreign file.
+    bool restoreLayout();
+    // Stores the layout when the window closes or the grid is destroyed, if the
+    // user changed it since the last store or restore (default on).
+    void setAutoSaveLayout(bool on) { m_autoSave = on; }
+
+    // Menus: the header menu is the grid's own; the row menu is the list's.
+    void setRowContextMenu(QMenu *menu) { m_rowMenu = menu; }
+    QMenu *rowContextMenu() const { return m_rowMenu; }
+    QMenu *buildHeaderMenu(const QString &field); // for the column under the mouse
+
+signals:
+    void currentRowChanged(int datasetRow);
+    void rowDoubleClicked(int datasetRow);
+    void rowActivated(int datasetRow); // Enter or Return on a row
+    void filterChanged();
+    void sortChanged();
+    void groupingChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    friend class GridView;
+    friend class GridHeader;
+    friend class GridFooter;
+
+    struct Column {
+        QString field;
+        bool visible = true;
+        int width = -1; // px; -1 until known
+    };
+
+    int indexOf(const QString &field) const; // into m_columns
+    Column *column(const QString &field);
+    void ensureAutoColumns();
+    void applyColumns();
+    void syncOrderFromHeader();
+    void scheduleCursorSync(bool revealRow = false);
+    void syncSelectionToDataset(bool revealRow);
+    void onCurrentLineChanged(int line);
+    void onSectionClicked(int logical);
+    void showHeaderMenu(const QPoint &pos);
+    void updateGroupBar();
+    void markUserChange() { m_userChanged = true; }
+    int defaultWidth(int logical) const;
+    void connectDataset();
+
+    GridModel *m_model = nullptr;
+    DatasetModel *m_ownModel = nullptr;
+    QPointer<Dataset> m_ds;
+    QPointer<DataSource> m_source;
+    GridView *m_view = nullptr;
+    GridHeader *m_header = nullptr;
+    GridFooter *m_footer = nullptr;
+    GridGroupBar *m_groupBar = nullptr;
+    QScrollBar *m_hbar = nullptr;
+    QTimer *m_filterTimer = nullptr;
+    QPointer<QMenu> m_rowMenu;
+    QPointer<QWidget> m_watchedWindow;
+    QVector<Column> m_columns; // screen order
+    bool m_autoColumns = true;
+    bool m_autoWidth = false;
+    bool m_applying = false;
+    bool m_syncing = false;
+    bool m_cursorSyncQueued = false;
+    bool m_revealRow = false;
+    bool m_autoSave = true;
+    mutable bool m_userChanged = false;
+    QString m_viewName;
+};
+
+} // namespace kit

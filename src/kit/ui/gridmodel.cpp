@@ -1,0 +1,788 @@
+#include "kit/ui/gridmodel.h"
+
+#include "kit/db/datasetmodel.h"
+#include "kit/db/dberror.h"
+#include "kit/text/dates.h"
+#include "kit/text/format.h"
+#include "kit/text/money.h"
+#include "kit/text/turkish.h"
+#include "kit/ui/msg.h"
+
+#include <QTime>
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+namespace kit {
+
+// ---------------------------------------------------------------- Turkish sort key
+
+namespace {
+
+// The weights trCompare gives one folded character: ASCII non-letters keep their
+// code, the letters of the Turkish alphabet follow in its order, anything else
+// after them; an accented letter outside the alphabet weighs as its base letter.
+constexpr char16_t Alphabet[] = u"abc\u00e7defg\u011fh\u0131ijklmno\u00f6pqrs\u015ftu\u00fcvwxyz";
+constexpr int AlphabetSize = int(std::size(Alphabet)) - 1;
+
+int alphabetIndex(QChar c)
+{
+    for (int i = 0; i < AlphabetSize; ++i)
+        if (Alphabet[i] == c.unicode()) return i;
+    return -1;
+}
+
+// The same order in 16 bits: "everything else" starts at 0x100 instead of
+// 0x10000 (only the last 256 code points, never in a name, share one weight).
+char16_t slowWeight(QChar c)
+{
+    int idx = alphabetIndex(c);
+    if (idx < 0 && c.decompositionTag() == QChar::Canonical) {
+        const QString base = c.decomposition();
+        if (!base.isEmpty()) idx = alphabetIndex(base[0]);
+    }
+    if (idx >= 0) return char16_t(0x80 + idx);
+    if (c.unicode() < 0x80) return c.unicode();
+    return char16_t(qMin(0x100 + int(c.unicode()), 0xFFFF));
+}
+
+// Latin text is nearly all a list holds: look those weights up.
+constexpr int TableSize = 0x250;
+const std::array<char16_t, TableSize> &weightTable()
+{
+    static const std::array<char16_t, TableSize> table = [] {
+        std::array<char16_t, TableSize> t{};
+        for (int i = 0; i < TableSize; ++i) t[size_t(i)] = slowWeight(QChar(char16_t(i)));
+        return t;
+    }();
+    return table;
+}
+
+char16_t weight(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < TableSize ? weightTable()[u] : slowWeight(c);
+}
+
+bool isNumericType(FieldType t) { return t == FieldType::Money || t == FieldType::Integer; }
+
+bool isNullValue(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+QString formatCell(const GridModel::ColumnSettings &cs, const FieldDef &def, const QVariant &v)
+{
+    if (cs.formatter) return cs.formatter(v);
+    const bool null = isNullValue(v) || (def.type == FieldType::Date && !dateFromVariant(v).isValid());
+    if (null) return cs.nullText.isNull() ? DatasetModel::defaultText(def, v) : cs.nullText;
+    if (!cs.pattern.isEmpty()) {
+        switch (def.type) {
+        case FieldType::Money:
+        case FieldType::Integer: return formatNumber(moneyFromVariant(v), cs.pattern);
+        case FieldType::Date: return dateFromVariant(v).toString(cs.pattern);
+        case FieldType::DateTime: return v.toDateTime().toString(cs.pattern);
+        case FieldType::Time: return v.toTime().toString(cs.pattern);
+        default: break;
+        }
+    }
+    return DatasetModel::defaultText(def, v);
+}
+
+struct FilterEntry {
+    int col;
+    QString needle; // folded
+    GridModel::ColumnSettings cs;
+    FieldDef def;
+};
+
+bool cellMatches(const FilterEntry &f, const QVariant &v)
+{
+    const QString text = trFold(formatCell(f.cs, f.def, v));
+    if (text.contains(f.needle)) return true;
+    // "1234" finds 1.234,56: numbers also match without thousands separators.
+    if (isNumericType(f.def.type)) {
+        QString bare = text;
+        bare.remove(u'.');
+        return bare.contains(f.needle);
+    }
+    return false;
+}
+
+} // namespace
+
+TurkishSortKey TurkishSortKey::of(const QString &s)
+{
+    TurkishSortKey k;
+    k.folded = trFold(s);
+    k.primary.resize(k.folded.size());
+    QChar *out = k.primary.data();
+    const QChar *in = k.folded.constData();
+    for (qsizetype i = 0; i < k.folded.size(); ++i) out[i] = QChar(weight(in[i]));
+    return k;
+}
+
+int TurkishSortKey::compare(const TurkishSortKey &o) const
+{
+    // Weights first (a shorter text before its longer twin), then the folded
+    // letters themselves: trCompare's order, case-insensitive.
+    if (const int r = QString::compare(primary, o.primary, Qt::CaseSensitive)) return r < 0 ? -1 : 1;
+    const int r = QString::compare(folded, o.folded, Qt::CaseSensitive);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+// ---------------------------------------------------------------- sort keys of cells
+
+struct GridModel::SortKey {
+    bool null = true;
+    bool text = false;
+    qint64 num = 0;
+    TurkishSortKey str;
+
+    int compare(const SortKey &o) const
+    {
+        if (null || o.null) return null == o.null ? 0 : (null ? -1 : 1);
+        if (text) return str.compare(o.str);
+        return num < o.num ? -1 : (num > o.num ? 1 : 0);
+    }
+};
+
+static GridModel::SortKey sortKeyOf(const FieldDef &def, const QVariant &v)
+{
+    GridModel::SortKey k;
+    if (isNullValue(v)) return k;
+    k.null = false;
+    switch (def.type) {
+    case FieldType::Money: k.num = moneyFromVariant(v).raw(); break;
+    case FieldType::Integer: k.num = v.toLongLong(); break;
+    case FieldType::Date: {
+        const QDate d = dateFromVariant(v);
+        if (!d.isValid()) k.null = true;
+        else k.num = d.toJulianDay();
+        break;
+    }
+    case FieldType::Time: k.num = v.toTime().msecsSinceStartOfDay(); break;
+    case FieldType::DateTime: k.num = v.toDateTime().toMSecsSinceEpoch(); break;
+    case FieldType::Bool: k.num = v.toBool() ? 1 : 0; break;
+    case FieldType::Blob: k.null = true; break;
+    default:
+        k.text = true;
+        k.str = TurkishSortKey::of(v.toString());
+        break;
+    }
+    return k;
+}
+
+// ---------------------------------------------------------------- GridModel
+
+GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
+GridModel::~GridModel() = default;
+
+Dataset *GridModel::dataset() const { return m_source ? m_source->dataset() : nullptr; }
+
+void GridModel::setSourceModel(DatasetModel *source)
+{
+    if (m_source == source) return;
+    beginResetModel();
+    if (m_source) {
+        m_source->disconnect(this);
+        if (Dataset *ds = m_source->dataset()) ds->disconnect(this);
+    }
+    m_source = source;
+    m_datasetFilterInstalled = false;
+    if (source) {
+        connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+            if (m_resetting) return;
+            m_resetting = true;
+            beginResetModel();
+        });
+        connect(source, &QAbstractItemModel::modelReset, this, [this] {
+            if (!m_resetting) beginResetModel();
+            resolveSettings();
+            recompute();
+            m_resetting = false;
+            endResetModel();
+            emit linesRebuilt();
+            emit summariesChanged();
+        });
+        connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this, [this](const QModelIndex &, int first, int last) {
+            m_insertingSimple = !complexMapping();
+            if (m_insertingSimple) {
+                beginInsertRows({}, first, last);
+            } else {
+                m_resetting = true;
+                beginResetModel();
+            }
+        });
+        connect(source, &QAbstractItemModel::rowsInserted, this, [this] {
+            recompute();
+            if (m_insertingSimple) {
+                endInsertRows();
+            } else {
+                m_resetting = false;
+                endResetModel();
+            }
+            emit linesRebuilt();
+            emit summariesChanged();
+        });
+        connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &, int first, int last) {
+            m_insertingSimple = !complexMapping();
+            if (m_insertingSimple) {
+                beginRemoveRows({}, first, last);
+            } else {
+                m_resetting = true;
+                beginResetModel();
+            }
+        });
+        connect(source, &QAbstractItemModel::rowsRemoved, this, [this] {
+            recompute();
+            if (m_insertingSimple) {
+                endRemoveRows();
+            } else {
+                m_resetting = false;
+                endResetModel();
+            }
+            emit linesRebuilt();
+            emit summariesChanged();
+        });
+        connect(source, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &tl, const QModelIndex &br, const QList<int> &roles) {
+                    if (m_resetting) return;
+                    for (int r = tl.row(); r <= br.row(); ++r) {
+                        const int line = lineOfDatasetRow(r);
+                        if (line >= 0) emit dataChanged(index(line, tl.column()), index(line, br.column()), roles);
+                    }
+                });
+        connect(source, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+        if (Dataset *ds = source->dataset()) {
+            // A posted change can move a row in a sorted, filtered or grouped list
+            // and always changes the totals. The rebuild waits for the event loop:
+            // the post may come from a cell editor that is still committing.
+            connect(ds, &Dataset::rowChanged, this, [this](int) {
+                m_summariesDirty = true;
+                emit summariesChanged();
+                if (complexMapping()) scheduleRebuild();
+            });
+        }
+    }
+    resolveSettings();
+    recompute();
+    endResetModel();
+    if (m_filterOnDataset && hasFilter()) installDatasetFilter();
+    emit linesRebuilt();
+    emit summariesChanged();
+}
+
+void GridModel::updateSettings(const QString &field, const std::function<void(ColumnSettings &)> &change)
+{
+    change(m_settings[key(field)]);
+    resolveSettings();
+    m_summariesDirty = true;
+    const int col = columnOf(field);
+    if (col >= 0) {
+        emit headerDataChanged(Qt::Horizontal, col, col);
+        if (!m_lines.empty()) emit dataChanged(index(0, col), index(int(m_lines.size()) - 1, col));
+    }
+    emit summariesChanged();
+}
+
+void GridModel::resolveSettings()
+{
+    Dataset *ds = dataset();
+    const int n = ds ? ds->fieldCount() : 0;
+    m_resolved.assign(size_t(n), ColumnSettings());
+    for (int c = 0; c < n; ++c) m_resolved[size_t(c)] = m_settings.value(key(ds->fieldDefs()[size_t(c)].name));
+    m_summariesDirty = true;
+}
+
+int GridModel::columnOf(const QString &field) const
+{
+    Dataset *ds = dataset();
+    return ds && !field.isEmpty() ? ds->fieldIndex(field) : -1;
+}
+
+QString GridModel::fieldName(int col) const
+{
+    Dataset *ds = dataset();
+    return ds && col >= 0 && col < ds->fieldCount() ? ds->fieldDefs()[size_t(col)].name : QString();
+}
+
+QString GridModel::caption(int col) const
+{
+    if (col >= 0 && col < int(m_resolved.size()) && !m_resolved[size_t(col)].caption.isEmpty())
+        return m_resolved[size_t(col)].caption;
+    return fieldName(col);
+}
+
+void GridModel::setReadOnly(bool on)
+{
+    if (m_readOnly == on) return;
+    m_readOnly = on;
+    if (!m_lines.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+bool GridModel::hasEditableColumns() const
+{
+    if (m_readOnly) return false;
+    for (const ColumnSettings &s : m_settings)
+        if (s.editable) return true;
+    return false;
+}
+
+QString GridModel::cellText(int col, const QVariant &value) const
+{
+    Dataset *ds = dataset();
+    if (!ds || col < 0 || col >= ds->fieldCount() || col >= int(m_resolved.size())) return {};
+    return formatCell(m_resolved[size_t(col)], ds->fieldDefs()[size_t(col)], value);
+}
+
+QString GridModel::displayText(int datasetRow, int col) const
+{
+    Dataset *ds = dataset();
+    return ds ? cellText(col, ds->valueAt(datasetRow, col)) : QString();
+}
+
+// ---------------------------------------------------------------- filter
+
+bool GridModel::hasFilter() const
+{
+    for (const ColumnSettings &s : m_settings)
+        if (!s.filter.trimmed().isEmpty()) return true;
+    return false;
+}
+
+static std::vector<FilterEntry> filterEntries(const std::vector<GridModel::ColumnSettings> &settings, const Dataset &ds)
+{
+    std::vector<FilterEntry> out;
+    for (int c = 0; c < int(settings.size()) && c < ds.fieldCount(); ++c) {
+        const QString f = settings[size_t(c)].filter.trimmed();
+        if (!f.isEmpty()) out.push_back({c, trFold(f), settings[size_t(c)], ds.fieldDefs()[size_t(c)]});
+    }
+    return out;
+}
+
+void GridModel::setFilterAppliesToDataset(bool on)
+{
+    if (m_filterOnDataset == on) return;
+    Dataset *ds = dataset();
+    if (!on && ds && m_datasetFilterInstalled) {
+        m_datasetFilterInstalled = false;
+        m_filterOnDataset = false;
+        if (ds->isActive()) ds->clearFilter();
+        else ds->setFilter(nullptr);
+        rebuild();
+        return;
+    }
+    m_filterOnDataset = on;
+    applyFilters();
+}
+
+void GridModel::installDatasetFilter()
+{
+    Dataset *ds = dataset();
+    if (!ds) return;
+    auto entries = std::make_shared<std::vector<FilterEntry>>(filterEntries(m_resolved, *ds));
+    if (entries->empty()) {
+        if (m_datasetFilterInstalled) ds->clearFilter();
+        m_datasetFilterInstalled = false;
+        return;
+    }
+    // The predicate holds copies of what it needs, so it stays valid when the
+    // grid goes before the dataset.
+    ds->setFilter([entries](const Dataset &d, int storeRow) {
+        for (const FilterEntry &f : *entries)
+            if (!cellMatches(f, d.storeValue(storeRow, f.col))) return false;
+        return true;
+    });
+    m_datasetFilterInstalled = true;
+}
+
+void GridModel::applyFilters()
+{
+    if (m_filterOnDataset) {
+        resolveSettings();
+        installDatasetFilter(); // the dataset resets and the grid follows
+        return;
+    }
+    rebuild();
+}
+
+// ---------------------------------------------------------------- sort, group, lines
+
+bool GridModel::complexMapping() const
+{
+    return m_sortCol >= 0 || m_groupCol >= 0 || (!m_filterOnDataset && hasFilter());
+}
+
+void GridModel::setSortField(const QString &field, Qt::SortOrder order)
+{
+    m_sortField = field;
+    m_sortOrder = order;
+    rebuild();
+}
+
+void GridModel::setGroupField(const QString &field)
+{
+    if (field.compare(m_groupField, Qt::CaseInsensitive) == 0) return;
+    m_groupField = field;
+    m_expandedKeys.clear();
+    rebuild();
+}
+
+void GridModel::buildKeys(int col, std::vector<SortKey> &keys) const
+{
+    Dataset *ds = dataset();
+    keys.assign(size_t(ds->recordCount()), SortKey());
+    const FieldDef &def = ds->fieldDefs()[size_t(col)];
+    for (int r : m_order) keys[size_t(r)] = sortKeyOf(def, ds->valueAt(r, col));
+}
+
+void GridModel::recompute()
+{
+    Dataset *ds = dataset();
+    const int n = ds && ds->isActive() ? ds->recordCount() : 0;
+    m_sortCol = columnOf(m_sortField);
+    m_groupCol = columnOf(m_groupField);
+    m_order.clear();
+    m_order.reserve(size_t(n));
+    m_groups.clear();
+
+    std::vector<FilterEntry> filters;
+    if (ds && !m_filterOnDataset) filters = filterEntries(m_resolved, *ds);
+    for (int r = 0; r < n; ++r) {
+        bool ok = true;
+        for (const FilterEntry &f : filters)
+            if (!cellMatches(f, ds->valueAt(r, f.col))) { ok = false; break; }
+        if (ok) m_order.push_back(r);
+    }
+
+    std::vector<SortKey> sortKeys, ownGroupKeys;
+    const std::vector<SortKey> *groupKeysPtr = &ownGroupKeys;
+    if (n > 0 && (m_sortCol >= 0 || m_groupCol >= 0)) {
+        if (m_sortCol >= 0) buildKeys(m_sortCol, sortKeys);
+        if (m_groupCol >= 0 && m_groupCol == m_sortCol) groupKeysPtr = &sortKeys;
+        else if (m_groupCol >= 0) buildKeys(m_groupCol, ownGroupKeys);
+        const std::vector<SortKey> &groupKeys = *groupKeysPtr;
+        const int sortDir = m_sortOrder == Qt::DescendingOrder ? -1 : 1;
+        const int groupDir = (m_groupCol == m_sortCol) ? sortDir : 1;
+        std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+            if (m_groupCol >= 0) {
+                if (const int c = groupKeys[size_t(a)].compare(groupKeys[size_t(b)])) return c * groupDir < 0;
+            }
+            if (m_sortCol >= 0) return sortKeys[size_t(a)].compare(sortKeys[size_t(b)]) * sortDir < 0;
+            return false;
+        });
+    }
+    const std::vector<SortKey> &groupKeys = *groupKeysPtr;
+
+    if (m_groupCol >= 0) {
+        for (int i = 0; i < int(m_order.size()); ++i) {
+            const int r = m_order[size_t(i)];
+            if (m_groups.empty() || groupKeys[size_t(m_order[size_t(m_groups.back().start)])].compare(groupKeys[size_t(r)]) != 0) {
+                Group g;
+                g.start = i;
+                g.valueText = displayText(r, m_groupCol);
+                g.foldedKey = trFold(g.valueText);
+                g.expanded = m_expandedKeys.contains(g.foldedKey);
+                m_groups.push_back(g);
+            }
+            ++m_groups.back().count;
+        }
+    }
+    rebuildLines();
+    m_summariesDirty = true;
+}
+
+void GridModel::rebuildLines()
+{
+    Dataset *ds = dataset();
+    const int n = ds && ds->isActive() ? ds->recordCount() : 0;
+    m_lines.clear();
+    m_lineOf.assign(size_t(n), -1);
+    m_groupOf.assign(size_t(n), -1);
+    if (m_groupCol < 0) {
+        m_lines.reserve(m_order.size());
+        for (int r : m_order) {
+            m_lineOf[size_t(r)] = int(m_lines.size());
+            m_lines.push_back({r, -1});
+        }
+        return;
+    }
+    for (int g = 0; g < int(m_groups.size()); ++g) {
+        const Group &grp = m_groups[size_t(g)];
+        m_lines.push_back({-1, g});
+        for (int i = grp.start; i < grp.start + grp.count; ++i) {
+            const int r = m_order[size_t(i)];
+            m_groupOf[size_t(r)] = g;
+            if (grp.expanded) {
+                m_lineOf[size_t(r)] = int(m_lines.size());
+                m_lines.push_back({r, -1});
+            }
+        }
+    }
+}
+
+void GridModel::rebuild()
+{
+    m_rebuildQueued = false;
+    beginResetModel();
+    recompute();
+    endResetModel();
+    emit linesRebuilt();
+    emit summariesChanged();
+}
+
+void GridModel::scheduleRebuild()
+{
+    if (m_rebuildQueued) return;
+    m_rebuildQueued = true;
+    QMetaObject::invokeMethod(this, [this] { if (m_rebuildQueued) rebuild(); }, Qt::QueuedConnection);
+}
+
+int GridModel::groupRowCount(int group) const
+{
+    return group >= 0 && group < groupCount() ? m_groups[size_t(group)].count : 0;
+}
+
+QString GridModel::groupValueText(int group) const
+{
+    return group >= 0 && group < groupCount() ? m_groups[size_t(group)].valueText : QString();
+}
+
+QString GridModel::groupCaption(int group) const
+{
+    if (group < 0 || group >= groupCount()) return {};
+    const Group &g = m_groups[size_t(group)];
+    return QStringLiteral("%1 : %2 (%3)").arg(caption(m_groupCol), g.valueText).arg(g.count);
+}
+
+bool GridModel::isGroupExpanded(int group) const
+{
+    return group >= 0 && group < groupCount() && m_groups[size_t(group)].expanded;
+}
+
+void GridModel::setGroupExpanded(int group, bool on)
+{
+    if (group < 0 || group >= groupCount() || m_groups[size_t(group)].expanded == on) return;
+    Group &g = m_groups[size_t(group)];
+    int headerLine = -1;
+    for (int i = 0; i < int(m_lines.size()); ++i)
+        if (m_lines[size_t(i)].group == group) { headerLine = i; break; }
+    if (on) m_expandedKeys.insert(g.foldedKey);
+    else m_expandedKeys.remove(g.foldedKey);
+    if (g.count == 0 || headerLine < 0) {
+        g.expanded = on;
+        rebuildLines();
+        return;
+    }
+    if (on) beginInsertRows({}, headerLine + 1, headerLine + g.count);
+    else beginRemoveRows({}, headerLine + 1, headerLine + g.count);
+    g.expanded = on;
+    rebuildLines();
+    if (on) endInsertRows();
+    else endRemoveRows();
+    emit linesRebuilt();
+}
+
+void GridModel::setAllGroupsExpanded(bool on)
+{
+    if (m_groups.empty()) return;
+    beginResetModel();
+    for (Group &g : m_groups) {
+        g.expanded = on;
+        if (on) m_expandedKeys.insert(g.foldedKey);
+    }
+    if (!on) m_expandedKeys.clear();
+    rebuildLines();
+    endResetModel();
+    emit linesRebuilt();
+}
+
+int GridModel::groupOfDatasetRow(int datasetRow) const
+{
+    return datasetRow >= 0 && datasetRow < int(m_groupOf.size()) ? m_groupOf[size_t(datasetRow)] : -1;
+}
+
+std::vector<int> GridModel::groupRows(int group) const
+{
+    if (group < 0 || group >= groupCount()) return {};
+    const Group &g = m_groups[size_t(group)];
+    return std::vector<int>(m_order.begin() + g.start, m_order.begin() + g.start + g.count);
+}
+
+int GridModel::lineOfDatasetRow(int datasetRow) const
+{
+    return datasetRow >= 0 && datasetRow < int(m_lineOf.size()) ? m_lineOf[size_t(datasetRow)] : -1;
+}
+
+int GridModel::datasetRowOfLine(int line) const
+{
+    return line >= 0 && line < int(m_lines.size()) ? m_lines[size_t(line)].row : -1;
+}
+
+int GridModel::groupOfLine(int line) const
+{
+    return line >= 0 && line < int(m_lines.size()) ? m_lines[size_t(line)].group : -1;
+}
+
+// ---------------------------------------------------------------- summaries
+
+SummaryKind GridModel::summaryKind(int col) const
+{
+    return col >= 0 && col < int(m_resolved.size()) ? m_resolved[size_t(col)].summary : SummaryKind::None;
+}
+
+void GridModel::computeSummaries() const
+{
+    Dataset *ds = dataset();
+    const int cols = ds ? ds->fieldCount() : 0;
+    m_summaries.assign(size_t(cols), QVariant());
+    m_summariesDirty = false;
+    if (!ds || !ds->isActive()) return;
+    for (int c = 0; c < cols && c < int(m_resolved.size()); ++c) {
+        const SummaryKind kind = m_resolved[size_t(c)].summary;
+        if (kind == SummaryKind::None) continue;
+        const FieldDef &def = ds->fieldDefs()[size_t(c)];
+        switch (kind) {
+        case SummaryKind::Count: m_summaries[size_t(c)] = qint64(m_order.size()); break;
+        case SummaryKind::Sum:
+        case SummaryKind::Avg: {
+            Money total;
+            qint64 counted = 0;
+            for (int r : m_order) {
+                const QVariant v = ds->valueAt(r, c);
+                if (isNullValue(v)) continue;
+                total += moneyFromVariant(v);
+                ++counted;
+            }
+            if (kind == SummaryKind::Avg) total = counted ? total / counted : Money();
+            m_summaries[size_t(c)] = QVariant::fromValue(total);
+            break;
+        }
+        case SummaryKind::Min:
+        case SummaryKind::Max: {
+            int best = -1;
+            SortKey bestKey;
+            for (int r : m_order) {
+                const SortKey k = sortKeyOf(def, ds->valueAt(r, c));
+                if (k.null) continue;
+                const int cmp = best < 0 ? 0 : k.compare(bestKey);
+                if (best < 0 || (kind == SummaryKind::Min ? cmp < 0 : cmp > 0)) {
+                    best = r;
+                    bestKey = k;
+                }
+            }
+            if (best >= 0) m_summaries[size_t(c)] = ds->valueAt(best, c);
+            break;
+        }
+        case SummaryKind::None: break;
+        }
+    }
+}
+
+QVariant GridModel::summaryValue(int col) const
+{
+    if (m_summariesDirty) computeSummaries();
+    return col >= 0 && col < int(m_summaries.size()) ? m_summaries[size_t(col)] : QVariant();
+}
+
+QString GridModel::summaryText(int col) const
+{
+    const SummaryKind kind = summaryKind(col);
+    if (kind == SummaryKind::None) return {};
+    const QVariant v = summaryValue(col);
+    const ColumnSettings &cs = m_resolved[size_t(col)];
+    const FieldDef &def = dataset()->fieldDefs()[size_t(col)];
+    const QString &pattern = cs.summaryPattern;
+    switch (kind) {
+    case SummaryKind::Count:
+        return pattern.isEmpty() ? QString::number(v.toLongLong()) : formatNumber(Money::fromInt(v.toLongLong()), pattern);
+    case SummaryKind::Sum:
+    case SummaryKind::Avg: {
+        const Money m = v.value<Money>();
+        if (!pattern.isEmpty()) return formatNumber(m, pattern);
+        if (!cs.pattern.isEmpty() && isNumericType(def.type)) return formatNumber(m, cs.pattern);
+        if (def.type == FieldType::Integer && kind == SummaryKind::Sum) return formatNumber(m, QStringLiteral(",0"));
+        return formatNumber(m, def.type == FieldType::Money ? QStringLiteral(",0.00") : QStringLiteral(",0.##"));
+    }
+    default:
+        if (isNullValue(v)) return {};
+        if (!pattern.isEmpty() && isNumericType(def.type)) return formatNumber(moneyFromVariant(v), pattern);
+        return cellText(col, v);
+    }
+}
+
+// ---------------------------------------------------------------- model interface
+
+int GridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_lines.size());
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_source ? 0 : m_source->columnCount();
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_lines.size()) || !m_source) return {};
+    const Line &line = m_lines[size_t(index.row())];
+    if (line.group >= 0) {
+        switch (role) {
+        case GroupRole: return line.group;
+        case DatasetRowRole: return -1;
+        case GroupCaptionRole: return groupCaption(line.group);
+        default: return {};
+        }
+    }
+    switch (role) {
+    case Qt::DisplayRole: return displayText(line.row, index.column());
+    case GroupRole: return -1;
+    case DatasetRowRole: return line.row;
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+    case Qt::FontRole:
+        if (m_cellStyle) return m_cellStyle(line.row, index.column(), role);
+        return {};
+    default: return m_source->data(m_source->index(line.row, index.column()), role);
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o == Qt::Horizontal && role == Qt::DisplayRole) return caption(section);
+    return {};
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const int col = index.column();
+    if (datasetRowOfLine(index.row()) >= 0 && !m_readOnly && col < int(m_resolved.size()) && m_resolved[size_t(col)].editable)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    Dataset *ds = dataset();
+    const int row = datasetRowOfLine(index.row());
+    if (!ds || row < 0) return false;
+    try {
+        ds->setRow(row);
+        ds->edit();
+        ds->field(index.column()).setText(value.toString());
+        ds->post();
+    } catch (const DbError &e) {
+        if (ds->isEditing()) ds->cancel();
+        Msg::dbError(e);
+        return false;
+    }
+    return true;
+}
+
+} // namespace kit

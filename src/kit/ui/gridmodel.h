@@ -1,0 +1,189 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "kit/db/dataset.h"
+#include "kit/db/datasetmodel.h"
+
+namespace kit {
+
+enum class SummaryKind { None, Sum, Count, Min, Max, Avg };
+
+// What the grid shows of a dataset, without copying a row: the dataset's rows
+// that pass the column filters, in the grid's sort order, optionally grouped by
+// one column. The model keeps only index vectors; every cell is read from the
+// dataset (through the DatasetModel) when it is asked for.
+//
+// Columns are the dataset's fields (logical column = field index); which of them
+// the grid shows, and in what order, is the header's business.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // Group index on a group line, -1 on a data line.
+    static constexpr int GroupRole = Qt::UserRole + 10;
+    // Dataset (visible) row on a data line, -1 on a group line.
+    static constexpr int DatasetRowRole = Qt::UserRole + 11;
+    // The group line's caption ("Durum : Aktif (12)").
+    static constexpr int GroupCaptionRole = Qt::UserRole + 12;
+
+    using Formatter = std::function<QString(const QVariant &)>;
+    struct SortKey; // the order of one cell's value
+    // Colours and fonts of a cell: (dataset row, column, role) → value or invalid.
+    using CellStyle = std::function<QVariant(int datasetRow, int column, int role)>;
+
+    struct ColumnSettings {
+        QString caption;
+        QString pattern;     // formatNumber pattern for numbers, QDate pattern for dates
+        Formatter formatter; // wins over the pattern
+        QString nullText;    // shown for a null value when set (null string = not set)
+        bool editable = false;
+        SummaryKind summary = SummaryKind::None;
+        QString summaryPattern;
+        QString filter;
+    };
+
+    explicit GridModel(QObject *parent = nullptr);
+    ~GridModel() override;
+
+    void setSourceModel(DatasetModel *source);
+    DatasetModel *sourceModel() const { return m_source; }
+    Dataset *dataset() const;
+
+    // Column settings by field name; they survive a reopen that changes the field list.
+    ColumnSettings settings(const QString &field) const { return m_settings.value(key(field)); }
+    void updateSettings(const QString &field, const std::function<void(ColumnSettings &)> &change);
+    QString caption(int col) const;
+    int columnOf(const QString &field) const; // -1 when the dataset has no such field
+    QString fieldName(int col) const;
+
+    void setReadOnly(bool on);
+    bool isReadOnly() const { return m_readOnly; }
+    bool hasEditableColumns() const;
+    void setCellStyle(CellStyle s) { m_cellStyle = std::move(s); }
+
+    // The text a cell shows for a value (formats applied).
+    QString cellText(int col, const QVariant &value) const;
+    QString displayText(int datasetRow, int col) const;
+
+    // Filtering. In dataset mode the filter becomes the dataset's own filter
+    // predicate (its recordCount, cursor and reports see the filtered rows);
+    // otherwise only the grid hides rows.
+    void setFilterAppliesToDataset(bool on);
+    bool filterAppliesToDataset() const { return m_filterOnDataset; }
+    bool hasFilter() const;
+    void applyFilters();
+
+    // Sorting and grouping, one column each, by field name (empty for none), so
+    // they hold across a reopen; the column getters give -1 while unresolved.
+    void setSortField(const QString &field, Qt::SortOrder order);
+    QString sortField() const { return m_sortField; }
+    int sortColumn() const { return m_sortCol; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    void setGroupField(const QString &field);
+    QString groupField() const { return m_groupField; }
+    int groupColumn() const { return m_groupCol; }
+    int groupCount() const { return int(m_groups.size()); }
+    int groupRowCount(int group) const;
+    QString groupCaption(int group) const;
+    QString groupValueText(int group) const;
+    bool isGroupExpanded(int group) const;
+    void setGroupExpanded(int group, bool on);
+    void setAllGroupsExpanded(bool on);
+    int groupOfDatasetRow(int datasetRow) const;
+    // The dataset rows of one group, in order.
+    std::vector<int> groupRows(int group) const;
+
+    // Rows in the filter (all groups counted as expanded), in display order.
+    const std::vector<int> &orderedRows() const { return m_order; }
+    int filteredRowCount() const { return int(m_order.size()); }
+    // Lines on screen: data lines and group lines.
+    int lineOfDatasetRow(int datasetRow) const;
+    int datasetRowOfLine(int line) const;
+    int groupOfLine(int line) const;
+
+    SummaryKind summaryKind(int col) const;
+    QVariant summaryValue(int col) const;
+    QString summaryText(int col) const;
+
+    // Rebuilds order, groups and lines from the dataset now.
+    void rebuild();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+signals:
+    void summariesChanged();
+    void linesRebuilt();
+
+private:
+    struct Line {
+        int row = -1;   // dataset row of a data line
+        int group = -1; // group of a group line
+    };
+    struct Group {
+        int start = 0; // into m_order
+        int count = 0;
+        QString valueText;
+        QString foldedKey;
+        bool expanded = false;
+    };
+    static QString key(const QString &field) { return field.toUpper(); }
+    void resolveSettings();
+    bool complexMapping() const;
+    void recompute();      // order, groups, lines (no model signals)
+    void rebuildLines();   // lines from groups (no model signals)
+    void scheduleRebuild();
+    void buildKeys(int col, std::vector<SortKey> &keys) const;
+    void installDatasetFilter();
+    void computeSummaries() const;
+
+    QPointer<DatasetModel> m_source;
+    QHash<QString, ColumnSettings> m_settings;
+    std::vector<ColumnSettings> m_resolved; // by column
+    bool m_readOnly = false;
+    CellStyle m_cellStyle;
+
+    bool m_filterOnDataset = false;
+    bool m_datasetFilterInstalled = false;
+    QString m_sortField;
+    QString m_groupField;
+    int m_sortCol = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    int m_groupCol = -1;
+    QSet<QString> m_expandedKeys;
+
+    std::vector<int> m_order;
+    std::vector<Group> m_groups;
+    std::vector<Line> m_lines;
+    std::vector<int> m_lineOf;  // by dataset row
+    std::vector<int> m_groupOf; // by dataset row
+
+    bool m_resetting = false;     // between a source's about-to and done signals
+    bool m_insertingSimple = false;
+    bool m_rebuildQueued = false;
+
+    mutable bool m_summariesDirty = true;
+    mutable std::vector<QVariant> m_summaries;
+};
+
+// Turkish collation key: two texts compare with this key exactly as
+// trCompare (case-insensitive) orders them, so long lists sort on plain keys.
+struct TurkishSortKey {
+    QString primary; // one 16-bit weight per character
+    QString folded;
+    static TurkishSortKey of(const QString &s);
+    int compare(const TurkishSortKey &o) const;
+};
+
+} // namespace kit

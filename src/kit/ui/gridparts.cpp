@@ -1,0 +1,285 @@
+#include "kit/ui/gridparts.h"
+
+#include "kit/ui/form.h"
+#include "kit/ui/grid.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOption>
+#include <QToolButton>
+
+namespace kit {
+
+namespace {
+constexpr int ArrowArea = 20; // px at the left of a group line that open or close it
+}
+
+// ---------------------------------------------------------------- GridView
+
+GridView::GridView(Grid *grid) : QTableView(grid), m_grid(grid) {}
+
+int GridView::groupAt(int line) const { return m_grid->model()->groupOfLine(line); }
+
+void GridView::toggleGroup(int group)
+{
+    if (group >= 0) m_grid->setGroupExpanded(group, !m_grid->isGroupExpanded(group));
+}
+
+void GridView::paintEvent(QPaintEvent *e)
+{
+    QTableView::paintEvent(e);
+    GridModel *m = m_grid->model();
+    if (m->groupColumn() < 0 || m->rowCount() == 0) return;
+
+    QPainter p(viewport());
+    p.setClipRegion(e->region());
+    const int first = qMax(0, rowAt(0));
+    int last = rowAt(viewport()->height() - 1);
+    if (last < 0) last = m->rowCount() - 1;
+    QFont bold = font();
+    bold.setBold(true);
+    const int current = currentIndex().row();
+    for (int line = first; line <= last; ++line) {
+        const int g = groupAt(line);
+        if (g < 0) continue;
+        const QRect r(0, rowViewportPosition(line), viewport()->width(), rowHeight(line));
+        const bool selected = line == current;
+        p.fillRect(r, selected ? palette().highlight() : palette().button());
+        p.setPen(palette().mid().color());
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+
+        QStyleOption arrow;
+        arrow.initFrom(this);
+        arrow.rect = QRect(r.left() + 4, r.top() + (r.height() - 10) / 2, 10, 10);
+        arrow.palette.setColor(QPalette::ButtonText, selected ? palette().highlightedText().color() : palette().text().color());
+        style()->drawPrimitive(m->isGroupExpanded(g) ? QStyle::PE_IndicatorArrowDown : QStyle::PE_IndicatorArrowRight,
+                               &arrow, &p, this);
+
+        p.setFont(bold);
+        p.setPen(selected ? palette().highlightedText().color() : palette().buttonText().color());
+        p.drawText(r.adjusted(ArrowArea, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   m->groupCaption(g));
+    }
+}
+
+void GridView::mousePressEvent(QMouseEvent *e)
+{
+    const QModelIndex idx = indexAt(e->position().toPoint());
+    QTableView::mousePressEvent(e);
+    if (idx.isValid() && e->button() == Qt::LeftButton && e->position().x() < ArrowArea) toggleGroup(groupAt(idx.row()));
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    const QModelIndex idx = indexAt(e->position().toPoint());
+    if (idx.isValid() && groupAt(idx.row()) >= 0) {
+        if (e->position().x() >= ArrowArea) toggleGroup(groupAt(idx.row()));
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(e);
+}
+
+void GridView::keyPressEvent(QKeyEvent *e)
+{
+    const int g = groupAt(currentIndex().row());
+    if (g >= 0) {
+        switch (e->key()) {
+        case Qt::Key_Right:
+        case Qt::Key_Plus:
+            m_grid->setGroupExpanded(g, true);
+            return;
+        case Qt::Key_Left:
+        case Qt::Key_Minus:
+            m_grid->setGroupExpanded(g, false);
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            toggleGroup(g);
+            return;
+        default: break;
+        }
+    } else if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState) {
+        const int row = m_grid->currentDatasetRow();
+        if (row >= 0) emit m_grid->rowActivated(row);
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void GridView::contextMenuEvent(QContextMenuEvent *e)
+{
+    QMenu *menu = m_grid->rowContextMenu();
+    if (!menu) {
+        QTableView::contextMenuEvent(e);
+        return;
+    }
+    const QModelIndex idx = indexAt(viewport()->mapFromGlobal(e->globalPos()));
+    if (idx.isValid()) setCurrentIndex(idx);
+    menu->exec(e->globalPos());
+}
+
+// ---------------------------------------------------------------- GridHeader
+
+GridHeader::GridHeader(Grid *grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid)
+{
+    connect(this, &QHeaderView::sectionResized, this, &GridHeader::layoutEditors);
+    connect(this, &QHeaderView::sectionMoved, this, &GridHeader::layoutEditors);
+    connect(this, &QHeaderView::geometriesChanged, this, &GridHeader::layoutEditors);
+    connect(this, &QHeaderView::sectionCountChanged, this, [this] {
+        ensureEditors();
+        layoutEditors();
+    });
+}
+
+int GridHeader::editHeight() const { return fontMetrics().height() + 8; }
+
+QSize GridHeader::sizeHint() const
+{
+    QSize s = QHeaderView::sizeHint();
+    if (m_filterVisible) s.rheight() += editHeight();
+    return s;
+}
+
+void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logical) const
+{
+    QHeaderView::paintSection(painter, m_filterVisible ? rect.adjusted(0, 0, 0, -editHeight()) : rect, logical);
+}
+
+void GridHeader::resizeEvent(QResizeEvent *e)
+{
+    QHeaderView::resizeEvent(e);
+    layoutEditors();
+}
+
+void GridHeader::setFilterRowVisible(bool on)
+{
+    if (m_filterVisible == on) return;
+    m_filterVisible = on;
+    ensureEditors();
+    // The table places its header by the header's size hint.
+    updateGeometry();
+    QMetaObject::invokeMethod(m_grid->view(), "updateGeometries");
+    layoutEditors();
+    viewport()->update();
+}
+
+void GridHeader::ensureEditors()
+{
+    const int n = m_filterVisible ? count() : 0;
+    while (m_edits.size() > n) delete m_edits.takeLast();
+    while (m_edits.size() < n) {
+        const int logical = int(m_edits.size());
+        auto *edit = new QLineEdit(viewport());
+        const QString field = m_grid->model()->fieldName(logical);
+        edit->setObjectName(QStringLiteral("filter_") + field);
+        edit->setPlaceholderText(QStringLiteral("Süz..."));
+        edit->setClearButtonEnabled(true);
+        edit->setFrame(false);
+        edit->setText(m_grid->columnFilter(field));
+        // Enter applies the filter at once instead of moving to the next field.
+        FormBehaviour::setEnterOptOut(edit);
+        connect(edit, &QLineEdit::textEdited, this, [this, logical](const QString &t) { emit filterEdited(logical, t); });
+        connect(edit, &QLineEdit::returnPressed, this, [this, logical, edit] { emit filterEdited(logical, edit->text()); });
+        m_edits.append(edit);
+    }
+}
+
+QLineEdit *GridHeader::filterEdit(int logical) const
+{
+    return logical >= 0 && logical < m_edits.size() ? m_edits[logical] : nullptr;
+}
+
+void GridHeader::setFilterText(int logical, const QString &text)
+{
+    if (QLineEdit *e = filterEdit(logical)) {
+        if (e->text() != text) e->setText(text);
+    }
+}
+
+void GridHeader::layoutEditors()
+{
+    if (!m_filterVisible) return;
+    const int h = editHeight();
+    const int top = viewport()->height() - h;
+    for (int l = 0; l < m_edits.size(); ++l) {
+        QLineEdit *e = m_edits[l];
+        if (isSectionHidden(l) || sectionSize(l) <= 0) {
+            e->hide();
+            continue;
+        }
+        e->setGeometry(sectionViewportPosition(l) + 1, top, sectionSize(l) - 2, h - 1);
+        e->show();
+    }
+}
+
+// ---------------------------------------------------------------- GridFooter
+
+GridFooter::GridFooter(Grid *grid) : QWidget(grid), m_grid(grid)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize GridFooter::sizeHint() const { return QSize(100, fontMetrics().height() + 8); }
+
+void GridFooter::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().button());
+    p.setPen(palette().mid().color());
+    p.drawLine(rect().topLeft(), rect().topRight());
+
+    QTableView *view = m_grid->view();
+    QHeaderView *header = m_grid->header();
+    GridModel *m = m_grid->model();
+    const QWidget *vp = view->viewport();
+    const int x0 = vp->mapTo(m_grid, QPoint(0, 0)).x() - pos().x();
+    p.setClipRect(QRect(x0, 0, vp->width(), height()));
+    Dataset *ds = m->dataset();
+    for (int v = 0; v < header->count(); ++v) {
+        const int l = header->logicalIndex(v);
+        if (header->isSectionHidden(l)) continue;
+        const QRect cell(x0 + header->sectionViewportPosition(l), 0, header->sectionSize(l), height());
+        p.setPen(palette().mid().color());
+        p.drawLine(cell.topRight(), cell.bottomRight());
+        const QString text = m->summaryText(l);
+        if (text.isEmpty()) continue;
+        const bool number = ds && l < ds->fieldCount() &&
+                            (ds->fieldDefs()[size_t(l)].type == FieldType::Money ||
+                             ds->fieldDefs()[size_t(l)].type == FieldType::Integer ||
+                             m->summaryKind(l) == SummaryKind::Count);
+        p.setPen(palette().buttonText().color());
+        p.drawText(cell.adjusted(4, 0, -4, 0), (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, text);
+    }
+}
+
+// ---------------------------------------------------------------- GridGroupBar
+
+GridGroupBar::GridGroupBar(Grid *grid) : QWidget(grid)
+{
+    auto *lay = new QHBoxLayout(this);
+    lay->setContentsMargins(4, 2, 4, 2);
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("groupCaption"));
+    lay->addWidget(m_label);
+    lay->addStretch(1);
+    auto add = [&](const QString &text, const char *name, auto slot) {
+        auto *b = new QToolButton(this);
+        b->setText(text);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoRaise(true);
+        connect(b, &QToolButton::clicked, grid, slot);
+        lay->addWidget(b);
+    };
+    add(QStringLiteral("Tümünü Aç"), "groupExpandAll", [grid] { grid->expandAll(); });
+    add(QStringLiteral("Tümünü Kapat"), "groupCollapseAll", [grid] { grid->collapseAll(); });
+    add(QStringLiteral("Gruplamayı Kaldır"), "groupRemove", [grid] { grid->ungroup(); });
+}
+
+void GridGroupBar::setText(const QString &text) { m_label->setText(text); }
+
+} // namespace kit

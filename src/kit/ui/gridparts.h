@@ -1,0 +1,90 @@
+#pragma once
+// The pieces a Grid is made of; nothing outside grid.cpp uses them directly.
+#include <QHeaderView>
+#include <QTableView>
+#include <QVector>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace kit {
+
+class Grid;
+
+// The table itself: draws group lines across the whole row and opens or
+// closes a group by its arrow, a double click or the keyboard.
+class GridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit GridView(Grid *grid);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+
+private:
+    int groupAt(int line) const;
+    void toggleGroup(int group);
+    Grid *m_grid;
+};
+
+// The column header with the filter row under the captions: one editor per
+// column, kept over its column while columns move, resize or scroll.
+class GridHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit GridHeader(Grid *grid);
+    void setFilterRowVisible(bool on);
+    bool isFilterRowVisible() const { return m_filterVisible; }
+    void setFilterText(int logical, const QString &text); // without filterEdited
+    QLineEdit *filterEdit(int logical) const;
+    void layoutEditors();
+    QSize sizeHint() const override;
+
+signals:
+    void filterEdited(int logical, const QString &text);
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logical) const override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void ensureEditors();
+    int editHeight() const;
+    Grid *m_grid;
+    QVector<QLineEdit *> m_edits;
+    bool m_filterVisible = false;
+};
+
+// The summary row under the table, drawn at the header's column positions.
+class GridFooter : public QWidget {
+    Q_OBJECT
+public:
+    explicit GridFooter(Grid *grid);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    Grid *m_grid;
+};
+
+// The strip above the table while the grid is grouped.
+class GridGroupBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit GridGroupBar(Grid *grid);
+    void setText(const QString &text);
+
+private:
+    QLabel *m_label;
+};
+
+} // namespace kit

@@ -1,0 +1,75 @@
+#pragma once
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+namespace kit {
+class Dataset;
+class Grid;
+class SqlQuery;
+}
+
+namespace shell {
+
+// Gives a list that is edited in place the table's way of adding rows: a new
+// row is stored at once, empty (so the database gives it its keys), and its
+// first cell opens for typing; moving down past the last row does the same.
+// A new row that still has no text in any of `textFields` when the list
+// closes is removed again (dropBlankRows), so an abandoned new row leaves
+// nothing behind.
+class RowAppender : public QObject {
+    Q_OBJECT
+public:
+    RowAppender(kit::Grid *grid, kit::SqlQuery *table, QStringList textFields, QObject *parent = nullptr);
+
+    // Presets columns of a new row (a district's province).
+    std::function<void(kit::Dataset &)> fillNew;
+    // Also append on Insert (besides moving down past the last row).
+    void setAppendOnInsertKey(bool on) { m_onInsert = on; }
+
+    void appendRow();
+    // Throws kit::DbError (nothing removed then).
+    void dropBlankRows();
+    bool isPendingBlank(qint64 sn) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool currentIsLast() const;
+    bool currentIsBlankNew() const;
+
+    kit::Grid *m_grid;
+    kit::SqlQuery *m_table;
+    QStringList m_textFields;
+    QList<qint64> m_added;
+    bool m_onInsert = false;
+};
+
+// A column of a grid drawn as a push button with a fixed text; a click (or
+// Space on the cell) reports the dataset row.
+class ButtonColumn : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    ButtonColumn(kit::Grid *grid, const QString &field, const QString &text);
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+    QWidget *createEditor(QWidget *, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return nullptr;
+    }
+
+signals:
+    void clicked(int datasetRow);
+
+private:
+    kit::Grid *m_grid;
+    QString m_field;
+    QString m_text;
+};
+
+} // namespace shell

@@ -1,0 +1,49 @@
+#include "shell/mainsearch.h"
+
+namespace mainsearch {
+
+bool isCustomerCriterion(Criterion c) { return c == Criterion::CustomerName || c == Criterion::CustomerCode; }
+
+QString pattern(const QString &text, Match m)
+{
+    switch (m) {
+    case Match::StartsWith: return text + u'%';
+    case Match::EndsWith: return u'%' + text;
+    case Match::Contains: break;
+    }
+    return u'%' + text + u'%';
+}
+
+Statement customerSearch(Criterion c, Match m, const QString &text)
+{
+    Statement s{QStringLiteral("Select * from hesapkart"), {}};
+    if (c == Criterion::CustomerName || c == Criterion::CustomerCode) {
+        s.sql += c == Criterion::CustomerName ? QStringLiteral("\nwhere HESAP_ADI LIKE :P ORDER BY HESAP_ADI ASC")
+                                              : QStringLiteral("\nwhere HESAP_KODU LIKE :P ORDER BY HESAP_ADI ASC");
+        s.params << pattern(text, m);
+    }
+    return s;
+}
+
+Statement serviceSearch(Criterion c, Match m, const QString &text, const QString &sdurum)
+{
+    Statement s{QStringLiteral("Select * from serviskart"), {}};
+    QString column;
+    switch (c) {
+    case Criterion::Plate: column = QStringLiteral("PLAKA_NO"); break;
+    case Criterion::Chassis: column = QStringLiteral("SASI_NO"); break;
+    case Criterion::Engine: column = QStringLiteral("MOTOR_NO"); break;
+    case Criterion::ServiceNo: column = QStringLiteral("SERVISNO"); break;
+    default: return s;
+    }
+    s.sql += QStringLiteral("\nwhere %1 LIKE :P").arg(column);
+    s.params << pattern(text, m);
+    if (sdurum == u"A" || sdurum == u"K") {
+        s.sql += QStringLiteral(" and SERVISDURUM=:D");
+        s.params << (sdurum == u"A" ? QStringLiteral("Açık") : QStringLiteral("Kapalı"));
+    }
+    s.sql += QStringLiteral(" ORDER BY HESAP_ADI ASC");
+    return s;
+}
+
+} // namespace mainsearch

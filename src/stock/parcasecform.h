@@ -1,0 +1,168 @@
+#pragma once
+#include "kit/ui/form.h"
+#include "stock/partpicker.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QFormLayout;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+
+namespace kit {
+class DbComboBox;
+class DbMoneyEdit;
+class DbTextEdit;
+class Grid;
+class MemTable;
+class SqlQuery;
+}
+
+// "Stok Listesi": the one stock picker. An opener names itself with a caller
+// code (islemdurum) and hands over where the chosen card goes (PickerCaller);
+// "Seç" passes the card on, or, for a service job ("Parça"), shows the add
+// page that stores the line. The customer card also opens the edit page of a
+// line it already has. Made for one use and freed when closed.
+class Tparcasecfrm : public kit::Form {
+    Q_OBJECT
+public:
+    explicit Tparcasecfrm(QWidget *parent = nullptr);
+    ~Tparcasecfrm() override;
+
+    // The openers' entries: create, prepare and show modally; returns when
+    // the picker has closed (the opener then runs its own recompute).
+    static int open(const QString &mode, const stock::PickerCaller &caller);
+    // The edit page for a line of the job on the customer card (mode "Parça").
+    static int openEdit(const stock::PartLine &line, stock::PartLineHost *host);
+
+    // What open() does before showing: the caller code, the hand-over, the
+    // price column's format, and a freshly read list.
+    void prepare(const QString &mode, const stock::PickerCaller &caller);
+    // Shows the edit page filled from the line instead of the list.
+    void prepareEdit(const stock::PartLine &line, stock::PartLineHost *host);
+
+    // Opens a new stock card with the given code (the stock card's own
+    // opener); while unset, "Yeni Stok [ F2 ]" is disabled.
+    static std::function<void(const QString &code)> newStockCard;
+
+    // Fields set by the opener
+    QString islemdurum;          // caller code; cleared when the picker closes
+    int DuzenlenenParcaSN = 0;   // the SN of the line the edit page rewrites
+    QString HOST;                // workstation columns of the rows a service line writes
+    QString IP;
+
+    // Data
+    kit::SqlQuery *sqlstok;      // the list; its current row is the card "Seç" hands on
+    kit::MemTable *hafizagrup;   // operation codes with their balances, then "Tümü"
+    kit::MemTable *hafizagiris;  // what the add or edit page shows and the user types
+    kit::SqlQuery *sqlislemkod;  // operation codes for the pages' lookups
+
+    // Window
+    QStackedWidget *cxPageControl2;  // 0: list and add page, 1: edit page
+    QStackedWidget *cxPageControl1;  // 0: stock list, 1: add page
+    QLabel *statusLine;
+    QPushButton *RzBitBtn3;   // "Yeni Stok [ F2 ]"
+    QPushButton *RzBitBtn1;   // "Seç [ Enter ]"
+    QPushButton *RzBitBtn2;   // "Çık [ Esc ]"
+    kit::Grid *cxGrid2;       // the group list
+    QLineEdit *cxTextEdit1;   // search box
+    QComboBox *cxComboBox1;   // field chooser
+    QRadioButton *RadioButton1;  // "ile başlayan"
+    QRadioButton *RadioButton2;  // "ile biten"
+    QRadioButton *RadioButton3;  // "içeren"
+    QCheckBox *cxCheckBox1;      // "Seri Ekleme Modu"
+    kit::Grid *parcaeklegrid;    // the stock list
+
+    // Add page
+    kit::DbComboBox *cxLookupComboBox1;
+    QLabel *addOperationName;
+    kit::DbTextEdit *cxTextEdit2;      // "Stok Kodu :" (read only)
+    kit::DbTextEdit *cxTextEdit3;      // "Stok Adı :"
+    kit::DbMoneyEdit *cxCurrencyEdit1; // "Miktar :"
+    QLabel *addPriceCaption;    // "Birim Fiyat :" / "Tutar :"
+    kit::DbMoneyEdit *cxCurrencyEdit2; // the price
+    QRadioButton *cxRadioButton1;      // "Birim Fiyat"
+    QRadioButton *cxRadioButton2;      // "Tutar"
+    QPushButton *cxButton1;            // "Ekle"
+    QPushButton *cxButton2;            // "Vazgeç"
+
+    // Edit page
+    kit::DbComboBox *cxLookupComboBox2;
+    QLabel *editOperationName;
+    kit::DbTextEdit *cxTextEdit4;
+    kit::DbTextEdit *cxTextEdit5;
+    kit::DbMoneyEdit *cxCurrencyEdit3;
+    QLabel *editPriceCaption;
+    kit::DbMoneyEdit *cxCurrencyEdit4;
+    QRadioButton *cxRadioButton4;      // "Birim Fiyat"
+    QRadioButton *cxRadioButton3;      // "Tutar"
+    QPushButton *cxButton5;            // "Kaydet"
+    QPushButton *cxButton4;            // "Vazgeç"
+
+    // The list's search as the chooser and the match buttons stand.
+    stock::SearchField searchField() const;
+    stock::Match searchMatch() const;
+    bool seriEklemeModu() const;
+
+public slots:
+    void RzBitBtn1Click();   // "Seç"
+    void RzBitBtn2Click();   // "Çık"
+    void RzBitBtn3Click();   // "Yeni Stok"
+    void cxTextEdit1PropertiesChange();
+    void cxGrid2DBTableView1DblClick();
+    void cxButton1Click();   // "Ekle"
+    void cxButton2Click();   // "Vazgeç" (add page)
+    void cxButton5Click();   // "Kaydet"
+    void cxButton4Click();   // "Vazgeç" (edit page)
+    void cxRadioButton1Click();
+    void cxRadioButton2Click();
+    void cxRadioButton4Click();
+    void cxRadioButton3Click();
+    void cxLookupComboBox1PropertiesChange();
+    void cxLookupComboBox2PropertiesChange();
+
+protected:
+    void formShow() override;
+    void formClose() override;
+    bool formKeyDown(QKeyEvent *e) override;
+
+private:
+    QWidget *buildListPage();
+    QWidget *buildAddPage();
+    QWidget *buildEditPage();
+    struct EntryRows {
+        QFormLayout *form = nullptr;
+        kit::DbComboBox *lookup = nullptr;
+        QLabel *opName = nullptr;
+        kit::DbTextEdit *code = nullptr;
+        kit::DbTextEdit *name = nullptr;
+        kit::DbMoneyEdit *qty = nullptr;
+        QLabel *priceCaption = nullptr;
+        kit::DbMoneyEdit *price = nullptr;
+        QRadioButton *byUnit = nullptr;
+        QRadioButton *byAmount = nullptr;
+    };
+    EntryRows buildEntryRows(QWidget *page, const char *const names[]);
+    void search();
+    void reopenList();
+    void showListPage();
+    void showAddPage(const stock::PickedCard &card);
+    void fillEntry(const QString &opCode, const QString &code, const QString &name, kit::Money qty, kit::Money price);
+    stock::PartLineInput entry(bool byAmount);
+    QString operationName(const QString &code);
+    std::optional<stock::PickedCard> currentCard();
+    stock::Workstation workstation() const;
+    void updateButtons();
+
+    stock::PickerCaller m_caller;
+    stock::PickedCard m_chosen;   // the card the add page was filled from
+    QString m_editServiceNo;      // the job of the line on the edit page
+};
+
+extern Tparcasecfrm *parcasecfrm;

@@ -1,0 +1,25 @@
+#include "stock/stockopeners.h"
+
+#include "data/datamodule1.h"
+#include "kit/ui/msg.h"
+#include "shell/menuregistry.h"
+#include "stock/birimform.h"
+#include "stock/stokform.h"
+
+void registerStockOpeners()
+{
+    shell::registerOpener(QStringLiteral("Birim Tanımla"), [] {
+        try {
+            TDataModule1::reopen(DataModule1->birim);
+        } catch (const std::exception &e) {
+            kit::Msg::dbError(e);
+            return;
+        }
+        auto *f = new Tbirimfrm;
+        f->setDeleteOnClose(true);
+        f->showModal();
+    });
+    const auto newCard = [] { Tstokfrm::openNewFromMenu(); };
+    shell::registerOpener(QStringLiteral("Yeni Stok                   [F3]"), newCard);
+    shell::registerOpener(QStringLiteral("Yeni Stok"), newCard);
+}

@@ -1,0 +1,741 @@
+// The list grid: filter, sort, footer, groups, layout file, cursor and speed.
+#include "kit/db/memtable.h"
+#include "kit/io/inifile.h"
+#include "kit/text/money.h"
+#include "kit/text/turkish.h"
+#include "kit/ui/grid.h"
+#include "support/uitest.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace kit;
+
+namespace {
+
+std::vector<FieldDef> defs()
+{
+    return {{QStringLiteral("KOD"), FieldType::String, 10, {}},
+            {QStringLiteral("AD"), FieldType::String, 40, {}},
+            {QStringLiteral("DURUM"), FieldType::String, 10, {}},
+            {QStringLiteral("TUTAR"), FieldType::Money, 0, {}},
+            {QStringLiteral("ADET"), FieldType::Integer, 0, {}},
+            {QStringLiteral("TARIH"), FieldType::Date, 0, {}}};
+}
+
+struct Row {
+    QString ad;
+    QString durum;
+    QString tutar; // point text; empty for null
+    int adet;
+    QDate tarih;
+};
+
+void fill(MemTable &t, const QList<Row> &rows)
+{
+    t.open();
+    int i = 0;
+    for (const Row &r : rows) {
+        t.append();
+        t["KOD"].setValue(QStringLiteral("K%1").arg(++i, 3, 10, QLatin1Char('0')));
+        t["AD"].setValue(r.ad);
+        t["DURUM"].setValue(r.durum);
+        if (!r.tutar.isEmpty()) t["TUTAR"].setValue(QVariant::fromValue(Money::fromString(r.tutar)));
+        t["ADET"].setValue(r.adet);
+        if (r.tarih.isValid()) t["TARIH"].setValue(r.tarih);
+        t.post();
+    }
+    t.first();
+}
+
+QList<Row> names(const QStringList &list)
+{
+    QList<Row> rows;
+    for (const QString &n : list) rows.append({n, QStringLiteral("Aktif"), QStringLiteral("1"), 1, {}});
+    return rows;
+}
+
+// The AD column as the grid shows it, top to bottom (groups expanded).
+QStringList shownNames(const Grid &g)
+{
+    QStringList out;
+    for (int r : g.orderedRows()) out << g.displayText(r, QStringLiteral("AD"));
+    return out;
+}
+
+} // namespace
+
+class TestGrid : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("ARVELON_HOME", QFile::encodeName(m_home.path()));
+    }
+
+    // ------------------------------------------------------------ filter
+
+    void filterFollowsTurkishCase_data()
+    {
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("dotless lower finds both cases") << QStringLiteral("ışık")
+                                                        << QStringList{"IŞIK", "ışıklı", "Kırmızı Işık"};
+        QTest::newRow("capital I is dotless") << QStringLiteral("I")
+                                              << QStringList{"IŞIK", "ışıklı", "Isparta", "çağrı", "Kırmızı Işık"};
+        QTest::newRow("dotted capital İ") << QStringLiteral("İST") << QStringList{"İstanbul", "istasyon"};
+        QTest::newRow("small i is dotted") << QStringLiteral("is") << QStringList{"İstanbul", "istasyon"};
+        QTest::newRow("other letters fold too") << QStringLiteral("ÇAĞ") << QStringList{"çağrı"};
+        QTest::newRow("no match") << QStringLiteral("xyz") << QStringList{};
+        QTest::newRow("empty text shows all")
+            << QString() << QStringList{"IŞIK", "ışıklı", "İstanbul", "istasyon", "Isparta", "çağrı", "Kırmızı Işık"};
+    }
+
+    void filterFollowsTurkishCase()
+    {
+        QFETCH(QString, needle);
+        QFETCH(QStringList, expected);
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, names({"IŞIK", "ışıklı", "İstanbul", "istasyon", "Isparta", "çağrı", "Kırmızı Işık"}));
+        Grid g;
+        g.setDataset(&t);
+        g.setColumnFilter(QStringLiteral("AD"), needle);
+        QCOMPARE(shownNames(g), expected);
+        QCOMPARE(g.rowCount(), int(expected.size()));
+        // The grid only hides rows: the dataset keeps them all.
+        QCOMPARE(t.recordCount(), 7);
+    }
+
+    void filterMatchesShownNumbersAndCombinesColumns()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {{"Ali", "Aktif", "1234.56", 1, {}}, {"Veli", "Pasif", "99", 2, {}}, {"Ayşe", "Aktif", "10", 3, {}}});
+        Grid g;
+        g.setDataset(&t);
+        g.setDisplayFormat(QStringLiteral("TUTAR"), QStringLiteral(",0.00 TL"));
+        g.setColumnFilter(QStringLiteral("TUTAR"), QStringLiteral("1.234,56"));
+        QCOMPARE(shownNames(g), QStringList{"Ali"});
+        g.setColumnFilter(QStringLiteral("TUTAR"), QStringLiteral("1234"));
+        QCOMPARE(shownNames(g), QStringList{"Ali"});
+        g.setColumnFilter(QStringLiteral("TUTAR"), QString());
+        g.setColumnFilter(QStringLiteral("DURUM"), QStringLiteral("aktif"));
+        g.setColumnFilter(QStringLiteral("AD"), QStringLiteral("a"));
+        QCOMPARE(shownNames(g), (QStringList{"Ali", "Ayşe"}));
+        g.clearFilters();
+        QCOMPARE(g.rowCount(), 3);
+    }
+
+    void filterRowEditorFiltersAfterTyping()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, names({"IŞIK", "Ahmet", "ışın"}));
+        Grid g;
+        g.setDataset(&t);
+        g.setFilterRowVisible(true);
+        g.resize(600, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        auto *edit = testsupport::findChildNamed<QLineEdit>(&g, "filter_AD");
+        QVERIFY(edit->isVisible());
+        // The editor sits over its column.
+        const int x = g.header()->sectionViewportPosition(t.fieldIndex(QStringLiteral("AD")));
+        QCOMPARE(edit->x(), x + 1);
+        testsupport::typeText(edit, QStringLiteral("IŞ"));
+        QTRY_COMPARE(g.rowCount(), 2);
+        QCOMPARE(g.columnFilter(QStringLiteral("AD")), QStringLiteral("IŞ"));
+    }
+
+    void filterCanFilterTheDataset()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, names({"Işık", "Ahmet", "IŞIL", "Cem"}));
+        Grid g;
+        g.setDataset(&t);
+        g.setFilterAppliesToDataset(true);
+        g.setColumnFilter(QStringLiteral("AD"), QStringLiteral("ış"));
+        QCOMPARE(t.recordCount(), 2);
+        QCOMPARE(g.rowCount(), 2);
+        QCOMPARE(shownNames(g), (QStringList{"Işık", "IŞIL"}));
+        g.setColumnFilter(QStringLiteral("AD"), QString());
+        QCOMPARE(t.recordCount(), 4);
+    }
+
+    // ------------------------------------------------------------ sort
+
+    void sortUsesTurkishOrder()
+    {
+        const QStringList input{"Zeynep", "çağrı", "Cem", "Ömer", "oya", "İpek", "ılgaz", "Ahmet", "şule", "Sibel", "Ümit", "ugur"};
+        const QStringList expected{"Ahmet", "Cem", "çağrı", "ılgaz", "İpek", "oya", "Ömer", "Sibel", "şule", "ugur", "Ümit", "Zeynep"};
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, names(input));
+        Grid g;
+        g.setDataset(&t);
+        g.sortBy(QStringLiteral("AD"));
+        QCOMPARE(shownNames(g), expected);
+        g.sortBy(QStringLiteral("AD"), Qt::DescendingOrder);
+        QStringList reversed = expected;
+        std::reverse(reversed.begin(), reversed.end());
+        QCOMPARE(shownNames(g), reversed);
+        // The dataset's own order is untouched.
+        QCOMPARE(t.valueAt(0, t.fieldIndex(QStringLiteral("AD"))).toString(), QStringLiteral("Zeynep"));
+        g.clearSort();
+        QCOMPARE(shownNames(g), input);
+    }
+
+    void sortAgreesWithTrCompare()
+    {
+        const QStringList input{"â", "a", "b", "A", "İ", "i", "ı", "I", "10", "9", "-x", "ab", "aB", "Ab", "ç", "c", "",
+                                "ğ", "g", "h", "ş", "s", "ü", "u", "ö", "o", "é", "e", "w", "x", "q", "Ǆ", "€", "a b"};
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, names(input));
+        Grid g;
+        g.setDataset(&t);
+        g.sortBy(QStringLiteral("AD"));
+        const QStringList sorted = shownNames(g);
+        QCOMPARE(sorted.size(), input.size());
+        for (int i = 1; i < sorted.size(); ++i)
+            QVERIFY2(trCompare(sorted[i - 1], sorted[i]) <= 0, qPrintable(sorted[i - 1] + " > " + sorted[i]));
+    }
+
+    void sortNumbersAndDatesByValue()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {{"a", "", "10", 10, QDate(2024, 1, 5)},
+                 {"b", "", "9.5", 9, QDate(2023, 12, 31)},
+                 {"c", "", "100", 100, QDate(2024, 1, 10)},
+                 {"d", "", "-3", -3, QDate(2022, 6, 1)},
+                 {"e", "", "", 2, {}}});
+        Grid g;
+        g.setDataset(&t);
+        g.sortBy(QStringLiteral("TUTAR"));
+        QCOMPARE(shownNames(g), (QStringList{"e", "d", "b", "a", "c"}));
+        g.sortBy(QStringLiteral("ADET"), Qt::DescendingOrder);
+        QCOMPARE(shownNames(g), (QStringList{"c", "a", "b", "e", "d"}));
+        g.sortBy(QStringLiteral("TARIH"));
+        QCOMPARE(shownNames(g), (QStringList{"e", "d", "b", "a", "c"}));
+    }
+
+    void headerClickSortsAndTogglesOrder()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, names({"b", "c", "a"}));
+        Grid g;
+        g.setDataset(&t);
+        g.resize(600, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QSignalSpy sorted(&g, &Grid::sortChanged);
+        const int l = t.fieldIndex(QStringLiteral("AD"));
+        const QPoint at(g.header()->sectionViewportPosition(l) + 10, g.header()->height() / 2);
+        QTest::mouseClick(g.header()->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(shownNames(g), (QStringList{"a", "b", "c"}));
+        QCOMPARE(g.header()->sortIndicatorSection(), l);
+        QTest::mouseClick(g.header()->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(shownNames(g), (QStringList{"c", "b", "a"}));
+        QCOMPARE(g.sortOrder(), Qt::DescendingOrder);
+        QCOMPARE(sorted.count(), 2);
+    }
+
+    // ------------------------------------------------------------ footer
+
+    void footerSummaries_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("sum with currency") << "TUTAR" << int(SummaryKind::Sum) << ",0.00 TL" << "1.230,06 TL";
+        QTest::newRow("sum, negative section") << "TUTAR" << int(SummaryKind::Sum) << ",0.00;(,0.00)" << "1.230,06";
+        QTest::newRow("count") << "TUTAR" << int(SummaryKind::Count) << "" << "4";
+        QTest::newRow("min") << "TUTAR" << int(SummaryKind::Min) << ",0.00" << "-5,00";
+        QTest::newRow("max") << "TUTAR" << int(SummaryKind::Max) << ",0.00" << "1.000,50";
+        QTest::newRow("average of filled values") << "TUTAR" << int(SummaryKind::Avg) << ",0.00" << "410,02";
+        QTest::newRow("integer sum") << "ADET" << int(SummaryKind::Sum) << ",0" << "1.111";
+        QTest::newRow("latest date") << "TARIH" << int(SummaryKind::Max) << "" << "05.03.2024";
+    }
+
+    void footerSummaries()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, kind);
+        QFETCH(QString, pattern);
+        QFETCH(QString, expected);
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {{"a", "", "1000.50", 1000, QDate(2024, 3, 5)},
+                 {"b", "", "234.56", 100, QDate(2023, 1, 1)},
+                 {"c", "", "", 10, {}},
+                 {"d", "", "-5", 1, QDate(2024, 2, 29)}});
+        Grid g;
+        g.setDataset(&t);
+        g.setSummary(field, SummaryKind(kind), pattern);
+        QCOMPARE(g.summaryText(field), expected);
+        QVERIFY(g.isFooterVisible());
+    }
+
+    void footerFollowsFilterAndEdits()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {{"Ali", "Aktif", "0.10", 1, {}}, {"Veli", "Pasif", "0.20", 1, {}}, {"Ayşe", "Aktif", "0.30", 1, {}}});
+        Grid g;
+        g.setDataset(&t);
+        g.setSummary(QStringLiteral("TUTAR"), SummaryKind::Sum, QStringLiteral(",0.00"));
+        // Exact fixed-point: 0.1 + 0.2 + 0.3 is 0.6, not 0.6000000000000001.
+        QCOMPARE(g.summaryValue(QStringLiteral("TUTAR")).value<Money>(), Money::fromString(u"0.6"));
+        g.setColumnFilter(QStringLiteral("DURUM"), QStringLiteral("AKTİF"));
+        QCOMPARE(g.summaryText(QStringLiteral("TUTAR")), QStringLiteral("0,40"));
+        t.setRow(0);
+        t.edit();
+        t["TUTAR"].setValue(QVariant::fromValue(Money::fromString(u"5")));
+        t.post();
+        QCOMPARE(g.summaryText(QStringLiteral("TUTAR")), QStringLiteral("5,30"));
+    }
+
+    void footerStaysUnderItsColumn()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {{"Ali", "Aktif", "1234.5", 1, {}}});
+        Grid g;
+        g.setDataset(&t);
+        g.setSummary(QStringLiteral("TUTAR"), SummaryKind::Sum, QStringLiteral(",0.00"));
+        for (const QString &f : g.columns()) g.setColumnWidth(f, 200);
+        g.resize(400, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        const int l = t.fieldIndex(QStringLiteral("TUTAR"));
+        // The footer's scroll bar, not the table's, is the one shown, under the footer.
+        QScrollBar *bar = nullptr;
+        for (QScrollBar *b : g.findChildren<QScrollBar *>())
+            if (b->orientation() == Qt::Horizontal && b->isVisible()) bar = b;
+        QVERIFY(bar);
+        QVERIFY(!g.view()->horizontalScrollBar()->isVisible());
+        // Scroll so that the amount column (the fourth, at 600 px) starts near the left edge.
+        QVERIFY(bar->maximum() >= 550);
+        bar->setValue(550);
+        QCOMPARE(g.view()->horizontalScrollBar()->value(), 550);
+        // Read back where the footer painted the sum: the text is in the pixels
+        // under the column's new position.
+        QWidget *footer = nullptr;
+        for (QWidget *w : g.findChildren<QWidget *>())
+            if (QString::fromLatin1(w->metaObject()->className()) == QLatin1String("kit::GridFooter")) footer = w;
+        QVERIFY(footer);
+        QVERIFY(footer->y() > g.view()->geometry().bottom() - 1);
+        QVERIFY(bar->y() >= footer->geometry().bottom());
+        const QImage img = footer->grab().toImage();
+        const int colX = g.view()->viewport()->mapTo(&g, QPoint(0, 0)).x() + g.header()->sectionViewportPosition(l);
+        const int colW = g.header()->sectionSize(l);
+        auto inkIn = [&](int x0, int x1) {
+            int ink = 0;
+            const QColor bg = footer->palette().button().color();
+            for (int x = qMax(0, x0); x < qMin(img.width(), x1); ++x)
+                for (int y = 3; y < img.height() - 3; ++y)
+                    if (qAbs(img.pixelColor(x, y).lightness() - bg.lightness()) > 60) ++ink;
+            return ink;
+        };
+        QVERIFY(colX > 0 && colX < 100);
+        QVERIFY2(inkIn(colX + colW / 2, colX + colW - 2) > 0, "the sum is not drawn under its column");
+        QCOMPARE(inkIn(colX + 3, colX + colW / 2), 0); // right-aligned: nothing at the left
+    }
+
+    // ------------------------------------------------------------ groups
+
+    void groupsCountRowsCaseInsensitively()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {{"a", "Aktif", "1", 1, {}}, {"b", "Pasif", "1", 1, {}}, {"c", "AKTİF", "1", 1, {}},
+                 {"d", "aktif", "1", 1, {}}, {"e", "Pasif", "1", 1, {}}, {"f", "", "1", 1, {}}});
+        Grid g;
+        g.setDataset(&t);
+        g.setCaption(QStringLiteral("DURUM"), QStringLiteral("Durum"));
+        g.groupBy(QStringLiteral("DURUM"));
+        QCOMPARE(g.groupCount(), 3);
+        QCOMPARE(g.groupRowCount(0), 1); // empty value first
+        QCOMPARE(g.groupValueText(1), QStringLiteral("Aktif"));
+        QCOMPARE(g.groupRowCount(1), 3);
+        QCOMPARE(g.groupRowCount(2), 2);
+        QCOMPARE(g.groupCaption(2), QStringLiteral("Durum : Pasif (2)"));
+        // Closed groups: one line each; opening one shows its rows.
+        QCOMPARE(g.model()->rowCount(), 3);
+        g.setGroupExpanded(1, true);
+        QCOMPARE(g.model()->rowCount(), 6);
+        QCOMPARE(g.model()->index(1, 0).data(GridModel::GroupRole).toInt(), 1);
+        QCOMPARE(g.model()->index(2, 0).data(GridModel::DatasetRowRole).toInt(), 0);
+        g.expandAll();
+        QCOMPARE(g.model()->rowCount(), 9);
+        // All rows are still in the grid's order, group by group.
+        QCOMPARE(shownNames(g), (QStringList{"f", "a", "c", "d", "b", "e"}));
+        // A filter shrinks the counts.
+        g.setColumnFilter(QStringLiteral("AD"), QStringLiteral("c"));
+        QCOMPARE(g.groupCount(), 1);
+        QCOMPARE(g.groupRowCount(0), 1);
+        g.ungroup();
+        QCOMPARE(g.groupCount(), 0);
+        QCOMPARE(g.model()->rowCount(), 1);
+    }
+
+    void groupMenuActionGroups()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {{"a", "Aktif", "1", 1, {}}, {"b", "Pasif", "1", 1, {}}});
+        Grid g;
+        g.setDataset(&t);
+        std::unique_ptr<QMenu> menu(g.buildHeaderMenu(QStringLiteral("DURUM")));
+        QAction *group = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text() == QStringLiteral("Bu sütuna göre grupla")) group = a;
+        QVERIFY(group);
+        group->trigger();
+        QCOMPARE(g.groupField(), QStringLiteral("DURUM"));
+        QCOMPARE(g.groupCount(), 2);
+    }
+
+    void columnChooserHidesAndShows()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, names({"a"}));
+        Grid g;
+        g.setDataset(&t);
+        g.addColumn(QStringLiteral("KOD"), QStringLiteral("Kod"));
+        g.addColumn(QStringLiteral("AD"), QStringLiteral("Müşteri Adı"));
+        g.addColumn(QStringLiteral("TUTAR"), QStringLiteral("Tutar"), false);
+        // Fields that are not columns are neither shown nor offered.
+        QCOMPARE(g.columns(), (QStringList{"KOD", "AD", "TUTAR"}));
+        QVERIFY(g.header()->isSectionHidden(t.fieldIndex(QStringLiteral("DURUM"))));
+        std::unique_ptr<QMenu> menu(g.buildHeaderMenu(QStringLiteral("AD")));
+        QMap<QString, QAction *> checks;
+        for (QAction *a : menu->actions())
+            if (a->isCheckable() && a->data().isValid()) checks.insert(a->text(), a);
+        QCOMPARE(checks.keys(), (QStringList{"Kod", "Müşteri Adı", "Tutar"}));
+        QVERIFY(!checks["Tutar"]->isChecked());
+        checks["Tutar"]->trigger();
+        QVERIFY(g.isColumnVisible(QStringLiteral("TUTAR")));
+        QVERIFY(!g.header()->isSectionHidden(t.fieldIndex(QStringLiteral("TUTAR"))));
+        checks["Kod"]->trigger();
+        QCOMPARE(g.visibleColumns(), (QStringList{"AD", "TUTAR"}));
+    }
+
+    // ------------------------------------------------------------ layout file
+
+    void layoutRoundTripThroughIni()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, names({"b", "a"}));
+        auto build = [&](Grid &g) {
+            g.setObjectName(QStringLiteral("cxGrid1DBTableView1"));
+            g.setDataset(&t);
+            g.setColumns({"KOD", "AD", "DURUM", "TUTAR", "TARIH"});
+        };
+        {
+            Grid g;
+            build(g);
+            g.moveColumn(QStringLiteral("TUTAR"), 0);
+            g.setColumnVisible(QStringLiteral("KOD"), false);
+            g.setColumnWidth(QStringLiteral("AD"), 234);
+            g.sortBy(QStringLiteral("AD"), Qt::DescendingOrder);
+            g.groupBy(QStringLiteral("DURUM"));
+            g.setFilterRowVisible(true);
+            QVERIFY(g.saveLayout());
+        }
+        const QString path = m_home.filePath(QStringLiteral("INI/cxGrid1DBTableView1.INI"));
+        QVERIFY(QFile::exists(path));
+        IniFile ini(path);
+        QVERIFY(ini.load());
+        QVERIFY(ini.sections().contains(QStringLiteral("GridView")));
+
+        Grid g;
+        build(g);
+        QVERIFY(g.restoreLayout());
+        QCOMPARE(g.columns(), (QStringList{"TUTAR", "KOD", "AD", "DURUM", "TARIH"}));
+        QCOMPARE(g.visibleColumns(), (QStringList{"TUTAR", "AD", "DURUM", "TARIH"}));
+        QCOMPARE(g.columnWidth(QStringLiteral("AD")), 234);
+        QCOMPARE(g.sortField(), QStringLiteral("AD"));
+        QCOMPARE(g.sortOrder(), Qt::DescendingOrder);
+        QCOMPARE(g.groupField(), QStringLiteral("DURUM"));
+        QVERIFY(g.isFilterRowVisible());
+        // The header shows what was restored.
+        QCOMPARE(g.header()->visualIndex(t.fieldIndex(QStringLiteral("TUTAR"))), 0);
+        QVERIFY(g.header()->isSectionHidden(t.fieldIndex(QStringLiteral("KOD"))));
+        QFile::remove(path);
+    }
+
+    void layoutRestoredBeforeTheDatasetOpens()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        {
+            Grid g;
+            g.setObjectName(QStringLiteral("earlyGrid"));
+            fill(t, names({"x"}));
+            g.setDataset(&t);
+            g.moveColumn(QStringLiteral("AD"), 0);
+            g.sortBy(QStringLiteral("AD"));
+            QVERIFY(g.saveLayout());
+        }
+        t.close();
+        Grid g;
+        g.setObjectName(QStringLiteral("earlyGrid"));
+        g.setDataset(&t); // every field a column, the dataset closed
+        QVERIFY(g.restoreLayout());
+        fill(t, names({"b", "a"}));
+        QCOMPARE(g.columns().first(), QStringLiteral("AD"));
+        QCOMPARE(g.header()->visualIndex(t.fieldIndex(QStringLiteral("AD"))), 0);
+        QCOMPARE(shownNames(g), (QStringList{"a", "b"}));
+    }
+
+    void foreignOrGarbageLayoutIsIgnored_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe\x01[[[=\n\x80\x81", 11) << false;
+        QTest::newRow("another program's layout")
+            << QByteArray("[GridView: TcxGridDBTableView]\r\nVersion=1\r\n[GridView/hesapgridAD: TcxGridDBColumn]\r\n"
+                          "Index=3\r\nWidth=100\r\n")
+            << false;
+        QTest::newRow("our tag, junk values")
+            << QByteArray("[GridView]\nLayout=arvelon-grid 1\nColumns=@@@,;;;,NOPE,AD,AD\nHidden=KOD,zzz\n"
+                          "Widths=AD:abc,KOD:-5,DURUM:99999\nSortField=DROP TABLE\nSortOrder=banana\nGroupField=YOK\n")
+            << true;
+        QTest::newRow("empty file") << QByteArray() << false;
+    }
+
+    void foreignOrGarbageLayoutIsIgnored()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, restored);
+        QDir().mkpath(m_home.filePath(QStringLiteral("INI")));
+        QFile f(m_home.filePath(QStringLiteral("INI/junkGrid.INI")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, names({"b", "a"}));
+        Grid g;
+        g.setObjectName(QStringLiteral("junkGrid"));
+        g.setDataset(&t);
+        g.setColumns({"KOD", "AD", "DURUM"});
+        g.setColumnWidth(QStringLiteral("DURUM"), 90);
+        QCOMPARE(g.restoreLayout(), restored);
+        // Only the sensible parts of a tagged file count: AD moves first, KOD hides.
+        const QStringList expectedColumns = restored ? QStringList{"AD", "KOD", "DURUM"} : QStringList{"KOD", "AD", "DURUM"};
+        QCOMPARE(g.columns(), expectedColumns);
+        QCOMPARE(g.isColumnVisible(QStringLiteral("KOD")), !restored);
+        QCOMPARE(g.columnWidth(QStringLiteral("DURUM")), 90);
+        QCOMPARE(g.sortField(), QString());
+        QCOMPARE(g.groupField(), QString());
+        QCOMPARE(shownNames(g), (QStringList{"b", "a"}));
+    }
+
+    void layoutStoredWhenTheWindowCloses()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, names({"b", "a"}));
+        const QString path = m_home.filePath(QStringLiteral("INI/closingGrid.INI"));
+        QFile::remove(path);
+        QWidget window;
+        auto *lay = new QVBoxLayout(&window);
+        auto *g = new Grid(&window);
+        lay->addWidget(g);
+        g->setObjectName(QStringLiteral("closingGrid"));
+        g->setDataset(&t);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.close();
+        QVERIFY2(!QFile::exists(path), "nothing changed, nothing stored");
+        window.show();
+        std::unique_ptr<QMenu> menu(g->buildHeaderMenu(QStringLiteral("AD")));
+        for (QAction *a : menu->actions())
+            if (a->text() == QStringLiteral("Azalan Sırala")) a->trigger();
+        window.close();
+        QVERIFY(QFile::exists(path));
+        IniFile ini(path);
+        QVERIFY(ini.load());
+        QCOMPARE(ini.value(QStringLiteral("GridView"), QStringLiteral("SortField")), QStringLiteral("AD"));
+        QCOMPARE(ini.value(QStringLiteral("GridView"), QStringLiteral("SortOrder")), QStringLiteral("Descending"));
+    }
+
+    // ------------------------------------------------------------ cursor and editing
+
+    void selectionAndCursorFollowEachOther()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, names({"c", "a", "b", "d"}));
+        Grid g;
+        g.setDataset(&t);
+        g.sortBy(QStringLiteral("AD"));
+        g.resize(500, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QSignalSpy moved(&g, &Grid::currentRowChanged);
+        // The user picks the first line: the dataset moves to "a" (its row 1).
+        g.view()->setCurrentIndex(g.model()->index(0, 1));
+        QCOMPARE(t.row(), 1);
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(moved.last().at(0).toInt(), 1);
+        // Code moves the cursor: the grid follows.
+        t.last();
+        QTRY_COMPARE(g.currentDatasetRow(), 3);
+        QCOMPARE(g.view()->currentIndex().row(), 3); // "d" is last in the sorted list too
+        QVERIFY(g.view()->selectionModel()->isRowSelected(3, {}));
+        // Into a closed group: the group opens.
+        g.groupBy(QStringLiteral("AD"));
+        t.setRow(2);
+        QTRY_COMPARE(g.currentDatasetRow(), 2);
+        QVERIFY(g.isGroupExpanded(1));
+    }
+
+    void doubleClickReportsTheDatasetRow()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, names({"c", "a", "b"}));
+        Grid g;
+        g.setDataset(&t);
+        g.sortBy(QStringLiteral("AD"));
+        g.resize(500, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QSignalSpy dbl(&g, &Grid::rowDoubleClicked);
+        const QRect r = g.view()->visualRect(g.model()->index(2, t.fieldIndex(QStringLiteral("AD"))));
+        QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(g.view()->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(dbl.count(), 1);
+        QCOMPARE(dbl.first().at(0).toInt(), 0); // "c"
+        QSignalSpy entered(&g, &Grid::rowActivated);
+        g.view()->setFocus();
+        QTest::keyClick(g.view(), Qt::Key_Up);
+        QTest::keyClick(g.view(), Qt::Key_Return);
+        QCOMPARE(entered.count(), 1);
+        QCOMPARE(entered.first().at(0).toInt(), 2); // "b"
+    }
+
+    void editingIsPerColumn()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, names({"a", "b"}));
+        Grid g;
+        g.setDataset(&t);
+        g.setColumnEditable(QStringLiteral("TUTAR"), true);
+        const QModelIndex tutar = g.model()->index(1, t.fieldIndex(QStringLiteral("TUTAR")));
+        const QModelIndex ad = g.model()->index(1, t.fieldIndex(QStringLiteral("AD")));
+        QVERIFY(g.model()->flags(tutar) & Qt::ItemIsEditable);
+        QVERIFY(!(g.model()->flags(ad) & Qt::ItemIsEditable));
+        QVERIFY(g.model()->setData(tutar, QStringLiteral("1.234,50"), Qt::EditRole));
+        QCOMPARE(t.state(), Dataset::State::Browse);
+        QCOMPARE(t.row(), 1);
+        QCOMPARE(t["TUTAR"].asMoney(), Money::fromString(u"1234.5"));
+        QVERIFY(!g.model()->setData(ad, QStringLiteral("x"), Qt::EditRole));
+        g.setReadOnly(true);
+        QVERIFY(!(g.model()->flags(tutar) & Qt::ItemIsEditable));
+        QCOMPARE(g.view()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+
+    void followsReopenAndRowChanges()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, names({"b", "c"}));
+        Grid g;
+        g.setDataset(&t);
+        g.sortBy(QStringLiteral("AD"));
+        g.setColumnVisible(QStringLiteral("KOD"), false);
+        t.append();
+        t["AD"].setValue(QStringLiteral("a"));
+        t.post();
+        QCOMPARE(shownNames(g), (QStringList{"a", "b", "c"}));
+        t.setRow(2);
+        t.deleteRecord();
+        QCOMPARE(shownNames(g), (QStringList{"b", "c"}));
+        t.close();
+        QCOMPARE(g.rowCount(), 0);
+        fill(t, names({"z", "y"}));
+        QCOMPARE(shownNames(g), (QStringList{"y", "z"}));
+        QVERIFY(g.header()->isSectionHidden(t.fieldIndex(QStringLiteral("KOD"))));
+        // A posted edit re-sorts once the event loop runs.
+        t.first(); // "z"
+        t.edit();
+        t["AD"].setValue(QStringLiteral("a"));
+        t.post();
+        QTRY_COMPARE(shownNames(g), (QStringList{"a", "y"}));
+    }
+
+    // ------------------------------------------------------------ speed
+
+    void hundredThousandRowsStaySmooth()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        t.open();
+        QRandomGenerator rng(42);
+        const QStringList words{"Işık", "ılgaz", "İpek", "çağrı", "Şule", "Ömer", "Ümit", "ahmet", "Zeynep", "Cem"};
+        for (int i = 0; i < 100000; ++i) {
+            t.append();
+            t["KOD"].setValue(QString::number(i));
+            t["AD"].setValue(words[rng.bounded(int(words.size()))] + QLatin1Char(' ') + QString::number(rng.bounded(100000)));
+            t["DURUM"].setValue(i % 3 ? QStringLiteral("Aktif") : QStringLiteral("Pasif"));
+            t["TUTAR"].setValue(QVariant::fromValue(Money::fromRaw(qint64(rng.bounded(100000000)))));
+            t["ADET"].setValue(i);
+            t.post();
+        }
+        t.first();
+
+        QElapsedTimer clock;
+        Grid g;
+        g.setSummary(QStringLiteral("TUTAR"), SummaryKind::Sum, QStringLiteral(",0.00"));
+        g.resize(800, 600);
+        clock.start();
+        g.setDataset(&t);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QCoreApplication::processEvents();
+        const qint64 openMs = clock.restart();
+        g.sortBy(QStringLiteral("AD"));
+        QCoreApplication::processEvents();
+        const qint64 sortMs = clock.restart();
+        g.setColumnFilter(QStringLiteral("AD"), QStringLiteral("IŞ"));
+        QCoreApplication::processEvents();
+        const qint64 filterMs = clock.restart();
+        g.groupBy(QStringLiteral("DURUM"));
+        QCoreApplication::processEvents();
+        const qint64 groupMs = clock.restart();
+        g.sortBy(QStringLiteral("TUTAR"), Qt::DescendingOrder);
+        g.summaryText(QStringLiteral("TUTAR"));
+        QCoreApplication::processEvents();
+        const qint64 moneySortMs = clock.restart();
+        qInfo("100000 rows: open %lld ms, sort %lld ms, filter %lld ms, group %lld ms, money sort + sum %lld ms",
+              openMs, sortMs, filterMs, groupMs, moneySortMs);
+        QVERIFY(g.rowCount() > 5000 && g.rowCount() < 100000);
+        QCOMPARE(t.recordCount(), 100000);
+        QVERIFY2(openMs < 1000, "opening took too long");
+        QVERIFY2(sortMs < 1000, "sorting took too long");
+        QVERIFY2(filterMs < 1000, "filtering took too long");
+        QVERIFY2(groupMs < 1000, "grouping took too long");
+        QVERIFY2(moneySortMs < 1000, "sorting by amount took too long");
+        // Grouped by state, amounts falling within each group, every row in the filter.
+        const QVector<int> rows = g.orderedRows();
+        QCOMPARE(int(rows.size()), g.rowCount());
+        const int ad = t.fieldIndex(QStringLiteral("AD")), durum = t.fieldIndex(QStringLiteral("DURUM")),
+                  tutar = t.fieldIndex(QStringLiteral("TUTAR"));
+        for (int i = 1; i < rows.size(); ++i) {
+            const QString d0 = t.valueAt(rows[i - 1], durum).toString(), d1 = t.valueAt(rows[i], durum).toString();
+            QVERIFY(trCompare(d0, d1) <= 0);
+            if (d0 == d1) QVERIFY(t.valueAt(rows[i - 1], tutar).value<Money>() >= t.valueAt(rows[i], tutar).value<Money>());
+            QVERIFY(trContainsCI(t.valueAt(rows[i], ad).toString(), QStringLiteral("ış")));
+        }
+        t.setRow(rows.last());
+        QTRY_COMPARE(g.currentDatasetRow(), rows.last());
+    }
+};
+
+QTEST_MAIN(TestGrid)
+#include "tst_grid.moc"

@@ -1,0 +1,172 @@
+// Units of measure: names are added without their outer blanks (duplicates
+// allowed), an empty name is refused, deleting asks first, and the menu item
+// opens the dialog over a fresh list.
+#include "data/datamodule1.h"
+#include "kit/db/connection.h"
+#include "kit/ui/grid.h"
+#include "shell/menuregistry.h"
+#include "stock/birimform.h"
+#include "stock/stockopeners.h"
+#include "stock/stokform.h"
+#include "support/testdb.h"
+#include "support/uitest.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QTest>
+
+using testsupport::MessageRecorder;
+using testsupport::typeText;
+using testsupport::withModal;
+
+class TestBirimForm : public QObject {
+    Q_OBJECT
+    kit::Connection *testDb = nullptr;
+    kit::Connection &db() { return DataModule1->baglanti1; }
+
+    QStringList units()
+    {
+        QStringList names;
+        QSqlQuery q = db().exec(QStringLiteral("SELECT BIRIMI FROM birim ORDER BY SN"));
+        while (q.next()) names << q.value(0).toString();
+        return names;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        testDb = kit::Connection::defaultConnection();
+        new TDataModule1;
+        auto p = testsupport::TestDatabase::serverParams();
+        p.database = testDb->databaseName();
+        QVERIFY2(DataModule1->baglanti1.open(p), qPrintable(DataModule1->baglanti1.lastError()));
+        registerStockOpeners();
+    }
+    void cleanupTestCase()
+    {
+        delete DataModule1;
+        kit::Connection::setDefaultConnection(testDb);
+    }
+    void init()
+    {
+        db().exec(QStringLiteral("DELETE FROM birim"));
+        db().exec(QStringLiteral("INSERT INTO birim (BIRIMI, DONUSUM_KODU) VALUES ('Adet', 'C62'), ('Kg', 'KGM')"));
+        TDataModule1::reopen(DataModule1->birim);
+    }
+
+    void add_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("new name") << QStringLiteral("Koli") << QStringList{QStringLiteral("Adet"), QStringLiteral("Kg"), QStringLiteral("Koli")} << QString();
+        QTest::newRow("outer blanks dropped") << QStringLiteral("  Çift  ")
+                                              << QStringList{QStringLiteral("Adet"), QStringLiteral("Kg"), QStringLiteral("Çift")}
+                                              << QString();
+        QTest::newRow("a name already listed is added again")
+            << QStringLiteral("Adet") << QStringList{QStringLiteral("Adet"), QStringLiteral("Kg"), QStringLiteral("Adet")} << QString();
+        QTest::newRow("blanks only") << QStringLiteral("   ") << QStringList{QStringLiteral("Adet"), QStringLiteral("Kg")}
+                                     << QStringLiteral("Lütfen Birim Adını Giriniz");
+    }
+    void add()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, after);
+        QFETCH(QString, message);
+        MessageRecorder messages;
+        Tbirimfrm f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        typeText(f.cxTextEdit1, typed);
+        // Enter in the name field adds it.
+        QTest::keyClick(f.cxTextEdit1, Qt::Key_Return);
+        QCOMPARE(units(), after);
+        if (message.isEmpty()) {
+            QVERIFY(messages.isEmpty());
+            QCOMPARE(f.cxTextEdit1->text(), QString());
+            QCOMPARE(f.cxGrid1DBTableView1->rowCount(), after.size());
+            // A new unit has no e-invoice code.
+            QCOMPARE(db().scalar(QStringLiteral("SELECT DONUSUM_KODU FROM birim ORDER BY SN DESC LIMIT 1")).toString(), QString());
+        } else {
+            QCOMPARE(messages.texts(), QStringList{message});
+            QCOMPARE(messages.last().icon, QMessageBox::Information);
+        }
+        QVERIFY(f.cxTextEdit1->hasFocus());
+        f.hide();
+    }
+
+    void remove_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void remove()
+    {
+        QFETCH(bool, yes);
+        // A card naming the unit keeps its texts.
+        db().exec(QStringLiteral("DELETE FROM stok"));
+        db().exec(QStringLiteral("INSERT INTO stok (STOK_KODU, BIRIMI, DONUSUM_KODU) VALUES ('S1', 'Kg', 'KGM')"));
+        MessageRecorder messages;
+        messages.answerNext(yes ? QMessageBox::Yes : QMessageBox::No);
+        Tbirimfrm f;
+        QVERIFY(DataModule1->birim->locate(QStringLiteral("BIRIMI"), QStringLiteral("Kg")));
+        f.RzButton3->click();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Birim Adı Silinecek!\rDevam Etmek İstiyor musunuz?")});
+        const QStringList expected = yes ? QStringList{QStringLiteral("Adet")}
+                                         : QStringList{QStringLiteral("Adet"), QStringLiteral("Kg")};
+        QCOMPARE(units(), expected);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT CONCAT(BIRIMI, '/', DONUSUM_KODU) FROM stok")).toString(), QStringLiteral("Kg/KGM"));
+    }
+
+    void removeOnEmptyListAsksNothing()
+    {
+        db().exec(QStringLiteral("DELETE FROM birim"));
+        TDataModule1::reopen(DataModule1->birim);
+        MessageRecorder messages;   // a question would fail the test
+        Tbirimfrm f;
+        f.RzButton3Click();
+        QVERIFY(messages.isEmpty());
+    }
+
+    // The menu items: "Birim Tanımla" opens the dialog over the current rows;
+    // "Yeni Stok" (the menu item and the F3 key) open a new stock card.
+    void menuOpeners()
+    {
+        db().exec(QStringLiteral("INSERT INTO birim (BIRIMI) VALUES ('Rulo')"));   // after the dataset was opened
+        bool ok = withModal([] { QVERIFY(shell::runOpener(QStringLiteral("Birim Tanımla"))); },
+                            [](QWidget *w) {
+                                auto *f = qobject_cast<Tbirimfrm *>(w);
+                                QVERIFY(f);
+                                QCOMPARE(f->windowTitle(), QStringLiteral("BİRİM"));
+                                QCOMPARE(f->cxGrid1DBTableView1->rowCount(), 3);
+                                QVERIFY(f->cxTextEdit1->hasFocus());
+                                f->RzButton4->click();
+                            });
+        QVERIFY(ok);
+        QTRY_VERIFY(!birimfrm);   // freed on close
+
+        for (const QString &caption : {QStringLiteral("Yeni Stok                   [F3]"), QStringLiteral("Yeni Stok")}) {
+            ok = withModal([&] { QVERIFY(shell::runOpener(caption)); },
+                           [](QWidget *w) {
+                               auto *f = qobject_cast<Tstokfrm *>(w);
+                               QVERIFY(f);
+                               QCOMPARE(f->kayitdurum, QStringLiteral("Yeni"));
+                               QCOMPARE(f->formdurum, 0);
+                               QCOMPARE(f->Label6->text(), QStringLiteral("Yeni Stok Kartı Ekleniyor."));
+                               QCOMPARE(f->hafizastok->fieldByName(QStringLiteral("KDV")).asMoney(), kit::Money(20));
+                               QCOMPARE(f->hafizastok->fieldByName(QStringLiteral("PARA_BIRIMI")).asString(), QStringLiteral("TL"));
+                               QCOMPARE(f->cxLookupComboBox1->currentText(), QStringLiteral("Adet"));
+                               QCOMPARE(f->DONUSUM_KODU, QStringLiteral("C62"));
+                               for (QPushButton *b : {f->RzBitBtn2, f->RzBitBtn3, f->RzBitBtn6, f->RzBitBtn5})
+                                   QVERIFY(!b->isEnabled());
+                               f->RzBitBtn4->click();
+                           });
+            QVERIFY(ok);
+        }
+    }
+};
+
+ARVELON_DB_TEST_MAIN(TestBirimForm)
+#include "tst_birimform.moc"
