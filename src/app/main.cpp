@@ -1,16 +1,19 @@
 // Start-up: the two data modules, the login form (the program's main form),
 // the main window and the long-lived forms, then the event loop.
+#include "accounts/accountopeners.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/ui/application.h"
 #include "kit/ui/msg.h"
 #include "shell/anamenuform.h"
+#include "shell/definitionopeners.h"
 #include "shell/gonderyolform.h"
 #include "shell/kayitform.h"
 #include "shell/kilitform.h"
 #include "shell/loginform.h"
 #include "shell/uyariform.h"
 #include "shell/yekulform.h"
+#include "stock/stockopeners.h"
 
 int main(int argc, char **argv)
 {
@@ -29,6 +32,10 @@ int main(int argc, char **argv)
     Tkayitfrm::instance();
     new Tyekulfrm(mainWindow);
     new Tgonderyolfrm(mainWindow);
+    // Each subsystem puts the openers of its forms behind the menu's items.
+    registerDefinitionOpeners();
+    registerStockOpeners();
+    registerAccountOpeners();
     mainWindow->refreshMenuItems();
 
     login->show();
