@@ -11,15 +11,22 @@
 
 #include "benchsupport.h"
 
+#include "data/datamodule1.h"
 #include "kit/db/connection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/msg.h"
+#include "shell/anamenuform.h"
+#include "shell/loginform.h"
 #include "shell/mainsearch.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -120,6 +127,52 @@ void gridBenchmark(benchmark::State &state, Statement s, bool customers)
     state.counters["rows"] = q.recordCount();
 }
 
+// What the user waits for after pressing "Giriş": the login's own datasets,
+// the customer list, the open jobs with their counts, and the main window
+// shown and painted. The login form and the window are made once, as at
+// start-up; each run logs in again.
+void windowBenchmark(benchmark::State &state)
+{
+    const auto p = benchsupport::serverParams();
+    QTemporaryDir home;
+    qputenv("ARVELON_HOME", home.path().toUtf8());
+    qputenv("ARVELON_DB_PORT", QByteArray::number(p.port));
+    qputenv("ARVELON_DB_USER", p.user.toUtf8());
+    qputenv("ARVELON_DB_PASSWORD", p.password.toUtf8());
+    g_conn->exec(QStringLiteral("INSERT INTO kullanici (KULLANICI_ADI, PAROLA, KULLANICI) SELECT 'bench', 'bench', 'Bench' "
+                                "FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM kullanici WHERE KULLANICI_ADI='bench')"));
+    QStringList said;
+    kit::Msg::setSink([&said](const kit::Msg::Record &r) {
+        said << r.text;
+        return QMessageBox::No;
+    });
+    auto *dm = new TDataModule1;
+    auto *login = new Tloginfrm;
+    login->quitOnClose = false;
+    auto *w = new TAnaMenu_Frm;
+    w->closeQuestion = false;
+    login->cxTextEdit1->setText(p.host);
+    login->cxComboBox1->setEditText(p.database);
+    login->RzEdit1->setText(QStringLiteral("bench"));
+    login->RzEdit2->setText(QStringLiteral("bench"));
+    for (auto _ : state) {
+        login->cxButton1Click();
+        QCoreApplication::processEvents();
+        w->servisgrid->view()->viewport()->repaint();
+        state.PauseTiming();
+        w->hide();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    if (!said.isEmpty()) state.SkipWithError(qPrintable(said.join(u' ')));
+    state.counters["customers"] = dm->sqlhesap->recordCount();
+    state.counters["open_jobs"] = dm->sqltumservisler->recordCount();
+    delete w;
+    delete login;
+    delete dm;
+    kit::Msg::setSink({});
+}
+
 struct Case {
     const char *name;
     Statement statement;
@@ -196,6 +249,11 @@ int main(int argc, char **argv)
             if (c.grid == 0) benchsupport::printClientScript(c.name, c.statement.sql, c.statement.params);
         return 0;
     }
+    benchmark::RegisterBenchmark("window/open_after_login", windowBenchmark)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
     for (const Case &c : all) {
         benchmark::internal::Benchmark *b =
             c.grid == 0 ? benchmark::RegisterBenchmark(c.name, [s = c.statement](benchmark::State &st) { listBenchmark(st, s); })

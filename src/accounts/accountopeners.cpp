@@ -101,7 +101,11 @@ void loadExistingJob(TCariKart_Frm *card, CardOpener op, const CardSource &src, 
     }
 
     if (op == CardOpener::CustomerGrid) {
-        if (!jobRow.isEmpty()) card->SERVISREFNO = jobRow.value(QStringLiteral("SERVISREFNO")).toString();
+        if (!jobRow.isEmpty()) {
+            card->SERVISREFNO = jobRow.value(QStringLiteral("SERVISREFNO")).toString();
+            // The job page shows the loaded job's last service as every job load does.
+            card->reopenVehicleHistory(jobRow.value(QStringLiteral("PLAKA_NO")).toString());
+        }
         card->cxPageControl1->setCurrentIndex(list->recordCount() <= 1 ? 3 : 1);
         return;
     }
@@ -166,7 +170,7 @@ void startNewJob(TCariKart_Frm *card, CardOpener op, const CardSource &src, TDat
 
 QString missingAccountText()
 {
-    return QStringLiteral("Müşteri hesabı bulunamadı. Hesap silinmiş olabilir; lütfen listeyi yenileyiniz.");
+    return QStringLiteral("Bu kayda ait müşteri hesabı bulunamadı.\rHesap silinmiş olabilir.");
 }
 
 TCariKart_Frm *prepareCard(CardOpener op, const CardSource &src)
@@ -217,11 +221,13 @@ TCariKart_Frm *prepareCard(CardOpener op, const CardSource &src)
             exists = !dm.sqlhesap->isEmpty();
         }
         if (!exists) {
-            // A job, vehicle row or plate link can outlive its account: say so
-            // instead of opening a card with nobody on it.
+            // A job, vehicle row or plate link (or a list not yet refreshed)
+            // can outlive its account: say so instead of opening a card with
+            // nobody on it, and give the customer list back as it should be.
             card.reset();
             Msg::warn(missingAccountText());
-            afterCardClosed(op, QString());
+            if (fromCustomers) TDataModule1::reopen(dm.sqlhesap);
+            else afterCardClosed(op, QString());
             return nullptr;
         }
         const QVariantMap account = currentRow(*dm.sqlhesap);

@@ -34,7 +34,7 @@ void afterCardClosed(CardOpener opener, const QString &accountCode);
 // prepareCard, show modally, afterCardClosed.
 void openCard(CardOpener opener, const CardSource &source = {});
 
-// "Hesap kaydı bulunamadı..." shown when an opener's account no longer exists.
+// "Bu kayda ait müşteri hesabı bulunamadı...": an opener's account no longer exists.
 QString missingAccountText();
 
 } // namespace accounts

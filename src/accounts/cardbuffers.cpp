@@ -11,6 +11,8 @@
 
 namespace accounts {
 
+bool holdsRow(const kit::Dataset *ds) { return ds && ds->isActive() && (!ds->isEmpty() || ds->isEditing()); }
+
 QVariantMap currentRow(kit::Dataset &ds)
 {
     QVariantMap m;

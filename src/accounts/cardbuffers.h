@@ -12,6 +12,10 @@ class Dataset;
 
 namespace accounts {
 
+// The buffer holds a row: a posted one, or a new one still being appended
+// (a job the card has started is not posted until it is saved).
+bool holdsRow(const kit::Dataset *ds);
+
 // The current row of a dataset, field name -> value (empty when there is no row).
 QVariantMap currentRow(kit::Dataset &ds);
 

@@ -178,7 +178,16 @@ TCariKart_Frm::TCariKart_Frm(QWidget *parent) : kit::Form(parent)
         g->setAutoSaveLayout(false);
         g->restoreLayout();
     }
+    // The card's keys: F2 new job, F3 save, F4 cancel, F5 the print menu,
+    // F6 add a line, F7 remove a line.
     bindKey(Qt::Key_F2, RzToolbarButton6);
+    bindKey(Qt::Key_F3, RzToolbarButton7);
+    bindKey(Qt::Key_F4, RzToolbarButton8);
+    bindKey(Qt::Key_F5, [this] {
+        if (yazdirButton->isEnabled()) yazdirButton->showMenu();
+    });
+    bindKey(Qt::Key_F6, RzToolButton1);
+    bindKey(Qt::Key_F7, RzToolButton2);
     resize(1200, 800);
     setWindowState(Qt::WindowMaximized);
 }
@@ -512,11 +521,16 @@ QWidget *TCariKart_Frm::buildVisitsPage()
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     bar->addWidget(RadioButton1);
     bar->addWidget(RadioButton2);
-    bar->addWidget(new QLabel(QStringLiteral("İncelemek İstediğiniz Ay'ı Seçiniz"), page));
+    listemLabel = named(new QLabel(QStringLiteral("İncelemek İstediğiniz Ay'ı Seçiniz"), page), "listemLabel");
+    ilkTarihLabel = named(new QLabel(QStringLiteral("İlk Tarih"), page), "ilkTarihLabel");
+    sonTarihLabel = named(new QLabel(QStringLiteral("Son Tarih"), page), "sonTarihLabel");
+    ilkTarihLabel->hide();
+    sonTarihLabel->hide();
+    bar->addWidget(listemLabel);
     bar->addWidget(listem);
-    bar->addWidget(new QLabel(QStringLiteral("İlk Tarih"), page));
+    bar->addWidget(ilkTarihLabel);
     bar->addWidget(cxDateEdit1);
-    bar->addWidget(new QLabel(QStringLiteral("Son Tarih"), page));
+    bar->addWidget(sonTarihLabel);
     bar->addWidget(cxDateEdit2);
     bar->addWidget(RzToolbarButton9);
     bar->addStretch();
@@ -634,6 +648,8 @@ QWidget *TCariKart_Frm::buildMovementsPage()
     QAction *cancel = PopupMenu1->addAction(QStringLiteral("Hareketi İptal Et"));
     cancel->setObjectName(QStringLiteral("HareketiptalEt1"));
     cancel->setEnabled(false);
+    HareketiptalEt1 = cancel;
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TCariKart_Frm::PopupMenu1Popup);
     for (const char *c : {"Listeyi Excel'e Gönder", "Listeyi Html'e Gönder", "Listeyi Xml'e Gönder"})
         PopupMenu1->addAction(QString::fromUtf8(c))->setEnabled(false);
     hesaphareketgrid->setRowContextMenu(PopupMenu1);
@@ -692,11 +708,12 @@ void TCariKart_Frm::formClose()
     }
 }
 
-bool TCariKart_Frm::formKeyDown(QKeyEvent *e)
+bool TCariKart_Frm::formKeyDown(QKeyEvent *)
 {
-    // The part-line grid keeps Enter and Esc for itself.
+    // While the part-line grid has the focus, Enter and Esc are the grid's:
+    // Esc must not close the card from there.
     QWidget *f = focusWidget();
-    if ((e->key() == Qt::Key_Escape) && f && (f == parcagrid || parcagrid->isAncestorOf(f))) return true;
+    setEscCloses(!(f && (f == parcagrid || parcagrid->isAncestorOf(f))));
     return false;
 }
 
@@ -827,6 +844,17 @@ void TCariKart_Frm::mHareketleriGster1Click()
     } catch (const kit::DbError &e) {
         Msg::dbError(e);
     }
+}
+
+void TCariKart_Frm::PopupMenu1Popup()
+{
+    // Only the postings made on the card itself can be cancelled from here.
+    kit::Dataset *moves = DataModule1 ? DataModule1->sqlhesaphareket : nullptr;
+    const QString kind = moves && moves->isActive() && !moves->isEmpty()
+                             ? moves->fieldByName(QStringLiteral("ISLEMTURU")).asString()
+                             : QString();
+    HareketiptalEt1->setEnabled(kind == u"Tahsilat" || kind == u"Tediye" || kind == u"Borç Dekont"
+                                || kind == u"Alacak Dekont");
 }
 
 void TCariKart_Frm::RzToolbarButton21Click() { close(); }

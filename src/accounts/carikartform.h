@@ -102,6 +102,7 @@ public:
     QRadioButton *RadioButton1, *RadioButton2;   // by month, by date range
     QComboBox *listem;
     QDateEdit *cxDateEdit1, *cxDateEdit2;        // "İlk Tarih", "Son Tarih"
+    QLabel *listemLabel, *ilkTarihLabel, *sonTarihLabel;
     QToolButton *RzToolbarButton9;    // "Listele"
     QToolButton *RzToolbarButton15;   // "Servis Aç"
     QToolButton *duzenleButton;       // "Düzenle"
@@ -113,6 +114,7 @@ public:
     kit::Grid *hesaphareketgrid;
     QLabel *hareketLabel;
     QMenu *PopupMenu1;
+    QAction *HareketiptalEt1;            // "Hareketi İptal Et"
     QToolButton *RzMenuToolbarButton1;   // "İŞLEMLER"
     QMenu *Popupislemler;
 
@@ -175,6 +177,7 @@ public slots:
     void cxDBTextEdit2Exit();       // plate box left
     void Timer1Timer();
     void Timer2Timer();
+    void PopupMenu1Popup();         // the movement grid's pop-up opens
     void mHareketleriGster1Click(); // Tüm Hareketleri Göster
     void RzToolbarButton21Click();  // Ana Menü
 

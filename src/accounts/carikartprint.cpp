@@ -1,5 +1,6 @@
 // The customer card's printed forms: the job form and the acceptance form,
-// and the job form mailed to the customer as a picture.
+// and the job form mailed to the customer as a picture. All three go through
+// DataModule2's report component raporservis, loaded from its template each time.
 #include "accounts/carikartform.h"
 
 #include "accounts/servicejob.h"
@@ -8,11 +9,13 @@
 #include "kit/io/mailer.h"
 #include "kit/report/report.h"
 #include "kit/report/reporterror.h"
+#include "kit/text/switches.h"
 #include "kit/ui/application.h"
 #include "kit/ui/msg.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTabWidget>
 
 using kit::Msg;
@@ -32,12 +35,23 @@ bool ticked(const char *field)
 {
     kit::Dataset *job = DataModule2 ? DataModule2->hafizaservis : nullptr;
     if (!job || !job->isActive() || job->isEmpty()) return false;
-    return job->fieldByName(QLatin1String(field)).asString() == u"X";
+    return kit::isXText(job->fieldByName(QLatin1String(field)).asString());
+}
+
+// The data module's component; the card's own only when there is no module.
+kit::report::Report *serviceReport(TCariKart_Frm *card)
+{
+    return DataModule2 ? DataModule2->raporservis : card->raporservis;
 }
 
 } // namespace
 
-QString TCariKart_Frm::jobFormFolder() { return kit::appHome() + QStringLiteral("/Servisler"); }
+// Each user's own folder: the program's folder may be shared or read-only,
+// and one user's mailed form must not be replaced by another's.
+QString TCariKart_Frm::jobFormFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/Servisler");
+}
 
 QString TCariKart_Frm::logoFile() { return kit::appHome() + QStringLiteral("/Resimler/logo.png"); }
 
@@ -46,8 +60,9 @@ void TCariKart_Frm::loadServiceForm(ServiceForm form)
     const QString path = form == ServiceForm::Job ? accounts::jobFormTemplate(setting("RAPORYOL"))
                                                   : accounts::acceptanceFormTemplate(setting("KABULYOL"));
     if (DataModule1 && !DataModule1->sirket->isActive()) TDataModule1::reopen(DataModule1->sirket);
-    raporservis->loadFromFile(path, kit::report::Report::MissingFile::Throw);
-    raporservis->setScriptLines(
+    kit::report::Report *report = serviceReport(this);
+    report->loadFromFile(path, kit::report::Report::MissingFile::Throw);
+    report->setScriptLines(
         accounts::accessoryScript(ticked("RADYO"), ticked("KRIKO"), ticked("RUHSAT"), ticked("STEPNE")));
 }
 
@@ -63,7 +78,7 @@ void TCariKart_Frm::printServiceForm(ServiceForm form)
     }
     try {
         loadServiceForm(form);
-        raporservis->showPreview(this);
+        serviceReport(this)->showPreview(this);
     } catch (const std::exception &e) {
         Msg::dbError(e);
     }
@@ -86,14 +101,19 @@ void TCariKart_Frm::RzToolButton5Click()
     }
     try {
         loadServiceForm(ServiceForm::Job);
-        if (QFileInfo(logoFile()).isFile()) raporservis->setPictureFile(QStringLiteral("Picture1"), logoFile());
-        raporservis->prepare();
-        QDir().mkpath(jobFormFolder());
+        kit::report::Report *report = serviceReport(this);
+        // A workshop without a logo still mails its forms.
+        if (QFileInfo(logoFile()).isFile()) report->setPictureFile(QStringLiteral("Picture1"), logoFile());
+        report->prepare();
+        if (!QDir().mkpath(jobFormFolder()))
+            throw kit::report::ReportError(QStringLiteral("Klasör oluşturulamadı: %1").arg(jobFormFolder()));
         const QString number = DataModule2->hafizaservis->isEmpty()
                                    ? QString()
                                    : DataModule2->hafizaservis->fieldByName(QStringLiteral("SERVISNO")).asString();
-        const QStringList pictures = raporservis->exportJpeg(jobFormFolder() + QLatin1Char('/') + number
-                                                             + QStringLiteral(".JPEG"));
+        // Named after the job; an earlier copy is replaced without asking
+        // (page 2 on, if any, as <number>_2.JPEG, ...).
+        const QStringList pictures = report->exportJpeg(jobFormFolder() + QLatin1Char('/') + number
+                                                        + QStringLiteral(".JPEG"));
 
         kit::MailMessage m;
         m.to = {to};

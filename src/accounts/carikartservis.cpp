@@ -43,7 +43,7 @@ QString customerField(const char *name)
 QString jobText(const char *name)
 {
     kit::Dataset *j = jobBuffer();
-    if (!j || !j->isActive() || j->isEmpty()) return {};
+    if (!accounts::holdsRow(j)) return {};
     const kit::Field f = j->findField(QLatin1String(name));
     return f.isValid() ? f.asString() : QString();
 }
@@ -172,7 +172,7 @@ bool TCariKart_Frm::saveJob()
     kit::Dataset *lines = lineBuffer();
     if (!job || !lines) return false;
 
-    QDate arrival = job->isEmpty() ? QDate() : kit::dateFromVariant(job->fieldByName(QStringLiteral("GELIS_TARIHI")).value());
+    QDate arrival = !accounts::holdsRow(job) ? QDate() : kit::dateFromVariant(job->fieldByName(QStringLiteral("GELIS_TARIHI")).value());
     if (!arrival.isValid()) arrival = QDate::currentDate();
     if (arrival.year() != QDate::currentDate().year()
         && !Msg::ask(QStringLiteral("Çalışma Yılı ile Servis Yılı Farklıdır.\rStok Bakiyeleriniz Değişebilir Devam "
@@ -181,7 +181,7 @@ bool TCariKart_Frm::saveJob()
         m_saveDeclined = true;
         return false;
     }
-    if (!cxTabSheet1->isEnabled() || !cxPageControl1->isEnabled() || job->isEmpty()) {
+    if (!cxTabSheet1->isEnabled() || !cxPageControl1->isEnabled() || !accounts::holdsRow(job)) {
         Msg::error(QStringLiteral("Lütfen Yeni Servis Kaydı Açınız"));
         return false;
     }
@@ -286,7 +286,8 @@ void TCariKart_Frm::RzToolbarButton8Click()
         Msg::error(QStringLiteral("Lütfen Yeni Servis Kaydı Açınız"));
         return;
     }
-    if (servisdurum == u"Yeni") {
+    // A job without a reference has nothing stored to cancel either.
+    if (servisdurum == u"Yeni" || SERVISREFNO.trimmed().isEmpty()) {
         Msg::error(QStringLiteral("Lütfen Servis Kaydını Tamamlayınız"));
         return;
     }
@@ -358,7 +359,7 @@ bool TCariKart_Frm::refuseIfBilled(const QString &separator)
 bool TCariKart_Frm::ensureJobNumber()
 {
     kit::Dataset *job = jobBuffer();
-    if (!job || job->isEmpty() || !cxTabSheet1->isEnabled()) {
+    if (!accounts::holdsRow(job) || !cxTabSheet1->isEnabled()) {
         Msg::error(QStringLiteral("Lütfen Yeni Servis Kaydı Açınız"));
         return false;
     }
@@ -459,7 +460,7 @@ void TCariKart_Frm::hesapla()
 {
     kit::Dataset *job = jobBuffer();
     kit::Dataset *lines = lineBuffer();
-    if (!job || !lines || !job->isActive() || job->isEmpty()) return;
+    if (!lines || !accounts::holdsRow(job)) return;
     kit::Money total;
     if (!lines->isEmpty()) {
         if (lines->isEditing()) lines->post();

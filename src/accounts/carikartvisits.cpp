@@ -31,6 +31,7 @@ namespace {
 
 kit::Dataset *jobBuffer() { return DataModule2 ? DataModule2->hafizaservis : nullptr; }
 
+
 QString customerText(const char *name)
 {
     kit::Dataset *c = DataModule2 ? DataModule2->hafizahesap : nullptr;
@@ -81,16 +82,14 @@ QVariantMap TCariKart_Frm::currentVehicleHistoryRow() const { return accounts::c
 
 void TCariKart_Frm::RadioButton1Click()
 {
-    listem->show();
-    cxDateEdit1->hide();
-    cxDateEdit2->hide();
+    for (QWidget *w : std::initializer_list<QWidget *>{listemLabel, listem}) w->show();
+    for (QWidget *w : std::initializer_list<QWidget *>{ilkTarihLabel, cxDateEdit1, sonTarihLabel, cxDateEdit2}) w->hide();
 }
 
 void TCariKart_Frm::RadioButton2Click()
 {
-    listem->hide();
-    cxDateEdit1->show();
-    cxDateEdit2->show();
+    for (QWidget *w : std::initializer_list<QWidget *>{listemLabel, listem}) w->hide();
+    for (QWidget *w : std::initializer_list<QWidget *>{ilkTarihLabel, cxDateEdit1, sonTarihLabel, cxDateEdit2}) w->show();
 }
 
 void TCariKart_Frm::listemPropertiesChange()
@@ -136,7 +135,7 @@ void TCariKart_Frm::loadJobFromList()
     } catch (const kit::DbError &e) {
         Msg::dbError(e);
     }
-    reopenVehicleHistory(cxDBTextEdit2->text());
+    reopenVehicleHistory(job->isEmpty() ? QString() : job->fieldByName(QStringLiteral("PLAKA_NO")).asString());
     cxPageControl1->setCurrentIndex(0);
     gridkilitle();
 }
@@ -162,7 +161,9 @@ void TCariKart_Frm::stepJob(int direction)
     kit::SqlQuery *list = DataModule1->sqlservisliste;
     kit::Dataset *job = jobBuffer();
     if (!job || !list->isActive() || list->isEmpty()) return;
-    if (list->recordCount() > 1 && (job->isEditing() || servisdurum == u"Yeni")) {
+    // Unsaved edits are never dropped without the question, also when the
+    // customer has a single job and the step goes nowhere.
+    if (job->isEditing() || servisdurum == u"Yeni") {
         if (Msg::ask(QStringLiteral("Servis Kaydı Değişti.\rKayıt Etmek İstiyormusunuz?"))) {
             if (!saveJob()) return;
         } else {
@@ -217,7 +218,7 @@ void TCariKart_Frm::cxDBTextEdit2Exit()
 {
     if (m_inPlateLeave) return;
     kit::Dataset *job = jobBuffer();
-    if (!job || !job->isActive() || job->isEmpty()) return;
+    if (!accounts::holdsRow(job)) return;
     m_inPlateLeave = true;
     const auto done = qScopeGuard([this] { m_inPlateLeave = false; });
 
@@ -239,15 +240,16 @@ void TCariKart_Frm::cxDBTextEdit2Exit()
         }
     }
     reopenVehicleHistory(plate);
+    // The vehicle as the history last recorded it. On a saved job only the
+    // empty fields are filled: what the user typed there is kept.
     if (sqlbakimkontrol->isActive() && !sqlbakimkontrol->isEmpty())
-        // A saved job keeps what the user typed; only its empty fields are filled.
         accounts::copyVehicle(*job, currentVehicleHistoryRow(), servisdurum == u"Eski");
 }
 
 void TCariKart_Frm::makeLeave()
 {
     kit::Dataset *job = jobBuffer();
-    if (!job || !job->isActive() || job->isEmpty()) return;
+    if (!accounts::holdsRow(job)) return;
     const QString make = markaBox->currentText().trimmed();
     if (make != markaBox->currentText()) {
         if (!job->isEditing()) job->edit();
@@ -277,7 +279,7 @@ void TCariKart_Frm::modelLeave()
     kit::SqlTable *models = DataModule1->model;
     const QString make = markaBox->currentText().trimmed();
     const QString model = modelBox->currentText().trimmed();
-    if (job && job->isActive() && !job->isEmpty() && model != modelBox->currentText()) {
+    if (accounts::holdsRow(job) && model != modelBox->currentText()) {
         if (!job->isEditing()) job->edit();
         job->fieldByName(QStringLiteral("MODEL")).setValue(model);
     }

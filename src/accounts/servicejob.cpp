@@ -287,8 +287,10 @@ QString billingInvoice(kit::Connection &conn, const QString &serviceRef)
 
 QString billedText(const QString &invoiceNo, const QString &separator)
 {
-    return QStringLiteral("Bu Servis Kartı ") + invoiceNo + QStringLiteral(" Nolu Fatura İle Faturalandırılmıştır.")
-           + separator + QStringLiteral("Öncelikle Faturayı İptal Etmeniz Gerekir.");
+    // One text with the part lines' refusal; only the break between its two
+    // sentences differs from button to button.
+    QString text = stock::PartLines::billedMessage(invoiceNo);
+    return text.replace(QStringLiteral("\r\n"), separator);
 }
 
 void recomputeCashBoxes(kit::Connection &conn, const QStringList &boxes)
@@ -306,17 +308,13 @@ void recomputeCashBoxes(kit::Connection &conn, const QStringList &boxes)
     tx.commit();
 }
 
-CancelResult cancelJob(kit::Connection &conn, const QString &serviceRef)
+namespace {
+
+// Takes away every line of a job and every stock movement written under its
+// reference, and brings the stock cards they named back to their journal.
+// Runs inside the caller's transaction.
+QStringList removeLinesAndMovements(kit::Connection &conn, const QString &ref)
 {
-    const QString ref = serviceRef.trimmed();
-    if (ref.isEmpty()) throw ServiceJobRefused(QStringLiteral("Lütfen Servis Kaydını Tamamlayınız"));
-
-    CancelResult r;
-    kit::Transaction tx(conn);
-    const QString invoice = billingInvoice(conn, ref);
-    if (!invoice.isEmpty()) throw ServiceJobRefused(billedText(invoice));
-
-    // Lines and every stock movement made under the job's reference.
     QSqlQuery q = conn.exec(
         QStringLiteral("SELECT DISTINCT STOK_KODU FROM parca WHERE SERVISREFNO = :SERVISREFNO FOR UPDATE"), {ref});
     QStringList codes;
@@ -327,7 +325,22 @@ CancelResult cancelJob(kit::Connection &conn, const QString &serviceRef)
     codes.removeDuplicates();
     codes.removeAll(QString());
     ledger.recompute(codes);
-    r.stockCodes = codes;
+    return codes;
+}
+
+} // namespace
+
+CancelResult cancelJob(kit::Connection &conn, const QString &serviceRef)
+{
+    const QString ref = serviceRef.trimmed();
+    if (ref.isEmpty()) throw ServiceJobRefused(QStringLiteral("Lütfen Servis Kaydını Tamamlayınız"));
+
+    CancelResult r;
+    kit::Transaction tx(conn);
+    const QString invoice = billingInvoice(conn, ref);
+    if (!invoice.isEmpty()) throw ServiceJobRefused(billedText(invoice));
+
+    r.stockCodes = removeLinesAndMovements(conn, ref);
 
     // Cash taken under the job's reference, and the boxes it went through.
     QSqlQuery c = conn.exec(
@@ -355,11 +368,7 @@ bool discardUnsavedJob(kit::Connection &conn, const QString &serviceNo)
     const int lines = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM parca WHERE SERVISREFNO = :R"), {no}).toInt();
     const int moves = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM stok_hareket WHERE REFNO = :R"), {no}).toInt();
     if (lines == 0 && moves == 0) return false;
-    stock::PartLines(conn).removeAll(no);
-    // A movement whose line is gone already still counts in the stock: it goes too.
-    stock::StockLedger ledger(conn);
-    const QStringList codes = ledger.removeDocument(no);
-    ledger.recompute(codes);
+    removeLinesAndMovements(conn, no);
     tx.commit();
     return true;
 }

@@ -273,9 +273,7 @@ TDataModule2::~TDataModule2()
     if (DataModule2 == this) DataModule2 = nullptr;
 }
 
-// The report datasets over the buffers and the report components the forms
-// load their templates into belong here; they are added with the report engine.
-void TDataModule2::createReportComponents() {}
+// createReportComponents(): datamodule2reports.cpp.
 
 // ---------------------------------------------------------------- opening documents
 

@@ -6,7 +6,13 @@
 
 #include <QHash>
 #include <QObject>
+#include <QStringList>
 #include <QVariant>
+
+namespace kit::report {
+class Report;
+class Template;
+}
 
 // The second data module: the documents the forms are editing, held in memory
 // until a form's save writes them (the customer on the card, the service job
@@ -49,10 +55,42 @@ public:
     kit::SqlQuery *sqlmusterilistesi;    // the customer list prints
     kit::SqlQuery *sqlstokbilgi;         // code, name and balance of the current invoice line's card
 
-    // ---- Report components
-    // The report datasets and report components that expose these buffers to
-    // the templates (cariservisdata, faturaustbilgiler, frxReport1,
-    // perakenderapor, …) are created by createReportComponents() below.
+    // ---- Report components (datamodule2reports.cpp)
+    // A report dataset: a buffer or shared query offered to templates under a
+    // fixed user name with the fields listed (empty: every field but the
+    // excluded ones; RecId always).
+    struct ReportDataset {
+        QString userName;
+        kit::Dataset *dataset = nullptr;
+        QStringList fields;
+        QStringList excluded;
+    };
+    // cariservisdata, carihesapdata, cariparcadata, carisirketdata,
+    // carihesaphareket, faturaustbilgiler, faturahareketlibilgiler,
+    // musterilistesi, perakendeust, perakendeliste, perakendesirket, satiskalem.
+    const QList<ReportDataset> &reportDatasets() const { return m_reportDatasets; }
+    const ReportDataset *reportDataset(const QString &userName) const;
+    // Offers the named report datasets (all of them when empty) to a report.
+    void offerReportDatasets(kit::report::Report *report, const QStringList &userNames = {}) const;
+
+    // The report components: each has its datasets, its variables and the
+    // built-in layout that stands until a template file is loaded.
+    kit::report::Report *raporservis;          // job and acceptance forms
+    kit::report::Report *ektre;                // account statement (variable devir)
+    kit::report::Report *frxReport1;           // invoice, two-page form (variable yazi)
+    kit::report::Report *sfaturarapor;         // invoice, one-page form (design only)
+    kit::report::Report *rapormusterilistesi;  // customer list
+    kit::report::Report *tahsilatrapor;        // collection receipt
+    kit::report::Report *tediyerapor;          // payment receipt
+    kit::report::Report *perakenderapor;       // retail sale
+    kit::report::Report *kalemrapor;           // retail sales by line
+    QList<kit::report::Report *> reportComponents() const;
+    // Loads a template into a report: with `required` a missing file throws
+    // kit::report::ReportError naming it; otherwise the built-in layout stays.
+    // Returns whether the file was read.
+    static bool loadTemplate(kit::report::Report *report, const QString &path, bool required);
+    // The built-in layouts by report name ("raporservis", "ektre", ...).
+    static kit::report::Template builtInLayout(const QString &reportName);
 
     // ---- Opening documents
     enum class InvoiceKind { Sales, Warranty };
@@ -139,6 +177,7 @@ private:
     QHash<int, QVariant> m_formerValue, m_currentValue;
 
     linecalc::Rates m_retailRates;
+    QList<ReportDataset> m_reportDatasets;
 };
 
 extern TDataModule2 *DataModule2;

@@ -14,6 +14,7 @@
 #include "shell/mainsearch.h"
 #include "shell/menuregistry.h"
 #include "data/session.h"
+#include "shell/gonderyolform.h"
 #include "shell/hakkindaform.h"
 #include "shell/kilitform.h"
 #include "shell/parametreform.h"
@@ -113,8 +114,10 @@ TAnaMenu_Frm::TAnaMenu_Frm(QWidget *parent) : QMainWindow(parent)
 
     // Keys: the window sees them before its controls.
     m_behaviour->bindKey(QKeySequence(Qt::ALT | Qt::Key_F4), [] {});
-    m_behaviour->bindKey(QKeySequence(Qt::Key_F2), [] { shell::runOpener(QStringLiteral("Yeni Müşteri Kartı Aç")); });
-    m_behaviour->bindKey(QKeySequence(Qt::Key_F3), [] { shell::runOpener(QStringLiteral("Yeni Stok")); });
+    // F2 and F3 are the menu items' own keys: they act only while the item
+    // does, so a menu the user's rights close keeps its keys closed too.
+    m_behaviour->bindKey(QKeySequence(Qt::Key_F2), menuItem(QStringLiteral("Yeni Müşteri Kartı Aç [F2]")));
+    m_behaviour->bindKey(QKeySequence(Qt::Key_F3), menuItem(QStringLiteral("Yeni Stok [F3]")));
     m_behaviour->bindKey(QKeySequence(Qt::Key_F7), [this] {
         if (cxPageControl1->currentIndex() == CustomerPage) shell::runOpener(QStringLiteral("Müşteri Listesi Yazdır"));
         else if (cxPageControl1->currentIndex() == ServicePage) shell::runOpener(QStringLiteral("Servis Listesi Yazdır"));
@@ -480,6 +483,7 @@ void TAnaMenu_Frm::buildPopupMenus()
         const QString key = QStringLiteral("Servis Listesi: ") + caption;
         connect(a, &QAction::triggered, this, [key] { shell::runOpener(key); });
         m_items.insert(key, a);
+        if (caption == u"Yazıcıya Gönder") a->setShortcut(QKeySequence(Qt::Key_F7));
     }
     servisgrid->setRowContextMenu(PopupMenu4);
 }
@@ -497,6 +501,17 @@ void TAnaMenu_Frm::registerOwnOpeners()
                           "Pasif Müşteri Listesi", "Tüm Müşteri Listesi"}) {
         const QString caption = QString::fromUtf8(c);
         shell::registerOpener(caption, [this, caption] { customerFilter(caption); });
+    }
+    // The two lists go to a file through the export dialog: codes 1-3 the
+    // customers, 4-6 the service jobs.
+    Tgonderyolfrm::registerGrid(1, hesapgrid);
+    Tgonderyolfrm::registerGrid(4, servisgrid);
+    for (const auto &[list, first] : {std::pair{"Müşteri Listesi: ", 1}, std::pair{"Servis Listesi: ", 4}}) {
+        int code = first;
+        for (const char *c : {"Listeyi Excel'e Gönder", "Listeyi Html'e Gönder", "Listeyi Xml'e Gönder"}) {
+            shell::registerOpener(QString::fromUtf8(list) + QString::fromUtf8(c), [code] { Tgonderyolfrm::gonder(code); });
+            ++code;
+        }
     }
     shell::registerOpener(QStringLiteral("Ajanda"), [this] { showCalendar(); });
     shell::registerOpener(QStringLiteral("Servis Sitesi"), [this] { showWebPage(); });
@@ -715,8 +730,11 @@ void TAnaMenu_Frm::search()
         if (cxPageControl1->currentIndex() == CustomerPage) {
             runStatement(DataModule1->sqlhesap, mainsearch::customerSearch(c, m, text));
             if (DataModule1->sqlhesap->isEmpty()
-                && Msg::ask(QStringLiteral("Aradığınız Kayıt Bulunamadı.\rYeni Kayıt Açmak İstermisiniz?")))
-                shell::runOpener(QStringLiteral("Yeni Müşteri Kartı Aç"));
+                && Msg::ask(QStringLiteral("Aradığınız Kayıt Bulunamadı.\rYeni Kayıt Açmak İstermisiniz?"))) {
+                // Through the menu item, so the rights that close its menu hold here too.
+                QAction *newCard = menuItem(QStringLiteral("Yeni Müşteri Kartı Aç [F2]"));
+                if (newCard && newCard->isEnabled()) newCard->trigger();
+            }
         } else if (cxPageControl1->currentIndex() == ServicePage) {
             runStatement(DataModule1->sqltumservisler, mainsearch::serviceSearch(c, m, text, sdurum));
         }
@@ -934,25 +952,42 @@ void TAnaMenu_Frm::filterSchedulerDay()
     });
 }
 
+void TAnaMenu_Frm::showSchedulerDay(const QDate &day)
+{
+    {
+        const QSignalBlocker block(cxDateNavigator1);
+        cxDateNavigator1->setSelectedDate(day);
+    }
+    filterSchedulerDay();
+}
+
 // Asks for an event's fields; false when the user cancels or the times are wrong.
+// Moving the start moves the finish with it, so an event keeps its length.
 static bool editEvent(QWidget *parent, QString &caption, QDateTime &start, QDateTime &finish, QString &location,
                       QString &message)
 {
     kit::Form dlg(parent);
+    dlg.setObjectName(QStringLiteral("Randevu"));
     dlg.setWindowTitle(QStringLiteral("Randevu"));
     auto *form = new QFormLayout(&dlg);
-    auto *c = new QLineEdit(caption, &dlg);
-    c->setMaxLength(255);
-    auto *s = new QDateTimeEdit(start, &dlg);
-    auto *f = new QDateTimeEdit(finish, &dlg);
+    const auto text = [&dlg](const char *name, const QString &value) {
+        auto *e = named(new QLineEdit(value, &dlg), name);
+        e->setMaxLength(255);
+        return e;
+    };
+    auto *c = text("Caption", caption);
+    auto *s = named(new QDateTimeEdit(start, &dlg), "Start");
+    auto *f = named(new QDateTimeEdit(finish, &dlg), "Finish");
     for (QDateTimeEdit *e : {s, f}) {
         e->setCalendarPopup(true);
         e->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
     }
-    auto *l = new QLineEdit(location, &dlg);
-    auto *m = new QLineEdit(message, &dlg);
-    l->setMaxLength(255);
-    m->setMaxLength(255);
+    QObject::connect(s, &QDateTimeEdit::dateTimeChanged, f, [f, was = start](const QDateTime &now) mutable {
+        f->setDateTime(f->dateTime().addSecs(was.secsTo(now)));
+        was = now;
+    });
+    auto *l = text("Location", location);
+    auto *m = text("Message", message);
     form->addRow(QStringLiteral("Konu :"), c);
     form->addRow(QStringLiteral("Başlangıç :"), s);
     form->addRow(QStringLiteral("Bitiş :"), f);
@@ -975,6 +1010,17 @@ static bool editEvent(QWidget *parent, QString &caption, QDateTime &start, QDate
     location = l->text();
     message = m->text();
     return true;
+}
+
+// Recurring events (a pattern, its occurrences and exceptions) are kept as
+// they are: this calendar adds, moves, edits and deletes one-off events only.
+static bool isOneOff(kit::SqlTable *t)
+{
+    if (t->fieldByName(QStringLiteral("Type")).asInteger() == 0
+        && t->fieldByName(QStringLiteral("RecurrenceInfo")).asString().isEmpty())
+        return true;
+    Msg::warn(QStringLiteral("Tekrarlanan randevular bu ekranda değiştirilemez."));
+    return false;
 }
 
 void TAnaMenu_Frm::addSchedulerEvent()
@@ -1001,13 +1047,15 @@ void TAnaMenu_Frm::addSchedulerEvent()
     } catch (const kit::DbError &e) {
         t->cancel();
         Msg::dbError(e);
+        return;
     }
+    showSchedulerDay(start.date());
 }
 
 void TAnaMenu_Frm::editSchedulerEvent()
 {
     kit::SqlTable *t = DataModule1->scheduler_tablo;
-    if (!t->isActive() || t->isEmpty()) return;
+    if (!t->isActive() || t->isEmpty() || !isOneOff(t)) return;
     QString caption = t->fieldByName(QStringLiteral("Caption")).asString();
     QString location = t->fieldByName(QStringLiteral("Location")).asString();
     QString message = t->fieldByName(QStringLiteral("Message")).asString();
@@ -1025,13 +1073,16 @@ void TAnaMenu_Frm::editSchedulerEvent()
     } catch (const kit::DbError &e) {
         t->cancel();
         Msg::dbError(e);
+        return;
     }
+    // A moved event is shown on its new day.
+    showSchedulerDay(start.date());
 }
 
 void TAnaMenu_Frm::deleteSchedulerEvent()
 {
     kit::SqlTable *t = DataModule1->scheduler_tablo;
-    if (!t->isActive() || t->isEmpty()) return;
+    if (!t->isActive() || t->isEmpty() || !isOneOff(t)) return;
     if (!Msg::ask(QStringLiteral("Seçili randevu silinecek. Devam etmek istiyor musunuz?"))) return;
     try {
         t->deleteRecord();

@@ -128,6 +128,7 @@ private:
     void editSchedulerEvent();
     void deleteSchedulerEvent();
     void filterSchedulerDay();
+    void showSchedulerDay(const QDate &day);
 
     kit::FormBehaviour *m_behaviour;
     QHash<QString, QAction *> m_items;

@@ -4,8 +4,12 @@ namespace mainsearch {
 
 bool isCustomerCriterion(Criterion c) { return c == Criterion::CustomerName || c == Criterion::CustomerCode; }
 
-QString pattern(const QString &text, Match m)
+QString pattern(const QString &typed, Match m)
 {
+    // LIKE reads a backslash as its escape character: double it so that a
+    // typed backslash finds itself instead of swallowing the next letter.
+    QString text = typed;
+    text.replace(u'\\', QStringLiteral("\\\\"));
     switch (m) {
     case Match::StartsWith: return text + u'%';
     case Match::EndsWith: return u'%' + text;

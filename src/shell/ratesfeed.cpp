@@ -1,5 +1,9 @@
 #include "shell/ratesfeed.h"
 
+#include "kit/io/inifile.h"
+#include "kit/ui/application.h"
+
+#include <QDir>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -54,8 +58,12 @@ bool readRate(const QString &currency, const Entry &e, Rate &out, QString &error
 
 QUrl feedUrl()
 {
-    const QString env = qEnvironmentVariable("ARVELON_RATES_URL").trimmed();
-    return QUrl(env.isEmpty() ? QStringLiteral("https://www.tcmb.gov.tr/kurlar/today.xml") : env);
+    QString address = qEnvironmentVariable("ARVELON_RATES_URL").trimmed();
+    if (address.isEmpty()) {
+        kit::IniFile ini(QDir(kit::appHome()).filePath(QStringLiteral("INI/Ayar.ini")));
+        if (ini.load()) address = ini.value(QStringLiteral("Kur"), QStringLiteral("Adres")).trimmed();
+    }
+    return QUrl(address.isEmpty() ? QStringLiteral("https://www.tcmb.gov.tr/kurlar/today.xml") : address);
 }
 
 ParseResult parse(const QByteArray &data)

@@ -9,7 +9,8 @@
 // reading the dollar and euro rates out of it. No database, no windows.
 namespace ratesfeed {
 
-// ARVELON_RATES_URL when set, else the central bank's public address.
+// ARVELON_RATES_URL when set, else key "Adres" of section "Kur" in
+// INI/Ayar.ini when set, else the central bank's public address.
 QUrl feedUrl();
 inline constexpr int DefaultTimeoutMs = 15000;
 

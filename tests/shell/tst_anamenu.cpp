@@ -5,18 +5,32 @@
 #include "kit/text/money.h"
 #include "kit/ui/grid.h"
 #include "shell/anamenuform.h"
+#include "shell/gonderyolform.h"
 #include "shell/loginform.h"
 #include "shell/menuregistry.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 
 using testsupport::MessageRecorder;
+
+// Takes the addresses the program hands to the desktop's browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
 
 class TestAnaMenu : public QObject {
     Q_OBJECT
@@ -43,7 +57,8 @@ private slots:
         db->runScript(QStringLiteral(
             "INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, BAKIYE, DURUM) VALUES "
             "('M1','M1','Ali Can', 1, 'Aktif'), ('M2','M2','Ayşe Özcan', -1, 'Pasif'), "
-            "('M3','M3','O''Brien Oto', 5, 'Aktif'), ('M4','M4','Cem 50% İndirim', -5, 'Aktif');"
+            "('M3','M3','O''Brien Oto', 5, 'Aktif'), ('M4','M4','Cem 50% İndirim', -5, 'Aktif'), "
+            "('M5','M5','Kaya\\\\Demir O''Tool', 0, 'Pasif');"
             "INSERT INTO serviskart (SERVISNO, SERVISREFNO, HESAP_ADI, PLAKA_NO, SERVISDURUM, G_BITIS, GELIS_TARIHI) VALUES "
             "('S1','S1','Ali Can','61 AB 100','Kapalı', CURDATE(), CURDATE()), "
             "('S2','S2','Ali Can','34 KL 61','Açık', CURDATE() + INTERVAL 1 DAY, CURDATE()), "
@@ -74,8 +89,11 @@ private slots:
         QTest::newRow("ends with") << "RzCheckBox1" << "RadioButton2" << "can" << QStringList{"M1", "M2"};
         QTest::newRow("quote is literal") << "RzCheckBox1" << "RadioButton3" << "O'Brien" << QStringList{"M3"};
         QTest::newRow("percent is a wildcard") << "RzCheckBox1" << "RadioButton1" << "C%İnd" << QStringList{"M4"};
-        QTest::newRow("empty text lists all") << "RzCheckBox1" << "RadioButton3" << "" << QStringList{"M1", "M2", "M3", "M4"};
-        QTest::newRow("by code") << "RzCheckBox3" << "RadioButton1" << "M" << QStringList{"M1", "M2", "M3", "M4"};
+        QTest::newRow("backslash is literal") << "RzCheckBox1" << "RadioButton3" << "a\\D" << QStringList{"M5"};
+        QTest::newRow("quote and backslash") << "RzCheckBox1" << "RadioButton1" << "Kaya\\Demir O'T" << QStringList{"M5"};
+        QTest::newRow("empty text lists all") << "RzCheckBox1" << "RadioButton3" << ""
+                                              << QStringList{"M1", "M2", "M3", "M4", "M5"};
+        QTest::newRow("by code") << "RzCheckBox3" << "RadioButton1" << "M" << QStringList{"M1", "M2", "M3", "M4", "M5"};
         QTest::newRow("Turkish case") << "RzCheckBox1" << "RadioButton3" << "ÖZCAN" << QStringList{"M2"};
     }
     void customerSearch()
@@ -141,8 +159,8 @@ private slots:
         QTest::newRow("creditors") << "Alacaklı Müşteri Listesi" << QStringList{"M4"};
         QTest::newRow("debtors") << "Borçlu Müşteri Listesi" << QStringList{"M3"};
         QTest::newRow("active") << "Aktif Müşteri Listesi" << QStringList{"M1", "M3", "M4"};
-        QTest::newRow("passive") << "Pasif Müşteri Listesi" << QStringList{"M2"};
-        QTest::newRow("all") << "Tüm Müşteri Listesi" << QStringList{"M1", "M2", "M3", "M4"};
+        QTest::newRow("passive") << "Pasif Müşteri Listesi" << QStringList{"M2", "M5"};
+        QTest::newRow("all") << "Tüm Müşteri Listesi" << QStringList{"M1", "M2", "M3", "M4", "M5"};
     }
     void customerFilters()
     {
@@ -224,6 +242,170 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, ok);
         QCOMPARE(TAnaMenu_Frm::epostagecerli(text), ok);
+    }
+
+    void exportItemsWriteTheirList_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("customers xlsx") << "Müşteri Listesi: Listeyi Excel'e Gönder" << "Liste Excel'e Gönderilecek"
+                                        << "MusteriListe.xlsx" << "";
+        QTest::newRow("customers html") << "Müşteri Listesi: Listeyi Html'e Gönder" << "Liste Html'e Gönderilecek"
+                                        << "MusteriListe.html" << "O&#39;Brien Oto";
+        QTest::newRow("services xml") << "Servis Listesi: Listeyi Xml'e Gönder" << "Liste Xml'e Gönderilecek"
+                                      << "ServisListe.xml" << "06 ZZ 1";
+    }
+    // The pop-up items of both lists reach the export dialog with their code,
+    // and every row of the list is written, not only the rows on screen.
+    void exportItemsWriteTheirList()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, heading);
+        QFETCH(QString, file);
+        QFETCH(QString, expected);
+        shell::runOpener(QStringLiteral("Tüm Müşteri Listesi"));
+        shell::runOpener(QStringLiteral("Tüm Servis Listesi"));
+        QStringList opened;
+        Tgonderyolfrm::fileOpener = [&opened](const QString &path) { opened << path; };
+        if (!gonderyolfrm) new Tgonderyolfrm(w);
+        QTemporaryDir dir;
+        gonderyolfrm->cxTextEdit1->setText(dir.path());
+        QAction *a = w->menuItem(item);
+        QVERIFY(a && a->isEnabled());
+        const bool ok = testsupport::withModal([a] { a->trigger(); },
+                                               [&](QWidget *modal) {
+                                                   QCOMPARE(modal, static_cast<QWidget *>(gonderyolfrm));
+                                                   QCOMPARE(gonderyolfrm->Label1->text(), heading);
+                                                   gonderyolfrm->RzBitBtn1->click();
+                                                   gonderyolfrm->RzBitBtn2->click();
+                                               });
+        QVERIFY(ok);
+        const QString path = dir.filePath(file);
+        QCOMPARE(opened, QStringList{path});
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        if (!expected.isEmpty()) {
+            const QString body = QString::fromUtf8(f.readAll());
+            QVERIFY2(body.contains(expected) || body.contains(QString(expected).replace(QStringLiteral("&#39;"), QStringLiteral("'"))),
+                     qPrintable(body.left(400)));
+        }
+    }
+
+    void recordButtonsMoveOnTheShownList()
+    {
+        shell::runOpener(QStringLiteral("Tüm Müşteri Listesi"));
+        kit::Dataset *ds = DataModule1->sqlhesap;
+        w->RzToolbarButton3->click();
+        QCOMPARE(ds->row(), ds->recordCount() - 1);
+        w->RzToolbarButton2->click();
+        QCOMPARE(ds->row(), ds->recordCount() - 2);
+        w->RzToolbarButton1->click();
+        QCOMPARE(ds->row(), 0);
+        w->RzToolbarButton4->click();
+        QCOMPARE(ds->row(), 1);
+        shell::runOpener(QStringLiteral("Tüm Servis Listesi"));
+        DataModule1->sqltumservisler->first();
+        w->RzToolbarButton3->click();
+        QCOMPARE(DataModule1->sqltumservisler->row(), DataModule1->sqltumservisler->recordCount() - 1);
+        QCOMPARE(ds->row(), 1);   // the customer list stays where it was
+    }
+
+    void serviceSiteOpensInTheBrowser()
+    {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        db->exec(QStringLiteral("UPDATE parametreler SET SERVISSITE='https://servis.example.com/durum'"));
+        TDataModule1::reopen(DataModule1->parametreler);
+        w->RzToolbarButton12->click();
+        QCOMPARE(catcher.urls, QList<QUrl>{QUrl(QStringLiteral("https://servis.example.com/durum"))});
+        QCOMPARE(w->cxPageControl1->currentIndex(), int(TAnaMenu_Frm::WebPage));
+        QCOMPARE(w->Label4->text(), QStringLiteral("1"));
+        w->RzToolbarButton12->click();   // off again: back to the list
+        QCOMPARE(w->Label4->text(), QStringLiteral("0"));
+        QVERIFY(w->cxPageControl1->currentIndex() != int(TAnaMenu_Frm::WebPage));
+        QCOMPARE(catcher.urls.size(), 1);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    }
+
+    // A paper due on the 2nd of next month is listed on the 28th: ten days
+    // are a date interval, not a day-of-month sum.
+    void duePapersLookTenDaysAhead()
+    {
+        db->exec(QStringLiteral("INSERT INTO cektablo (PORTFOYNO, TIPI, DURUM, VADE_TARIHI, DOVIZ_TUTAR) VALUES "
+                                "('C1','Müşteri Çek','Pörtföy','2027-02-02', 10), "
+                                "('C2','Müşteri Çek','Pörtföy','2027-02-08', 20);"
+                                "INSERT INTO senettablo (PORTFOYNO, TIPI, DURUM, VADE_TARIHI, DOVIZ_TUTAR) VALUES "
+                                "('N1','Müşteri Senet','Pörtföy','2027-02-07', 30)"));
+        DataModule1->baglanti1.exec(QStringLiteral("SET timestamp = UNIX_TIMESTAMP('2027-01-28 09:00:00')"));
+        TDataModule1::reopen(DataModule1->sqlvgc);
+        TDataModule1::reopen(DataModule1->sqlvgs);
+        DataModule1->baglanti1.exec(QStringLiteral("SET timestamp = DEFAULT"));
+        QCOMPARE(column(DataModule1->sqlvgc, QStringLiteral("VADE_TARIHI")).size(), 1);
+        QCOMPARE(DataModule1->sqlvgc->fieldByName(QStringLiteral("VADE_TARIHI")).asDate(), QDate(2027, 2, 2));
+        QCOMPARE(DataModule1->sqlvgs->recordCount(), 1);
+        QCOMPARE(w->cekgrid->rowCount(), 1);
+        w->showDuePapers();
+        w->cxButton1->click();
+        QCOMPARE(w->cxPageControl1->currentIndex(), int(TAnaMenu_Frm::ServicePage));
+        db->exec(QStringLiteral("DELETE FROM cektablo; DELETE FROM senettablo"));
+    }
+
+    // The calendar's day view: add, move (the length stays), edit and delete
+    // one-off events; a recurring event is left exactly as stored.
+    void calendarKeepsOneOffEvents()
+    {
+        const QDate day(2027, 3, 15);
+        db->exec(QStringLiteral("INSERT INTO scheduler_tablo (ID, Type, Start, Finish, Caption, RecurrenceInfo) VALUES "
+                                "(7, 1, '2027-03-20 08:00', '2027-03-20 09:00', 'Haftalık bakım', X'0102FF00')"));
+        w->showCalendar(false);
+        QCOMPARE(w->cxPageControl1->currentIndex(), int(TAnaMenu_Frm::CalendarPage));
+        w->cxDateNavigator1->setSelectedDate(day);
+        kit::SqlTable *t = DataModule1->scheduler_tablo;
+        QCOMPARE(t->recordCount(), 0);
+        auto *add = testsupport::findChildNamed<QPushButton>(w, "SchedulerAdd");
+        auto *edit = testsupport::findChildNamed<QPushButton>(w, "SchedulerEdit");
+        auto *del = testsupport::findChildNamed<QPushButton>(w, "SchedulerDelete");
+        const auto fill = [](const QString &caption, const QDateTime &start) {
+            return [caption, start](QWidget *dlg) {
+                testsupport::findChildNamed<QLineEdit>(dlg, "Caption")->setText(caption);
+                if (start.isValid()) testsupport::findChildNamed<QDateTimeEdit>(dlg, "Start")->setDateTime(start);
+                dlg->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            };
+        };
+        QVERIFY(testsupport::withModal([add] { add->click(); }, fill(QStringLiteral("Ali Can'ın aracı"), {})));
+        QCOMPARE(t->recordCount(), 1);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT CONCAT(ID, '|', Type, '|', Start, '|', Finish, '|', Caption) "
+                                           "FROM scheduler_tablo WHERE Caption LIKE 'Ali%'")).toString(),
+                 QStringLiteral("8|0|2027-03-15 09:00:00|2027-03-15 10:00:00|Ali Can'ın aracı"));
+
+        // Moving to the next afternoon keeps the hour's length; the day view follows.
+        QVERIFY(testsupport::withModal([edit] { edit->click(); },
+                                       fill(QStringLiteral("Ali Can'ın aracı (fren)"), QDateTime(day.addDays(1), QTime(14, 0)))));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT CONCAT(Start, '|', Finish, '|', Caption) FROM scheduler_tablo WHERE ID=8"))
+                     .toString(),
+                 QStringLiteral("2027-03-16 14:00:00|2027-03-16 15:00:00|Ali Can'ın aracı (fren)"));
+        QCOMPARE(w->cxDateNavigator1->selectedDate(), day.addDays(1));
+        QCOMPARE(t->recordCount(), 1);
+
+        MessageRecorder rec;
+        rec.answerNext(QMessageBox::Yes);
+        del->click();
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM scheduler_tablo WHERE ID=8")).toInt(), 0);
+
+        // The recurring event: neither edited nor deleted, its pattern untouched.
+        w->cxDateNavigator1->setSelectedDate(QDate(2027, 3, 20));
+        QCOMPARE(t->recordCount(), 1);
+        rec.clear();
+        edit->click();
+        del->click();
+        QCOMPARE(rec.texts(), QStringList(2, QStringLiteral("Tekrarlanan randevular bu ekranda değiştirilemez.")));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT CONCAT(Start, '|', HEX(RecurrenceInfo)) FROM scheduler_tablo WHERE ID=7"))
+                     .toString(),
+                 QStringLiteral("2027-03-20 08:00:00|0102FF00"));
+        w->showCalendar(true);   // off again
+        QCOMPARE(w->Label3->text(), QStringLiteral("0"));
     }
 
     void closingAsksAndStoresLayouts()

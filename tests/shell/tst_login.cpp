@@ -156,6 +156,8 @@ private slots:
         QCOMPARE(loginfrm->cxComboBox1->currentText(), QStringLiteral("2025"));
         QVERIFY(loginfrm->RzEdit1->text().isEmpty());
         loginfrm->cxComboBox1->setEditText(QStringLiteral("2026 Ş"));
+        // The server is read but never written back, whatever the field holds at closing.
+        loginfrm->cxTextEdit1->setText(QStringLiteral("192.168.1.9"));
         loginfrm->close();
         QByteArray expected = before;
         expected.replace("Donem=2025", "Donem=2026 \xDE");

@@ -2,7 +2,9 @@
 // a local server (never the real one), and the rows and messages an update leaves.
 #include "data/datamodule1.h"
 #include "kit/db/connection.h"
+#include "kit/io/inifile.h"
 #include "kit/text/money.h"
+#include "shell/anamenuform.h"
 #include "shell/ratesfeed.h"
 #include "shell/rateupdate.h"
 #include "support/testdb.h"
@@ -14,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -168,15 +171,26 @@ private slots:
         QCOMPARE(r.rates.eur.selling, money(eurSelling.toLatin1()));
     }
 
+    // The central bank by default; the settings file's "Kur" "Adres", then
+    // the environment, name another server.
     void feedAddress()
     {
         const QByteArray saved = qgetenv("ARVELON_RATES_URL");
+        const QByteArray savedHome = qgetenv("ARVELON_HOME");
+        QTemporaryDir home;
+        qputenv("ARVELON_HOME", home.path().toUtf8());
         qunsetenv("ARVELON_RATES_URL");
         QCOMPARE(ratesfeed::feedUrl(), QUrl(QStringLiteral("https://www.tcmb.gov.tr/kurlar/today.xml")));
+        kit::IniFile ini(home.filePath(QStringLiteral("INI/Ayar.ini")));
+        ini.setValue(QStringLiteral("Kur"), QStringLiteral("Adres"), QStringLiteral("http://127.0.0.1:8/kurlar/today.xml"));
+        QVERIFY(ini.save());
+        QCOMPARE(ratesfeed::feedUrl(), QUrl(QStringLiteral("http://127.0.0.1:8/kurlar/today.xml")));
         qputenv("ARVELON_RATES_URL", "http://127.0.0.1:9/kurlar/today.xml");
         QCOMPARE(ratesfeed::feedUrl(), QUrl(QStringLiteral("http://127.0.0.1:9/kurlar/today.xml")));
         if (saved.isNull()) qunsetenv("ARVELON_RATES_URL");
         else qputenv("ARVELON_RATES_URL", saved);
+        if (savedHome.isNull()) qunsetenv("ARVELON_HOME");
+        else qputenv("ARVELON_HOME", savedHome);
     }
 
     void rateText_data()
@@ -264,10 +278,16 @@ private slots:
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
         server.body = fixture(QStringLiteral("today.xml"));
         QSignalSpy updated(rates::ratesNotifier(), &rates::RatesNotifier::ratesUpdated);
+        TAnaMenu_Frm window;
+        QCOMPARE(window.USD_SATIS->text(), QString());
         MessageRecorder rec;
         QVERIFY(rates::updateRates(QStringLiteral("admin"), server.url(), 5000));
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Güncelleme Tamam")});
         QCOMPARE(updated.count(), 1);
+        // The main window's status bar shows the stored rates.
+        QVERIFY2(window.USD_SATIS->text().endsWith(QStringLiteral("35,0501")), qPrintable(window.USD_SATIS->text()));
+        QVERIFY2(window.EUR_SATIS->text().endsWith(QStringLiteral("36,4758")), qPrintable(window.EUR_SATIS->text()));
+        QVERIFY(window.RzStatusPane2->text().startsWith(QStringLiteral("Güncelleme Tarihi : ")));
 
         kit::Connection &db = DataModule1->baglanti1;
         QSqlQuery q = db.exec(QStringLiteral(

@@ -8,7 +8,9 @@
 #include "kit/db/memtable.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/form.h"
+#include "shell/anamenuform.h"
 #include "shell/kilitform.h"
+#include "shell/menuregistry.h"
 #include "shell/kullaniciform.h"
 #include "shell/paroladegisform.h"
 #include "shell/rightsmenu.h"
@@ -24,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -130,6 +133,15 @@ class TestUsers : public QObject {
         guard.start(3000);
         b->click();
         QVERIFY2(guard.isActive(), "a modal window opened");
+    }
+
+    // Runs what should raise the screen lock, then unlocks it with ali's password.
+    static bool locksAndUnlocks(const std::function<void()> &trigger)
+    {
+        return withModal(trigger, [](QWidget *lock) {
+            QVERIFY(qobject_cast<Tkilitfrm *>(lock));
+            typeText(kilitfrm->cxTextEdit1, QStringLiteral("a1\n"));
+        });
     }
 
 private slots:
@@ -601,6 +613,55 @@ private slots:
         QVERIFY(!deniedByRights(newStock));
     }
 
+    // The program's own main window: a user without the stock and customer
+    // menus sees neither, and their keys F3 and F2 open nothing; the screen
+    // lock still comes with Ctrl+Q while "Parametreler" is closed.
+    void mainWindowRightsCloseMenusAndKeys()
+    {
+        db().exec(QStringLiteral("UPDATE kullanici_yetki SET STOK_ISLEMLERI='False', MUSTERI_ISLEMLERI='False', "
+                                 "PARAMETRELER='False', FATURA='True' WHERE KULLANICI_KODU=2"));
+        logIn(QStringLiteral("ali"), QStringLiteral("a1"), 2);
+        int stock = 0, customer = 0;
+        const QStringList stockCaptions{QStringLiteral("Yeni Stok                   [F3]"), QStringLiteral("Yeni Stok")};
+        const QStringList customerCaptions{QStringLiteral("Yeni Müşteri Kartı Aç           [F2]"),
+                                           QStringLiteral("Yeni Müşteri Kartı Aç")};
+        for (const QString &c : stockCaptions) shell::registerOpener(c, [&] { ++stock; });
+        for (const QString &c : customerCaptions) shell::registerOpener(c, [&] { ++customer; });
+        const auto unregister = qScopeGuard([&] {
+            for (const QString &c : stockCaptions + customerCaptions) shell::registerOpener(c, {});
+        });
+        installScreenLockHotKey(*qApp);
+
+        TAnaMenu_Frm w;
+        w.refreshMenuItems();
+        w.yetkiler();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();
+        QVERIFY(!w.topMenu(QStringLiteral("Stok İşlemleri"))->menuAction()->isVisible());
+        QVERIFY(!w.topMenu(QStringLiteral("Müşteri İşlemleri"))->menuAction()->isVisible());
+        QVERIFY(w.topMenu(QStringLiteral("Fatura"))->menuAction()->isVisible());
+        QTest::keyClick(w.cxTextEdit1, Qt::Key_F3);
+        QTest::keyClick(w.cxTextEdit1, Qt::Key_F2);
+        w.menuItem(QStringLiteral("Yeni Stok [F3]"))->trigger();
+        QCOMPARE(stock, 0);
+        QCOMPARE(customer, 0);
+
+        QVERIFY(locksAndUnlocks([&] { QTest::keyClick(w.cxTextEdit1, Qt::Key_Q, Qt::ControlModifier); }));
+
+        // With the rights given back the same keys open their forms.
+        db().exec(QStringLiteral("UPDATE kullanici_yetki SET STOK_ISLEMLERI='True', MUSTERI_ISLEMLERI='True', "
+                                 "PARAMETRELER='True' WHERE KULLANICI_KODU=2"));
+        logIn(QStringLiteral("ali"), QStringLiteral("a1"), 2);
+        w.yetkiler();
+        QTest::keyClick(w.cxTextEdit1, Qt::Key_F3);
+        QTest::keyClick(w.cxTextEdit1, Qt::Key_F2);
+        QCOMPARE(stock, 1);
+        QCOMPARE(customer, 1);
+        // The menu's "Ekran Kilidi" locks as the key does.
+        QVERIFY(locksAndUnlocks([&] { w.menuItem(QStringLiteral("Ekran Kilidi"))->trigger(); }));
+    }
+
     // ------------------------------------------------------------ delete right
 
     void deleteRight_data()
@@ -750,11 +811,7 @@ private slots:
                                                         QStringLiteral("True")));
         w.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w.window));
-        QVERIFY(withModal([&] { QTest::keyClick(&w.window, Qt::Key_Q, Qt::ControlModifier); },
-                          [&](QWidget *lock) {
-                              QVERIFY(qobject_cast<Tkilitfrm *>(lock));
-                              typeText(kilitfrm->cxTextEdit1, QStringLiteral("a1\n"));
-                          }));
+        QVERIFY(locksAndUnlocks([&] { QTest::keyClick(&w.window, Qt::Key_Q, Qt::ControlModifier); }));
         QCOMPARE(viaMenu, 0);
 
         // Also from inside another modal window.
@@ -762,11 +819,7 @@ private slots:
         other.setObjectName(QStringLiteral("other"));
         QVERIFY(withModal([&] { other.showModal(); },
                           [&](QWidget *) {
-                              QVERIFY(withModal([&] { QTest::keyClick(&other, Qt::Key_Q, Qt::ControlModifier); },
-                                                [&](QWidget *lock) {
-                                                    QVERIFY(qobject_cast<Tkilitfrm *>(lock));
-                                                    typeText(kilitfrm->cxTextEdit1, QStringLiteral("a1\n"));
-                                                }));
+                              QVERIFY(locksAndUnlocks([&] { QTest::keyClick(&other, Qt::Key_Q, Qt::ControlModifier); }));
                               other.close();
                           }));
     }
