@@ -6,6 +6,7 @@ PACKAGES=(
   qt6-base-dev libqt6sql6-mysql qt6-translations-l10n
   libxlsxwriter-dev libzip-dev libfreexl-dev libcurl4-openssl-dev
   fonts-dejavu-core mariadb-server mariadb-client
+  poppler-utils python3-aiosmtpd
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

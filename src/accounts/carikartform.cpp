@@ -9,7 +9,6 @@
 #include "data/datamodule2.h"
 #include "kit/db/dberror.h"
 #include "kit/db/sqlquery.h"
-#include "kit/report/report.h"
 #include "kit/text/dates.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
@@ -151,27 +150,6 @@ TCariKart_Frm::TCariKart_Frm(QWidget *parent) : kit::Form(parent)
     RzStatusPane1 = named(new QLabel(this), "RzStatusPane1");
     RzStatusPane1->setFrameShape(QFrame::StyledPanel);
     main->addWidget(RzStatusPane1);
-
-    raporservis = new kit::report::Report(this);
-    raporservis->setObjectName(QStringLiteral("raporservis"));
-    if (DataModule2) {
-        raporservis->setDataset(QStringLiteral("cariservisdata"), DataModule2->hafizaservis);
-        raporservis->excludeFields(QStringLiteral("cariservisdata"), {QStringLiteral("SAYIM")});
-        raporservis->setDataset(QStringLiteral("carihesapdata"), DataModule2->hafizahesap);
-        raporservis->excludeFields(QStringLiteral("carihesapdata"),
-                                   {QStringLiteral("POSTAKODU"), QStringLiteral("ULKE"), QStringLiteral("VNO_ODEME")});
-        raporservis->setDataset(QStringLiteral("cariparcadata"), DataModule2->hafizaparca);
-        raporservis->excludeFields(QStringLiteral("cariparcadata"), {QStringLiteral("OZELKOD1"), QStringLiteral("OZELKOD2"),
-                                                                     QStringLiteral("SAYIM"), QStringLiteral("SN")});
-    }
-    if (DataModule1)
-        raporservis->setDataset(
-            QStringLiteral("carisirketdata"), DataModule1->sirket,
-            {QStringLiteral("SN"), QStringLiteral("SIRKET_KODU"), QStringLiteral("KISA_SIRKET_ADI"),
-             QStringLiteral("SIRKET_UNVANI"), QStringLiteral("YETKILI"), QStringLiteral("TELEFON1"),
-             QStringLiteral("TELEFON2"), QStringLiteral("TELEFON3"), QStringLiteral("FAXNO"),
-             QStringLiteral("VERGIDAIRESI"), QStringLiteral("VERGINO"), QStringLiteral("ADRES"),
-             QStringLiteral("E-POSTA"), QStringLiteral("WEB")});
 
     // Create: the grids take the layouts the user left them in.
     for (kit::Grid *g : {gelisgrid, hesaphareketgrid}) {

@@ -120,8 +120,6 @@ public:
 
     // The vehicle history of the plate and customer, left on its last row.
     kit::SqlQuery *sqlbakimkontrol;
-    // raporservis: the job and acceptance forms.
-    kit::report::Report *raporservis;
 
     // ---- operations of the job editor
     void yeniservisno();

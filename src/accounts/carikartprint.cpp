@@ -1,6 +1,7 @@
 // The customer card's printed forms: the job form and the acceptance form,
 // and the job form mailed to the customer as a picture. All three go through
 // DataModule2's report component raporservis, loaded from its template each time.
+#include "accounts/cardbuffers.h"
 #include "accounts/carikartform.h"
 
 #include "accounts/servicejob.h"
@@ -34,14 +35,8 @@ QString setting(const char *column)
 bool ticked(const char *field)
 {
     kit::Dataset *job = DataModule2 ? DataModule2->hafizaservis : nullptr;
-    if (!job || !job->isActive() || job->isEmpty()) return false;
+    if (!accounts::holdsRow(job)) return false;
     return kit::isXText(job->fieldByName(QLatin1String(field)).asString());
-}
-
-// The data module's component; the card's own only when there is no module.
-kit::report::Report *serviceReport(TCariKart_Frm *card)
-{
-    return DataModule2 ? DataModule2->raporservis : card->raporservis;
 }
 
 } // namespace
@@ -60,7 +55,7 @@ void TCariKart_Frm::loadServiceForm(ServiceForm form)
     const QString path = form == ServiceForm::Job ? accounts::jobFormTemplate(setting("RAPORYOL"))
                                                   : accounts::acceptanceFormTemplate(setting("KABULYOL"));
     if (DataModule1 && !DataModule1->sirket->isActive()) TDataModule1::reopen(DataModule1->sirket);
-    kit::report::Report *report = serviceReport(this);
+    kit::report::Report *report = DataModule2->raporservis;
     report->loadFromFile(path, kit::report::Report::MissingFile::Throw);
     report->setScriptLines(
         accounts::accessoryScript(ticked("RADYO"), ticked("KRIKO"), ticked("RUHSAT"), ticked("STEPNE")));
@@ -78,7 +73,7 @@ void TCariKart_Frm::printServiceForm(ServiceForm form)
     }
     try {
         loadServiceForm(form);
-        serviceReport(this)->showPreview(this);
+        DataModule2->raporservis->showPreview(this);
     } catch (const std::exception &e) {
         Msg::dbError(e);
     }
@@ -101,7 +96,7 @@ void TCariKart_Frm::RzToolButton5Click()
     }
     try {
         loadServiceForm(ServiceForm::Job);
-        kit::report::Report *report = serviceReport(this);
+        kit::report::Report *report = DataModule2->raporservis;
         // A workshop without a logo still mails its forms.
         if (QFileInfo(logoFile()).isFile()) report->setPictureFile(QStringLiteral("Picture1"), logoFile());
         report->prepare();

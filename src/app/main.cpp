@@ -10,6 +10,7 @@
 #include "shell/gonderyolform.h"
 #include "shell/kayitform.h"
 #include "shell/kilitform.h"
+#include "shell/listprints.h"
 #include "shell/loginform.h"
 #include "shell/uyariform.h"
 #include "shell/yekulform.h"
@@ -36,6 +37,7 @@ int main(int argc, char **argv)
     registerDefinitionOpeners();
     registerStockOpeners();
     registerAccountOpeners();
+    registerListPrintOpeners();
     mainWindow->refreshMenuItems();
 
     login->show();

@@ -335,7 +335,8 @@ Template invoiceLayout()
                    {QStringLiteral("İSKONTO TOPLAM"), f(d, "ISKTUTAR")},
                    {QStringLiteral("ARA TOPLAM"), QStringLiteral("[<faturaustbilgiler.\"TOPLAMTUTAR\"> - <faturaustbilgiler.\"ISKTUTAR\">]")},
                    {QStringLiteral("KDV TUTAR %18"), f(d, "KDVTUTAR")},
-                   {QStringLiteral("GENEL TOPLAM"), f(d, "GENELTOPLAM")}});
+                   {QStringLiteral("GENEL TOPLAM"), f(d, "GENELTOPLAM")}},
+             5.5);
     l.text(sub, {0, 7, 95, 11}, QStringLiteral("Plaka : %1\nKm : %2").arg(f(d, "PLAKA_NO"), f(d, "KM")));
     l.text(sub, {0, 36, W, 10}, QStringLiteral("Yalnız : [yazi]")).setBold();
     return l.t;
@@ -376,7 +377,8 @@ Template oneSheetInvoiceLayout()
                   {{QStringLiteral("TOPLAM"), f(d, "TOPLAMTUTAR")},
                    {QStringLiteral("İSKONTO TOPLAM"), f(d, "ISKTUTAR")},
                    {QStringLiteral("KDV TUTAR"), f(d, "KDVTUTAR")},
-                   {QStringLiteral("GENEL TOPLAM"), f(d, "GENELTOPLAM")}});
+                   {QStringLiteral("GENEL TOPLAM"), f(d, "GENELTOPLAM")}},
+             5.5);
     l.text(sum, {100, 26, 56, 5.5}, QStringLiteral("TEVKİFAT KDV :")).setAlign(HAlign::Right).setVisible(
         QStringLiteral("<faturaustbilgiler.\"TEVKIFATKDVTUTAR\"> > 0"));
     l.money(sum, {156, 26, 34, 5.5}, f(d, "TEVKIFATKDVTUTAR"))

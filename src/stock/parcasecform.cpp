@@ -377,6 +377,21 @@ int Tparcasecfrm::openEdit(const stock::PartLine &line, stock::PartLineHost *hos
     return f->showModal();
 }
 
+stock::PickerCaller Tparcasecfrm::dataModuleCaller(const QString &mode, std::function<void()> hesapla,
+                                                  std::function<void()> newLine)
+{
+    stock::PickerCaller caller;
+    if (!DataModule2) return caller;
+    if (mode == stock::pickmode::SalesInvoice)
+        caller.handOver = stock::salesInvoiceHandOver(*DataModule2->faturahafiza, *DataModule2->faturaust, std::move(hesapla));
+    else if (mode == stock::pickmode::WarrantyInvoice)
+        caller.handOver =
+            stock::warrantyInvoiceHandOver(*DataModule2->faturahafiza, *DataModule2->faturaust, std::move(hesapla));
+    else if (mode == stock::pickmode::Retail)
+        caller.handOver = stock::retailHandOver(*DataModule2->hafizaliste, std::move(hesapla), std::move(newLine));
+    return caller;
+}
+
 void Tparcasecfrm::prepare(const QString &mode, const stock::PickerCaller &caller)
 {
     islemdurum = mode;

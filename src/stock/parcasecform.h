@@ -41,6 +41,15 @@ public:
     // The edit page for a line of the job on the customer card (mode "Parça").
     static int openEdit(const stock::PartLine &line, stock::PartLineHost *host);
 
+    // The caller of a code whose line buffer DataModule2 holds, for the
+    // editors that open the picker on it: "SFATURA" and "GFATURA" append to
+    // faturahafiza (DAHILMI from the header faturaust), "PERAKENDE" fills the
+    // current line of hafizaliste. `hesapla` is the editor's recompute,
+    // `newLine` the retail screen's focus of its next line. Any other code
+    // gets an empty caller: its form hands over buffers of its own.
+    static stock::PickerCaller dataModuleCaller(const QString &mode, std::function<void()> hesapla,
+                                                std::function<void()> newLine = {});
+
     // What open() does before showing: the caller code, the hand-over, the
     // price column's format, and a freshly read list.
     void prepare(const QString &mode, const stock::PickerCaller &caller);

@@ -4,7 +4,10 @@
 #include "kit/ui/msg.h"
 #include "shell/menuregistry.h"
 #include "stock/birimform.h"
+#include "stock/parcasecform.h"
 #include "stock/stokform.h"
+
+#include <QApplication>
 
 void registerStockOpeners()
 {
@@ -22,4 +25,19 @@ void registerStockOpeners()
     const auto newCard = [] { Tstokfrm::openNewFromMenu(); };
     shell::registerOpener(QStringLiteral("Yeni Stok                   [F3]"), newCard);
     shell::registerOpener(QStringLiteral("Yeni Stok"), newCard);
+
+    // The part picker's "Yeni Stok [ F2 ]": a new card whose code is the
+    // text searched for, with the presets of every opener but the stock list.
+    Tparcasecfrm::newStockCard = [](const QString &code) {
+        StockCardPreset preset;
+        preset.code = code;
+        Tstokfrm *f = nullptr;
+        try {
+            f = Tstokfrm::createNew(preset, QApplication::activeWindow());
+        } catch (const std::exception &e) {
+            kit::Msg::dbError(e);
+            return;
+        }
+        f->showModal();
+    };
 }

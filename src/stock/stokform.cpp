@@ -538,7 +538,14 @@ Tstokfrm *Tstokfrm::createExisting(const QString &code, int formdurum, QWidget *
 
 void Tstokfrm::openNewFromMenu()
 {
-    Tstokfrm *f = createNew();
+    Tstokfrm *f = nullptr;
+    try {
+        f = createNew();
+    } catch (const std::exception &e) {
+        // The definition lists could not be read: no card without them.
+        Msg::dbError(e);
+        return;
+    }
     f->showModal();
 }
 

@@ -460,6 +460,22 @@ private slots:
         QCOMPARE(textsOn(r.pages[0], u"r"_s).size(), 26);
     }
 
+    // A repeating header that starts a page of its own prints once there.
+    void headerOnANewPageOfItsOwnPrintsOnce()
+    {
+        auto first = numbered(2), second = numbered(2);
+        Template t;
+        t.addBand(BandType::MasterData, u"MA"_s, 10).setDataset(u"a"_s).addText(u"ra"_s, {0, 0, 20, 5}, u"[a.NO]"_s);
+        t.addBand(BandType::DataHeader, u"DH"_s, 10).addText(u"cols"_s, {0, 0, 50, 5}, u"No"_s);
+        t.band(u"DH"_s)->startNewPage = true;
+        t.band(u"DH"_s)->reprintOnNewPage = true;
+        t.addBand(BandType::MasterData, u"MB"_s, 10).setDataset(u"b"_s).addText(u"rb"_s, {0, 0, 20, 5}, u"[b.NO]"_s);
+        const PreparedReport r = render(t, {{u"a"_s, first.get(), {}, {}}, {u"b"_s, second.get(), {}, {}}});
+        QCOMPARE(r.pageCount(), 2);
+        QCOMPARE(textsOn(r.pages[1], u"cols"_s), QStringList{u"No"_s});
+        QCOMPARE(textsOn(r.pages[1], u"rb"_s), range(1, 2));
+    }
+
     void rowsWithoutDatasetPrintRowCountTimes()
     {
         Template t;

@@ -1,17 +1,22 @@
 // Units of measure: names are added without their outer blanks (duplicates
 // allowed), an empty name is refused, deleting asks first, and the menu item
-// opens the dialog over a fresh list.
+// opens the dialog over a fresh list. The stock openers registered at start-up
+// reach the units, the new stock card and, from the part picker, a new card
+// named after the search.
 #include "data/datamodule1.h"
 #include "kit/db/connection.h"
 #include "kit/ui/grid.h"
 #include "shell/menuregistry.h"
 #include "stock/birimform.h"
+#include "stock/parcasecform.h"
+#include "stock/partpicker.h"
 #include "stock/stockopeners.h"
 #include "stock/stokform.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSqlQuery>
 #include <QTest>
@@ -165,6 +170,39 @@ private slots:
                            });
             QVERIFY(ok);
         }
+    }
+
+    // The picker's "Yeni Stok [ F2 ]" is live once start-up registered it:
+    // the new card takes the searched text as its code, then the picker
+    // takes the focus back into its search box.
+    void pickerOpensANewCard()
+    {
+        QVERIFY(Tparcasecfrm::newStockCard);
+        QPointer<Tparcasecfrm> picker = new Tparcasecfrm;
+        picker->prepare(stock::pickmode::SalesInvoice, {});
+        picker->show();
+        picker->cxTextEdit1->setText(QStringLiteral("ABC"));
+        QVERIFY(picker->RzBitBtn3->isEnabled());
+        const bool ok = withModal([&] { QTest::keyClick(picker, Qt::Key_F2); },
+                                  [](QWidget *w) {
+                                      auto *f = qobject_cast<Tstokfrm *>(w);
+                                      QVERIFY(f);
+                                      QCOMPARE(f->kayitdurum, QStringLiteral("Yeni"));
+                                      QCOMPARE(f->formdurum, 0);
+                                      QCOMPARE(f->cxDBTextEdit1->text(), QStringLiteral("ABC"));
+                                      QCOMPARE(f->hafizastok->fieldByName(QStringLiteral("KDV")).asMoney(), kit::Money(20));
+                                      QCOMPARE(f->hafizastok->fieldByName(QStringLiteral("PARA_BIRIMI")).asString(),
+                                               QStringLiteral("TL"));
+                                      QCOMPARE(f->cxLookupComboBox1->currentText(), QStringLiteral("Adet"));
+                                      QCOMPARE(f->Label6->text(), QStringLiteral("Yeni Stok Kartı Ekleniyor."));
+                                      for (QPushButton *b : {f->RzBitBtn2, f->RzBitBtn3, f->RzBitBtn6, f->RzBitBtn5})
+                                          QVERIFY(!b->isEnabled());
+                                      f->RzBitBtn4->click();
+                                  });
+        QVERIFY(ok);
+        QVERIFY(picker);
+        QCOMPARE(picker->focusWidget(), picker->cxTextEdit1);
+        delete picker.data();
     }
 };
 

@@ -662,11 +662,17 @@ private slots:
             ++recomputes;
             linesAtRecompute = lines.recordCount();
         };
-        HandOver h = mode == pickmode::SalesInvoice      ? salesInvoiceHandOver(lines, header, recompute)
-                     : mode == pickmode::WarrantyInvoice ? warrantyInvoiceHandOver(lines, header, recompute)
-                     : mode == pickmode::PurchaseInvoice ? purchaseInvoiceHandOver(lines, header, recompute)
-                                                         : servicesInvoiceHandOver(lines, header, recompute);
-        QPointer<Tparcasecfrm> f = picker(mode, {h, nullptr, QStringLiteral(",0.000")});
+        // The sales and warranty invoices write into DataModule2's buffers, as
+        // the picker wires them; the other two editors hand over their own.
+        PickerCaller caller;
+        if (mode == pickmode::SalesInvoice || mode == pickmode::WarrantyInvoice)
+            caller = Tparcasecfrm::dataModuleCaller(mode, recompute);
+        else
+            caller.handOver = mode == pickmode::PurchaseInvoice ? purchaseInvoiceHandOver(lines, header, recompute)
+                                                                : servicesInvoiceHandOver(lines, header, recompute);
+        QVERIFY(caller.handOver);
+        caller.priceFormat = QStringLiteral(",0.000");
+        QPointer<Tparcasecfrm> f = picker(mode, caller);
         QCOMPARE(f->parcaeklegrid->displayFormat(QStringLiteral("BIRIMFIYAT")), QStringLiteral(",0.000"));
         choose(f, QStringLiteral("FR-100"));
         QVERIFY(!f || !f->isVisible());
@@ -760,7 +766,8 @@ private slots:
         const int before = basket.recordCount();
         int recomputes = 0, newLines = 0;
         QPointer<Tparcasecfrm> f = picker(
-            pickmode::Retail, {retailHandOver(basket, [&] { ++recomputes; }, [&] { ++newLines; }), nullptr, {}});
+            pickmode::Retail,
+            Tparcasecfrm::dataModuleCaller(pickmode::Retail, [&] { ++recomputes; }, [&] { ++newLines; }));
         f->cxCheckBox1->setChecked(serial);
         choose(f, QStringLiteral("FR-100"));
 

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QImage>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 
 #include <optional>
 
@@ -202,6 +203,7 @@ private:
     double m_y = 0, m_bottom = 0, m_colTop = 0, m_colMaxY = 0;
     int m_col = 0;
     bool m_placedInColumn = false;
+    const CBand *m_printing = nullptr;   // the band printBand is placing
     std::vector<CBand *> m_activeRuns;
     QHash<QString, std::shared_ptr<const QImage>> m_pictures;
 };
@@ -746,10 +748,13 @@ void Renderer::startPage(bool first)
     if (first && m_title) printFixed(m_title, false);
     if (m_pageHeader && (!first || m_pageHeader->band->printOnFirstPage)) printFixed(m_pageHeader, false);
     m_colTop = m_colMaxY = m_y;
+    // A header that is itself the band being printed when the page breaks
+    // is printed by its own caller on the new page, not twice.
     for (CBand *run : m_activeRuns) {
-        if (run->header && run->header->band->reprintOnNewPage) printFixed(run->header, run->header->inColumns);
+        if (run->header && run->header != m_printing && run->header->band->reprintOnNewPage)
+            printFixed(run->header, run->header->inColumns);
         for (CBand *g : run->groups)
-            if (g->groupOpen && g->band->reprintOnNewPage) printFixed(g, g->inColumns);
+            if (g != m_printing && g->groupOpen && g->band->reprintOnNewPage) printFixed(g, g->inColumns);
     }
 }
 
@@ -788,6 +793,7 @@ void Renderer::breakColumnOrPage(bool inColumns)
 
 void Renderer::printBand(CBand &b)
 {
+    const QScopedValueRollback<const CBand *> printing(m_printing, &b);
     if (b.band->startNewPage && m_placedInColumn) newPage();
     auto out = build(b);
     if (!out) return;
