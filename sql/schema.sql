@@ -799,7 +799,8 @@ CREATE TABLE IF NOT EXISTS `stok_hareket` (
   `FAKS` VARCHAR(16) NULL DEFAULT '',
   `ADRES` VARCHAR(250) NULL DEFAULT '',
   `PS` INT NULL DEFAULT 0,
-  KEY `ix_stok_hareket_STOK_KODU_SAYIM` (`STOK_KODU`, `SAYIM`),
+  -- The balance rule reads GC and MIKTAR of a code's counting rows: from this index alone.
+  KEY `ix_stok_hareket_STOK_KODU_SAYIM` (`STOK_KODU`, `SAYIM`, `GC`, `MIKTAR`),
   KEY `ix_stok_hareket_REFNO_ISLEM` (`REFNO`, `ISLEM`),
   KEY `ix_stok_hareket_REFNO_STOK_KODU` (`REFNO`, `STOK_KODU`),
   KEY `ix_stok_hareket_PARCA_SN` (`PARCA_SN`),

@@ -85,7 +85,7 @@ Tparcasecfrm::Tparcasecfrm(QWidget *parent) : kit::Form(parent)
     IP = session().ip;
 
     sqlstok = new kit::SqlQuery(nullptr, QStringLiteral("sqlstok"), QString(), this);
-    stock::setAll(*sqlstok);
+    stock::setSearch(*sqlstok, QString(), stock::SearchField::Name, stock::Match::StartsWith);   // bounded, by name
     hafizagrup = new kit::MemTable(QStringLiteral("hafizagrup"),
                                    {{QStringLiteral("ISLEM_KODU"), kit::FieldType::String, 30, {}},
                                     {QStringLiteral("MIKTAR"), kit::FieldType::Money, 0, {}}},

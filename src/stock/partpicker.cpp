@@ -366,10 +366,17 @@ QString likePattern(const QString &text, Match match)
 
 namespace {
 
-// Every list is ordered by name and bounded, so a keystroke never loads
-// the whole card file: the column searched and STOK_ADI are indexed.
+// The list with nothing typed is bounded, so opening the picker never loads the
+// whole card file; a search or a group lists every match, by name.
 const QString ListSelect = QStringLiteral("Select * FROM stok");
-QString listOrder() { return QStringLiteral("ORDER BY STOK_ADI ASC LIMIT %1").arg(ListLimit); }
+QString boundedOrder() { return QStringLiteral("ORDER BY STOK_ADI ASC LIMIT %1").arg(ListLimit); }
+const QString ByName = QStringLiteral("ORDER BY STOK_ADI ASC");
+
+// A pattern that starts with a wildcard can use no index. Ordered by the bare
+// column, the server would walk the name index and fetch card after card; ordered
+// by an expression of the name (same order, same collation) it reads the table
+// once and sorts what matched.
+const QString ScanByName = QStringLiteral("ORDER BY CONCAT(STOK_ADI, '') ASC");
 
 } // namespace
 
@@ -379,19 +386,19 @@ void setSearch(kit::SqlQuery &list, const QString &text, SearchField field, Matc
     list.clearParams();
     list.setSql(ListSelect);
     if (text.isEmpty()) {
-        list.addSql(listOrder());
+        list.addSql(boundedOrder());
         return;
     }
     if (field == SearchField::Barcode) {
         // A barcode is scanned whole: the match buttons do not apply.
         list.addSql(QStringLiteral("Where BARKOD = :ARANAN"));
-        list.addSql(listOrder());
+        list.addSql(ByName);
         list.setParam(QStringLiteral("ARANAN"), text);
         return;
     }
     // The column comes from our own table of names, never from typed text.
     list.addSql(QStringLiteral("Where %1 LIKE :ARANAN ESCAPE '!'").arg(searchColumn(field)));
-    list.addSql(listOrder());
+    list.addSql(match == Match::StartsWith ? ByName : ScanByName);
     list.setParam(QStringLiteral("ARANAN"), likePattern(text, match));
 }
 
@@ -406,7 +413,7 @@ void setGroup(kit::SqlQuery &list, const QString &operationCode)
         list.addSql(QStringLiteral("Where ISLEM_KODU = :ISLEM_KODU"));
         list.setParam(QStringLiteral("ISLEM_KODU"), operationCode);
     }
-    list.addSql(listOrder());
+    list.addSql(ByName);
 }
 
 void setAll(kit::SqlQuery &list)
@@ -414,7 +421,7 @@ void setAll(kit::SqlQuery &list)
     list.close();
     list.clearParams();
     list.setSql(ListSelect);
-    list.addSql(listOrder());
+    list.addSql(ByName);
 }
 
 void loadGroups(kit::Connection &conn, Dataset &groups)

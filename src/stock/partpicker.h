@@ -126,7 +126,7 @@ enum class Match { StartsWith, EndsWith, Contains };
 QStringList searchFieldCaptions();
 QString searchColumn(SearchField field);
 
-// The list shows at most this many cards, by name; a search narrows it.
+// With nothing typed the list shows at most this many cards, by name.
 constexpr int ListLimit = 500;
 
 // The LIKE pattern for the typed text, its own %, _ and ! taken literally

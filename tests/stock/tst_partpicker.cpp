@@ -35,8 +35,6 @@ using namespace stock;
 
 namespace {
 
-Money M(const char *text) { return Money::fromString(QString::fromLatin1(text)); }
-
 const QString Job = QStringLiteral("SRVKA2603020ABCDEF");
 const QDate Arrival(2026, 3, 2);
 
@@ -72,6 +70,10 @@ const Card Cards[] = {
 };
 
 } // namespace
+
+// A bound that only a fault of the kind "one query per row" or "the whole
+// file for a keystroke" breaks; the figures themselves are benchmarked.
+constexpr qint64 SlowMs = 10000;
 
 class TestPartPicker : public QObject {
     Q_OBJECT
@@ -177,6 +179,17 @@ class TestPartPicker : public QObject {
     {
         e->setFocus();
         testsupport::typeText(e, text);
+    }
+
+    void fillHundredThousandCards()
+    {
+        if (count(QStringLiteral("stok")) == 100000) return;
+        exec(QStringLiteral("DELETE FROM stok"));
+        exec(QStringLiteral(
+            "INSERT INTO stok (STOK_KODU, STOK_ADI, BARKOD, MARKA, ISLEM_KODU, BIRIMFIYAT, BAKIYE) "
+            "SELECT CONCAT('P', LPAD(seq, 6, '0')), CONCAT('Parça ', seq), CONCAT('869', LPAD(seq, 10, '0')), "
+            "ELT(1 + seq % 4, 'Bosch', 'Valeo', 'Mann', 'Febi'), ELT(1 + seq % 3, 'YP', 'HI', 'UP'), seq % 50, "
+            "seq % 7 FROM seq_1_to_100000"));
     }
 
 private slots:
@@ -860,12 +873,13 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("rows");   // -1: the bounded list
         QTest::newRow("nothing typed") << 0 << 2 << "" << -1;
+        // A search lists every match, however many.
         QTest::newRow("code starts") << 0 << 0 << "p09999" << 10;
         QTest::newRow("code ends") << 0 << 1 << "77777" << 1;
-        QTest::newRow("code contains, many") << 0 << 2 << "0" << -1;
+        QTest::newRow("code contains, every card") << 0 << 2 << "0" << 100000;
         QTest::newRow("name contains") << 1 << 2 << "parça 4242" << 11;
-        QTest::newRow("name starts, every card") << 1 << 0 << "PARÇA" << -1;
-        QTest::newRow("make contains") << 3 << 2 << "os" << -1;
+        QTest::newRow("name starts, every card") << 1 << 0 << "PARÇA" << 100000;
+        QTest::newRow("make contains") << 3 << 2 << "os" << 25000;
         QTest::newRow("barcode") << 5 << 2 << "8690000012345" << 1;
         QTest::newRow("no match") << 1 << 2 << "yok böyle" << 0;
     }
@@ -876,12 +890,7 @@ private slots:
         QFETCH(int, match);
         QFETCH(QString, text);
         QFETCH(int, rows);
-        if (count(QStringLiteral("stok")) < 100000)
-            exec(QStringLiteral(
-                "INSERT INTO stok (STOK_KODU, STOK_ADI, BARKOD, MARKA, ISLEM_KODU, BIRIMFIYAT, BAKIYE) "
-                "SELECT CONCAT('P', LPAD(seq, 6, '0')), CONCAT('Parça ', seq), CONCAT('869', LPAD(seq, 10, '0')), "
-                "ELT(1 + seq % 4, 'Bosch', 'Valeo', 'Mann', 'Febi'), ELT(1 + seq % 3, 'YP', 'HI', 'UP'), seq % 50, "
-                "seq % 7 FROM seq_1_to_100000"));
+        fillHundredThousandCards();
 
         QElapsedTimer opening;
         opening.start();
@@ -893,17 +902,21 @@ private slots:
         t.start();
         search(f, field, match, text);
         const qint64 ms = t.elapsed();
-        QVERIFY2(ms < 1000, qPrintable(QStringLiteral("the search took %1 ms").arg(ms)));
-        if (rows < 0)
-            QCOMPARE(f->sqlstok->recordCount(), ListLimit);
-        else
-            QCOMPARE(f->sqlstok->recordCount(), rows);
+        QVERIFY2(ms < (rows < 1000 ? 1000 : SlowMs), qPrintable(QStringLiteral("the search took %1 ms").arg(ms)));
+        QCOMPARE(f->sqlstok->recordCount(), rows < 0 ? ListLimit : rows);
+        done(f);
+    }
 
-        t.restart();
+    void groupAllListsEveryCard()
+    {
+        fillHundredThousandCards();
+        QPointer<Tparcasecfrm> f = picker(pickmode::SalesInvoice);
+        QElapsedTimer t;
+        t.start();
         f->hafizagrup->setRow(f->hafizagrup->recordCount() - 1);   // "Tümü"
         f->cxGrid2DBTableView1DblClick();
-        QVERIFY2(t.elapsed() < 1000, qPrintable(QStringLiteral("the whole list took %1 ms").arg(t.elapsed())));
-        QCOMPARE(f->sqlstok->recordCount(), ListLimit);
+        QVERIFY2(t.elapsed() < SlowMs, qPrintable(QStringLiteral("the whole list took %1 ms").arg(t.elapsed())));
+        QCOMPARE(f->sqlstok->recordCount(), 100000);
         done(f);
     }
 };

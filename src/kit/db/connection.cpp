@@ -126,6 +126,21 @@ QSqlQuery Connection::exec(const QString &statement, const QVariantList &values)
     return q;
 }
 
+QSqlQuery Connection::select(const QString &statement, const QVariantList &values)
+{
+    if (!isOpen()) throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil."), statement);
+    const auto prepared = sqltext::preparePlaceholders(statement);
+    if (values.size() != prepared.names.size()) return exec(statement, values);   // exec reports the mismatch
+    QSqlQuery q(database());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.setForwardOnly(true);
+    // A statement the server cannot prepare runs as plain text instead.
+    if (!q.prepare(prepared.text)) return exec(statement, values);
+    for (int i = 0; i < values.size(); ++i) q.bindValue(i, bindable(values[i]));
+    if (!q.exec()) throw DbError(q.lastError().text(), statement);
+    return q;
+}
+
 QSqlQuery Connection::execNamed(const QString &statement, const QVariantMap &values)
 {
     const auto names = sqltext::preparePlaceholders(statement).names;

@@ -43,6 +43,10 @@ public:
     QSqlQuery exec(const QString &statement, const QVariantList &values = {});
     QSqlQuery execNamed(const QString &statement, const QVariantMap &values);
     int execAffected(const QString &statement, const QVariantList &values = {});
+    // One statement whose rows are read once, front to back (a list being
+    // loaded): always prepared, so the driver reads typed binary rows instead
+    // of re-measuring every text row for each value, and forward-only.
+    QSqlQuery select(const QString &statement, const QVariantList &values = {});
     QVariant scalar(const QString &statement, const QVariantList &values = {});
     // Runs a script of several statements without parameters (schema, seed).
     void runScript(const QString &script);

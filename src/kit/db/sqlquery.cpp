@@ -135,7 +135,7 @@ void SqlQuery::open()
     bool loaded = false;
     for (const QString &s : statements) {
         const auto names = sqltext::preparePlaceholders(s).names;
-        QSqlQuery q = c->exec(s, valuesFor(names));
+        QSqlQuery q = c->select(s, valuesFor(names));
         if (q.isSelect()) {
             loadResult(q);
             loaded = true;
