@@ -48,6 +48,21 @@ QString jobText(const char *name)
     return f.isValid() ? f.asString() : QString();
 }
 
+// Runs one step of the job editor; a refusal (`Refused`: the job's or a part
+// line's) or a database error is shown, and the step reports false.
+template <class Refused, class Step> bool runShown(Step step)
+{
+    try {
+        step();
+        return true;
+    } catch (const Refused &e) {
+        Msg::error(e.message());
+    } catch (const kit::DbError &e) {
+        Msg::dbError(e);
+    }
+    return false;
+}
+
 void editRow(kit::Dataset *ds)
 {
     if (ds->isEditing()) return;
@@ -111,15 +126,7 @@ void TCariKart_Frm::RzToolbarButton6Click()
     cxPageControl1->setEnabled(true);
     servisdurum = QStringLiteral("Yeni");
     startNewJobBuffers();
-    try {
-        yeniservisno();
-    } catch (const accounts::ServiceJobRefused &e) {
-        Msg::error(e.message());
-        return;
-    } catch (const kit::DbError &e) {
-        Msg::dbError(e);
-        return;
-    }
+    if (!runShown<accounts::ServiceJobRefused>([this] { yeniservisno(); })) return;
     kit::Dataset *job = jobBuffer();
     if (servisNoEdit->text().trimmed().isEmpty()) {
         editRow(job);
@@ -227,15 +234,9 @@ bool TCariKart_Frm::saveJob()
     for (int r = 0; snCol >= 0 && r < lines->recordCount(); ++r) in.lineSns << lines->valueAt(r, snCol).toInt();
 
     accounts::JobSaveResult result;
-    try {
-        result = accounts::saveJob(connection(), in, accounts::ServiceNumbers(connection()));
-    } catch (const accounts::ServiceJobRefused &e) {
-        Msg::error(e.message());
+    if (!runShown<accounts::ServiceJobRefused>(
+            [&] { result = accounts::saveJob(connection(), in, accounts::ServiceNumbers(connection())); }))
         return false;
-    } catch (const kit::DbError &e) {
-        Msg::dbError(e);
-        return false;
-    }
 
     // The buffers now hold the job as it was saved.
     job->edit();
@@ -307,15 +308,7 @@ void TCariKart_Frm::RzToolbarButton8Click()
     if (!Msg::ask(SERVISREFNO + QStringLiteral(" Nolu Servis Kartı İptal Edilecek\rDevam etmek istiyormusunuz?")))
         return;
 
-    try {
-        accounts::cancelJob(connection(), SERVISREFNO);
-    } catch (const accounts::ServiceJobRefused &e) {
-        Msg::error(e.message());
-        return;
-    } catch (const kit::DbError &e) {
-        Msg::dbError(e);
-        return;
-    }
+    if (!runShown<accounts::ServiceJobRefused>([this] { accounts::cancelJob(connection(), SERVISREFNO); })) return;
     DataModule1->logAction(session().userName, QStringLiteral("servis"), QStringLiteral("Servis Sil"), QString());
 
     try {
@@ -368,15 +361,7 @@ bool TCariKart_Frm::ensureJobNumber()
     // a job without one gets its number first.
     QString number = servisdurum == u"Eski" ? SERVISREFNO.trimmed() : QString();
     if (number.isEmpty()) {
-        try {
-            yeniservisno();
-        } catch (const accounts::ServiceJobRefused &e) {
-            Msg::error(e.message());
-            return false;
-        } catch (const kit::DbError &e) {
-            Msg::dbError(e);
-            return false;
-        }
+        if (!runShown<accounts::ServiceJobRefused>([this] { yeniservisno(); })) return false;
         number = servisno;
         serinouretildi = true;
     }
@@ -443,15 +428,7 @@ void TCariKart_Frm::RzToolButton2Click()
     if (sn <= 0 || code.isEmpty()) return;
     QString ref = lines->fieldByName(QStringLiteral("SERVISREFNO")).asString().trimmed();
     if (ref.isEmpty()) ref = SERVISREFNO;
-    try {
-        stock::PartLines(connection()).remove(sn, ref);
-    } catch (const stock::PartLineRefused &e) {
-        Msg::error(e.message());
-        return;
-    } catch (const kit::DbError &e) {
-        Msg::dbError(e);
-        return;
-    }
+    if (!runShown<stock::PartLineRefused>([&] { stock::PartLines(connection()).remove(sn, ref); })) return;
     stock::removeFromCard(*lines, sn, this);
     parcagrid->view()->setFocus();
 }

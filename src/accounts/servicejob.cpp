@@ -266,14 +266,8 @@ JobSaveResult saveJob(kit::Connection &conn, const JobSaveInput &in, const Servi
 
     // The sums come from the stored lines, so the row agrees with them even
     // after a line was removed since the last save.
-    const stock::JobTotals t = stock::PartLines(conn).updateJobTotals(serviceRef);
+    static_cast<stock::JobTotals &>(r) = stock::PartLines(conn).updateJobTotals(serviceRef);
     tx.commit();
-
-    r.labour = t.labour;
-    r.parts = t.parts;
-    r.up = t.up;
-    r.discount = t.discount;
-    r.total = t.total;
     return r;
 }
 

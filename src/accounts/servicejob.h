@@ -4,6 +4,7 @@
 // saved, the vehicle copied from the vehicle history, and the small rules the
 // card shares with its prints and openers.
 #include "kit/text/money.h"
+#include "stock/partlines.h"
 
 #include <QDate>
 #include <QSet>
@@ -89,10 +90,10 @@ struct JobSaveInput {
     QList<int> lineSns;
 };
 
-struct JobSaveResult {
+// The sums are the ones stored on the job row.
+struct JobSaveResult : stock::JobTotals {
     QString serviceNo;       // the number the job was saved under (also its reference)
     bool renumbered = false; // a new number was made during the save
-    kit::Money labour, parts, up, discount, total;   // the stored sums
 };
 
 // Saves the job in one transaction: the serviskart row (updated in place for

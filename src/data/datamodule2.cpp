@@ -327,80 +327,69 @@ Rates TDataModule2::startRetailSale()
 
 // ---------------------------------------------------------------- line values
 
-LineInput TDataModule2::invoiceLineInput(Dataset &l)
-{
-    LineInput in;
-    in.currency = l.fieldByName(QStringLiteral("PARA_BIRIMI")).asString();
-    in.unitPrice = l.fieldByName(QStringLiteral("BIRIMFIYATI")).asMoney();
-    in.vatIncluded = isXText(l.fieldByName(QStringLiteral("DAHILMI")).asString());
-    in.vatRate = l.fieldByName(QStringLiteral("KDV")).asMoney();
-    in.quantity = l.fieldByName(QStringLiteral("MIKTAR")).asMoney();
-    in.accountDiscount = l.fieldByName(QStringLiteral("CARIISK")).asMoney();
-    in.discount1 = l.fieldByName(QStringLiteral("ISK1")).asMoney();
-    in.discount2 = l.fieldByName(QStringLiteral("ISK2")).asMoney();
-    in.discount3 = l.fieldByName(QStringLiteral("ISK3")).asMoney();
-    return in;
-}
-
-LineAmounts TDataModule2::invoiceLineAmounts(Dataset &l)
-{
-    LineAmounts a;
-    a.unitPriceLira = l.fieldByName(QStringLiteral("BIRIMFIYATIYTL")).asMoney();
-    a.gross = l.fieldByName(QStringLiteral("TOPLAMTUTARYTL")).asMoney();
-    a.discount = l.fieldByName(QStringLiteral("ISKONTOYTL")).asMoney();
-    a.discountedUnitPrice = l.fieldByName(QStringLiteral("ISKBIRIMFIYATYTL")).asMoney();
-    a.vat = l.fieldByName(QStringLiteral("KDVTUTARIYTL")).asMoney();
-    a.total = l.fieldByName(QStringLiteral("SATIRTOPLAMIYTL")).asMoney();
-    a.undiscountedTotal = l.fieldByName(QStringLiteral("ISKSUZ_SATIRTOPLAM")).asMoney();
-    return a;
-}
-
 static void setMoney(Dataset &d, const QString &field, Money m) { d.fieldByName(field).setValue(QVariant::fromValue(m)); }
 
-void TDataModule2::setInvoiceLineAmounts(Dataset &l, const LineAmounts &a)
+namespace {
+
+// A line's money columns and where each goes in the calculation. The invoice
+// and the retail basket name a few columns differently; one list serves
+// reading and writing, so the two directions always agree.
+template <class T>
+using MoneyColumn = std::pair<const char *, Money T::*>;
+
+const MoneyColumn<LineInput> InvoiceInputColumns[] = {
+    {"BIRIMFIYATI", &LineInput::unitPrice}, {"KDV", &LineInput::vatRate},   {"MIKTAR", &LineInput::quantity},
+    {"CARIISK", &LineInput::accountDiscount}, {"ISK1", &LineInput::discount1}, {"ISK2", &LineInput::discount2},
+    {"ISK3", &LineInput::discount3}};
+const MoneyColumn<LineInput> RetailInputColumns[] = {
+    {"BIRIMFIYATI", &LineInput::unitPrice}, {"KDV", &LineInput::vatRate}, {"MIKTAR", &LineInput::quantity},
+    {"ISKONTO", &LineInput::discount1}};
+
+const MoneyColumn<LineAmounts> InvoiceAmountColumns[] = {
+    {"BIRIMFIYATIYTL", &LineAmounts::unitPriceLira},  {"TOPLAMTUTARYTL", &LineAmounts::gross},
+    {"ISKONTOYTL", &LineAmounts::discount},           {"ISKBIRIMFIYATYTL", &LineAmounts::discountedUnitPrice},
+    {"KDVTUTARIYTL", &LineAmounts::vat},              {"SATIRTOPLAMIYTL", &LineAmounts::total},
+    {"ISKSUZ_SATIRTOPLAM", &LineAmounts::undiscountedTotal}};
+const MoneyColumn<LineAmounts> RetailAmountColumns[] = {
+    {"BIRIMFIYATYTL", &LineAmounts::unitPriceLira}, {"TOPLAMTUTARYTL", &LineAmounts::gross},
+    {"ISKONTOYTL", &LineAmounts::discount},         {"ISKBIRIMFIYATYTL", &LineAmounts::discountedUnitPrice},
+    {"KDVTUTARIYTL", &LineAmounts::vat},            {"SATIRTOPLAMIYTL", &LineAmounts::total}};
+
+template <class T, std::size_t N>
+T readMoney(Dataset &l, const MoneyColumn<T> (&columns)[N], T into = {})
 {
-    setMoney(l, QStringLiteral("BIRIMFIYATIYTL"), a.unitPriceLira);
-    setMoney(l, QStringLiteral("TOPLAMTUTARYTL"), a.gross);
-    setMoney(l, QStringLiteral("ISKONTOYTL"), a.discount);
-    setMoney(l, QStringLiteral("ISKBIRIMFIYATYTL"), a.discountedUnitPrice);
-    setMoney(l, QStringLiteral("KDVTUTARIYTL"), a.vat);
-    setMoney(l, QStringLiteral("SATIRTOPLAMIYTL"), a.total);
-    setMoney(l, QStringLiteral("ISKSUZ_SATIRTOPLAM"), a.undiscountedTotal);
+    for (const auto &[field, member] : columns) into.*member = l.fieldByName(n(field)).asMoney();
+    return into;
 }
 
-LineInput TDataModule2::retailLineInput(Dataset &l)
+template <class T, std::size_t N>
+void writeMoney(Dataset &l, const MoneyColumn<T> (&columns)[N], const T &from)
+{
+    for (const auto &[field, member] : columns) setMoney(l, n(field), from.*member);
+}
+
+template <std::size_t N>
+LineInput lineInput(Dataset &l, const MoneyColumn<LineInput> (&columns)[N])
 {
     LineInput in;
     in.currency = l.fieldByName(QStringLiteral("PARA_BIRIMI")).asString();
-    in.unitPrice = l.fieldByName(QStringLiteral("BIRIMFIYATI")).asMoney();
     in.vatIncluded = isXText(l.fieldByName(QStringLiteral("DAHILMI")).asString());
-    in.vatRate = l.fieldByName(QStringLiteral("KDV")).asMoney();
-    in.quantity = l.fieldByName(QStringLiteral("MIKTAR")).asMoney();
-    in.discount1 = l.fieldByName(QStringLiteral("ISKONTO")).asMoney();
-    return in;
+    return readMoney(l, columns, in);
 }
 
-LineAmounts TDataModule2::retailLineAmounts(Dataset &l)
-{
-    LineAmounts a;
-    a.unitPriceLira = l.fieldByName(QStringLiteral("BIRIMFIYATYTL")).asMoney();
-    a.gross = l.fieldByName(QStringLiteral("TOPLAMTUTARYTL")).asMoney();
-    a.discount = l.fieldByName(QStringLiteral("ISKONTOYTL")).asMoney();
-    a.discountedUnitPrice = l.fieldByName(QStringLiteral("ISKBIRIMFIYATYTL")).asMoney();
-    a.vat = l.fieldByName(QStringLiteral("KDVTUTARIYTL")).asMoney();
-    a.total = l.fieldByName(QStringLiteral("SATIRTOPLAMIYTL")).asMoney();
-    return a;
-}
+} // namespace
 
-void TDataModule2::setRetailLineAmounts(Dataset &l, const LineAmounts &a)
-{
-    setMoney(l, QStringLiteral("BIRIMFIYATYTL"), a.unitPriceLira);
-    setMoney(l, QStringLiteral("TOPLAMTUTARYTL"), a.gross);
-    setMoney(l, QStringLiteral("ISKONTOYTL"), a.discount);
-    setMoney(l, QStringLiteral("ISKBIRIMFIYATYTL"), a.discountedUnitPrice);
-    setMoney(l, QStringLiteral("KDVTUTARIYTL"), a.vat);
-    setMoney(l, QStringLiteral("SATIRTOPLAMIYTL"), a.total);
-}
+LineInput TDataModule2::invoiceLineInput(Dataset &l) { return lineInput(l, InvoiceInputColumns); }
+
+LineAmounts TDataModule2::invoiceLineAmounts(Dataset &l) { return readMoney(l, InvoiceAmountColumns); }
+
+void TDataModule2::setInvoiceLineAmounts(Dataset &l, const LineAmounts &a) { writeMoney(l, InvoiceAmountColumns, a); }
+
+LineInput TDataModule2::retailLineInput(Dataset &l) { return lineInput(l, RetailInputColumns); }
+
+LineAmounts TDataModule2::retailLineAmounts(Dataset &l) { return readMoney(l, RetailAmountColumns); }
+
+void TDataModule2::setRetailLineAmounts(Dataset &l, const LineAmounts &a) { writeMoney(l, RetailAmountColumns, a); }
 
 // ---------------------------------------------------------------- line arithmetic on the buffers
 

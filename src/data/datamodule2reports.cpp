@@ -102,6 +102,17 @@ public:
         }
     }
 
+    // A list: the column heads at the top of every page (a band `headHeight`
+    // mm high) and under them a row for each record of `dataset`.
+    Band &table(const char *dataset, const QList<Column> &cols, double headHeight = 7)
+    {
+        Band &head = t.addBand(BandType::PageHeader, QStringLiteral("PageHeader1"), headHeight);
+        Band &rows = t.addBand(BandType::MasterData, QStringLiteral("MasterData1"), 6).setDataset(QString::fromLatin1(dataset));
+        rows.setStretch();
+        columns(head, rows, cols);
+        return rows;
+    }
+
     // Captioned amounts one under the other at the right edge of an A4
     // portrait band (caption up to x 156, amount to x 190); the last in bold.
     void totals(Band &b, double top, const QList<std::pair<QString, QString>> &rows, double step = 6)
@@ -252,22 +263,20 @@ Template statementLayout()
                     f("carihesapdata", "ISTEL"), f("carihesapdata", "ADRES"), f("carihesapdata", "ILCE"),
                     f("carihesapdata", "SEHIR")))
         .setFrame(QStringLiteral("all"));
-    Band &head = l.t.addBand(BandType::PageHeader, QStringLiteral("PageHeader1"), 8);
-    Band &rows = l.t.addBand(BandType::MasterData, QStringLiteral("MasterData1"), 6).setDataset(QStringLiteral("carihesaphareket"));
-    rows.setStretch();
-    l.columns(head, rows,
-              {{QStringLiteral("Tarih"), f("carihesaphareket", "TARIH"), 18},
-               {QStringLiteral("İşlem Türü"), f("carihesaphareket", "ISLEMTURU"), 24},
-               {QStringLiteral("Ödeme"), f("carihesaphareket", "ISLEM"), 16},
-               {QStringLiteral("Açıklama"), f("carihesaphareket", "ACIKLAMA"), 42},
-               {QStringLiteral("Plaka"), f("carihesaphareket", "PLAKA_NO"), 18},
-               {QStringLiteral("Borç"), f("carihesaphareket", "BORC"), 22, true},
-               {QStringLiteral("Alacak"), f("carihesaphareket", "ALACAK"), 22, true},
-               {QStringLiteral("D"), f("carihesaphareket", "DURUM"), 6},
-               // The running balance starts at zero with the printout; the
-               // carry-over is shown apart, from the devir variable.
-               {QStringLiteral("Bakiye"),
-                QStringLiteral("[SUM(<carihesaphareket.\"BORC\">) - SUM(<carihesaphareket.\"ALACAK\">)]"), 22, true}});
+    l.table("carihesaphareket",
+            {{QStringLiteral("Tarih"), f("carihesaphareket", "TARIH"), 18},
+             {QStringLiteral("İşlem Türü"), f("carihesaphareket", "ISLEMTURU"), 24},
+             {QStringLiteral("Ödeme"), f("carihesaphareket", "ISLEM"), 16},
+             {QStringLiteral("Açıklama"), f("carihesaphareket", "ACIKLAMA"), 42},
+             {QStringLiteral("Plaka"), f("carihesaphareket", "PLAKA_NO"), 18},
+             {QStringLiteral("Borç"), f("carihesaphareket", "BORC"), 22, true},
+             {QStringLiteral("Alacak"), f("carihesaphareket", "ALACAK"), 22, true},
+             {QStringLiteral("D"), f("carihesaphareket", "DURUM"), 6},
+             // The running balance starts at zero with the printout; the
+             // carry-over is shown apart, from the devir variable.
+             {QStringLiteral("Bakiye"),
+              QStringLiteral("[SUM(<carihesaphareket.\"BORC\">) - SUM(<carihesaphareket.\"ALACAK\">)]"), 22, true}},
+            8);
     Band &sum = l.t.addBand(BandType::Summary, QStringLiteral("ReportSummary1"), 26);
     l.totals(sum, 2,
              {{QStringLiteral("Devir :"), QStringLiteral("[devir]")},
@@ -306,6 +315,25 @@ const QList<Layout::Column> invoiceColumns()
             {QStringLiteral("Tutar"), f(d, "TOPLAMTUTARYTL"), 30, true}};
 }
 
+// The invoice lines' amounts up to the end of the current page.
+const QString PagesTotal = QStringLiteral("[SUM(<faturahareketlibilgiler.\"TOPLAMTUTARYTL\">, MasterData1, 2)]");
+
+// Both invoice forms: the header on every page, from page 2 on with the total
+// carried from the pages before, and 25 lines a page under it.
+Band &invoicePages(Layout &l, double W)
+{
+    Band &h = l.t.addBand(BandType::PageHeader, QStringLiteral("PageHeader1"), 44);
+    invoiceHeader(l, h, W);
+    l.text(h, {100, 28, 56, 5}, QStringLiteral("NAKLİ YEKÜN :")).setAlign(HAlign::Right).setBold().setVisible(QStringLiteral("Page# > 1"));
+    l.money(h, {156, 28, 34, 5}, PagesTotal)
+        .setBold()
+        .setVisible(QStringLiteral("Page# > 1"));
+    Band &rows = l.t.addBand(BandType::MasterData, QStringLiteral("MasterData1"), 6).setDataset(QStringLiteral("faturahareketlibilgiler"));
+    rows.rowsPerPage = 25;
+    l.columns(h, rows, invoiceColumns());
+    return rows;
+}
+
 Template invoiceLayout()
 {
     Layout l(QStringLiteral("Fatura"));
@@ -313,23 +341,14 @@ Template invoiceLayout()
     l.t.setVariable(QStringLiteral("yazi"), QStringLiteral("''"));
     const double W = 190;
     const char *d = "faturaustbilgiler";
-    Band &h = l.t.addBand(BandType::PageHeader, QStringLiteral("PageHeader1"), 44);
-    invoiceHeader(l, h, W);
-    // From page 2 on: the total carried from the pages before.
-    l.text(h, {100, 28, 56, 5}, QStringLiteral("NAKLİ YEKÜN :")).setAlign(HAlign::Right).setBold().setVisible(QStringLiteral("Page# > 1"));
-    l.money(h, {156, 28, 34, 5}, QStringLiteral("[SUM(<faturahareketlibilgiler.\"TOPLAMTUTARYTL\">, MasterData1, 2)]"))
-        .setBold()
-        .setVisible(QStringLiteral("Page# > 1"));
-    Band &rows = l.t.addBand(BandType::MasterData, QStringLiteral("MasterData1"), 6).setDataset(QStringLiteral("faturahareketlibilgiler"));
-    rows.rowsPerPage = 25;
-    l.columns(h, rows, invoiceColumns());
+    Band &rows = invoicePages(l, W);
     // A line's discount shows only when it has one.
     l.money(rows, {50, 0, 30, 6}, QStringLiteral("İsk. [faturahareketlibilgiler.\"ISKONTOYTL\"]"), 7)
         .setVisible(QStringLiteral("<faturahareketlibilgiler.\"ISK1\"> > 0"));
     // The subtotal of each full page of 25 lines.
     Band &sub = l.t.addBand(BandType::PageFooter, QStringLiteral("PageFooter1"), 50);
     l.text(sub, {100, 0, 56, 5.5}, QStringLiteral("ARA TOPLAM :")).setAlign(HAlign::Right).setBold();
-    l.money(sub, {156, 0, 34, 5.5}, QStringLiteral("[SUM(<faturahareketlibilgiler.\"TOPLAMTUTARYTL\">, MasterData1, 2)]")).setBold();
+    l.money(sub, {156, 0, 34, 5.5}, PagesTotal).setBold();
     l.totals(sub, 7,
                   {{QStringLiteral("TOPLAM"), f(d, "TOPLAMTUTAR")},
                    {QStringLiteral("İSKONTO TOPLAM"), f(d, "ISKTUTAR")},
@@ -352,15 +371,7 @@ Template oneSheetInvoiceLayout()
                           "kdv1tutar", "kdv2tutar", "kdv3tutar", "kdv4tutar", "dolar_toplam", "dolar_isk",
                           "dolar_aratoplam", "dolar_kdv", "dolar_geneltoplam"})
         l.t.setVariable(QString::fromLatin1(v), QStringLiteral("0"));
-    Band &h = l.t.addBand(BandType::PageHeader, QStringLiteral("PageHeader1"), 44);
-    invoiceHeader(l, h, W);
-    l.text(h, {100, 28, 56, 5}, QStringLiteral("NAKLİ YEKÜN :")).setAlign(HAlign::Right).setBold().setVisible(QStringLiteral("Page# > 1"));
-    l.money(h, {156, 28, 34, 5}, QStringLiteral("[SUM(<faturahareketlibilgiler.\"TOPLAMTUTARYTL\">, MasterData1, 2)]"))
-        .setBold()
-        .setVisible(QStringLiteral("Page# > 1"));
-    Band &rows = l.t.addBand(BandType::MasterData, QStringLiteral("MasterData1"), 6).setDataset(QStringLiteral("faturahareketlibilgiler"));
-    rows.rowsPerPage = 25;
-    l.columns(h, rows, invoiceColumns());
+    invoicePages(l, W);
     Band &sum = l.t.addBand(BandType::Summary, QStringLiteral("ReportSummary1"), 58);
     // VAT by rate: rate, base, amount.
     l.text(sum, {0, 2, 90, 5}, QStringLiteral("KDV %        Matrah        KDV Tutarı"), 8).setBold();
@@ -398,18 +409,15 @@ Template customerListLayout()
     Band &title = l.t.addBand(BandType::ReportTitle, QStringLiteral("ReportTitle1"), 34);
     l.letterhead(title, 0, 180, QStringLiteral("carisirketdata"));
     l.text(title, {0, 25, W, 8}, QStringLiteral("MÜŞTERİ LİSTESİ"), 13).setBold().setAlign(HAlign::Center);
-    Band &head = l.t.addBand(BandType::PageHeader, QStringLiteral("PageHeader1"), 7);
-    Band &rows = l.t.addBand(BandType::MasterData, QStringLiteral("MasterData1"), 6).setDataset(QString::fromLatin1(d));
-    rows.setStretch();
-    l.columns(head, rows,
-              {{QStringLiteral("Sıra"), QStringLiteral("[Line#]"), 11},
-               {QStringLiteral("Hesap Kodu"), f(d, "HESAP_KODU"), 28},
-               {QStringLiteral("Hesap Adı"), f(d, "HESAP_ADI"), 60},
-               {QStringLiteral("Adres"), f(d, "ADRES"), 70},
-               {QStringLiteral("İl"), f(d, "SEHIR"), 24},
-               {QStringLiteral("Borç"), f(d, "BORC_TOPLAM"), 28, true},
-               {QStringLiteral("Alacak"), f(d, "ALACAK_TOPLAM"), 28, true},
-               {QStringLiteral("Bakiye"), f(d, "BAKIYE"), 28, true}});
+    l.table(d,
+            {{QStringLiteral("Sıra"), QStringLiteral("[Line#]"), 11},
+             {QStringLiteral("Hesap Kodu"), f(d, "HESAP_KODU"), 28},
+             {QStringLiteral("Hesap Adı"), f(d, "HESAP_ADI"), 60},
+             {QStringLiteral("Adres"), f(d, "ADRES"), 70},
+             {QStringLiteral("İl"), f(d, "SEHIR"), 24},
+             {QStringLiteral("Borç"), f(d, "BORC_TOPLAM"), 28, true},
+             {QStringLiteral("Alacak"), f(d, "ALACAK_TOPLAM"), 28, true},
+             {QStringLiteral("Bakiye"), f(d, "BAKIYE"), 28, true}});
     Band &sum = l.t.addBand(BandType::Summary, QStringLiteral("ReportSummary1"), 8);
     l.text(sum, {0, 1, 193, 6}, QStringLiteral("TOPLAM ([COUNT(MasterData1)] müşteri) :")).setBold().setAlign(HAlign::Right);
     double x = 193;
@@ -430,22 +438,19 @@ Template retailSalesByLineLayout()
     Band &title = l.t.addBand(BandType::ReportTitle, QStringLiteral("ReportTitle1"), 16);
     l.text(title, {0, 0, W, 8}, QStringLiteral("PERAKENDE SATIŞ LİSTESİ"), 13).setBold().setAlign(HAlign::Center);
     l.text(title, {0, 8, W, 6}, QStringLiteral("Kalem Bazında"), 10).setAlign(HAlign::Center);
-    Band &head = l.t.addBand(BandType::PageHeader, QStringLiteral("PageHeader1"), 7);
-    Band &rows = l.t.addBand(BandType::MasterData, QStringLiteral("MasterData1"), 6).setDataset(QString::fromLatin1(d));
-    rows.setStretch();
-    l.columns(head, rows,
-              {{QStringLiteral("Sıra"), QStringLiteral("[Line#]"), 10},
-               {QStringLiteral("Tarih"), f(d, "TARIH"), 20},
-               {QStringLiteral("Stok Kodu"), f(d, "STOK_KODU"), 26},
-               {QStringLiteral("Stok Adı"), f(d, "STOK_ADI"), 50},
-               {QStringLiteral("Marka"), f(d, "MARKA"), 22},
-               {QStringLiteral("Model"), f(d, "MODEL"), 22},
-               {QStringLiteral("Açıklama"), f(d, "ACIKLAMA"), 33},
-               {QStringLiteral("Miktar"), f(d, "MIKTAR"), 14, false, QStringLiteral(",0.##")},
-               {QStringLiteral("Birim Fiyat"), f(d, "BIRIMFIYATYTL"), 22, true},
-               {QStringLiteral("Kdv %"), f(d, "KDV"), 10, false, QStringLiteral("0.##")},
-               {QStringLiteral("İskonto"), f(d, "ISKONTOYTL"), 22, true},
-               {QStringLiteral("Tutar"), f(d, "SATIRTOPLAMIYTL"), 26, true}});
+    l.table(d,
+            {{QStringLiteral("Sıra"), QStringLiteral("[Line#]"), 10},
+             {QStringLiteral("Tarih"), f(d, "TARIH"), 20},
+             {QStringLiteral("Stok Kodu"), f(d, "STOK_KODU"), 26},
+             {QStringLiteral("Stok Adı"), f(d, "STOK_ADI"), 50},
+             {QStringLiteral("Marka"), f(d, "MARKA"), 22},
+             {QStringLiteral("Model"), f(d, "MODEL"), 22},
+             {QStringLiteral("Açıklama"), f(d, "ACIKLAMA"), 33},
+             {QStringLiteral("Miktar"), f(d, "MIKTAR"), 14, false, QStringLiteral(",0.##")},
+             {QStringLiteral("Birim Fiyat"), f(d, "BIRIMFIYATYTL"), 22, true},
+             {QStringLiteral("Kdv %"), f(d, "KDV"), 10, false, QStringLiteral("0.##")},
+             {QStringLiteral("İskonto"), f(d, "ISKONTOYTL"), 22, true},
+             {QStringLiteral("Tutar"), f(d, "SATIRTOPLAMIYTL"), 26, true}});
     Band &sum = l.t.addBand(BandType::Summary, QStringLiteral("ReportSummary1"), 8);
     l.text(sum, {150, 1, 101, 6}, QStringLiteral("TOPLAM :")).setBold().setAlign(HAlign::Right);
     l.money(sum, {251, 1, 26, 6}, QStringLiteral("[SUM(<satiskalem.\"SATIRTOPLAMIYTL\">)]")).setBold();
@@ -495,17 +500,14 @@ Template retailSaleLayout()
     l.text(title, {0, 11, 95, 20},
            QStringLiteral("Fiş No : %1\nTarih : %2\nMüşteri : %3 %4").arg(f(h, "REFNO"), f(h, "TARIH"), f(h, "HESAP_KODU"), f(h, "HESAP_ADI")),
            9);
-    Band &head = l.t.addBand(BandType::PageHeader, QStringLiteral("PageHeader1"), 7);
-    Band &rows = l.t.addBand(BandType::MasterData, QStringLiteral("MasterData1"), 6).setDataset(QString::fromLatin1(d));
-    rows.setStretch();
-    l.columns(head, rows,
-              {{QStringLiteral("Stok Kodu"), f(d, "STOK_KODU"), 28},
-               {QStringLiteral("Stok Adı"), f(d, "STOK_ADI"), 56},
-               {QStringLiteral("Marka"), f(d, "MARKA"), 20},
-               {QStringLiteral("Model"), f(d, "MODEL"), 20},
-               {QStringLiteral("Miktar"), f(d, "MIKTAR"), 14, false, QStringLiteral(",0.##")},
-               {QStringLiteral("Birim Fiyat"), f(d, "BIRIMFIYATI"), 24, true},
-               {QStringLiteral("Tutar"), f(d, "SATIRTOPLAMIYTL"), 28, true}});
+    l.table(d,
+            {{QStringLiteral("Stok Kodu"), f(d, "STOK_KODU"), 28},
+             {QStringLiteral("Stok Adı"), f(d, "STOK_ADI"), 56},
+             {QStringLiteral("Marka"), f(d, "MARKA"), 20},
+             {QStringLiteral("Model"), f(d, "MODEL"), 20},
+             {QStringLiteral("Miktar"), f(d, "MIKTAR"), 14, false, QStringLiteral(",0.##")},
+             {QStringLiteral("Birim Fiyat"), f(d, "BIRIMFIYATI"), 24, true},
+             {QStringLiteral("Tutar"), f(d, "SATIRTOPLAMIYTL"), 28, true}});
     Band &sum = l.t.addBand(BandType::Summary, QStringLiteral("ReportSummary1"), 28);
     l.totals(sum, 2,
                   {{QStringLiteral("Ara Toplam :"), f(h, "TOPLAMTUTAR")},

@@ -4,7 +4,6 @@
 #include "kit/db/dberror.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/transaction.h"
-#include "kit/text/dates.h"
 #include "kit/text/format.h"
 #include "kit/text/money.h"
 #include "kit/ui/application.h"
@@ -211,10 +210,13 @@ void TAnaMenu_Frm::buildTopPanel(QWidget *host)
     RzCheckBox2->setPalette(pal);
 }
 
-static kit::Grid *makeGrid(QWidget *parent, const char *name, kit::Dataset *ds,
+// A list page: a read-only grid with a footer fills it; a double click on a
+// row runs `opener`. The page is the grid's parent.
+static kit::Grid *listPage(const char *pageName, const char *gridName, kit::Dataset *ds, const QString &opener,
                            const std::initializer_list<std::tuple<const char *, const char *, bool>> &cols)
 {
-    auto *g = named(new kit::Grid(parent), name);
+    auto *page = named(new QWidget, pageName);
+    auto *g = named(new kit::Grid(page), gridName);
     for (const auto &[field, caption, visible] : cols)
         g->addColumn(QString::fromLatin1(field), QString::fromUtf8(caption), visible);
     g->setDataset(ds);
@@ -222,14 +224,14 @@ static kit::Grid *makeGrid(QWidget *parent, const char *name, kit::Dataset *ds,
     g->setColumnsAutoWidth(true);
     g->setFooterVisible(true);
     g->setFilterAppliesToDataset(true);
+    QObject::connect(g, &kit::Grid::rowDoubleClicked, g, [opener] { shell::runOpener(opener); });
+    (new QVBoxLayout(page))->addWidget(g);
     return g;
 }
 
 QWidget *TAnaMenu_Frm::buildCustomerPage()
 {
-    auto *page = named(new QWidget, "tab_musteri");
-    auto *lay = new QVBoxLayout(page);
-    hesapgrid = makeGrid(page, "hesapgrid", DataModule1->sqlhesap,
+    hesapgrid = listPage("tab_musteri", "hesapgrid", DataModule1->sqlhesap, QStringLiteral("Müşteri Kartını Aç"),
                          {{"KULLANICI_ADI", "Kullanıcı", true},     {"DURUM", "Durum", true},
                           {"HESAP_KODU", "Müşteri Kodu", true},     {"HESAPREFNO", "Hesap Refno", false},
                           {"GRUBU", "Grubu", true},                 {"HESAP_ADI", "Müşteri Adı", true},
@@ -248,17 +250,12 @@ QWidget *TAnaMenu_Frm::buildCustomerPage()
         hesapgrid->setNullText(field, QStringLiteral("0"));
         hesapgrid->setSummary(field, kit::SummaryKind::Sum, QStringLiteral(",0.00"));
     }
-    connect(hesapgrid, &kit::Grid::rowDoubleClicked, this,
-            [] { shell::runOpener(QStringLiteral("Müşteri Kartını Aç")); });
-    lay->addWidget(hesapgrid);
-    return page;
+    return hesapgrid->parentWidget();
 }
 
 QWidget *TAnaMenu_Frm::buildServicePage()
 {
-    auto *page = named(new QWidget, "tab_servis");
-    auto *lay = new QVBoxLayout(page);
-    servisgrid = makeGrid(page, "servisgrid", DataModule1->sqltumservisler,
+    servisgrid = listPage("tab_servis", "servisgrid", DataModule1->sqltumservisler, QStringLiteral("Servis Kartını Aç"),
                           {{"HESAP_KODU", "Müşteri Kodu", true}, {"HESAP_ADI", "Müşteri Adı", true},
                            {"SERVISTURU", "Servis Türü", true},  {"SERVISNO", "Servis No", true},
                            {"GELIS_TARIHI", "Geliş Tarihi", true}, {"ARAC_TIPI", "Araç Tipi", true},
@@ -274,10 +271,7 @@ QWidget *TAnaMenu_Frm::buildServicePage()
         servisgrid->setDisplayFormat(QString::fromLatin1(f), QStringLiteral(",0.00;-,0.00"));
         servisgrid->setSummary(QString::fromLatin1(f), kit::SummaryKind::Sum, QStringLiteral(",0.00"));
     }
-    connect(servisgrid, &kit::Grid::rowDoubleClicked, this,
-            [] { shell::runOpener(QStringLiteral("Servis Kartını Aç")); });
-    lay->addWidget(servisgrid);
-    return page;
+    return servisgrid->parentWidget();
 }
 
 QWidget *TAnaMenu_Frm::buildWebPage()
@@ -568,7 +562,7 @@ void TAnaMenu_Frm::showEvent(QShowEvent *e)
         a->setEnabled(shell::hasOpener(a->objectName()) && any);
     }
     Label3->setText(QStringLiteral("0"));
-    Label1->setText(QStringLiteral("MÜŞTERİ LİSTESİ  -  %1 Kayıt Sayısı").arg(DataModule1->sqlhesap->recordCount()));
+    setCustomerTitle(QStringLiteral("Kayıt Sayısı"));
     cxTextEdit1->setFocus();
 }
 
@@ -745,7 +739,6 @@ void TAnaMenu_Frm::search()
 
 void TAnaMenu_Frm::serviceFilter(const QString &caption)
 {
-    const QString today = kit::sqlDate(QDate::currentDate());
     QString sql;
     QVariantList params;
     if (caption == u"Açık Servisler" || caption == u"Kapalı Servisler") {
@@ -768,7 +761,6 @@ void TAnaMenu_Frm::serviceFilter(const QString &caption)
     } else {
         return;
     }
-    Q_UNUSED(today);
     try {
         runStatement(DataModule1->sqltumservisler, {sql, params});
     } catch (const kit::DbError &e) {
@@ -785,14 +777,6 @@ void TAnaMenu_Frm::serviceFilter(const QString &caption)
         cxPageControl1->setCurrentIndex(ServicePage);
         checkOnly(RzCheckBox2);
         cxTextEdit1->setFocus();
-    } else if (caption == u"Tüm Servis Listesi") {
-        servisdurum();
-        sdurum = QStringLiteral("T");
-        cxPageControl1->setCurrentIndex(ServicePage);
-        untoggle();
-        checkOnly(RzCheckBox6);
-        setServiceTitle(QStringLiteral("Kayıtlı Servis Kartı Bulundu"));
-        cxTextEdit1->setFocus();
     } else if (caption.startsWith(u"Garanti")) {
         const int n = DataModule1->sqltumservisler->recordCount();
         Label1->setText(caption == u"Garantili Araç Listesi"
@@ -802,6 +786,10 @@ void TAnaMenu_Frm::serviceFilter(const QString &caption)
         cxPageControl1->setCurrentIndex(ServicePage);
         untoggle();
     } else {
+        if (caption == u"Tüm Servis Listesi") {
+            servisdurum();
+            sdurum = QStringLiteral("T");
+        }
         cxPageControl1->setCurrentIndex(ServicePage);
         untoggle();
         checkOnly(RzCheckBox6);
@@ -961,10 +949,35 @@ void TAnaMenu_Frm::showSchedulerDay(const QDate &day)
     filterSchedulerDay();
 }
 
+namespace {
+// What the calendar lets the user change of an event.
+struct Event {
+    QString caption;
+    QDateTime start, finish;
+    QString location, message;
+};
+} // namespace
+
+static Event eventAt(kit::SqlTable *t)
+{
+    return {t->fieldByName(QStringLiteral("Caption")).asString(), t->fieldByName(QStringLiteral("Start")).asDateTime(),
+            t->fieldByName(QStringLiteral("Finish")).asDateTime(), t->fieldByName(QStringLiteral("Location")).asString(),
+            t->fieldByName(QStringLiteral("Message")).asString()};
+}
+
+// Into the row being edited or appended.
+static void setEvent(kit::SqlTable *t, const Event &e)
+{
+    t->fieldByName(QStringLiteral("Caption")).setValue(e.caption);
+    t->fieldByName(QStringLiteral("Start")).setValue(e.start);
+    t->fieldByName(QStringLiteral("Finish")).setValue(e.finish);
+    t->fieldByName(QStringLiteral("Location")).setValue(e.location);
+    t->fieldByName(QStringLiteral("Message")).setValue(e.message);
+}
+
 // Asks for an event's fields; false when the user cancels or the times are wrong.
 // Moving the start moves the finish with it, so an event keeps its length.
-static bool editEvent(QWidget *parent, QString &caption, QDateTime &start, QDateTime &finish, QString &location,
-                      QString &message)
+static bool editEvent(QWidget *parent, Event &e)
 {
     kit::Form dlg(parent);
     dlg.setObjectName(QStringLiteral("Randevu"));
@@ -975,19 +988,19 @@ static bool editEvent(QWidget *parent, QString &caption, QDateTime &start, QDate
         e->setMaxLength(255);
         return e;
     };
-    auto *c = text("Caption", caption);
-    auto *s = named(new QDateTimeEdit(start, &dlg), "Start");
-    auto *f = named(new QDateTimeEdit(finish, &dlg), "Finish");
+    auto *c = text("Caption", e.caption);
+    auto *s = named(new QDateTimeEdit(e.start, &dlg), "Start");
+    auto *f = named(new QDateTimeEdit(e.finish, &dlg), "Finish");
     for (QDateTimeEdit *e : {s, f}) {
         e->setCalendarPopup(true);
         e->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
     }
-    QObject::connect(s, &QDateTimeEdit::dateTimeChanged, f, [f, was = start](const QDateTime &now) mutable {
+    QObject::connect(s, &QDateTimeEdit::dateTimeChanged, f, [f, was = e.start](const QDateTime &now) mutable {
         f->setDateTime(f->dateTime().addSecs(was.secsTo(now)));
         was = now;
     });
-    auto *l = text("Location", location);
-    auto *m = text("Message", message);
+    auto *l = text("Location", e.location);
+    auto *m = text("Message", e.message);
     form->addRow(QStringLiteral("Konu :"), c);
     form->addRow(QStringLiteral("Başlangıç :"), s);
     form->addRow(QStringLiteral("Bitiş :"), f);
@@ -1004,11 +1017,7 @@ static bool editEvent(QWidget *parent, QString &caption, QDateTime &start, QDate
     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     if (dlg.exec() != QDialog::Accepted) return false;
-    caption = c->text();
-    start = s->dateTime();
-    finish = f->dateTime();
-    location = l->text();
-    message = m->text();
+    e = {c->text(), s->dateTime(), f->dateTime(), l->text(), m->text()};
     return true;
 }
 
@@ -1028,20 +1037,17 @@ void TAnaMenu_Frm::addSchedulerEvent()
     kit::SqlTable *t = DataModule1->scheduler_tablo;
     if (!t->isActive()) return;
     const QDate day = cxDateNavigator1->selectedDate();
-    QString caption, location, message;
-    QDateTime start(day, QTime(9, 0)), finish(day, QTime(10, 0));
-    if (!editEvent(this, caption, start, finish, location, message)) return;
+    Event e;
+    e.start = QDateTime(day, QTime(9, 0));
+    e.finish = QDateTime(day, QTime(10, 0));
+    if (!editEvent(this, e)) return;
     try {
         kit::Transaction tx(DataModule1->baglanti1);
         const int id = DataModule1->baglanti1.scalar(QStringLiteral("SELECT COALESCE(MAX(ID),0)+1 FROM scheduler_tablo FOR UPDATE")).toInt();
         t->append();
         t->fieldByName(QStringLiteral("ID")).setValue(id);
         t->fieldByName(QStringLiteral("Type")).setValue(0);
-        t->fieldByName(QStringLiteral("Caption")).setValue(caption);
-        t->fieldByName(QStringLiteral("Start")).setValue(start);
-        t->fieldByName(QStringLiteral("Finish")).setValue(finish);
-        t->fieldByName(QStringLiteral("Location")).setValue(location);
-        t->fieldByName(QStringLiteral("Message")).setValue(message);
+        setEvent(t, e);
         t->post();
         tx.commit();
     } catch (const kit::DbError &e) {
@@ -1049,26 +1055,18 @@ void TAnaMenu_Frm::addSchedulerEvent()
         Msg::dbError(e);
         return;
     }
-    showSchedulerDay(start.date());
+    showSchedulerDay(e.start.date());
 }
 
 void TAnaMenu_Frm::editSchedulerEvent()
 {
     kit::SqlTable *t = DataModule1->scheduler_tablo;
     if (!t->isActive() || t->isEmpty() || !isOneOff(t)) return;
-    QString caption = t->fieldByName(QStringLiteral("Caption")).asString();
-    QString location = t->fieldByName(QStringLiteral("Location")).asString();
-    QString message = t->fieldByName(QStringLiteral("Message")).asString();
-    QDateTime start = t->fieldByName(QStringLiteral("Start")).asDateTime();
-    QDateTime finish = t->fieldByName(QStringLiteral("Finish")).asDateTime();
-    if (!editEvent(this, caption, start, finish, location, message)) return;
+    Event e = eventAt(t);
+    if (!editEvent(this, e)) return;
     try {
         t->edit();
-        t->fieldByName(QStringLiteral("Caption")).setValue(caption);
-        t->fieldByName(QStringLiteral("Start")).setValue(start);
-        t->fieldByName(QStringLiteral("Finish")).setValue(finish);
-        t->fieldByName(QStringLiteral("Location")).setValue(location);
-        t->fieldByName(QStringLiteral("Message")).setValue(message);
+        setEvent(t, e);
         t->post();
     } catch (const kit::DbError &e) {
         t->cancel();
@@ -1076,7 +1074,7 @@ void TAnaMenu_Frm::editSchedulerEvent()
         return;
     }
     // A moved event is shown on its new day.
-    showSchedulerDay(start.date());
+    showSchedulerDay(e.start.date());
 }
 
 void TAnaMenu_Frm::deleteSchedulerEvent()

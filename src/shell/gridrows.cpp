@@ -67,6 +67,15 @@ void RowAppender::dropBlankRows()
     if (removed > 0 && m_table->isActive()) m_table->refresh();
 }
 
+void RowAppender::dropBlankRowsOnClose()
+{
+    try {
+        dropBlankRows();
+    } catch (const std::exception &e) {
+        kit::Msg::dbError(e);
+    }
+}
+
 bool RowAppender::currentIsLast() const
 {
     const int lines = m_grid->model()->rowCount();

@@ -33,6 +33,9 @@ public:
     void appendRow();
     // Throws kit::DbError (nothing removed then).
     void dropBlankRows();
+    // dropBlankRows for a list whose window is closing: a database error is
+    // shown instead of thrown, and the window closes all the same.
+    void dropBlankRowsOnClose();
     bool isPendingBlank(qint64 sn) const;
 
 protected:

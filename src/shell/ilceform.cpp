@@ -66,9 +66,5 @@ bool Tilcefrm::formKeyDown(QKeyEvent *e)
 
 void Tilcefrm::formClose()
 {
-    try {
-        m_rows->dropBlankRows();
-    } catch (const std::exception &e) {
-        kit::Msg::dbError(e);
-    }
+    m_rows->dropBlankRowsOnClose();
 }

@@ -1,14 +1,12 @@
 #include "shell/kayitform.h"
 
 #include "kit/ui/savenotice.h"
+#include "shell/windowplace.h"
 
-#include <QApplication>
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMainWindow>
-#include <QScreen>
 #include <QStyle>
 
 Tkayitfrm *kayitfrm = nullptr;
@@ -62,15 +60,6 @@ void Tkayitfrm::showNotice() { kit::showSaveNotice(instance()); }
 
 void Tkayitfrm::formShow()
 {
-    // Centred on the main window; before there is one, on the screen.
     adjustSize();
-    QWidget *over = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow *>(w) && w->isVisible()) {
-            over = w;
-            break;
-        }
-    const QRect area = over ? over->frameGeometry()
-                            : (screen() ? screen()->availableGeometry() : QRect(0, 0, 800, 600));
-    move(area.center() - rect().center());
+    shell::centreOnMainWindow(this);
 }

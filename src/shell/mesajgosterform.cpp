@@ -3,15 +3,14 @@
 #include "data/datamodule1.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/msg.h"
+#include "shell/windowplace.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -90,13 +89,5 @@ void Tmesajgosterfrm::cikisClick()
 
 void Tmesajgosterfrm::formShow()
 {
-    QWidget *over = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow *>(w) && w->isVisible()) {
-            over = w;
-            break;
-        }
-    const QRect area = over ? over->frameGeometry()
-                            : (screen() ? screen()->availableGeometry() : QRect(0, 0, 800, 600));
-    move(area.center() - rect().center());
+    shell::centreOnMainWindow(this);
 }

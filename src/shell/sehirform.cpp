@@ -204,9 +204,5 @@ bool Tsehirfrm::formKeyDown(QKeyEvent *e)
 
 void Tsehirfrm::formClose()
 {
-    try {
-        m_rows->dropBlankRows();
-    } catch (const std::exception &e) {
-        kit::Msg::dbError(e);
-    }
+    m_rows->dropBlankRowsOnClose();
 }

@@ -83,9 +83,5 @@ void Tsitefrm::RzBitBtn1Click()
 
 void Tsitefrm::formClose()
 {
-    try {
-        m_rows->dropBlankRows();
-    } catch (const std::exception &e) {
-        kit::Msg::dbError(e);
-    }
+    m_rows->dropBlankRowsOnClose();
 }

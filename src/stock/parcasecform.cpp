@@ -71,6 +71,22 @@ public:
     }
 };
 
+// The add and edit pages: the entry rows over their two buttons, right-aligned.
+// Return in an entry field must not press a button.
+void layOutEntryPage(QWidget *page, QFormLayout *rows, QPushButton *confirm, QPushButton *cancel)
+{
+    auto *lay = new QVBoxLayout(page);
+    lay->addLayout(rows);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton *b : {confirm, cancel}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    lay->addLayout(buttons);
+    lay->addStretch(1);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- construction
@@ -302,18 +318,9 @@ QWidget *Tparcasecfrm::buildAddPage()
     cxRadioButton1 = r.byUnit;
     cxRadioButton2 = r.byAmount;
 
-    auto *lay = new QVBoxLayout(page);
-    lay->addLayout(r.form);
-    auto *buttons = new QHBoxLayout;
     cxButton1 = named(new QPushButton(QStringLiteral("Ekle"), page), "cxButton1");
     cxButton2 = named(new QPushButton(QStringLiteral("Vazgeç"), page), "cxButton2");
-    buttons->addStretch(1);
-    for (QPushButton *b : {cxButton1, cxButton2}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    lay->addLayout(buttons);
-    lay->addStretch(1);
+    layOutEntryPage(page, r.form, cxButton1, cxButton2);
 
     connect(cxButton1, &QPushButton::clicked, this, &Tparcasecfrm::cxButton1Click);
     connect(cxButton2, &QPushButton::clicked, this, &Tparcasecfrm::cxButton2Click);
@@ -340,18 +347,9 @@ QWidget *Tparcasecfrm::buildEditPage()
     cxRadioButton4 = r.byUnit;
     cxRadioButton3 = r.byAmount;
 
-    auto *lay = new QVBoxLayout(page);
-    lay->addLayout(r.form);
-    auto *buttons = new QHBoxLayout;
     cxButton5 = named(new QPushButton(QStringLiteral("Kaydet"), page), "cxButton5");
     cxButton4 = named(new QPushButton(QStringLiteral("Vazgeç"), page), "cxButton4");
-    buttons->addStretch(1);
-    for (QPushButton *b : {cxButton5, cxButton4}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    lay->addLayout(buttons);
-    lay->addStretch(1);
+    layOutEntryPage(page, r.form, cxButton5, cxButton4);
 
     connect(cxButton5, &QPushButton::clicked, this, &Tparcasecfrm::cxButton5Click);
     connect(cxButton4, &QPushButton::clicked, this, &Tparcasecfrm::cxButton4Click);

@@ -45,35 +45,11 @@ Money money(const QSqlQuery &q, const char *col) { return kit::moneyFromVariant(
 
 PartLine lineFromRow(const QSqlQuery &q)
 {
-    PartLine l;
+    PartLine l = readPartLine([&q](const char *col) { return text(q, col); },
+                              [&q](const char *col) { return money(q, col); });
     l.sn = q.value(QStringLiteral("SN")).toInt();
-    l.serviceNo = text(q, "SERVISNO");
-    l.serviceRefNo = text(q, "SERVISREFNO");
-    l.code = text(q, "STOK_KODU");
-    l.name = text(q, "STOK_ADI");
-    l.operationCode = text(q, "ISLEM_KODU");
-    l.serialNo = text(q, "SERI_NO");
-    l.unit = text(q, "BIRIMI");
-    l.make = text(q, "MARKA");
-    l.model = text(q, "MODEL");
-    l.currency = text(q, "PARA_BIRIMI");
-    l.barcode = text(q, "BARKOD");
-    l.specialCode1 = text(q, "OZELKOD1");
-    l.specialCode2 = text(q, "OZELKOD2");
-    l.plate = text(q, "PLAKA_NO");
-    l.technician = text(q, "TEKNISYEN");
-    l.countMark = text(q, "SAYIM");
-    l.quantity = money(q, "MIKTAR");
-    l.unitPrice = money(q, "SATIS_FIYATI");
-    l.vatRate = money(q, "KDV");
-    l.vatAmount = money(q, "KDVTUTAR");
-    l.gross = money(q, "TUTAR");
+    // parca keeps no net amount: it is what the VAT leaves of the gross.
     l.net = l.gross - l.vatAmount;
-    l.discount = money(q, "ISKONTOTUTAR");
-    l.cost = money(q, "MALIYET");
-    l.dealerPrice = money(q, "BAYI");
-    l.wholesalePrice = money(q, "TOPTAN");
-    l.profit = money(q, "KZ");
     return l;
 }
 
@@ -88,6 +64,39 @@ QVariant mv(Money m) { return QVariant::fromValue(m); }
 QVariant tv(const QString &s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
 
 } // namespace
+
+PartLine readPartLine(const std::function<QString(const char *)> &text,
+                      const std::function<Money(const char *)> &money)
+{
+    PartLine l;
+    l.serviceNo = text("SERVISNO");
+    l.serviceRefNo = text("SERVISREFNO");
+    l.code = text("STOK_KODU");
+    l.name = text("STOK_ADI");
+    l.operationCode = text("ISLEM_KODU");
+    l.serialNo = text("SERI_NO");
+    l.unit = text("BIRIMI");
+    l.make = text("MARKA");
+    l.model = text("MODEL");
+    l.currency = text("PARA_BIRIMI");
+    l.barcode = text("BARKOD");
+    l.specialCode1 = text("OZELKOD1");
+    l.specialCode2 = text("OZELKOD2");
+    l.plate = text("PLAKA_NO");
+    l.technician = text("TEKNISYEN");
+    l.countMark = text("SAYIM");
+    l.quantity = money("MIKTAR");
+    l.unitPrice = money("SATIS_FIYATI");
+    l.vatRate = money("KDV");
+    l.vatAmount = money("KDVTUTAR");
+    l.gross = money("TUTAR");
+    l.discount = money("ISKONTOTUTAR");
+    l.cost = money("MALIYET");
+    l.dealerPrice = money("BAYI");
+    l.wholesalePrice = money("TOPTAN");
+    l.profit = money("KZ");
+    return l;
+}
 
 PartLines::PartLines(kit::Connection &conn) : m_conn(conn) {}
 
@@ -272,11 +281,7 @@ PartLine PartLines::add(const ServiceJob &job, const PartCard &card, const PartL
     m.cardRef = card.code;
     m.group = card.group;
     m.name = input.name;
-    m.serialNo = card.serialNo;
-    m.unit = card.unit;
-    m.make = card.make;
-    m.model = card.model;
-    m.currency = card.currency;
+    copyCardTexts(m, card);
     m.quantity = a.quantity;
     m.accountCode = job.accountCode;
     m.accountName = job.accountName;
@@ -289,9 +294,6 @@ PartLine PartLines::add(const ServiceJob &job, const PartCard &card, const PartL
     m.dealerPrice = card.dealerPrice;
     m.wholesalePrice = card.wholesalePrice;
     m.profit = a.profit;
-    m.barcode = card.barcode;
-    m.specialCode1 = card.specialCode1;
-    m.specialCode2 = card.specialCode2;
     m.partLineSn = sn;
 
     StockLedger ledger(m_conn);
@@ -306,14 +308,7 @@ PartLine PartLines::add(const ServiceJob &job, const PartCard &card, const PartL
     l.code = card.code;
     l.name = input.name;
     l.operationCode = card.operationCode;
-    l.serialNo = card.serialNo;
-    l.unit = card.unit;
-    l.make = card.make;
-    l.model = card.model;
-    l.currency = card.currency;
-    l.barcode = card.barcode;
-    l.specialCode1 = card.specialCode1;
-    l.specialCode2 = card.specialCode2;
+    copyCardTexts(l, card);
     l.plate = job.plate;
     l.technician = job.technician;
     l.quantity = a.quantity;

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -62,6 +63,20 @@ struct PartCard {
     kit::Money dealerPrice;  // BAYI
     kit::Money wholesalePrice; // TOPTAN
 };
+
+// The descriptive texts a stock card passes on to each line and movement made
+// from it; every struct that carries them names them alike.
+template <class To, class From> void copyCardTexts(To &to, const From &from)
+{
+    to.serialNo = from.serialNo;
+    to.unit = from.unit;
+    to.make = from.make;
+    to.model = from.model;
+    to.currency = from.currency;
+    to.barcode = from.barcode;
+    to.specialCode1 = from.specialCode1;
+    to.specialCode2 = from.specialCode2;
+}
 
 // The amounts of one line.
 struct LineAmounts {
@@ -187,6 +202,12 @@ private:
 
     kit::Connection &m_conn;
 };
+
+// A line read column by column through `text` and `money` (a parca row or the
+// card's line buffer): every member but the SN and the net amount, which the
+// two keep differently.
+PartLine readPartLine(const std::function<QString(const char *)> &text,
+                      const std::function<kit::Money(const char *)> &money);
 
 // After an add or an edit has been stored: puts the line into the card's line
 // buffer (the record with its SN, or a new one), posts it, then runs the

@@ -178,14 +178,7 @@ PartCard PickedCard::toPartCard() const
     p.name = name;
     p.operationCode = operationCode;
     p.group = group;
-    p.serialNo = serialNo;
-    p.unit = unit;
-    p.make = make;
-    p.model = model;
-    p.currency = currency;
-    p.barcode = barcode;
-    p.specialCode1 = specialCode1;
-    p.specialCode2 = specialCode2;
+    copyCardTexts(p, *this);
     p.vatRate = vatRate;
     p.salePrice = salePrice;
     p.cost = cost;
@@ -290,37 +283,12 @@ PartLine editServicePart(kit::Connection &conn, int sn, const QString &serviceNo
 
 PartLine partLineFromBuffer(Dataset &b)
 {
-    PartLine l;
-    if (!hasRow(b)) return l;
+    if (!hasRow(b)) return PartLine();
+    PartLine l = readPartLine([&b](const char *col) { return str(b, col); },
+                              [&b](const char *col) { return money(b, col); });
     const kit::Field sn = b.findField(QStringLiteral("SN"));
     l.sn = sn.isValid() ? sn.asInteger() : 0;
-    l.serviceNo = str(b, "SERVISNO");
-    l.serviceRefNo = str(b, "SERVISREFNO");
-    l.code = str(b, "STOK_KODU");
-    l.name = str(b, "STOK_ADI");
-    l.operationCode = str(b, "ISLEM_KODU");
-    l.serialNo = str(b, "SERI_NO");
-    l.unit = str(b, "BIRIMI");
-    l.make = str(b, "MARKA");
-    l.model = str(b, "MODEL");
-    l.currency = str(b, "PARA_BIRIMI");
-    l.barcode = str(b, "BARKOD");
-    l.specialCode1 = str(b, "OZELKOD1");
-    l.specialCode2 = str(b, "OZELKOD2");
-    l.plate = str(b, "PLAKA_NO");
-    l.technician = str(b, "TEKNISYEN");
-    l.countMark = str(b, "SAYIM");
-    l.quantity = money(b, "MIKTAR");
-    l.unitPrice = money(b, "SATIS_FIYATI");
     l.net = money(b, "TOPLAM");
-    l.vatRate = money(b, "KDV");
-    l.vatAmount = money(b, "KDVTUTAR");
-    l.gross = money(b, "TUTAR");
-    l.discount = money(b, "ISKONTOTUTAR");
-    l.cost = money(b, "MALIYET");
-    l.dealerPrice = money(b, "BAYI");
-    l.wholesalePrice = money(b, "TOPTAN");
-    l.profit = money(b, "KZ");
     return l;
 }
 
@@ -378,13 +346,19 @@ const QString ByName = QStringLiteral("ORDER BY STOK_ADI ASC");
 // once and sorts what matched.
 const QString ScanByName = QStringLiteral("ORDER BY CONCAT(STOK_ADI, '') ASC");
 
-} // namespace
-
-void setSearch(kit::SqlQuery &list, const QString &text, SearchField field, Match match)
+// Every listing starts again from the bare statement without parameters.
+void restartList(kit::SqlQuery &list)
 {
     list.close();
     list.clearParams();
     list.setSql(ListSelect);
+}
+
+} // namespace
+
+void setSearch(kit::SqlQuery &list, const QString &text, SearchField field, Match match)
+{
+    restartList(list);
     if (text.isEmpty()) {
         list.addSql(boundedOrder());
         return;
@@ -404,9 +378,7 @@ void setSearch(kit::SqlQuery &list, const QString &text, SearchField field, Matc
 
 void setGroup(kit::SqlQuery &list, const QString &operationCode)
 {
-    list.close();
-    list.clearParams();
-    list.setSql(ListSelect);
+    restartList(list);
     if (operationCode.isEmpty()) {
         list.addSql(QStringLiteral("Where (ISLEM_KODU = '' OR ISLEM_KODU IS NULL)"));
     } else {
@@ -418,9 +390,7 @@ void setGroup(kit::SqlQuery &list, const QString &operationCode)
 
 void setAll(kit::SqlQuery &list)
 {
-    list.close();
-    list.clearParams();
-    list.setSql(ListSelect);
+    restartList(list);
     list.addSql(ByName);
 }
 

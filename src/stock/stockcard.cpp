@@ -113,12 +113,24 @@ std::optional<StockCardRecord> StockCards::read(const QString &code) const
                        "FROM stok WHERE STOK_KODU = :STOK_KODU"),
         {code});
     if (!q.next()) return std::nullopt;
-    const auto s = [&q](const char *col) { return q.value(QLatin1String(col)).toString(); };
-    const auto m = [&q](const char *col) { return kit::moneyFromVariant(q.value(QLatin1String(col))); };
+    const auto column = [&q](const char *col) { return q.value(QLatin1String(col)); };
+    const auto m = [&column](const char *col) { return kit::moneyFromVariant(column(col)); };
     StockCardRecord r;
-    r.sn = q.value(QStringLiteral("SN")).toInt();
-    r.refNo = s("STOKREFNO");
-    StockCardData &d = r.data;
+    r.sn = column("SN").toInt();
+    r.refNo = column("STOKREFNO").toString();
+    r.data = stockCardDataFrom(column);
+    r.totals = {m("GIREN_MIKTAR"), m("CIKAN_MIKTAR"), m("BAKIYE")};
+    r.vatIncluded = m("KDVLIFIYAT");
+    r.pointPercent = m("PUANYUZDE");
+    r.pointAmount = m("PUANTUTAR");
+    return r;
+}
+
+StockCardData stockCardDataFrom(const std::function<QVariant(const char *)> &column)
+{
+    const auto s = [&column](const char *col) { return column(col).toString(); };
+    const auto m = [&column](const char *col) { return kit::moneyFromVariant(column(col)); };
+    StockCardData d;
     d.code = s("STOK_KODU");
     d.name = s("STOK_ADI");
     d.operationCode = s("ISLEM_KODU");
@@ -138,17 +150,13 @@ std::optional<StockCardRecord> StockCards::read(const QString &code) const
     d.exemptionCode = s("ISTISNA_KODU");
     d.exemptionArticle = s("ISTISNA_MADDE");
     d.exemptionText = s("ISTISNA_ACIKLAMA");
-    d.criticalLevel = q.value(QStringLiteral("KRITIKSEVIYE")).toInt();
+    d.criticalLevel = column("KRITIKSEVIYE").toInt();
     d.vatRate = m("KDV");
     d.salePrice = m("BIRIMFIYAT");
     d.cost = m("MALIYET");
     d.dealerPrice = m("BAYI");
     d.wholesalePrice = m("TOPTAN");
-    r.totals = {m("GIREN_MIKTAR"), m("CIKAN_MIKTAR"), m("BAKIYE")};
-    r.vatIncluded = m("KDVLIFIYAT");
-    r.pointPercent = m("PUANYUZDE");
-    r.pointAmount = m("PUANTUTAR");
-    return r;
+    return d;
 }
 
 StockCards::Created StockCards::create(const StockCardData &card, const Workstation &ws)

@@ -4,6 +4,7 @@
 #include "stock/stockledger.h"
 
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -43,6 +44,10 @@ struct StockCardData {
     kit::Money dealerPrice;     // BAYI
     kit::Money wholesalePrice;  // TOPTAN
 };
+
+// The card's columns read by name through `column` (a stok row or the card
+// form's buffer); a column the source lacks reads as an invalid value (empty).
+StockCardData stockCardDataFrom(const std::function<QVariant(const char *)> &column);
 
 // A stored card as the card form loads it.
 struct StockCardRecord {

@@ -167,15 +167,7 @@ QStringList StockLedger::removeDocument(const QString &refNo, const QString &op,
         where += QStringLiteral(" AND STOK_KODU = :STOK_KODU");
         values.insert(QStringLiteral("STOK_KODU"), code);
     }
-    kit::Transaction tx(m_conn);
-    // Locking the rows first makes the codes read here exactly the rows deleted next.
-    QSqlQuery q = m_conn.execNamed(QStringLiteral("SELECT DISTINCT STOK_KODU FROM stok_hareket%1 FOR UPDATE").arg(where),
-                                   values);
-    const QStringList codes = distinctCodes(q);
-    m_conn.execNamed(QStringLiteral("DELETE FROM stok_hareket%1").arg(where), values);
-    tx.commit();
-    for (const QString &c : codes) m_touched.insert(c);
-    return codes;
+    return removeWhere(where, values);
 }
 
 QStringList StockLedger::removePartLineMovement(int partLineSn, const QString &refNo)
@@ -183,7 +175,13 @@ QStringList StockLedger::removePartLineMovement(int partLineSn, const QString &r
     if (partLineSn <= 0) return {};
     const QString where = QStringLiteral(" WHERE PARCA_SN = :PARCA_SN AND PARCA_SN > 0 AND REFNO = :REFNO");
     const QVariantMap values{{QStringLiteral("PARCA_SN"), partLineSn}, {QStringLiteral("REFNO"), refNo}};
+    return removeWhere(where, values);
+}
+
+QStringList StockLedger::removeWhere(const QString &where, const QVariantMap &values)
+{
     kit::Transaction tx(m_conn);
+    // Locking the rows first makes the codes read here exactly the rows deleted next.
     QSqlQuery q = m_conn.execNamed(QStringLiteral("SELECT DISTINCT STOK_KODU FROM stok_hareket%1 FOR UPDATE").arg(where),
                                    values);
     const QStringList codes = distinctCodes(q);

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <stdexcept>
 
 namespace kit {
@@ -139,6 +140,9 @@ public:
     StockTotals storedTotals(const QString &code) const;
 
 private:
+    // Deletes the journal rows `where` (" WHERE ...") selects and remembers their codes.
+    QStringList removeWhere(const QString &where, const QVariantMap &values);
+
     kit::Connection &m_conn;
     QSet<QString> m_touched;
 };

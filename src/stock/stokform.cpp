@@ -623,34 +623,18 @@ void Tstokfrm::loadRecord(const stock::StockCardRecord &r)
 
 stock::StockCardData Tstokfrm::bufferData()
 {
-    const auto s = [this](const char *field) { return hafizastok->fieldByName(QString::fromLatin1(field)).asString(); };
-    const auto m = [this](const char *field) { return hafizastok->fieldByName(QString::fromLatin1(field)).asMoney(); };
-    stock::StockCardData d;
-    d.code = s("STOK_KODU").trimmed();
-    d.name = s("STOK_ADI");
-    d.operationCode = s("ISLEM_KODU").trimmed();
-    d.make = s("MARKA");
-    d.model = s("MODEL");
-    d.serialNo = s("SERI_NO");
-    d.unit = s("BIRIMI").trimmed();   // the unit list's choice, in the list's spelling
+    // The buffer keeps no unit code and no exemption: the form holds them.
+    stock::StockCardData d = stock::stockCardDataFrom([this](const char *field) {
+        const kit::Field f = hafizastok->findField(QLatin1String(field));
+        return f.isValid() ? f.value() : QVariant();
+    });
+    d.code = d.code.trimmed();
+    d.operationCode = d.operationCode.trimmed();
+    d.unit = d.unit.trimmed();   // the unit list's choice, in the list's spelling
     d.unitCode = DONUSUM_KODU;
-    d.note1 = s("ACIKLAMA_1");
-    d.note2 = s("ACIKLAMA_2");
-    d.colour = s("RENK");
-    d.barcode = s("BARKOD");
-    d.currency = s("PARA_BIRIMI");
-    d.shelf = s("RAFNO");
-    d.specialCode1 = s("OZELKOD1");
-    d.specialCode2 = s("OZELKOD2");
     d.exemptionCode = ISTISNA_KODU;
     d.exemptionArticle = ISTISNA_MADDE;
     d.exemptionText = ISTISNA_ACIKLAMA;
-    d.criticalLevel = hafizastok->fieldByName(QStringLiteral("KRITIKSEVIYE")).asInteger();
-    d.vatRate = m("KDV");
-    d.salePrice = m("BIRIMFIYAT");
-    d.cost = m("MALIYET");
-    d.dealerPrice = m("BAYI");
-    d.wholesalePrice = m("TOPTAN");
     return d;
 }
 

@@ -2,6 +2,7 @@
 #include "kit/io/gridexport.h"
 
 #include "kit/text/dates.h"
+#include "kit/text/format.h"
 #include "kit/text/money.h"
 
 #include <QDateTime>
@@ -15,27 +16,6 @@
 namespace kit {
 
 namespace {
-
-QStringList splitSections(const QString &pattern)
-{
-    QStringList sections;
-    QString current;
-    QChar quote;
-    for (const QChar c : pattern) {
-        if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u';') {
-            sections << current;
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    sections << current;
-    return sections;
-}
 
 QString quoted(const QString &literal)
 {
@@ -51,41 +31,15 @@ QString quoted(const QString &literal)
 
 QString convertSection(const QString &section)
 {
-    QString prefix, suffix;
-    int intPlaceholders = 0, firstZero = -1, decimals = 0, minDecimals = 0;
-    bool grouping = false, hasPoint = false;
-    auto literal = [&](const QString &t) { (intPlaceholders == 0 && !hasPoint ? prefix : suffix) += t; };
-    for (qsizetype i = 0; i < section.size(); ++i) {
-        const QChar c = section[i];
-        if (c == u'\'' || c == u'"') {
-            const qsizetype close = section.indexOf(c, i + 1);
-            const qsizetype stop = close < 0 ? section.size() : close;
-            literal(section.mid(i + 1, stop - i - 1));
-            i = stop;
-        } else if (c == u'0' || c == u'#') {
-            if (hasPoint) {
-                ++decimals;
-                if (c == u'0') minDecimals = decimals;
-            } else {
-                if (c == u'0' && firstZero < 0) firstZero = intPlaceholders;
-                ++intPlaceholders;
-            }
-        } else if (c == u'.' && !hasPoint) {
-            hasPoint = true;
-        } else if (c == u',') {
-            grouping = true;
-        } else {
-            literal(QString(c));
-        }
-    }
-    if (intPlaceholders == 0 && decimals == 0) return quoted(prefix + suffix);
-    const int zeros = firstZero < 0 ? 0 : intPlaceholders - firstZero;
-    int hashes = intPlaceholders - zeros;
-    if (grouping && zeros + hashes < 4) hashes = 4 - zeros;
+    const NumberSection s = readNumberSection(section);
+    if (!s.hasDigits()) return quoted(s.prefix + s.suffix);
+    const int zeros = s.minIntDigits;
+    int hashes = s.intPlaceholders - zeros;
+    if (s.grouping && zeros + hashes < 4) hashes = 4 - zeros;
     QString digits = QString(hashes, u'#') + QString(zeros, u'0');
-    if (grouping) digits.insert(digits.size() - 3, u',');
-    if (decimals > 0) digits += u'.' + QString(minDecimals, u'0') + QString(decimals - minDecimals, u'#');
-    return quoted(prefix) + digits + quoted(suffix);
+    if (s.grouping) digits.insert(digits.size() - 3, u',');
+    if (s.decimals > 0) digits += u'.' + QString(s.minDecimals, u'0') + QString(s.decimals - s.minDecimals, u'#');
+    return quoted(s.prefix) + digits + quoted(s.suffix);
 }
 
 lxw_datetime toLxw(const QDate &d, const QTime &t = QTime(0, 0))
@@ -190,7 +144,7 @@ lxw_error writeValue(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, const ExportCo
 QString excelNumberFormat(const QString &pattern)
 {
     if (pattern.trimmed().isEmpty()) return QStringLiteral("General");
-    const QStringList sections = splitSections(pattern);
+    const QStringList sections = numberPatternSections(pattern);
     QStringList out;
     for (int i = 0; i < sections.size() && i < 3; ++i) {
         if (i > 0 && sections[i].trimmed().isEmpty()) {

@@ -204,4 +204,20 @@ Encoded encode(BarcodeType type, const QString &raw)
     return encodeCode128(data);
 }
 
+QList<Bar> bars(const QString &modules)
+{
+    QList<Bar> out;
+    for (int i = 0; i < modules.size();) {
+        if (modules[i] != u'1') {
+            ++i;
+            continue;
+        }
+        int run = 1;
+        while (i + run < modules.size() && modules[i + run] == u'1') ++run;
+        out.append({i, run});
+        i += run;
+    }
+    return out;
+}
+
 } // namespace kit::report::barcode

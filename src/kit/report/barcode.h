@@ -34,4 +34,11 @@ QList<int> code128Symbols(const QString &data, QString *error = nullptr);
 // Auto: 12 or 13 digits → EAN-13, 7 or 8 digits → EAN-8, anything else Code 128.
 Encoded encode(BarcodeType type, const QString &data);
 
+// One bar to draw: a run of '1' modules.
+struct Bar {
+    int first;   // module index
+    int width;   // in modules
+};
+QList<Bar> bars(const QString &modules);
+
 } // namespace kit::report::barcode

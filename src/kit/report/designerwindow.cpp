@@ -169,16 +169,7 @@ RenderedPage designPage(const Template &t)
             switch (op->kind()) {
             case ObjectKind::Text: {
                 const auto &tx = static_cast<const TextObject &>(*op);
-                r.kind = RenderOp::Kind::Text;
-                r.text = tx.text;
-                r.font = tx.font;
-                r.hAlign = tx.hAlign;
-                r.vAlign = tx.vAlign;
-                r.padding = tx.padding;
-                r.color = tx.color;
-                r.fill = tx.fill;
-                r.frame = tx.frame;
-                r.lines = wrapText(tx.text, tx.font, op->rect.width() - 2 * tx.padding, tx.wordWrap);
+                r.setFrom(tx, tx.text);
                 if (!tx.frame.any()) {
                     // Show where a frameless text sits.
                     r.frame = Frame::parse(QStringLiteral("all"));
@@ -198,25 +189,8 @@ RenderedPage designPage(const Template &t)
                 r.frame = Frame::parse(QStringLiteral("all"));
                 break;
             }
-            case ObjectKind::Line: {
-                const auto &l = static_cast<const LineObject &>(*op);
-                r.kind = RenderOp::Kind::Line;
-                r.line = QLineF(r.rect.topLeft(), r.rect.bottomRight());
-                r.rect = r.rect.normalized();
-                r.lineWidth = l.lineWidth;
-                r.color = l.color;
-                r.lineStyle = l.style;
-                break;
-            }
-            case ObjectKind::Rect: {
-                const auto &rc = static_cast<const RectObject &>(*op);
-                r.kind = RenderOp::Kind::Rect;
-                r.lineWidth = rc.lineWidth;
-                r.color = rc.color;
-                r.fill = rc.fill;
-                r.lineStyle = rc.style;
-                break;
-            }
+            case ObjectKind::Line: r.setFrom(static_cast<const LineObject &>(*op)); break;
+            case ObjectKind::Rect: r.setFrom(static_cast<const RectObject &>(*op)); break;
             case ObjectKind::Barcode: {
                 const auto &bc = static_cast<const BarcodeObject &>(*op);
                 r.kind = RenderOp::Kind::Barcode;

@@ -595,19 +595,10 @@ void Renderer::buildObject(CBand &b, CObject &co, BandOutput &out, double &heigh
     switch (o.kind()) {
     case ObjectKind::Text: {
         const auto &t = static_cast<const TextObject &>(o);
-        op.kind = RenderOp::Kind::Text;
         QVariant single;
-        op.text = expand(&t, &single);
+        op.setFrom(t, expand(&t, &single));
         if (values::isNumber(single)) op.value = single;
-        op.font = t.font;
-        op.hAlign = t.hAlign;
-        op.vAlign = t.vAlign;
-        op.padding = t.padding;
-        op.color = t.color;
-        op.fill = t.fill;
-        op.frame = t.frame;
         op.numberFormat = t.numberFormat;
-        op.lines = wrapText(op.text, t.font, o.rect.width() - 2 * t.padding, t.wordWrap);
         if (b.band->stretch && t.stretch) {
             const double needed = op.lines.size() * lineHeightMm(t.font) + 2 * t.padding;
             if (needed > op.rect.height()) op.rect.setHeight(needed);
@@ -625,25 +616,8 @@ void Renderer::buildObject(CBand &b, CObject &co, BandOutput &out, double &heigh
         else op.image = loadPicture(expand(nullptr, nullptr));
         break;
     }
-    case ObjectKind::Line: {
-        const auto &l = static_cast<const LineObject &>(o);
-        op.kind = RenderOp::Kind::Line;
-        op.line = QLineF(o.rect.topLeft(), o.rect.bottomRight());
-        op.rect = o.rect.normalized();
-        op.lineWidth = l.lineWidth;
-        op.color = l.color;
-        op.lineStyle = l.style;
-        break;
-    }
-    case ObjectKind::Rect: {
-        const auto &r = static_cast<const RectObject &>(o);
-        op.kind = RenderOp::Kind::Rect;
-        op.lineWidth = r.lineWidth;
-        op.color = r.color;
-        op.fill = r.fill;
-        op.lineStyle = r.style;
-        break;
-    }
+    case ObjectKind::Line: op.setFrom(static_cast<const LineObject &>(o)); break;
+    case ObjectKind::Rect: op.setFrom(static_cast<const RectObject &>(o)); break;
     case ObjectKind::Barcode: {
         const auto &bc = static_cast<const BarcodeObject &>(o);
         op.kind = RenderOp::Kind::Barcode;
@@ -971,6 +945,39 @@ PreparedReport Renderer::run(int totalPages)
 }
 
 } // namespace
+
+void RenderOp::setFrom(const TextObject &t, const QString &shownText)
+{
+    kind = Kind::Text;
+    text = shownText;
+    font = t.font;
+    hAlign = t.hAlign;
+    vAlign = t.vAlign;
+    padding = t.padding;
+    color = t.color;
+    fill = t.fill;
+    frame = t.frame;
+    lines = wrapText(text, t.font, rect.width() - 2 * t.padding, t.wordWrap);
+}
+
+void RenderOp::setFrom(const LineObject &l)
+{
+    kind = Kind::Line;
+    line = QLineF(rect.topLeft(), rect.bottomRight());
+    rect = rect.normalized();
+    lineWidth = l.lineWidth;
+    color = l.color;
+    lineStyle = l.style;
+}
+
+void RenderOp::setFrom(const RectObject &r)
+{
+    kind = Kind::Rect;
+    lineWidth = r.lineWidth;
+    color = r.color;
+    fill = r.fill;
+    lineStyle = r.style;
+}
 
 QStringList RenderedPage::texts() const
 {

@@ -1,5 +1,6 @@
 #include "kit/report/exporters.h"
 
+#include "kit/report/barcode.h"
 #include "kit/report/pagepainter.h"
 #include "kit/report/reporterror.h"
 #include "kit/report/textlayout.h"
@@ -245,17 +246,10 @@ void exportHtml(const PreparedReport &report, const QString &path)
                 const double textH = op.showText ? lineHeightMm(f) : 0;
                 const double barsH = std::max(0.5, op.rect.height() - textH);
                 const double module = op.rect.width() / op.modules.size();
-                for (int i = 0; i < op.modules.size();) {
-                    if (op.modules[i] != u'1') {
-                        ++i;
-                        continue;
-                    }
-                    int run = 1;
-                    while (i + run < op.modules.size() && op.modules[i + run] == u'1') ++run;
+                for (const barcode::Bar &bar : barcode::bars(op.modules)) {
                     svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"/>")
-                               .arg(op.rect.left() + i * module).arg(op.rect.top()).arg(run * module).arg(barsH)
-                               .arg(cssColor(op.color));
-                    i += run;
+                               .arg(op.rect.left() + bar.first * module).arg(op.rect.top()).arg(bar.width * module)
+                               .arg(barsH).arg(cssColor(op.color));
                 }
                 if (op.showText) {
                     RenderOp t = op;

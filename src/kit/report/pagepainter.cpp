@@ -1,5 +1,6 @@
 #include "kit/report/pagepainter.h"
 
+#include "kit/report/barcode.h"
 #include "kit/report/textlayout.h"
 
 #include <QFontMetricsF>
@@ -88,16 +89,8 @@ void drawBarcode(QPainter &p, const RenderOp &op, const QRectF &r)
     const double barsHeight = std::max(1.0, r.height() - textHeight);
     const double module = r.width() / op.modules.size();
     const QColor c = op.color.isValid() ? op.color : QColor(Qt::black);
-    for (int i = 0; i < op.modules.size();) {
-        if (op.modules[i] != u'1') {
-            ++i;
-            continue;
-        }
-        int run = 1;
-        while (i + run < op.modules.size() && op.modules[i + run] == u'1') ++run;
-        p.fillRect(QRectF(r.left() + i * module, r.top(), run * module, barsHeight), c);
-        i += run;
-    }
+    for (const barcode::Bar &bar : barcode::bars(op.modules))
+        p.fillRect(QRectF(r.left() + bar.first * module, r.top(), bar.width * module, barsHeight), c);
     if (op.showText) {
         drawLines(p, QRectF(r.left(), r.top() + barsHeight, r.width(), textHeight), {op.text}, font, HAlign::Center,
                   VAlign::Top, 0, c);

@@ -51,6 +51,12 @@ struct RenderOp {
     // that cannot be drawn has no modules and its error in `text`.
     QString modules;
     bool showText = true;
+
+    // The look of a template object, the same in the designer as in print;
+    // `rect` is already where the object goes on the page.
+    void setFrom(const TextObject &t, const QString &shownText);
+    void setFrom(const LineObject &l);
+    void setFrom(const RectObject &r);
 };
 
 struct RenderedPage {

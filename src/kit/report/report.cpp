@@ -152,10 +152,11 @@ const PreparedReport &Report::ensurePrepared()
     return m_isPrepared ? m_prepared : prepare();
 }
 
-void Report::showPreview(QWidget *parent, bool modal)
+namespace {
+
+// A modal window is gone when this returns; another one deletes itself when closed.
+void openWindow(QDialog *w, bool modal)
 {
-    prepare();
-    auto *w = new PreviewWindow(m_prepared, parent);
     if (modal) {
         w->exec();
         delete w;
@@ -163,6 +164,14 @@ void Report::showPreview(QWidget *parent, bool modal)
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
     }
+}
+
+} // namespace
+
+void Report::showPreview(QWidget *parent, bool modal)
+{
+    prepare();
+    openWindow(new PreviewWindow(m_prepared, parent), modal);
 }
 
 void Report::print(QPrinter &printer) { printPages(ensurePrepared(), printer); }
@@ -184,16 +193,6 @@ QStringList Report::exportJpeg(const QString &pathOrPattern, int dpi) { return k
 void Report::exportHtml(const QString &path) { kit::report::exportHtml(ensurePrepared(), path); }
 void Report::exportXlsx(const QString &path) { kit::report::exportXlsx(ensurePrepared(), path); }
 
-void Report::showDesigner(QWidget *parent, bool modal)
-{
-    auto *w = new DesignerWindow(this, parent);
-    if (modal) {
-        w->exec();
-        delete w;
-    } else {
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        w->show();
-    }
-}
+void Report::showDesigner(QWidget *parent, bool modal) { openWindow(new DesignerWindow(this, parent), modal); }
 
 } // namespace kit::report

@@ -118,6 +118,76 @@ E enumOf(const EnumName<E> (&table)[N], const QString &key, const QVariant &v)
     badValue(key, v);
 }
 
+// Object and band names are referred to from expressions: a letter or '_' first, then letters, digits, '_'.
+QString nameFrom(const QString &key, const QVariant &v)
+{
+    const QString n = v.toString().trimmed();
+    static const QRegularExpression valid(QStringLiteral("^[\\p{L}_][\\p{L}\\p{N}_]*$"));
+    if (!valid.match(n).hasMatch()) badValue(key, v);
+    return n;
+}
+
+// The frame of texts and pictures: which sides, how wide, what colour.
+QList<PropDef> framePropDefs()
+{
+    return {{QStringLiteral("frame")},
+            {QStringLiteral("frameWidth"), PropKind::Number},
+            {QStringLiteral("frameColor"), PropKind::Color}};
+}
+
+bool getFrameProp(const Frame &frame, const QString &key, QVariant &out)
+{
+    if (key == u"frame") out = frame.sidesText();
+    else if (key == u"frameWidth") out = frame.width;
+    else if (key == u"frameColor") out = colorText(frame.color);
+    else return false;
+    return true;
+}
+
+bool setFrameProp(Frame &frame, const QString &key, const QVariant &v)
+{
+    if (key == u"frame") {
+        bool ok = false;
+        const Frame f = Frame::parse(v.toString(), &ok);
+        if (!ok) badValue(key, v);
+        frame.left = f.left;
+        frame.top = f.top;
+        frame.right = f.right;
+        frame.bottom = f.bottom;
+    } else if (key == u"frameWidth") frame.width = numberOf(key, v);
+    else if (key == u"frameColor") frame.color = colorOf(key, v);
+    else return false;
+    return true;
+}
+
+// The outline lines and rects share: width, colour and style.
+QList<PropDef> strokePropDefs()
+{
+    return {{QStringLiteral("lineWidth"), PropKind::Number},
+            {QStringLiteral("color"), PropKind::Color},
+            {QStringLiteral("style"), PropKind::Choice, namesOf(lineStyles)}};
+}
+
+template <class Shape>
+bool getStroke(const Shape &o, const QString &key, QVariant &out)
+{
+    if (key == u"lineWidth") out = o.lineWidth;
+    else if (key == u"color") out = colorText(o.color);
+    else if (key == u"style") out = lineStyleName(o.style);
+    else return false;
+    return true;
+}
+
+template <class Shape>
+bool setStroke(Shape &o, const QString &key, const QVariant &v)
+{
+    if (key == u"lineWidth") o.lineWidth = numberOf(key, v);
+    else if (key == u"color") o.color = colorOf(key, v);
+    else if (key == u"style") o.style = enumOf(lineStyles, key, v);
+    else return false;
+    return true;
+}
+
 } // namespace
 
 QString hAlignName(HAlign a) { return nameOf(hAligns, a); }
@@ -207,12 +277,8 @@ bool ReportObject::getCommon(const QString &key, QVariant &out) const
 
 bool ReportObject::setCommon(const QString &key, const QVariant &v)
 {
-    if (key == u"name") {
-        const QString n = v.toString().trimmed();
-        static const QRegularExpression valid(QStringLiteral("^[\\p{L}_][\\p{L}\\p{N}_]*$"));
-        if (!valid.match(n).hasMatch()) badValue(key, v);
-        name = n;
-    } else if (key == u"left") rect.moveLeft(numberOf(key, v));
+    if (key == u"name") name = nameFrom(key, v);
+    else if (key == u"left") rect.moveLeft(numberOf(key, v));
     else if (key == u"top") rect.moveTop(numberOf(key, v));
     else if (key == u"width") rect.setWidth(numberOf(key, v));
     else if (key == u"height") rect.setHeight(numberOf(key, v));
@@ -236,26 +302,24 @@ void ReportObject::setProp(const QString &key, const QVariant &value)
 
 QList<PropDef> TextObject::ownPropDefs() const
 {
-    return {{QStringLiteral("text"), PropKind::Content},
-            {QStringLiteral("fontFamily")},
-            {QStringLiteral("fontSize"), PropKind::Number},
-            {QStringLiteral("bold"), PropKind::Bool},
-            {QStringLiteral("italic"), PropKind::Bool},
-            {QStringLiteral("underline"), PropKind::Bool},
-            {QStringLiteral("color"), PropKind::Color},
-            {QStringLiteral("fill"), PropKind::Color},
-            {QStringLiteral("hAlign"), PropKind::Choice, namesOf(hAligns)},
-            {QStringLiteral("vAlign"), PropKind::Choice, namesOf(vAligns)},
-            {QStringLiteral("wordWrap"), PropKind::Bool},
-            {QStringLiteral("stretch"), PropKind::Bool},
-            {QStringLiteral("frame")},
-            {QStringLiteral("frameWidth"), PropKind::Number},
-            {QStringLiteral("frameColor"), PropKind::Color},
-            {QStringLiteral("padding"), PropKind::Number},
-            {QStringLiteral("numberFormat")},
-            {QStringLiteral("dateFormat")},
-            {QStringLiteral("hideZeros"), PropKind::Bool},
-            {QStringLiteral("allowExpressions"), PropKind::Bool}};
+    return QList<PropDef>{{QStringLiteral("text"), PropKind::Content},
+                          {QStringLiteral("fontFamily")},
+                          {QStringLiteral("fontSize"), PropKind::Number},
+                          {QStringLiteral("bold"), PropKind::Bool},
+                          {QStringLiteral("italic"), PropKind::Bool},
+                          {QStringLiteral("underline"), PropKind::Bool},
+                          {QStringLiteral("color"), PropKind::Color},
+                          {QStringLiteral("fill"), PropKind::Color},
+                          {QStringLiteral("hAlign"), PropKind::Choice, namesOf(hAligns)},
+                          {QStringLiteral("vAlign"), PropKind::Choice, namesOf(vAligns)},
+                          {QStringLiteral("wordWrap"), PropKind::Bool},
+                          {QStringLiteral("stretch"), PropKind::Bool}}
+         + framePropDefs()
+         + QList<PropDef>{{QStringLiteral("padding"), PropKind::Number},
+                          {QStringLiteral("numberFormat")},
+                          {QStringLiteral("dateFormat")},
+                          {QStringLiteral("hideZeros"), PropKind::Bool},
+                          {QStringLiteral("allowExpressions"), PropKind::Bool}};
 }
 
 bool TextObject::getOwn(const QString &key, QVariant &out) const
@@ -272,9 +336,7 @@ bool TextObject::getOwn(const QString &key, QVariant &out) const
     else if (key == u"vAlign") out = vAlignName(vAlign);
     else if (key == u"wordWrap") out = wordWrap;
     else if (key == u"stretch") out = stretch;
-    else if (key == u"frame") out = frame.sidesText();
-    else if (key == u"frameWidth") out = frame.width;
-    else if (key == u"frameColor") out = colorText(frame.color);
+    else if (getFrameProp(frame, key, out)) return true;
     else if (key == u"padding") out = padding;
     else if (key == u"numberFormat") out = numberFormat;
     else if (key == u"dateFormat") out = dateFormat;
@@ -301,16 +363,7 @@ bool TextObject::setOwn(const QString &key, const QVariant &v)
     else if (key == u"vAlign") vAlign = enumOf(vAligns, key, v);
     else if (key == u"wordWrap") wordWrap = boolOf(key, v);
     else if (key == u"stretch") stretch = boolOf(key, v);
-    else if (key == u"frame") {
-        bool ok = false;
-        const Frame f = Frame::parse(v.toString(), &ok);
-        if (!ok) badValue(key, v);
-        frame.left = f.left;
-        frame.top = f.top;
-        frame.right = f.right;
-        frame.bottom = f.bottom;
-    } else if (key == u"frameWidth") frame.width = numberOf(key, v);
-    else if (key == u"frameColor") frame.color = colorOf(key, v);
+    else if (setFrameProp(frame, key, v)) return true;
     else if (key == u"padding") padding = numberOf(key, v);
     else if (key == u"numberFormat") numberFormat = v.toString();
     else if (key == u"dateFormat") dateFormat = v.toString();
@@ -322,13 +375,11 @@ bool TextObject::setOwn(const QString &key, const QVariant &v)
 
 QList<PropDef> PictureObject::ownPropDefs() const
 {
-    return {{QStringLiteral("file")},
-            {QStringLiteral("variable")},
-            {QStringLiteral("keepAspect"), PropKind::Bool},
-            {QStringLiteral("center"), PropKind::Bool},
-            {QStringLiteral("frame")},
-            {QStringLiteral("frameWidth"), PropKind::Number},
-            {QStringLiteral("frameColor"), PropKind::Color}};
+    return QList<PropDef>{{QStringLiteral("file")},
+                          {QStringLiteral("variable")},
+                          {QStringLiteral("keepAspect"), PropKind::Bool},
+                          {QStringLiteral("center"), PropKind::Bool}}
+         + framePropDefs();
 }
 
 bool PictureObject::getOwn(const QString &key, QVariant &out) const
@@ -337,10 +388,7 @@ bool PictureObject::getOwn(const QString &key, QVariant &out) const
     else if (key == u"variable") out = variable;
     else if (key == u"keepAspect") out = keepAspect;
     else if (key == u"center") out = center;
-    else if (key == u"frame") out = frame.sidesText();
-    else if (key == u"frameWidth") out = frame.width;
-    else if (key == u"frameColor") out = colorText(frame.color);
-    else return false;
+    else return getFrameProp(frame, key, out);
     return true;
 }
 
@@ -350,70 +398,34 @@ bool PictureObject::setOwn(const QString &key, const QVariant &v)
     else if (key == u"variable") variable = v.toString().trimmed();
     else if (key == u"keepAspect") keepAspect = boolOf(key, v);
     else if (key == u"center") center = boolOf(key, v);
-    else if (key == u"frame") {
-        bool ok = false;
-        const Frame f = Frame::parse(v.toString(), &ok);
-        if (!ok) badValue(key, v);
-        frame.left = f.left;
-        frame.top = f.top;
-        frame.right = f.right;
-        frame.bottom = f.bottom;
-    } else if (key == u"frameWidth") frame.width = numberOf(key, v);
-    else if (key == u"frameColor") frame.color = colorOf(key, v);
-    else return false;
+    else return setFrameProp(frame, key, v);
     return true;
 }
 
-QList<PropDef> LineObject::ownPropDefs() const
-{
-    return {{QStringLiteral("lineWidth"), PropKind::Number},
-            {QStringLiteral("color"), PropKind::Color},
-            {QStringLiteral("style"), PropKind::Choice, namesOf(lineStyles)}};
-}
+QList<PropDef> LineObject::ownPropDefs() const { return strokePropDefs(); }
 
-bool LineObject::getOwn(const QString &key, QVariant &out) const
-{
-    if (key == u"lineWidth") out = lineWidth;
-    else if (key == u"color") out = colorText(color);
-    else if (key == u"style") out = lineStyleName(style);
-    else return false;
-    return true;
-}
+bool LineObject::getOwn(const QString &key, QVariant &out) const { return getStroke(*this, key, out); }
 
-bool LineObject::setOwn(const QString &key, const QVariant &v)
-{
-    if (key == u"lineWidth") lineWidth = numberOf(key, v);
-    else if (key == u"color") color = colorOf(key, v);
-    else if (key == u"style") style = enumOf(lineStyles, key, v);
-    else return false;
-    return true;
-}
+bool LineObject::setOwn(const QString &key, const QVariant &v) { return setStroke(*this, key, v); }
 
 QList<PropDef> RectObject::ownPropDefs() const
 {
-    return {{QStringLiteral("lineWidth"), PropKind::Number},
-            {QStringLiteral("color"), PropKind::Color},
-            {QStringLiteral("fill"), PropKind::Color},
-            {QStringLiteral("style"), PropKind::Choice, namesOf(lineStyles)}};
+    QList<PropDef> defs = strokePropDefs();
+    defs.insert(2, {QStringLiteral("fill"), PropKind::Color});   // after the colour of the outline
+    return defs;
 }
 
 bool RectObject::getOwn(const QString &key, QVariant &out) const
 {
-    if (key == u"lineWidth") out = lineWidth;
-    else if (key == u"color") out = colorText(color);
-    else if (key == u"fill") out = colorText(fill);
-    else if (key == u"style") out = lineStyleName(style);
-    else return false;
+    if (key != u"fill") return getStroke(*this, key, out);
+    out = colorText(fill);
     return true;
 }
 
 bool RectObject::setOwn(const QString &key, const QVariant &v)
 {
-    if (key == u"lineWidth") lineWidth = numberOf(key, v);
-    else if (key == u"color") color = colorOf(key, v);
-    else if (key == u"fill") fill = colorOf(key, v);
-    else if (key == u"style") style = enumOf(lineStyles, key, v);
-    else return false;
+    if (key != u"fill") return setStroke(*this, key, v);
+    fill = colorOf(key, v);
     return true;
 }
 
@@ -471,48 +483,46 @@ Band &Band::operator=(const Band &o)
     return *this;
 }
 
-TextObject &Band::addText(const QString &name, const QRectF &rect, const QString &text)
+namespace {
+
+template <class T>
+T &addObject(Band &band, const QString &name, const QRectF &rect)
 {
-    auto o = std::make_unique<TextObject>();
+    auto o = std::make_unique<T>();
     o->name = name;
     o->rect = rect;
-    o->text = text;
-    return static_cast<TextObject &>(add(std::move(o)));
+    return static_cast<T &>(band.add(std::move(o)));
+}
+
+} // namespace
+
+TextObject &Band::addText(const QString &name, const QRectF &rect, const QString &text)
+{
+    TextObject &o = addObject<TextObject>(*this, name, rect);
+    o.text = text;
+    return o;
 }
 
 PictureObject &Band::addPicture(const QString &name, const QRectF &rect, const QString &file)
 {
-    auto o = std::make_unique<PictureObject>();
-    o->name = name;
-    o->rect = rect;
-    o->file = file;
-    return static_cast<PictureObject &>(add(std::move(o)));
+    PictureObject &o = addObject<PictureObject>(*this, name, rect);
+    o.file = file;
+    return o;
 }
 
 LineObject &Band::addLine(const QString &name, const QPointF &from, const QPointF &to)
 {
-    auto o = std::make_unique<LineObject>();
-    o->name = name;
-    o->rect = QRectF(from, to);
-    return static_cast<LineObject &>(add(std::move(o)));
+    return addObject<LineObject>(*this, name, QRectF(from, to));
 }
 
-RectObject &Band::addRect(const QString &name, const QRectF &rect)
-{
-    auto o = std::make_unique<RectObject>();
-    o->name = name;
-    o->rect = rect;
-    return static_cast<RectObject &>(add(std::move(o)));
-}
+RectObject &Band::addRect(const QString &name, const QRectF &rect) { return addObject<RectObject>(*this, name, rect); }
 
 BarcodeObject &Band::addBarcode(const QString &name, const QRectF &rect, BarcodeType type, const QString &data)
 {
-    auto o = std::make_unique<BarcodeObject>();
-    o->name = name;
-    o->rect = rect;
-    o->type = type;
-    o->data = data;
-    return static_cast<BarcodeObject &>(add(std::move(o)));
+    BarcodeObject &o = addObject<BarcodeObject>(*this, name, rect);
+    o.type = type;
+    o.data = data;
+    return o;
 }
 
 ReportObject &Band::add(std::unique_ptr<ReportObject> object)
@@ -602,12 +612,8 @@ QVariant Band::prop(const QString &key) const
 
 void Band::setProp(const QString &key, const QVariant &v)
 {
-    if (key == u"name") {
-        const QString n = v.toString().trimmed();
-        static const QRegularExpression valid(QStringLiteral("^[\\p{L}_][\\p{L}\\p{N}_]*$"));
-        if (!valid.match(n).hasMatch()) badValue(key, v);
-        name = n;
-    } else if (key == u"type") type = enumOf(bandTypes, key, v);
+    if (key == u"name") name = nameFrom(key, v);
+    else if (key == u"type") type = enumOf(bandTypes, key, v);
     else if (key == u"height") {
         const double h = numberOf(key, v);
         if (h < 0) badValue(key, v);
@@ -795,28 +801,31 @@ QString Template::uniqueName(const QString &prefix) const
     }
 }
 
+namespace {
+
+// The variable of that name (any letter case), added at the end when there is none.
+Variable &variableEntry(QList<Variable> &variables, const QString &name)
+{
+    for (Variable &v : variables)
+        if (v.name.compare(name, Qt::CaseInsensitive) == 0) return v;
+    variables.append(Variable{name, QString(), QVariant()});
+    return variables.last();
+}
+
+} // namespace
+
 void Template::setVariable(const QString &name, const QString &expression)
 {
-    for (Variable &v : variables) {
-        if (v.name.compare(name, Qt::CaseInsensitive) == 0) {
-            v.expression = expression;
-            v.value = QVariant();
-            return;
-        }
-    }
-    variables.append(Variable{name, expression, QVariant()});
+    Variable &v = variableEntry(variables, name);
+    v.expression = expression;
+    v.value = QVariant();
 }
 
 void Template::setVariableValue(const QString &name, const QVariant &value)
 {
-    for (Variable &v : variables) {
-        if (v.name.compare(name, Qt::CaseInsensitive) == 0) {
-            v.expression.clear();
-            v.value = value.isValid() ? value : QVariant(QString());
-            return;
-        }
-    }
-    variables.append(Variable{name, QString(), value.isValid() ? value : QVariant(QString())});
+    Variable &v = variableEntry(variables, name);
+    v.expression.clear();
+    v.value = value.isValid() ? value : QVariant(QString());
 }
 
 const Variable *Template::variable(const QString &name) const

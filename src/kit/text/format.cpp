@@ -4,13 +4,7 @@
 
 namespace kit {
 
-namespace {
-
-constexpr QChar ThousandsSep = u'.';
-constexpr QChar DecimalSep = u',';
-
-// Splits at ';' outside quotes.
-QStringList splitSections(const QString &pattern)
+QStringList numberPatternSections(const QString &pattern)
 {
     QStringList sections;
     QString current;
@@ -31,6 +25,11 @@ QStringList splitSections(const QString &pattern)
     return sections;
 }
 
+namespace {
+
+constexpr QChar ThousandsSep = u'.';
+constexpr QChar DecimalSep = u',';
+
 struct Token
 {
     enum Kind { Digit, Point, Literal } kind;
@@ -38,17 +37,10 @@ struct Token
     QString text;      // for literals
 };
 
-struct Section
+struct Section : NumberSection
 {
     QList<Token> tokens;
-    bool grouping = false;
     bool hasPoint = false;
-    int intPlaceholders = 0;
-    int minIntDigits = 0;  // from the first '0' before the point onwards
-    int decimals = 0;      // placeholders after the point
-    int minDecimals = 0;   // up to the last '0' after the point
-
-    bool hasDigits() const { return intPlaceholders > 0 || decimals > 0; }
 };
 
 Section parseSection(const QString &text)
@@ -56,6 +48,7 @@ Section parseSection(const QString &text)
     Section s;
     int firstIntZero = -1;
     auto addLiteral = [&s](const QString &lit) {
+        (s.intPlaceholders == 0 && !s.hasPoint ? s.prefix : s.suffix) += lit;
         if (!s.tokens.isEmpty() && s.tokens.last().kind == Token::Literal)
             s.tokens.last().text += lit;
         else
@@ -166,7 +159,7 @@ QString render(const Section &s, Money magnitude)
 QString formatNumber(Money v, const QString &pattern)
 {
     if (pattern.isEmpty()) return formatNumber(v, QStringLiteral("0.######"));
-    const QStringList texts = splitSections(pattern);
+    const QStringList texts = numberPatternSections(pattern);
     auto section = [&texts](int i) -> const QString & {
         return (i < texts.size() && !texts[i].isEmpty()) ? texts[i] : texts[0];
     };
@@ -182,6 +175,8 @@ QString formatNumber(Money v, const QString &pattern)
     if (index == 1 && !hasNegative) out.prepend(u'-');
     return out;
 }
+
+NumberSection readNumberSection(const QString &section) { return parseSection(section); }
 
 QString haneFormat(int hane, const QString &paraBirimi)
 {

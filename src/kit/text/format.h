@@ -3,6 +3,7 @@
 #include "kit/text/money.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kit {
 
@@ -20,6 +21,21 @@ namespace kit {
 // value that rounds to zero is formatted as zero (never "-0,00").
 // Scientific notation ("E+00") is not supported.
 QString formatNumber(Money v, const QString &pattern);
+
+// A pattern's sections as formatNumber reads them, for writers that spell the
+// pattern again in another syntax (the spreadsheet export).
+QStringList numberPatternSections(const QString &pattern);   // split at ';' outside quotes
+struct NumberSection {
+    QString prefix;             // literal text before the first digit placeholder or point
+    QString suffix;             // the rest of the literal text
+    bool grouping = false;
+    int intPlaceholders = 0;
+    int minIntDigits = 0;       // from the first '0' before the point onwards
+    int decimals = 0;           // placeholders after the point
+    int minDecimals = 0;        // up to the last '0' after the point
+    bool hasDigits() const { return intPlaceholders > 0 || decimals > 0; }
+};
+NumberSection readNumberSection(const QString &section);
 
 // The money pattern for `hane` decimals (0..6) followed by the currency text:
 // (2, "TL") → ",0.00 TL", (0, "TL") → ",0 TL", (2, "") → ",0.00".

@@ -21,10 +21,11 @@ int alphabetIndex(QChar c)
     return -1;
 }
 
-// Primary weight of one folded character: ASCII non-letters keep their code,
-// letters of the alphabet come next in Turkish order, everything else after.
-// Accented letters outside the alphabet (â, î, û, é...) weigh as their base.
-uint primaryWeight(QChar c)
+int cmp(uint a, uint b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+} // namespace
+
+uint trSortWeight(QChar c)
 {
     int idx = alphabetIndex(c);
     if (idx < 0 && c.decompositionTag() == QChar::Canonical) {
@@ -35,10 +36,6 @@ uint primaryWeight(QChar c)
     if (c.unicode() < 0x80) return c.unicode();
     return 0x10000 + c.unicode();
 }
-
-int cmp(uint a, uint b) { return a < b ? -1 : (a > b ? 1 : 0); }
-
-} // namespace
 
 QString trUpper(const QString &s)
 {
@@ -74,7 +71,7 @@ int trCompare(const QString &a, const QString &b, Qt::CaseSensitivity cs)
     const qsizetype n = qMin(fa.size(), fb.size());
     // Letters first, then accents, then (if asked) case.
     for (qsizetype i = 0; i < n; ++i)
-        if (const int r = cmp(primaryWeight(fa[i]), primaryWeight(fb[i]))) return r;
+        if (const int r = cmp(trSortWeight(fa[i]), trSortWeight(fb[i]))) return r;
     if (fa.size() != fb.size()) return fa.size() < fb.size() ? -1 : 1;
     for (qsizetype i = 0; i < n; ++i)
         if (const int r = cmp(fa[i].unicode(), fb[i].unicode())) return r;

@@ -26,6 +26,12 @@ bool trEndsWithCI(const QString &haystack, const QString &needle);
 // Returns <0, 0 or >0.
 int trCompare(const QString &a, const QString &b, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 
+// The primary weight trCompare gives one character of trFold's result: ASCII
+// non-letters keep their code, the alphabet's letters follow in Turkish order
+// from 0x80, anything else from 0x10000 on; an accented letter outside the
+// alphabet (â, î, û, é...) weighs as its base letter. For precomputed sort keys.
+uint trSortWeight(QChar folded);
+
 // For std::sort and friends.
 inline bool trLessThan(const QString &a, const QString &b) { return trCompare(a, b) < 0; }
 

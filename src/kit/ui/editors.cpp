@@ -12,6 +12,13 @@
 
 namespace kit {
 
+namespace {
+
+// What a text-like editor shows for a field: nothing for no field.
+QString textOf(const Field &f) { return f.isValid() ? f.asString() : QString(); }
+
+} // namespace
+
 // ---------------------------------------------------------------- DataEditor
 
 DataEditor::DataEditor(QWidget *self) : m_self(self) {}
@@ -56,10 +63,7 @@ Field DataEditor::field() const
 void DataEditor::resolve()
 {
     m_col = m_ds ? m_ds->fieldIndex(m_fieldName) : -1;
-    const bool wasLoading = m_loading;
-    m_loading = true;
-    fieldResolved(m_ds && m_col >= 0 ? m_ds->field(m_col) : Field());
-    m_loading = wasLoading;
+    quietly([this] { fieldResolved(m_ds && m_col >= 0 ? m_ds->field(m_col) : Field()); });
 }
 
 void DataEditor::sync(bool force)
@@ -67,10 +71,7 @@ void DataEditor::sync(bool force)
     if (m_writing) return;
     const Field f = field();
     if (!force && showsField(f)) return;
-    const bool wasLoading = m_loading;
-    m_loading = true;
-    showField(f);
-    m_loading = wasLoading;
+    quietly([&] { showField(f); });
 }
 
 void DataEditor::fieldChanged(int col)
@@ -131,9 +132,9 @@ DbTextEdit::DbTextEdit(QWidget *parent) : QLineEdit(parent), DataEditor(this)
     sync(true);
 }
 
-void DbTextEdit::showField(const Field &f) { setText(f.isValid() ? f.asString() : QString()); }
+void DbTextEdit::showField(const Field &f) { setText(textOf(f)); }
 
-bool DbTextEdit::showsField(const Field &f) const { return text() == (f.isValid() ? f.asString() : QString()); }
+bool DbTextEdit::showsField(const Field &f) const { return text() == textOf(f); }
 
 void DbTextEdit::fieldResolved(const Field &f)
 {
@@ -348,7 +349,7 @@ void DbComboBox::reloadLookup()
 void DbComboBox::showField(const Field &f)
 {
     hookLineEdit();
-    const QString s = f.isValid() ? f.asString() : QString();
+    const QString s = textOf(f);
     int idx = findText(s, Qt::MatchExactly);
     if (idx < 0 && !s.isEmpty()) {
         for (int i = 0; i < count(); ++i)
@@ -363,7 +364,7 @@ void DbComboBox::showField(const Field &f)
 
 bool DbComboBox::showsField(const Field &f) const
 {
-    const QString s = f.isValid() ? f.asString() : QString();
+    const QString s = textOf(f);
     if (isEditable()) return currentText() == s;
     return currentText() == s || (currentIndex() >= 0 && trEqualsCI(currentText(), s));
 }
@@ -414,8 +415,8 @@ DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent), DataEditor(this)
     sync(true);
 }
 
-void DbMemo::showField(const Field &f) { setPlainText(f.isValid() ? f.asString() : QString()); }
+void DbMemo::showField(const Field &f) { setPlainText(textOf(f)); }
 
-bool DbMemo::showsField(const Field &f) const { return toPlainText() == (f.isValid() ? f.asString() : QString()); }
+bool DbMemo::showsField(const Field &f) const { return toPlainText() == textOf(f); }
 
 } // namespace kit

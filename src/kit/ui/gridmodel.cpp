@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 
 namespace kit {
 
@@ -20,31 +19,13 @@ namespace kit {
 
 namespace {
 
-// The weights trCompare gives one folded character: ASCII non-letters keep their
-// code, the letters of the Turkish alphabet follow in its order, anything else
-// after them; an accented letter outside the alphabet weighs as its base letter.
-constexpr char16_t Alphabet[] = u"abc\u00e7defg\u011fh\u0131ijklmno\u00f6pqrs\u015ftu\u00fcvwxyz";
-constexpr int AlphabetSize = int(std::size(Alphabet)) - 1;
-
-int alphabetIndex(QChar c)
-{
-    for (int i = 0; i < AlphabetSize; ++i)
-        if (Alphabet[i] == c.unicode()) return i;
-    return -1;
-}
-
-// The same order in 16 bits: "everything else" starts at 0x100 instead of
+// trCompare's weights in 16 bits: "everything else" starts at 0x100 instead of
 // 0x10000 (only the last 256 code points, never in a name, share one weight).
 char16_t slowWeight(QChar c)
 {
-    int idx = alphabetIndex(c);
-    if (idx < 0 && c.decompositionTag() == QChar::Canonical) {
-        const QString base = c.decomposition();
-        if (!base.isEmpty()) idx = alphabetIndex(base[0]);
-    }
-    if (idx >= 0) return char16_t(0x80 + idx);
-    if (c.unicode() < 0x80) return c.unicode();
-    return char16_t(qMin(0x100 + int(c.unicode()), 0xFFFF));
+    const uint w = trSortWeight(c);
+    if (w < 0x10000) return char16_t(w);
+    return char16_t(qMin(0x100 + int(w - 0x10000), 0xFFFF));
 }
 
 // Latin text is nearly all a list holds: look those weights up.
@@ -206,46 +187,12 @@ void GridModel::setSourceModel(DatasetModel *source)
             emit linesRebuilt();
             emit summariesChanged();
         });
-        connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this, [this](const QModelIndex &, int first, int last) {
-            m_insertingSimple = !complexMapping();
-            if (m_insertingSimple) {
-                beginInsertRows({}, first, last);
-            } else {
-                m_resetting = true;
-                beginResetModel();
-            }
-        });
-        connect(source, &QAbstractItemModel::rowsInserted, this, [this] {
-            recompute();
-            if (m_insertingSimple) {
-                endInsertRows();
-            } else {
-                m_resetting = false;
-                endResetModel();
-            }
-            emit linesRebuilt();
-            emit summariesChanged();
-        });
-        connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &, int first, int last) {
-            m_insertingSimple = !complexMapping();
-            if (m_insertingSimple) {
-                beginRemoveRows({}, first, last);
-            } else {
-                m_resetting = true;
-                beginResetModel();
-            }
-        });
-        connect(source, &QAbstractItemModel::rowsRemoved, this, [this] {
-            recompute();
-            if (m_insertingSimple) {
-                endRemoveRows();
-            } else {
-                m_resetting = false;
-                endResetModel();
-            }
-            emit linesRebuilt();
-            emit summariesChanged();
-        });
+        connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                [this](const QModelIndex &, int first, int last) { beginRowChange(true, first, last); });
+        connect(source, &QAbstractItemModel::rowsInserted, this, [this] { endRowChange(true); });
+        connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                [this](const QModelIndex &, int first, int last) { beginRowChange(false, first, last); });
+        connect(source, &QAbstractItemModel::rowsRemoved, this, [this] { endRowChange(false); });
         connect(source, &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex &tl, const QModelIndex &br, const QList<int> &roles) {
                     if (m_resetting) return;
@@ -409,6 +356,34 @@ void GridModel::applyFilters()
 }
 
 // ---------------------------------------------------------------- sort, group, lines
+
+void GridModel::beginRowChange(bool insert, int first, int last)
+{
+    m_insertingSimple = !complexMapping();
+    if (!m_insertingSimple) {
+        m_resetting = true;
+        beginResetModel();
+    } else if (insert) {
+        beginInsertRows({}, first, last);
+    } else {
+        beginRemoveRows({}, first, last);
+    }
+}
+
+void GridModel::endRowChange(bool insert)
+{
+    recompute();
+    if (!m_insertingSimple) {
+        m_resetting = false;
+        endResetModel();
+    } else if (insert) {
+        endInsertRows();
+    } else {
+        endRemoveRows();
+    }
+    emit linesRebuilt();
+    emit summariesChanged();
+}
 
 bool GridModel::complexMapping() const
 {

@@ -142,6 +142,10 @@ private:
     void resolveSettings();
     bool complexMapping() const;
     void recompute();      // order, groups, lines (no model signals)
+    // Rows coming or going in the source: passed on as they are while lines
+    // map one to one onto rows, else the model is reset around the change.
+    void beginRowChange(bool insert, int first, int last);
+    void endRowChange(bool insert);
     void rebuildLines();   // lines from groups (no model signals)
     void scheduleRebuild();
     void buildKeys(int col, std::vector<SortKey> &keys) const;
