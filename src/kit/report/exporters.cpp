@@ -1,5 +1,6 @@
 #include "kit/report/exporters.h"
 
+#include "kit/io/gridexport.h"
 #include "kit/report/barcode.h"
 #include "kit/report/pagepainter.h"
 #include "kit/report/reporterror.h"
@@ -291,17 +292,10 @@ namespace {
 qint64 snap(double mmValue) { return qint64(std::llround(mmValue * 2)); }
 
 // The spreadsheet form of a display pattern: its decimals and whether it groups thousands.
-QString excelNumberFormat(const QString &pattern)
+// The cell keeps the printed pattern, currency text included.
+QString cellNumberFormat(const QString &pattern)
 {
-    if (pattern.isEmpty()) return QStringLiteral("General");
-    const QString first = pattern.section(QLatin1Char(';'), 0, 0);
-    const int point = first.indexOf(QLatin1Char('.'));
-    int decimals = 0;
-    if (point >= 0)
-        for (int i = point + 1; i < first.size() && (first[i] == u'0' || first[i] == u'#'); ++i) ++decimals;
-    QString f = first.contains(QLatin1Char(',')) ? QStringLiteral("#,##0") : QStringLiteral("0");
-    if (decimals > 0) f += QLatin1Char('.') + QString(decimals, u'0');
-    return f;
+    return pattern.isEmpty() ? QStringLiteral("General") : kit::excelNumberFormat(pattern);
 }
 
 } // namespace
@@ -324,7 +318,7 @@ void exportXlsx(const PreparedReport &report, const QString &path)
     lxw_worksheet *ws = workbook_add_worksheet(wb, "Rapor");
     std::map<QString, lxw_format *> formats;
     const auto formatFor = [&](const RenderOp &op, bool number) {
-        const QString numFmt = number ? excelNumberFormat(op.numberFormat) : QString();
+        const QString numFmt = number ? cellNumberFormat(op.numberFormat) : QString();
         const bool wrap = op.lines.size() > 1;
         const QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(op.font.bold).arg(op.font.italic).arg(int(op.hAlign)).arg(numFmt).arg(wrap);
         auto it = formats.find(key);
