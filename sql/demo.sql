@@ -29,8 +29,20 @@ VALUES
   ('STK000002', 'Yağ Filtresi', 'Adet', 'Bosch', 20, 320, 210, 'TL', ''),
   ('STK000003', 'Ön Fren Balatası', 'Takım', 'Brembo', 20, 1850, 1300, 'TL', ''),
   ('STK000004', 'İşçilik (saat)', 'Saat', '', 20, 900, 0, 'TL', 'HI');
+-- As the stock card saves a card: its reference is its series number, its price with VAT
+-- and its unit's e-invoice code are stored with it.
+UPDATE `stok` s LEFT JOIN `birim` b ON b.`BIRIMI` = s.`BIRIMI`
+SET s.`STOKREFNO` = s.`STOK_KODU`, s.`KDVLIFIYAT` = s.`BIRIMFIYAT` * (1 + s.`KDV` / 100),
+    s.`DONUSUM_KODU` = COALESCE(b.`DONUSUM_KODU`, '')
+WHERE s.`STOKREFNO` = '';
 UPDATE `parametreler` SET `STOKREFNO` = 4 WHERE `SN` = 1;
 
 INSERT INTO `marka` (`MARKA`) VALUES ('Renault'), ('Fiat'), ('Ford'), ('Toyota');
 INSERT INTO `model` (`MARKA`, `MODEL`) VALUES ('Renault', 'Clio'), ('Fiat', 'Egea'), ('Ford', 'Focus'), ('Toyota', 'Corolla');
 INSERT INTO `aractipi` (`ARAC_TIPI`) VALUES ('Otomobil'), ('Hafif Ticari');
+
+-- The letterhead every printed form carries.
+UPDATE `sirket` SET `KISA_SIRKET_ADI` = 'Güneş Oto Servis', `SIRKET_UNVANI` = 'Güneş Oto Servis ve Yedek Parça Ltd. Şti.',
+  `YETKILI` = 'Kemal Güneş', `TELEFON1` = '0216 555 12 34', `FAXNO` = '0216 555 12 35', `E-POSTA` = 'servis@example.com',
+  `VERGIDAIRESI` = 'Kadıköy', `VERGINO` = '1234567890', `ADRES` = 'Sanayi Cad. No: 12 Kadıköy / İstanbul'
+WHERE `SN` = 1;
