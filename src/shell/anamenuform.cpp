@@ -1,6 +1,7 @@
 #include "shell/anamenuform.h"
 
 #include "data/datamodule1.h"
+#include "data/session.h"
 #include "kit/db/dberror.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/transaction.h"
@@ -12,7 +13,6 @@
 #include "shell/loginform.h"
 #include "shell/mainsearch.h"
 #include "shell/menuregistry.h"
-#include "data/session.h"
 #include "shell/gonderyolform.h"
 #include "shell/hakkindaform.h"
 #include "shell/kilitform.h"
@@ -30,6 +30,7 @@
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -511,6 +512,13 @@ void TAnaMenu_Frm::registerOwnOpeners()
     shell::registerOpener(QStringLiteral("Servis Sitesi"), [this] { showWebPage(); });
     shell::registerOpener(makerAddress(), [] { QDesktopServices::openUrl(QUrl(makerAddress())); });
     shell::registerOpener(QStringLiteral("Hakkında"), [this] { Thakkindafrm::showAbout(this); });
+    // The e-invoice sender is a program of its own beside ours; the desktop
+    // decides how to start it, and a missing one is said, not ignored.
+    shell::registerOpener(QStringLiteral("Fatura Gönder"), [] {
+        const QString sender = QDir(kit::appHome()).filePath(QStringLiteral("eFatura/VOvazozIzav.exe"));
+        if (!QFileInfo(sender).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(sender)))
+            kit::Msg::warn(QStringLiteral("E-Fatura Gönderim Programı Başlatılamadı:\r%1").arg(sender));
+    });
     shell::registerOpener(QStringLiteral("Parametreler"), [this] {
         Tparametrefrm::execute(this);
         haneduzenle();

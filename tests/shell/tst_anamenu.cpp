@@ -329,6 +329,15 @@ private slots:
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     }
 
+    void missingInvoiceSenderIsSaid()
+    {
+        MessageRecorder messages;
+        QVERIFY(shell::runOpener(QStringLiteral("Fatura Gönder")));
+        QCOMPARE(messages.count(), 1);
+        QVERIFY(messages.texts().value(0).startsWith(QStringLiteral("E-Fatura Gönderim Programı Başlatılamadı:\r")));
+        QVERIFY(messages.texts().value(0).endsWith(QStringLiteral("eFatura/VOvazozIzav.exe")));
+    }
+
     // A paper due on the 2nd of next month is listed on the 28th: ten days
     // are a date interval, not a day-of-month sum.
     void duePapersLookTenDaysAhead()
