@@ -5,7 +5,7 @@ PACKAGES=(
   cmake ninja-build ccache g++ pkg-config
   qt6-base-dev libqt6sql6-mysql qt6-translations-l10n
   libxlsxwriter-dev libzip-dev libfreexl-dev libcurl4-openssl-dev
-  fonts-dejavu-core mariadb-server mariadb-client
+  fonts-dejavu-core mariadb-server mariadb-client libmariadb-dev
   poppler-utils python3-aiosmtpd
 )
 missing=()

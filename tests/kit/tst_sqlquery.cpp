@@ -146,6 +146,112 @@ private slots:
         for (q.first(); !q.eof(); q.next()) QVERIFY(!q["TARIH"].asDate().isValid());
     }
 
+    // Every column type a list can hold, read back with the value type the
+    // rest of the program expects (NULL and empty dates as no value).
+    void loadedValuesKeepTheirTypes_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("fieldType");
+        QTest::addColumn<QVariant>("expected");
+        const auto money = [](const char *t) { return QVariant::fromValue(Money::fromString(QString::fromLatin1(t))); };
+        const int integer = int(FieldType::Integer), amount = int(FieldType::Money), text = int(FieldType::String);
+        QTest::newRow("int") << "I" << "-7" << integer << QVariant(-7);
+        QTest::newRow("bigint") << "BI" << "9000000000" << integer << QVariant(qlonglong(9000000000));
+        QTest::newRow("null int") << "I" << "NULL" << integer << QVariant();
+        QTest::newRow("decimal 5 places") << "DE" << "'1234567.12345'" << amount << money("1234567.12345");
+        QTest::newRow("negative decimal") << "DE" << "'-0.00001'" << amount << money("-0.00001");
+        QTest::newRow("negative whole") << "DE" << "-250" << amount << money("-250");
+        QTest::newRow("null decimal") << "DE" << "NULL" << amount << QVariant();
+        QTest::newRow("sum is money") << "SUM(DE)" << "'2.50000'" << amount << money("2.5");
+        QTest::newRow("date") << "D" << "'2024-02-29'" << int(FieldType::Date) << QVariant(QDate(2024, 2, 29));
+        QTest::newRow("empty date") << "D" << "'1899-12-30'" << int(FieldType::Date) << QVariant();
+        QTest::newRow("zero date") << "D" << "'0000-00-00'" << int(FieldType::Date) << QVariant();
+        QTest::newRow("datetime") << "DT" << "'2024-03-01 12:34:56'" << int(FieldType::DateTime)
+                                  << QVariant(QDateTime(QDate(2024, 3, 1), QTime(12, 34, 56)));
+        QTest::newRow("zero datetime") << "DT" << "'0000-00-00 00:00:00'" << int(FieldType::DateTime) << QVariant();
+        QTest::newRow("time as text") << "TM" << "'08:05:00'" << text << QVariant(QStringLiteral("08:05:00"));
+        QTest::newRow("turkish text") << "S" << "'İğüşöçı ĞÜŞÖÇI'" << text << QVariant(QStringLiteral("İğüşöçı ĞÜŞÖÇI"));
+        QTest::newRow("empty text") << "S" << "''" << text << QVariant(QString());
+        QTest::newRow("long text") << "TX" << "REPEAT('ş', 5000)" << text << QVariant(QString(5000, u'ş'));
+        QTest::newRow("blob") << "BL" << "X'0001FF27'" << int(FieldType::Blob) << QVariant(QByteArray("\x00\x01\xff'", 4));
+        QTest::newRow("long blob") << "BL" << "REPEAT(X'00FF', 3000)" << int(FieldType::Blob)
+                                   << QVariant(QByteArray("\x00\xff", 2).repeated(3000));
+    }
+    void loadedValuesKeepTheirTypes()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(int, fieldType);
+        QFETCH(QVariant, expected);
+        conn().exec(QStringLiteral("CREATE TEMPORARY TABLE tipler (I INT, BI BIGINT, DE DECIMAL(20,5), D DATE, DT DATETIME, "
+                                   "TM TIME, S VARCHAR(50), TX TEXT, BL LONGBLOB)"));
+        const QString target = column.startsWith(QStringLiteral("SUM")) ? QStringLiteral("DE") : column;
+        conn().exec(QStringLiteral("INSERT INTO tipler (%1) VALUES (%2)").arg(target, stored));
+        SqlQuery q(&conn(), QStringLiteral("q"), QStringLiteral("SELECT %1 AS V FROM tipler").arg(column));
+        try {
+            q.open();
+        } catch (...) {
+            conn().exec(QStringLiteral("DROP TEMPORARY TABLE tipler"));
+            throw;
+        }
+        conn().exec(QStringLiteral("DROP TEMPORARY TABLE tipler"));
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(int(q.fieldDefs()[0].type), fieldType);
+        const QVariant v = q.valueAt(0, 0);
+        QCOMPARE(v.metaType(), expected.metaType());
+        if (expected.metaType() == QMetaType::fromType<Money>())
+            QCOMPARE(v.value<Money>().raw(), expected.value<Money>().raw());
+        else
+            QCOMPARE(v, expected);
+    }
+
+    void boundValuesReachTheServerUnchanged()
+    {
+        const QString name = QStringLiteral("O'Brien \\ C:\\yol\\' OR 1=1 -- ş");
+        conn().exec(QStringLiteral("INSERT INTO kur_tablo (KULLANICI_ADI, DOLAR_SATIS, TARIH) VALUES (:K, :D, :T), ('x', 0, NULL)"),
+                    {name, QVariant::fromValue(Money::fromString(QStringLiteral("-12.34567"))), QDate(2026, 2, 1)});
+        SqlQuery q(&conn(), QStringLiteral("q"),
+                   QStringLiteral("SELECT KULLANICI_ADI, :N IS NULL AS BOS, :I + 1 AS SONRAKI FROM kur_tablo "
+                                  "WHERE KULLANICI_ADI = :K AND DOLAR_SATIS = :D AND TARIH = :T"));
+        q.setParam(QStringLiteral("N"), QVariant());
+        q.setParam(QStringLiteral("I"), qlonglong(41));
+        q.setParam(QStringLiteral("K"), name);
+        q.setParam(QStringLiteral("D"), QVariant::fromValue(Money::fromString(QStringLiteral("-12.34567"))));
+        q.setParam(QStringLiteral("T"), QDate(2026, 2, 1));
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q["KULLANICI_ADI"].asString(), name);
+        QCOMPARE(q["BOS"].asInteger(), 1);
+        QCOMPARE(q["SONRAKI"].asInteger(), 42);
+    }
+
+    void serverErrorCarriesItsText_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("unknown table") << "SELECT * FROM no_such_table WHERE SN = :SN" << "no_such_table";
+        QTest::newRow("fails while running") << "SELECT (SELECT SN FROM kur_tablo) AS X, :SN AS Y" << "more than 1 row";
+    }
+    void serverErrorCarriesItsText()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, text);
+        conn().exec(QStringLiteral("INSERT INTO kur_tablo (KULLANICI_ADI) VALUES ('a'), ('b')"));
+        SqlQuery q(&conn(), QStringLiteral("q"), sql);
+        q.setParam(QStringLiteral("SN"), 1);
+        try {
+            q.open();
+            QFAIL("the query must fail");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(text), qPrintable(e.message()));
+            QCOMPARE(e.statement(), sql);
+        }
+        QVERIFY(!q.isActive());
+        // The session is still usable afterwards.
+        QCOMPARE(count(QStringLiteral("kur_tablo")), 2);
+    }
+
     void transactionLeavesNothingOnThrow()
     {
         try {

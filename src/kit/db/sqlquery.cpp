@@ -2,6 +2,7 @@
 
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
+#include "kit/db/mysqlreader.h"
 #include "kit/db/sqltext.h"
 #include "kit/text/money.h"
 
@@ -134,8 +135,21 @@ void SqlQuery::open()
     if (statements.isEmpty()) throw DbError(QStringLiteral("%1: sorgu metni boş.").arg(objectName()));
     bool loaded = false;
     for (const QString &s : statements) {
-        const auto names = sqltext::preparePlaceholders(s).names;
-        QSqlQuery q = c->select(s, valuesFor(names));
+        const auto prepared = sqltext::preparePlaceholders(s);
+        const QVariantList values = valuesFor(prepared.names);
+        if (c->isOpen()) {
+            std::vector<FieldDef> defs;
+            std::vector<Row> rows;
+            if (mysqlreader::select(c->database(), s, prepared.text, values, defs, rows) == mysqlreader::Outcome::Loaded) {
+                m_defs = std::move(defs);
+                beginLoad();
+                for (Row &r : rows) loadRow(std::move(r));
+                endLoad();
+                loaded = true;
+                continue;
+            }
+        }
+        QSqlQuery q = c->select(s, values);
         if (q.isSelect()) {
             loadResult(q);
             loaded = true;

@@ -1,0 +1,27 @@
+#pragma once
+#include "kit/db/dataset.h"
+
+#include <QSqlDatabase>
+#include <QVariantList>
+
+namespace kit {
+
+// Reads the rows of one SELECT straight from the MariaDB client library on the
+// connection Qt holds, so a list of 100,000 rows does not pay for the driver's
+// per-cell conversions (every DECIMAL went through a double and a second
+// parse). The values are bound to a prepared statement, never pasted, and the
+// rows come out with the same value types the Qt driver gives.
+namespace mysqlreader {
+
+enum class Outcome {
+    Loaded,        // defs and rows are filled
+    NotAvailable,  // not a MariaDB connection, no rows (not a SELECT) or not preparable: use the Qt path
+};
+
+// `text` is the statement with `?` placeholders; `statement` the original text
+// for error reports. Throws DbError with the server's text on failure.
+Outcome select(const QSqlDatabase &db, const QString &statement, const QString &text, const QVariantList &values,
+               std::vector<FieldDef> &defs, std::vector<Dataset::Row> &rows);
+
+} // namespace mysqlreader
+} // namespace kit
