@@ -163,15 +163,22 @@ private slots:
             QVERIFY2(all.contains(QString::fromUtf8(t)), t);
         // The two ticked boxes only: Radyo Teyp and Stepne.
         QCOMPARE(texts.count(QStringLiteral("X")), 2);
+        // No model year is printed as none, not as 0.
+        QVERIFY(all.contains(QStringLiteral("Model Yılı : \nŞasi No")));
         QVERIFY(messages.isEmpty());
     }
 
     void acceptanceFormPrints()
     {
         loadJob(QStringLiteral("Eski"), {QStringLiteral("KRIKO")});
+        kit::Dataset *job = DataModule2->hafizaservis;
+        job->edit();
+        job->fieldByName(QStringLiteral("YILI")).setValue(2019);
+        job->post();
         MessageRecorder messages;
         const QString all = preview(&TCariKart_Frm::KabulFormuYazdr1Click).join(u'\n');
         QVERIFY(all.contains(QStringLiteral("ARAÇ KABUL FORMU")));
+        QVERIFY(all.contains(QStringLiteral("Model Yılı : 2019")));
         QVERIFY(all.contains(QStringLiteral("Ayşe Yılmaz")));
         QVERIFY(messages.isEmpty());
     }
