@@ -133,7 +133,7 @@ RenderedPage designPage(const Template &t)
     const QSizeF size = t.page.sizeMm();
     const QRectF area = t.page.printableRect();
     double y = area.top();
-    FontSpec labelFont;
+    FontStyle labelFont;
     labelFont.size = 6;
     for (const auto &bp : t.bands) {
         const Band &b = *bp;

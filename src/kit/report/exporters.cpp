@@ -242,7 +242,7 @@ void exportHtml(const PreparedReport &report, const QString &path)
                     texts += textDiv(err);
                     break;
                 }
-                FontSpec f;
+                FontStyle f;
                 f.size = op.font.size;
                 const double textH = op.showText ? lineHeightMm(f) : 0;
                 const double barsH = std::max(0.5, op.rect.height() - textH);

@@ -46,13 +46,13 @@ void drawFrame(QPainter &p, const QRectF &r, const Frame &f)
     if (f.bottom) p.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
-void drawLines(QPainter &p, const QRectF &box, const QStringList &lines, const FontSpec &spec, HAlign h, VAlign v,
+void drawLines(QPainter &p, const QRectF &box, const QStringList &lines, const FontStyle &style, HAlign h, VAlign v,
                double paddingMm, const QColor &color)
 {
-    const QFont font = makeFont(spec);
+    const QFont font = makeFont(style);
     const QFontMetricsF fm(font);
-    const double lh = mmToUnits(lineHeightMm(spec));
-    const double ascent = mmToUnits(ascentMm(spec));
+    const double lh = mmToUnits(lineHeightMm(style));
+    const double ascent = mmToUnits(ascentMm(style));
     const QRectF inner = box.adjusted(mmToUnits(paddingMm), mmToUnits(paddingMm), -mmToUnits(paddingMm),
                                       -mmToUnits(paddingMm));
     const double block = lines.size() * lh;
@@ -74,7 +74,7 @@ void drawBarcode(QPainter &p, const RenderOp &op, const QRectF &r)
 {
     if (op.modules.isEmpty()) {
         // The data cannot be drawn as this barcode: say so where it would be.
-        FontSpec small;
+        FontStyle small;
         small.size = std::max(5.0, op.font.size * 0.8);
         p.setPen(pen(Qt::red, 0.2));
         p.setBrush(Qt::NoBrush);
@@ -83,7 +83,7 @@ void drawBarcode(QPainter &p, const RenderOp &op, const QRectF &r)
                   VAlign::Center, 0.5, Qt::red);
         return;
     }
-    FontSpec font;
+    FontStyle font;
     font.size = op.font.size;
     const double textHeight = op.showText ? mmToUnits(lineHeightMm(font)) : 0;
     const double barsHeight = std::max(1.0, r.height() - textHeight);

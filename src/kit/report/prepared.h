@@ -26,7 +26,7 @@ struct RenderOp {
     // Text: the printed text, broken into lines as measured.
     QString text;
     QStringList lines;
-    FontSpec font;
+    FontStyle font;
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     double padding = 0;

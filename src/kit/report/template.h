@@ -87,13 +87,13 @@ public:
     bool hasProp(const QString &key) const;
 };
 
-struct FontSpec {
+struct FontStyle {
     QString family = defaultFontFamily();
     double size = 10;   // points
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    friend bool operator==(const FontSpec &, const FontSpec &) = default;
+    friend bool operator==(const FontStyle &, const FontStyle &) = default;
 };
 
 // Which sides of an object's box are drawn, and how.
@@ -137,7 +137,7 @@ protected:
 class TextObject final : public ReportObject {
 public:
     QString text;
-    FontSpec font;
+    FontStyle font;
     QColor color = Qt::black;
     QColor fill;               // invalid: transparent
     HAlign hAlign = HAlign::Left;

@@ -25,41 +25,41 @@ void ensureFonts()
     });
 }
 
-QFont makeFont(const FontSpec &spec)
+QFont makeFont(const FontStyle &style)
 {
     ensureFonts();
-    QFont f(spec.family.isEmpty() ? defaultFontFamily() : spec.family);
-    f.setPixelSize(std::max(1, int(std::lround(spec.size * LogicalDpi / 72.0))));
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+    QFont f(style.family.isEmpty() ? defaultFontFamily() : style.family);
+    f.setPixelSize(std::max(1, int(std::lround(style.size * LogicalDpi / 72.0))));
+    f.setBold(style.bold);
+    f.setItalic(style.italic);
+    f.setUnderline(style.underline);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(true);
     return f;
 }
 
 namespace {
-const QFontMetricsF &metrics(const FontSpec &spec)
+const QFontMetricsF &metrics(const FontStyle &style)
 {
     // Measuring runs for every text of every band: keep one metrics object per font.
     static QHash<QString, QFontMetricsF *> cache;
     const QString key = QStringLiteral("%1|%2|%3%4%5")
-                            .arg(spec.family)
-                            .arg(spec.size)
-                            .arg(spec.bold)
-                            .arg(spec.italic)
-                            .arg(spec.underline);
+                            .arg(style.family)
+                            .arg(style.size)
+                            .arg(style.bold)
+                            .arg(style.italic)
+                            .arg(style.underline);
     auto it = cache.find(key);
-    if (it == cache.end()) it = cache.insert(key, new QFontMetricsF(makeFont(spec)));
+    if (it == cache.end()) it = cache.insert(key, new QFontMetricsF(makeFont(style)));
     return **it;
 }
 } // namespace
 
-double lineHeightMm(const FontSpec &spec) { return unitsToMm(metrics(spec).lineSpacing()); }
-double ascentMm(const FontSpec &spec) { return unitsToMm(metrics(spec).ascent()); }
-double textWidthMm(const QString &text, const FontSpec &spec) { return unitsToMm(metrics(spec).horizontalAdvance(text)); }
+double lineHeightMm(const FontStyle &style) { return unitsToMm(metrics(style).lineSpacing()); }
+double ascentMm(const FontStyle &style) { return unitsToMm(metrics(style).ascent()); }
+double textWidthMm(const QString &text, const FontStyle &style) { return unitsToMm(metrics(style).horizontalAdvance(text)); }
 
-QStringList wrapText(const QString &text, const FontSpec &spec, double widthMm, bool wordWrap)
+QStringList wrapText(const QString &text, const FontStyle &style, double widthMm, bool wordWrap)
 {
     QString normalized = text;
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -67,7 +67,7 @@ QStringList wrapText(const QString &text, const FontSpec &spec, double widthMm, 
     const QStringList paragraphs = normalized.split(QLatin1Char('\n'));
     if (!wordWrap || widthMm <= 0) return paragraphs;
 
-    const QFontMetricsF &fm = metrics(spec);
+    const QFontMetricsF &fm = metrics(style);
     const double maxWidth = mmToUnits(widthMm) + 0.5;
     QStringList lines;
     for (const QString &para : paragraphs) {

@@ -21,13 +21,13 @@ inline double unitsToMm(double units) { return units * 25.4 / LogicalDpi; }
 // default font is found even where fontconfig is not set up.
 void ensureFonts();
 
-QFont makeFont(const FontSpec &spec);
-double lineHeightMm(const FontSpec &spec);
-double ascentMm(const FontSpec &spec);
-double textWidthMm(const QString &text, const FontSpec &spec);
+QFont makeFont(const FontStyle &style);
+double lineHeightMm(const FontStyle &style);
+double ascentMm(const FontStyle &style);
+double textWidthMm(const QString &text, const FontStyle &style);
 
 // Breaks text into lines: at line breaks always, and with wordWrap at spaces
 // (a word longer than the width is split between letters).
-QStringList wrapText(const QString &text, const FontSpec &spec, double widthMm, bool wordWrap);
+QStringList wrapText(const QString &text, const FontStyle &style, double widthMm, bool wordWrap);
 
 } // namespace kit::report
