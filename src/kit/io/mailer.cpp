@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <curl/curl.h>
@@ -92,6 +93,12 @@ void Mailer::send(const MailMessage &m) const
 {
     if (m_settings.host.trimmed().isEmpty()) throw MailError(QStringLiteral("SMTP sunucusu tanımlı değil."));
     if (m.to.isEmpty()) throw MailError(QStringLiteral("Alıcı adresi yok."));
+    // Addresses come from stored records and go into the SMTP envelope and the
+    // headers as they are: a line break or angle bracket would smuggle in more.
+    const QStringList addresses = QStringList(m.to) << m.fromAddress;
+    for (const QString &address : addresses)
+        if (address.contains(QRegularExpression(QStringLiteral("[\\r\\n<>]"))))
+            throw MailError(QStringLiteral("Geçersiz e-posta adresi: %1").arg(address.simplified()));
     for (const MailAttachment &a : m.attachments)
         if (!QFileInfo(a.path).isFile()) throw MailError(QStringLiteral("Ek dosyası bulunamadı: %1").arg(a.path));
 
