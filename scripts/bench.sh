@@ -27,7 +27,7 @@ cmake --build build-bench -j"$(nproc)" --target bench_seed "bench_$kind"
 if [ -z "${ARVELON_TEST_DB_PORT:-}" ]; then
   dbdir=$(mktemp -d /tmp/arvelon-benchdb.XXXXXX)
   trap 'bash "$root/scripts/dbserver.sh" stop "$dbdir" || true; rm -rf "$dbdir"' EXIT INT TERM
-  port=$(shuf -i 20000-40000 -n 1)
+  port=$(bash scripts/dbserver.sh port)
   bash scripts/dbserver.sh start "$dbdir" "$port"
   bash scripts/dbserver.sh sql "$dbdir" -e "CREATE USER 'arvelon_bench'@'127.0.0.1' IDENTIFIED BY 'bench';
     GRANT ALL PRIVILEGES ON *.* TO 'arvelon_bench'@'127.0.0.1';"

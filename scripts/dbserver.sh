@@ -3,8 +3,16 @@
 #   dbserver.sh start DIR PORT   initialise DIR when new, start, wait until it answers
 #   dbserver.sh stop DIR         stop the server by its pid file and wait for it to exit
 #   dbserver.sh sql DIR [ARGS]   the mariadb client as root over the server's socket
+#   dbserver.sh port             a loopback port in 20000-40000 that nothing listens on
 set -euo pipefail
-cmd=${1:?start|stop|sql}; dir=${2:?folder}
+cmd=${1:?start|stop|sql|port}
+if [ "$cmd" = port ]; then
+  for p in $(shuf -i 20000-40000 -n 50); do
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then echo "$p"; exit 0; fi
+  done
+  echo "no free port" >&2; exit 1
+fi
+dir=${2:?folder}
 sock="$dir/mysqld.sock"; pidf="$dir/mysqld.pid"
 
 case "$cmd" in
@@ -40,5 +48,5 @@ sql)
   shift 2
   exec mariadb --no-defaults -uroot -S "$sock" "$@"
   ;;
-*) echo "usage: $0 start|stop|sql DIR ..." >&2; exit 2 ;;
+*) echo "usage: $0 start|stop|sql DIR ... | port" >&2; exit 2 ;;
 esac

@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -213,28 +212,21 @@ void TCariKart_Frm::buildHeader(QWidget *host)
     for (const auto &[editor, field] : binds) editor->bind(hesap, QString::fromLatin1(field));
     for (kit::DbMoneyEdit *m : {borcEdit, alacakEdit, bakiyeEdit}) m->setReadOnly(true);
 
+    // The name spans three columns of the first row; the other fields follow
+    // three to a row, each after its caption.
     g->addWidget(caption("Adı Soyadı :", host), 0, 0);
     g->addWidget(hesapAdiEdit, 0, 1, 1, 3);
-    g->addWidget(caption("Müşteri Kodu :", host), 0, 4);
-    g->addWidget(hesapKoduEdit, 0, 5);
-    g->addWidget(caption("V.Dairesi :", host), 1, 0);
-    g->addWidget(vdaireEdit, 1, 1);
-    g->addWidget(caption("Vergi No :", host), 1, 2);
-    g->addWidget(vnoEdit, 1, 3);
-    g->addWidget(caption("Borç Toplam :", host), 1, 4);
-    g->addWidget(borcEdit, 1, 5);
-    g->addWidget(caption("Telefon 1 :", host), 2, 0);
-    g->addWidget(tel1Edit, 2, 1);
-    g->addWidget(caption("Telefon 2 :", host), 2, 2);
-    g->addWidget(tel2Edit, 2, 3);
-    g->addWidget(caption("Alacak Toplam :", host), 2, 4);
-    g->addWidget(alacakEdit, 2, 5);
-    g->addWidget(caption("E-Posta :", host), 3, 0);
-    g->addWidget(mailEdit, 3, 1);
-    g->addWidget(caption("Adres :", host), 3, 2);
-    g->addWidget(adresEdit, 3, 3);
-    g->addWidget(caption("Bakiye :", host), 3, 4);
-    g->addWidget(bakiyeEdit, 3, 5);
+    const std::pair<const char *, QWidget *> cells[] = {
+        {"Müşteri Kodu :", hesapKoduEdit}, {"V.Dairesi :", vdaireEdit}, {"Vergi No :", vnoEdit},
+        {"Borç Toplam :", borcEdit},       {"Telefon 1 :", tel1Edit},   {"Telefon 2 :", tel2Edit},
+        {"Alacak Toplam :", alacakEdit},   {"E-Posta :", mailEdit},     {"Adres :", adresEdit},
+        {"Bakiye :", bakiyeEdit}};
+    int cell = 2;
+    for (const auto &[text, editor] : cells) {
+        g->addWidget(caption(text, host), cell / 3, 2 * (cell % 3));
+        g->addWidget(editor, cell / 3, 2 * (cell % 3) + 1);
+        ++cell;
+    }
     g->setColumnStretch(1, 2);
     g->setColumnStretch(3, 2);
     g->setColumnStretch(5, 1);
@@ -660,7 +652,7 @@ bool TCariKart_Frm::formCloseQuery()
     m_cleanClose = true;
     if (!unsaved) return true;
 
-    if (!Msg::ask(QStringLiteral("Servis Kaydı Değişti.\rKayıt Etmek İstiyormusunuz?"))) {
+    if (!askToSaveJob()) {
         // Leaving without saving: a new job's lines go back to the stock.
         m_cleanClose = false;
         return discardUnsavedLines();

@@ -213,6 +213,8 @@ private:
     // Asked when the job in the buffers would be dropped: save it, or throw
     // its lines away. False when the user's save failed (stay where we are).
     bool leaveCurrentJob();
+    // Whether to save the changed job before the card leaves it.
+    static bool askToSaveJob();
     QVariantMap currentVehicleHistoryRow() const;
 
     bool m_cleanClose = false;

@@ -159,12 +159,17 @@ bool TCariKart_Frm::discardUnsavedLines()
     return true;
 }
 
+bool TCariKart_Frm::askToSaveJob()
+{
+    return Msg::ask(QStringLiteral("Servis Kaydı Değişti.\rKayıt Etmek İstiyormusunuz?"));
+}
+
 bool TCariKart_Frm::leaveCurrentJob()
 {
     // Only a new job whose lines are already stored has something to lose.
     kit::Dataset *lines = lineBuffer();
     if (servisdurum != u"Yeni" || !lines || lines->isEmpty()) return true;
-    if (Msg::ask(QStringLiteral("Servis Kaydı Değişti.\rKayıt Etmek İstiyormusunuz?"))) return saveJob();
+    if (askToSaveJob()) return saveJob();
     return discardUnsavedLines();
 }
 

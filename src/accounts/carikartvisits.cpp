@@ -164,7 +164,7 @@ void TCariKart_Frm::stepJob(int direction)
     // Unsaved edits are never dropped without the question, also when the
     // customer has a single job and the step goes nowhere.
     if (job->isEditing() || servisdurum == u"Yeni") {
-        if (Msg::ask(QStringLiteral("Servis Kaydı Değişti.\rKayıt Etmek İstiyormusunuz?"))) {
+        if (askToSaveJob()) {
             if (!saveJob()) return;
         } else {
             if (job->isEditing()) job->cancel();

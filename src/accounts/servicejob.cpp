@@ -233,26 +233,19 @@ JobSaveResult saveJob(kit::Connection &conn, const JobSaveInput &in, const Servi
 
     // The vehicle as this job recorded it.
     conn.exec(QStringLiteral("DELETE FROM aracbilgi WHERE SERVISREFNO = :SERVISREFNO"), {serviceRef});
+    QVariantMap vehicle{{QStringLiteral("HESAP_KODU"), in.accountCode},
+                        {QStringLiteral("SON_KM"), values.value(QStringLiteral("KM"))},
+                        {QStringLiteral("SON_BAKIM_TARIHI"), storedDate(arrival)},
+                        {QStringLiteral("SERVISREFNO"), serviceRef}};
+    for (const char *c : {"PLAKA_NO", "SASI_NO", "MOTOR_NO", "MARKA", "MODEL", "ARAC_TIPI", "RENK", "YILI",
+                          "TRAFIK_CIKIS", "G_BASLANGIC", "G_BITIS"})
+        vehicle.insert(QLatin1String(c), values.value(QLatin1String(c)));
     conn.execNamed(
         QStringLiteral("INSERT INTO aracbilgi (HESAP_KODU, PLAKA_NO, SASI_NO, MOTOR_NO, MARKA, MODEL, ARAC_TIPI, RENK, "
                        "YILI, TRAFIK_CIKIS, G_BASLANGIC, G_BITIS, SON_KM, SON_BAKIM_TARIHI, SERVISREFNO) VALUES "
                        "(:HESAP_KODU, :PLAKA_NO, :SASI_NO, :MOTOR_NO, :MARKA, :MODEL, :ARAC_TIPI, :RENK, :YILI, "
                        ":TRAFIK_CIKIS, :G_BASLANGIC, :G_BITIS, :SON_KM, :SON_BAKIM_TARIHI, :SERVISREFNO)"),
-        {{QStringLiteral("HESAP_KODU"), in.accountCode},
-         {QStringLiteral("PLAKA_NO"), values.value(QStringLiteral("PLAKA_NO"))},
-         {QStringLiteral("SASI_NO"), values.value(QStringLiteral("SASI_NO"))},
-         {QStringLiteral("MOTOR_NO"), values.value(QStringLiteral("MOTOR_NO"))},
-         {QStringLiteral("MARKA"), values.value(QStringLiteral("MARKA"))},
-         {QStringLiteral("MODEL"), values.value(QStringLiteral("MODEL"))},
-         {QStringLiteral("ARAC_TIPI"), values.value(QStringLiteral("ARAC_TIPI"))},
-         {QStringLiteral("RENK"), values.value(QStringLiteral("RENK"))},
-         {QStringLiteral("YILI"), values.value(QStringLiteral("YILI"))},
-         {QStringLiteral("TRAFIK_CIKIS"), values.value(QStringLiteral("TRAFIK_CIKIS"))},
-         {QStringLiteral("G_BASLANGIC"), values.value(QStringLiteral("G_BASLANGIC"))},
-         {QStringLiteral("G_BITIS"), values.value(QStringLiteral("G_BITIS"))},
-         {QStringLiteral("SON_KM"), values.value(QStringLiteral("KM"))},
-         {QStringLiteral("SON_BAKIM_TARIHI"), storedDate(arrival)},
-         {QStringLiteral("SERVISREFNO"), serviceRef}});
+        vehicle);
 
     // The plate's owner: the first customer a plate was serviced for keeps it
     // until someone links it to another account by hand.

@@ -12,7 +12,6 @@
 #include "shell/kilitform.h"
 #include "shell/listprints.h"
 #include "shell/loginform.h"
-#include "shell/uyariform.h"
 #include "shell/yekulform.h"
 #include "stock/stockopeners.h"
 
@@ -28,8 +27,8 @@ int main(int argc, char **argv)
     new TDataModule2(&app);
     auto *login = new Tloginfrm;
     auto *mainWindow = new TAnaMenu_Frm;
-    // Long-lived forms: made once, hidden when closed.
-    new Tuyarifrm(mainWindow);
+    // Long-lived forms: made once, hidden when closed. (The warnings list is
+    // made afresh each time it opens.)
     Tkayitfrm::instance();
     new Tyekulfrm(mainWindow);
     new Tgonderyolfrm(mainWindow);

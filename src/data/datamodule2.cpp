@@ -7,8 +7,9 @@
 #include "kit/text/turkish.h"
 
 #include <QDate>
-#include <algorithm>
 #include <QTime>
+
+#include <algorithm>
 
 using namespace kit;
 using linecalc::DocumentTotals;
@@ -179,13 +180,6 @@ std::vector<FieldDef> listeFields()
             text("OZELKOD2", 25)};
 }
 
-QString lines(std::initializer_list<const char *> parts)
-{
-    QStringList out;
-    for (const char *p : parts) out << QString::fromUtf8(p);
-    return out.join(u'\n');
-}
-
 bool includesVat(const QString &kdvdh)
 {
     // The header's VAT choice reads "Dahil" or "Hariç"; older rows carry "X".
@@ -250,13 +244,13 @@ TDataModule2::TDataModule2(QObject *parent) : QObject(parent)
     sqlfaturastok = query("sqlfaturastok", QStringLiteral("Select * from stok"));
     sqlstok = query("sqlstok", QStringLiteral("Select * from stok"));
     sqltevkifatkodlari = query("sqltevkifatkodlari", QStringLiteral("select * from tevkifat_tablo"));
-    sqlkurliste = query("sqlkurliste", lines({"SELECT *", "FROM `kur_tablo`", "order by SN DESC"}));
-    sqlicerik = query("sqlicerik", lines({"Select * from fatura_alt", "Where FATURANO=:FATURANO"}));
+    sqlkurliste = query("sqlkurliste", QStringLiteral("SELECT *\nFROM `kur_tablo`\norder by SN DESC"));
+    sqlicerik = query("sqlicerik", QStringLiteral("Select * from fatura_alt\nWhere FATURANO=:FATURANO"));
     sqlfatura = query("sqlfatura", QStringLiteral("Select * from fatura_ust"));
     sqlkalemicerik = query("sqlkalemicerik", QStringLiteral("select * from perakende_tablo"));
     sqlmusterilistesi = query("sqlmusterilistesi", QStringLiteral("select  * from hesapkart"));
-    sqlstokbilgi = query("sqlstokbilgi", lines({"Select STOK_KODU,STOK_ADI,BAKIYE from stok",
-                                                "Where STOK_KODU=:OLD_STOK_KODU"}));
+    sqlstokbilgi = query("sqlstokbilgi", QStringLiteral("Select STOK_KODU,STOK_ADI,BAKIYE from stok\n"
+                                                               "Where STOK_KODU=:OLD_STOK_KODU"));
 
     faturahafiza->onFieldEdited = [this](Dataset &, Field f) { faturahafizaFieldEdited(f); };
     hafizaliste->onFieldEdited = [this](Dataset &, Field f) { hafizalisteFieldEdited(f); };
@@ -277,16 +271,11 @@ TDataModule2::~TDataModule2()
 
 // ---------------------------------------------------------------- opening documents
 
-void TDataModule2::emptyBuffer(Dataset *buffer)
-{
-    buffer->close();
-    buffer->open();
-}
+void TDataModule2::emptyBuffer(Dataset *buffer) { TDataModule1::reopen(buffer); }
 
 Rates TDataModule2::latestRates()
 {
-    sqlkurliste->close();
-    sqlkurliste->open();
+    TDataModule1::reopen(sqlkurliste);
     sqlkurliste->first();
     if (sqlkurliste->isEmpty()) return {};
     return {sqlkurliste->fieldByName(QStringLiteral("DOLAR_SATIS")).asMoney(),
@@ -298,8 +287,7 @@ void TDataModule2::startInvoice(InvoiceKind kind)
     emptyBuffer(faturaservis);
     emptyBuffer(faturahafiza);
     emptyBuffer(faturaust);
-    sqltevkifatkodlari->close();
-    sqltevkifatkodlari->open();
+    TDataModule1::reopen(sqltevkifatkodlari);
     const Rates rates = latestRates();
 
     faturaust->append();
@@ -317,8 +305,7 @@ void TDataModule2::startInvoice(InvoiceKind kind)
 
 Rates TDataModule2::startRetailSale()
 {
-    sqlstok->close();
-    sqlstok->open();
+    TDataModule1::reopen(sqlstok);
     emptyBuffer(hafizaliste);
     emptyBuffer(hafizalisteust);
     m_retailRates = latestRates();
@@ -707,7 +694,7 @@ void TDataModule2::retailStockLookup(const QString &keyField, const QString &tex
         set("BIRIMI", card("BIRIMI"));
         const Money price = c.fieldByName(QStringLiteral("BIRIMFIYAT")).asMoney();
         set("BIRIMFIYATI", QVariant::fromValue(price));
-        set("TUTAR", QVariant::fromValue(price * 1));
+        set("TUTAR", QVariant::fromValue(price));   // quantity 1
         set("KDV", card("KDV"));
         QString dahil;
         if (DataModule1) {

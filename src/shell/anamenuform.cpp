@@ -12,8 +12,9 @@
 #include "kit/ui/msg.h"
 #include "shell/loginform.h"
 #include "shell/mainsearch.h"
-#include "shell/menuregistry.h"
+#include "shell/definitionopeners.h"
 #include "shell/gonderyolform.h"
+#include "shell/menuregistry.h"
 #include "shell/hakkindaform.h"
 #include "shell/kilitform.h"
 #include "shell/parametreform.h"
@@ -558,17 +559,7 @@ void TAnaMenu_Frm::showEvent(QShowEvent *e)
     QMainWindow::showEvent(e);
     showRates();
     haneduzenle();
-    if (QAction *a = menuItem(QStringLiteral("Şube Listesi"))) {
-        bool any = false;
-        try {
-            any = DataModule1->baglanti1.isOpen()
-               && DataModule1->baglanti1.scalar(QStringLiteral("SELECT COUNT(*) FROM sube_tablo")).toInt() > 0;
-        } catch (const kit::DbError &) {
-        }
-        if (any) m_disabledByState.remove(QStringLiteral("Şube Listesi"));
-        else m_disabledByState.insert(QStringLiteral("Şube Listesi"));
-        a->setEnabled(shell::hasOpener(a->objectName()) && any);
-    }
+    updateBranchListItem();
     Label3->setText(QStringLiteral("0"));
     setCustomerTitle(QStringLiteral("Kayıt Sayısı"));
     cxTextEdit1->setFocus();

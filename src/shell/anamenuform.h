@@ -8,7 +8,6 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -132,7 +131,6 @@ private:
 
     kit::FormBehaviour *m_behaviour;
     QHash<QString, QAction *> m_items;
-    QSet<QString> m_disabledByState;
     QList<QCheckBox *> m_criteria;
 };
 

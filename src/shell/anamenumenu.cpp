@@ -9,21 +9,10 @@
 
 namespace {
 
-struct Item {
-    const char *caption;
-    const char *shortcut = nullptr;   // shown in the menu; keys are bound by the window
-    bool checkable = false;
-};
-
-struct SubMenu {
-    const char *caption;
-    std::initializer_list<Item> items;
-};
-
 struct TopMenu {
     const char *name;      // component name
     const char *caption;
-    std::initializer_list<Item> items;
+    std::initializer_list<const char *> items;
 };
 
 } // namespace
@@ -42,39 +31,39 @@ void TAnaMenu_Frm::buildMainMenu()
 {
     static const std::initializer_list<TopMenu> menus = {
         {"Mterilemleri2", "Müşteri İşlemleri",
-         {{"Yeni Müşteri Kartı Aç           [F2]"}, {"Ödeme Bildirim Listesi"}, {"Alacaklı Müşteri Listesi"},
-          {"Borçlu Müşteri Listesi"}, {"Aktif Müşteri Listesi"}, {"Pasif Müşteri Listesi"}, {"Tüm Müşteri Listesi"},
-          {"Excel Müşteri Yükle"}}},
+         {"Yeni Müşteri Kartı Aç           [F2]", "Ödeme Bildirim Listesi", "Alacaklı Müşteri Listesi",
+          "Borçlu Müşteri Listesi", "Aktif Müşteri Listesi", "Pasif Müşteri Listesi", "Tüm Müşteri Listesi",
+          "Excel Müşteri Yükle"}},
         {"Servislemleri2", "Servis Raporları",
-         {{"Açık Servisler"}, {"Kapalı Servisler"}, {"Tüm Servis Listesi"}, {"Garantili Araç Listesi"},
-          {"Garanti Dışı Araç Listesi"}, {"Bugün Servise Giriş Yapan Araçlar"}, {"Bugün Servisten Çıkış Yapan Araçlar"},
-          {"Detaylı Servis Raporu"}, {"Servise Birden Fazla Gelen Araçlar"}, {"Servise Araç Geliş Kontrolü"}}},
+         {"Açık Servisler", "Kapalı Servisler", "Tüm Servis Listesi", "Garantili Araç Listesi",
+          "Garanti Dışı Araç Listesi", "Bugün Servise Giriş Yapan Araçlar", "Bugün Servisten Çıkış Yapan Araçlar",
+          "Detaylı Servis Raporu", "Servise Birden Fazla Gelen Araçlar", "Servise Araç Geliş Kontrolü"}},
         {"Fatura1", "Fatura",
-         {{"Alış Faturası"}, {"Satış Faturası"}, {"Hizmet Faturası"}, {"Garanti Faturası"}, {"Fatura Listesi"},
-          {"Fatura Gönder"}}},
+         {"Alış Faturası", "Satış Faturası", "Hizmet Faturası", "Garanti Faturası", "Fatura Listesi",
+          "Fatura Gönder"}},
         {"PerakendeSat1", "Satış İşlemleri",
-         {{"Yeni Satış Hazırla"}, {"Satış Listesi (Genel)"}, {"Satış Listesi (Kalem Bazında)"}}},
+         {"Yeni Satış Hazırla", "Satış Listesi (Genel)", "Satış Listesi (Kalem Bazında)"}},
         {"ek1", "Çek-Senet İşlemleri",
-         {{"Müşteri Çek Girişi"}, {"Firma Çek Girişi"}, {"Çek Listesi"}, {"Müşteri Senet Girişi"},
-          {"Firma Senet Girişi"}, {"Senet Listesi"}}},
+         {"Müşteri Çek Girişi", "Firma Çek Girişi", "Çek Listesi", "Müşteri Senet Girişi",
+          "Firma Senet Girişi", "Senet Listesi"}},
         {"Stoklemleri2", "Stok İşlemleri",
-         {{"Yeni Stok                   [F3]"}, {"Toplu Fiyat Güncelle"}, {"Stok Hareket Listesi"}, {"Yeni Sayım Yap"},
-          {"Stok Sayım Listesi"}, {"Stok Listesi"}, {"Envanter Raporu"}, {"Excel Stok Yükle"}}},
+         {"Yeni Stok                   [F3]", "Toplu Fiyat Güncelle", "Stok Hareket Listesi", "Yeni Sayım Yap",
+          "Stok Sayım Listesi", "Stok Listesi", "Envanter Raporu", "Excel Stok Yükle"}},
         {"Virmanlemleri1", "Virman İşlemleri",
-         {{"Müşteri Hesapları Arası Virman"}, {"Kasa ve Banka Hesapları Arası Virman"}, {"Virman Listesi"}}},
+         {"Müşteri Hesapları Arası Virman", "Kasa ve Banka Hesapları Arası Virman", "Virman Listesi"}},
         {"Muhteliflemler3", "Muhtelif İşlemler",
-         {{"Muhtelif Gider Ekle"}, {"Muhtelif Gelir Ekle"}, {"Muhtelif İşlem Listesi"}}},
-        {"Bankalemleri1", "Banka", {{"Yeni Banka Hesabı"}, {"Banka Listesi"}}},
-        {"Kasalemleri2", "Kasa", {{"Yeni Kasa Hesabı"}, {"Kasa Banka Hareketleri"}, {"Kasa Listesi"}}},
+         {"Muhtelif Gider Ekle", "Muhtelif Gelir Ekle", "Muhtelif İşlem Listesi"}},
+        {"Bankalemleri1", "Banka", {"Yeni Banka Hesabı", "Banka Listesi"}},
+        {"Kasalemleri2", "Kasa", {"Yeni Kasa Hesabı", "Kasa Banka Hareketleri", "Kasa Listesi"}},
         {"Personellemleri2", "Personel İşlemleri",
-         {{"Yeni Personel Ekle"}, {"Personel Listesi"}, {"Personel Performan Listesi"}}},
+         {"Yeni Personel Ekle", "Personel Listesi", "Personel Performan Listesi"}},
     };
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
     for (const TopMenu &m : menus) {
         QMenu *menu = bar->addMenu(QString::fromUtf8(m.caption));
         menu->setObjectName(QString::fromLatin1(m.name));
-        for (const Item &i : m.items) addMenuItem(menu, QString::fromUtf8(i.caption), i.checkable);
+        for (const char *i : m.items) addMenuItem(menu, QString::fromUtf8(i));
     }
 
     // Parametreler, with its submenus.
@@ -120,15 +109,13 @@ void TAnaMenu_Frm::buildMainMenu()
 void TAnaMenu_Frm::refreshMenuItems()
 {
     for (auto it = m_items.constBegin(); it != m_items.constEnd(); ++it)
-        it.value()->setEnabled(shell::hasOpener(it.key()) && !m_disabledByState.contains(it.key())
-                               && !deniedByRights(it.value()));
+        it.value()->setEnabled(shell::hasOpener(it.key()) && !deniedByRights(it.value()));
 }
 
 QAction *TAnaMenu_Frm::menuItem(const QString &caption) const { return m_items.value(caption.simplified()); }
 
 QMenu *TAnaMenu_Frm::topMenu(const QString &caption) const
 {
-    for (QAction *a : menuBar()->actions())
-        if (a->menu() && a->text() == caption) return a->menu();
-    return nullptr;
+    QAction *a = topLevelMenu(menuBar(), caption);
+    return a ? a->menu() : nullptr;
 }

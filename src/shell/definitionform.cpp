@@ -4,9 +4,9 @@
 #include "kit/db/dberror.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "shell/formparts.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,12 +21,7 @@ DefinitionForm::DefinitionForm(kit::Dataset *table, DefinitionTexts texts, QWidg
     setWindowTitle(m_texts.caption);
     resize(380, 460);
 
-    Label1 = new QLabel(m_texts.heading, this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QFont big = Label1->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    Label1->setFont(big);
+    Label1 = headingLabel(this, "Label1", m_texts.heading, 1.3);
     Label1->setVisible(!m_texts.heading.isEmpty());
 
     Label2 = new QLabel(m_texts.editorLabel, this);
@@ -49,29 +44,18 @@ DefinitionForm::DefinitionForm(kit::Dataset *table, DefinitionTexts texts, QWidg
     cxGrid1->setColumnsAutoWidth(true);
     cxGrid1->restoreLayout();
 
-    const auto button = [this](const char *name, const char *text) {
-        auto *b = new QPushButton(QString::fromUtf8(text), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    RzBitBtn1 = button("RzBitBtn1", "Ekle [Enter]");
-    RzBitBtn2 = button("RzBitBtn2", "Sil");
-    RzBitBtn3 = button("RzBitBtn3", "Çıkış [Esc]");
+    RzBitBtn1 = formButton(this, "RzBitBtn1", QStringLiteral("Ekle [Enter]"));
+    RzBitBtn2 = formButton(this, "RzBitBtn2", QStringLiteral("Sil"));
+    RzBitBtn3 = formButton(this, "RzBitBtn3", QStringLiteral("Çıkış [Esc]"));
 
     m_editorBox = new QVBoxLayout;
     m_editorBox->addWidget(Label2);
     m_editorBox->addWidget(cxTextEdit1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(RzBitBtn1);
-    buttons->addWidget(RzBitBtn2);
-    buttons->addStretch();
-    buttons->addWidget(RzBitBtn3);
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(Label1);
     lay->addLayout(m_editorBox);
     lay->addWidget(cxGrid1, 1);
-    lay->addLayout(buttons);
+    lay->addLayout(buttonRow({RzBitBtn1, RzBitBtn2}, RzBitBtn3));
 
     connect(RzBitBtn1, &QPushButton::clicked, this, &DefinitionForm::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &DefinitionForm::RzBitBtn2Click);

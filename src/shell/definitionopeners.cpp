@@ -40,9 +40,9 @@ bool reopen(std::initializer_list<kit::Dataset *> tables)
 }
 
 template <class F>
-void showList(kit::Dataset *table)
+void showList(std::initializer_list<kit::Dataset *> tables)
 {
-    if (!reopen({table})) return;
+    if (!reopen(tables)) return;
     (new F)->showModal();
 }
 
@@ -63,7 +63,7 @@ void updateBranchListItem()
 void registerDefinitionOpeners()
 {
     using shell::registerOpener;
-    registerOpener(QStringLiteral("Marka Tanımla"), [] { showList<Tmarkafrm>(DataModule1->marka); });
+    registerOpener(QStringLiteral("Marka Tanımla"), [] { showList<Tmarkafrm>({DataModule1->marka}); });
     registerOpener(QStringLiteral("Model Tanımla"), [] {
         if (!reopen({DataModule1->marka, DataModule1->model})) return;
         auto *f = new Tmodelfrm;
@@ -72,12 +72,12 @@ void registerDefinitionOpeners()
         f->showModal();
     });
     registerOpener(QStringLiteral("Yetkili Satıcı Tanımla"),
-                   [] { showList<Tyetkiliservisfrm>(DataModule1->yetkilisatici); });
-    registerOpener(QStringLiteral("Araç Tipi Tanımla"), [] { showList<Taractipifrm>(DataModule1->arac_tipi); });
-    registerOpener(QStringLiteral("Servis Türü Tanımla"), [] { showList<Tservisturufrm>(DataModule1->servisturu); });
+                   [] { showList<Tyetkiliservisfrm>({DataModule1->yetkilisatici}); });
+    registerOpener(QStringLiteral("Araç Tipi Tanımla"), [] { showList<Taractipifrm>({DataModule1->arac_tipi}); });
+    registerOpener(QStringLiteral("Servis Türü Tanımla"), [] { showList<Tservisturufrm>({DataModule1->servisturu}); });
     registerOpener(QStringLiteral("Servis Durumu Tanımla"),
-                   [] { showList<Tservisdurumfrm>(DataModule1->servisdurum); });
-    registerOpener(QStringLiteral("İşlem Kodu Tanımla"), [] { showList<Tislemkodfrm>(DataModule1->islemkod); });
+                   [] { showList<Tservisdurumfrm>({DataModule1->servisdurum}); });
+    registerOpener(QStringLiteral("İşlem Kodu Tanımla"), [] { showList<Tislemkodfrm>({DataModule1->islemkod}); });
     registerOpener(QStringLiteral("Cihaz Departmanı Tanımla"), [] {
         if (!reopen({DataModule1->cihazadi})) return;
         // A new instance each time (the global then names it), gone when closed;
@@ -87,7 +87,7 @@ void registerDefinitionOpeners()
         f->showModal();
     });
     registerOpener(QStringLiteral("Harici İşlem Adı Tanımla"),
-                   [] { showList<Tislemadifrm>(DataModule1->hislemaditablo); });
+                   [] { showList<Tislemadifrm>({DataModule1->hislemaditablo}); });
     registerOpener(QStringLiteral("Yeni Şube Tanımla"), [] {
         auto *f = new Tsubefrm;
         f->kayitdurum = QStringLiteral("Yeni");
@@ -102,21 +102,8 @@ void registerDefinitionOpeners()
         // A branch deleted from the card may have been the last one.
         updateBranchListItem();
     });
-    registerOpener(QStringLiteral("Şehir Tanımla"), [] {
-        auto *f = new Tsehirfrm;
-        if (!reopen({DataModule1->sehir, DataModule1->ilce})) {
-            delete f;
-            return;
-        }
-        f->showModal();
-    });
-    registerOpener(QStringLiteral("Site Tanımı"), [] {
-        auto *f = new Tsitefrm;
-        if (!reopen({DataModule1->sitetablo})) {
-            delete f;
-            return;
-        }
-        f->showModal();
-    });
+    registerOpener(QStringLiteral("Şehir Tanımla"),
+                   [] { showList<Tsehirfrm>({DataModule1->sehir, DataModule1->ilce}); });
+    registerOpener(QStringLiteral("Site Tanımı"), [] { showList<Tsitefrm>({DataModule1->sitetablo}); });
     registerOpener(QStringLiteral("Şirket Bilgisi"), [] { (new Tsirketfrm)->showModeless(); });
 }

@@ -64,16 +64,4 @@ bool branchesExist(kit::Connection &db)
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM sube_tablo")).toInt() > 0;
 }
 
-const QStringList &companyLetterheadFields()
-{
-    static const QStringList fields = {
-        QStringLiteral("SIRKET_KODU"), QStringLiteral("KISA_SIRKET_ADI"), QStringLiteral("SIRKET_UNVANI"),
-        QStringLiteral("YETKILI"),     QStringLiteral("TELEFON1"),        QStringLiteral("TELEFON2"),
-        QStringLiteral("TELEFON3"),    QStringLiteral("FAXNO"),           QStringLiteral("E-POSTA"),
-        QStringLiteral("WEB"),         QStringLiteral("VERGIDAIRESI"),    QStringLiteral("VERGINO"),
-        QStringLiteral("ADRES"),
-    };
-    return fields;
-}
-
 } // namespace definitions

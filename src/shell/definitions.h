@@ -1,13 +1,12 @@
 #pragma once
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 
 namespace kit {
 class Connection;
 }
 
-// The writes of the definition lists, branches and the company row that touch
+// The writes of the definition lists and branches that touch
 // more than one row or need a check against the stored rows. Each runs in one
 // transaction with its values bound; a refusal of the server comes back as
 // kit::DbError with nothing written.
@@ -38,9 +37,5 @@ bool branchCodeTaken(kit::Connection &db, const QString &code, const QString &st
 void saveBranch(kit::Connection &db, const Branch &branch, const QString &storedCode);
 void deleteBranch(kit::Connection &db, const QString &code);
 bool branchesExist(kit::Connection &db);
-
-// The letterhead columns of the company row (the SMS account beside them is
-// not the company form's and stays).
-const QStringList &companyLetterheadFields();
 
 } // namespace definitions

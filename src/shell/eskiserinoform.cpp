@@ -3,6 +3,7 @@
 #include "data/datamodule1.h"
 #include "kit/db/datasetmodel.h"
 #include "kit/db/sqlquery.h"
+#include "shell/formparts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,14 +14,6 @@
 #include <QVBoxLayout>
 
 Teskiserinofrm *eskiserinofrm = nullptr;
-
-namespace {
-// The grid's columns in the order shown.
-const std::pair<const char *, const char *> kColumns[] = {
-    {"GELIS_TARIHI", "Tarih"},  {"PLAKA_NO", "Plaka"}, {"SERVISNO", "Servis No"},
-    {"MARKA", "Marka"},         {"MODEL", "Model"},    {"SON_BAKIM_TARIHI", "Son Bakım Tarihi"},
-    {"SON_KM", "Son Km"}};
-} // namespace
 
 Teskiserinofrm::Teskiserinofrm(QWidget *parent) : kit::Form(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
 {
@@ -80,16 +73,14 @@ void Teskiserinofrm::setVisits(const QString &plate, kit::Dataset *visits)
     if (!visits) return;
     m_model = new kit::DatasetModel(visits, this);
     gelislerGrid->setModel(m_model);
-    QHeaderView *header = gelislerGrid->horizontalHeader();
-    for (int c = 0; c < visits->fieldCount(); ++c) gelislerGrid->setColumnHidden(c, true);
-    int visual = 0;
-    for (const auto &[field, caption] : kColumns) {
-        const int c = visits->fieldIndex(QString::fromLatin1(field));
-        if (c < 0) continue;
-        m_model->setCaption(c, QString::fromUtf8(caption));
-        gelislerGrid->setColumnHidden(c, false);
-        header->moveSection(header->visualIndex(c), visual++);
-    }
+    shell::showColumns(gelislerGrid, m_model,
+                       {{"GELIS_TARIHI", "Tarih"},
+                        {"PLAKA_NO", "Plaka"},
+                        {"SERVISNO", "Servis No"},
+                        {"MARKA", "Marka"},
+                        {"MODEL", "Model"},
+                        {"SON_BAKIM_TARIHI", "Son Bakım Tarihi"},
+                        {"SON_KM", "Son Km"}});
     gelislerGrid->resizeColumnsToContents();
 }
 

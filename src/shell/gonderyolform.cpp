@@ -2,6 +2,7 @@
 
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "shell/formparts.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -179,12 +180,8 @@ Tgonderyolfrm::Tgonderyolfrm(QWidget *parent) : kit::Form(parent)
     cxCheckBox1 = new QCheckBox(QStringLiteral("Kayıttan sonra aç"), this);
     cxCheckBox1->setObjectName(QStringLiteral("cxCheckBox1"));
     cxCheckBox1->setChecked(true);
-    RzBitBtn1 = new QPushButton(QStringLiteral("Tamam"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn1->setAutoDefault(false);
-    RzBitBtn2 = new QPushButton(QStringLiteral("Çıkış"), this);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    RzBitBtn2->setAutoDefault(false);
+    RzBitBtn1 = shell::formButton(this, "RzBitBtn1", QStringLiteral("Tamam"));
+    RzBitBtn2 = shell::formButton(this, "RzBitBtn2", QStringLiteral("Çıkış"));
     Label3->setBuddy(cxTextEdit1);
 
     auto *lay = new QVBoxLayout(this);

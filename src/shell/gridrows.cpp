@@ -2,7 +2,6 @@
 
 #include "kit/db/connection.h"
 #include "kit/db/sqlquery.h"
-#include "kit/db/transaction.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 
@@ -57,12 +56,16 @@ void RowAppender::dropBlankRows()
     kit::Connection *db = m_table->connection();
     QStringList blank;
     for (const QString &f : m_textFields) blank << QStringLiteral("COALESCE(`%1`,'')=''").arg(f);
-    const QString sql = QStringLiteral("DELETE FROM `%1` WHERE SN=:SN AND %2").arg(m_table->updateTable(),
-                                                                                   blank.join(QStringLiteral(" AND ")));
-    int removed = 0;
-    kit::Transaction tx(*db);
-    for (qint64 sn : std::as_const(m_added)) removed += db->execAffected(sql, {sn});
-    tx.commit();
+    // One statement for all the rows added: removed together or not at all.
+    QStringList marks;
+    QVariantList sns;
+    for (qint64 sn : std::as_const(m_added)) {
+        marks << QStringLiteral(":S%1").arg(sns.size());
+        sns << sn;
+    }
+    const QString sql = QStringLiteral("DELETE FROM `%1` WHERE SN IN (%2) AND %3")
+                            .arg(m_table->updateTable(), marks.join(u','), blank.join(QStringLiteral(" AND ")));
+    const int removed = db->execAffected(sql, sns);
     m_added.clear();
     if (removed > 0 && m_table->isActive()) m_table->refresh();
 }

@@ -1,6 +1,7 @@
 #include "shell/kilitform.h"
 
 #include "data/datamodule1.h"
+#include "shell/windowplace.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -132,11 +133,8 @@ void Tkilitfrm::formShow()
 {
     cxTextEdit1->clear();
     Label3->hide();
-    if (QWidget *screenOwner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow()) {
-        const QRect r = screenOwner->geometry();
-        adjustSize();
-        move(r.center() - rect().center());
-    }
+    adjustSize();
+    shell::centreOnMainWindow(this);
     cxTextEdit1->setFocus();
 }
 

@@ -5,10 +5,10 @@
 #include "kit/db/datasetmodel.h"
 #include "kit/db/transaction.h"
 #include "kit/ui/msg.h"
+#include "shell/formparts.h"
 #include "shell/yekulform.h"
 #include "shell/yetkiform.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
 
@@ -21,13 +21,6 @@ namespace {
 const QString kStatu = QStringLiteral("STATU");
 const QString kAdi = QStringLiteral("KULLANICI_ADI");
 const QString kSN = QStringLiteral("SN");
-
-struct Column {
-    const char *field;
-    const char *caption;
-};
-const Column kColumns[] = {
-    {"STATU", "Statü"}, {"KULLANICI", "Personel"}, {"KULLANICI_ADI", "Kullanıcı Adı"}, {"PAROLA", "Parola"}};
 
 } // namespace
 
@@ -52,16 +45,9 @@ Tkullanicifrm::Tkullanicifrm(QWidget *parent) : kit::Form(parent)
     cxGrid1DBTableView1->horizontalHeader()->setStretchLastSection(true);
 
     // Only the four columns, in this order; the password never shows.
-    QHeaderView *header = cxGrid1DBTableView1->horizontalHeader();
-    for (int c = 0; c < users->fieldCount(); ++c) cxGrid1DBTableView1->setColumnHidden(c, true);
-    int visual = 0;
-    for (const Column &col : kColumns) {
-        const int c = users->fieldIndex(QString::fromLatin1(col.field));
-        if (c < 0) continue;
-        m_model->setCaption(c, QString::fromUtf8(col.caption));
-        cxGrid1DBTableView1->setColumnHidden(c, false);
-        header->moveSection(header->visualIndex(c), visual++);
-    }
+    shell::showColumns(cxGrid1DBTableView1, m_model,
+                       {{"STATU", "Statü"}, {"KULLANICI", "Personel"}, {"KULLANICI_ADI", "Kullanıcı Adı"},
+                        {"PAROLA", "Parola"}});
     const int parola = users->fieldIndex(QStringLiteral("PAROLA"));
     if (parola >= 0)
         m_model->setFormatter(parola, [](const QVariant &v) { return QString(v.toString().size(), u'*'); });
@@ -72,26 +58,16 @@ Tkullanicifrm::Tkullanicifrm(QWidget *parent) : kit::Form(parent)
     note->setObjectName(QStringLiteral("Label1"));
     note->setWordWrap(true);
 
-    const auto button = [this](const char *name, const char *text) {
-        auto *b = new QPushButton(QString::fromUtf8(text), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    RzBitBtn1 = button("RzBitBtn1", "Yeni Kullanıcı");
-    RzBitBtn2 = button("RzBitBtn2", "Düzenle");
-    RzBitBtn3 = button("RzBitBtn3", "Kullanıcı Sil");
-    RzBitBtn4 = button("RzBitBtn4", "Yetki Ver");
-    RzBitBtn5 = button("RzBitBtn5", "Çıkış");
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4}) buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(RzBitBtn5);
+    RzBitBtn1 = shell::formButton(this, "RzBitBtn1", QStringLiteral("Yeni Kullanıcı"));
+    RzBitBtn2 = shell::formButton(this, "RzBitBtn2", QStringLiteral("Düzenle"));
+    RzBitBtn3 = shell::formButton(this, "RzBitBtn3", QStringLiteral("Kullanıcı Sil"));
+    RzBitBtn4 = shell::formButton(this, "RzBitBtn4", QStringLiteral("Yetki Ver"));
+    RzBitBtn5 = shell::formButton(this, "RzBitBtn5", QStringLiteral("Çıkış"));
 
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(cxGrid1DBTableView1, 1);
     lay->addWidget(note);
-    lay->addLayout(buttons);
+    lay->addLayout(shell::buttonRow({RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4}, RzBitBtn5));
 
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tkullanicifrm::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tkullanicifrm::RzBitBtn2Click);

@@ -85,11 +85,6 @@ Tloginfrm::Tloginfrm(QWidget *parent) : kit::Form(parent)
     connect(cxButton2, &QPushButton::clicked, this, &QDialog::close);
     connect(RzEdit2, &QLineEdit::returnPressed, this, &Tloginfrm::cxButton1Click);
 
-    sqlbankaekle = new kit::SqlQuery(&DataModule1->baglanti1, this);
-    sqlbankaekle->setObjectName(QStringLiteral("sqlbankaekle"));
-    sqlguncelle = new kit::SqlQuery(&DataModule1->baglanti1, this);
-    sqlguncelle->setObjectName(QStringLiteral("sqlguncelle"));
-
     // FormCreate
     if (DataModule1->bulut == u"true") {
         cxTextEdit1->hide();

@@ -11,10 +11,6 @@
 #include <functional>
 #include <memory>
 
-namespace kit {
-class SqlQuery;
-}
-
 // The login: the first form of the program and its main form. It stays
 // alive, hidden, for the whole run; closing it ends the program.
 class Tloginfrm : public kit::Form {
@@ -36,8 +32,6 @@ public:
 
     QString prgyol;                      // the program's settings folder, with a trailing separator
     std::unique_ptr<kit::IniFile> dosya; // INI/Ayar.ini
-    kit::SqlQuery *sqlbankaekle;
-    kit::SqlQuery *sqlguncelle;
 
     // Opens the payment-notice list when notices are due (set by the module that owns that list).
     static std::function<void()> openPaymentNotices;

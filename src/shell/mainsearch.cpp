@@ -2,8 +2,6 @@
 
 namespace mainsearch {
 
-bool isCustomerCriterion(Criterion c) { return c == Criterion::CustomerName || c == Criterion::CustomerCode; }
-
 QString pattern(const QString &typed, Match m)
 {
     // LIKE reads a backslash as its escape character: double it so that a

@@ -14,7 +14,6 @@ struct Statement {
     QVariantList params;
 };
 
-bool isCustomerCriterion(Criterion c);
 // The LIKE pattern of the typed text; "%" and "_" typed by the user stay wildcards.
 QString pattern(const QString &text, Match m);
 // The customer list's statement for a search on page 0 (whole table when the

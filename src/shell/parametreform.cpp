@@ -7,6 +7,7 @@
 #include "kit/ui/application.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/msg.h"
+#include "shell/formparts.h"
 #include "shell/kayitform.h"
 
 #include <QDir>
@@ -233,18 +234,19 @@ QWidget *Tparametrefrm::buildGeneralPage()
         fileGrid->addWidget(textEditor(files, column, width), row, 1);
         return b;
     };
-    RAPORYOLButton = pathRow(0, QStringLiteral("RAPORYOL"), QStringLiteral("Servis Formu :"), 200);
-    FATURA_YOLButton = pathRow(1, QStringLiteral("FATURA_YOL"), QStringLiteral("Fatura Formu :"), 255);
-    TAHSILAT_YOLButton = pathRow(2, QStringLiteral("TAHSILAT_YOL"), QStringLiteral("Tahsilat Formu :"), 255);
-    TEDIYE_YOLButton = pathRow(3, QStringLiteral("TEDIYE_YOL"), QStringLiteral("Tediye Formu :"), 255);
+    // Every row but the picture folder's picks a report template.
+    const auto templateRow = [&](int row, const QString &column, const QString &caption, int width) {
+        QPushButton *b = pathRow(row, column, caption, width);
+        connect(b, &QPushButton::clicked, this, [this, column] { chooseTemplate(column); });
+        return b;
+    };
+    RAPORYOLButton = templateRow(0, QStringLiteral("RAPORYOL"), QStringLiteral("Servis Formu :"), 200);
+    FATURA_YOLButton = templateRow(1, QStringLiteral("FATURA_YOL"), QStringLiteral("Fatura Formu :"), 255);
+    TAHSILAT_YOLButton = templateRow(2, QStringLiteral("TAHSILAT_YOL"), QStringLiteral("Tahsilat Formu :"), 255);
+    TEDIYE_YOLButton = templateRow(3, QStringLiteral("TEDIYE_YOL"), QStringLiteral("Tediye Formu :"), 255);
     RESIMYOLButton = pathRow(4, QStringLiteral("RESIMYOL"), QStringLiteral("Resim Yol :"), 200);
-    fileGrid->setColumnStretch(1, 1);
-    connect(RAPORYOLButton, &QPushButton::clicked, this, [this] { chooseTemplate(QStringLiteral("RAPORYOL")); });
-    connect(FATURA_YOLButton, &QPushButton::clicked, this, [this] { chooseTemplate(QStringLiteral("FATURA_YOL")); });
-    connect(TAHSILAT_YOLButton, &QPushButton::clicked, this,
-            [this] { chooseTemplate(QStringLiteral("TAHSILAT_YOL")); });
-    connect(TEDIYE_YOLButton, &QPushButton::clicked, this, [this] { chooseTemplate(QStringLiteral("TEDIYE_YOL")); });
     connect(RESIMYOLButton, &QPushButton::clicked, this, &Tparametrefrm::choosePictureFolder);
+    fileGrid->setColumnStretch(1, 1);
 
     kaydetButton = named(new QPushButton(QStringLiteral("Kaydet"), page), QStringLiteral("kaydetButton"));
     cikisButton = named(new QPushButton(QStringLiteral("Çıkış"), page), QStringLiteral("cikisButton"));
@@ -329,20 +331,10 @@ QWidget *Tparametrefrm::buildInvoicePage()
     tevkifatGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     tevkifatGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     tevkifatGrid->verticalHeader()->hide();
-    for (int c = 0; c < ds->fieldCount(); ++c) tevkifatGrid->setColumnHidden(c, true);
-    const std::pair<const char *, const char *> columns[] = {
-        {"TEVKIFATACIKLAMA", "Başlık"}, {"TEVKIFATPAY", "Pay"}, {"TEVKIFATPAYDA", "Payda"}};
-    QHeaderView *header = tevkifatGrid->horizontalHeader();
-    int visual = 0;
-    for (const auto &[field, caption] : columns) {
-        const int c = ds->fieldIndex(QString::fromLatin1(field));
-        if (c < 0) continue;
-        m_tevkifatModel->setCaption(c, QString::fromUtf8(caption));
-        m_tevkifatModel->setEditable(c, true);
-        tevkifatGrid->setColumnHidden(c, false);
-        header->moveSection(header->visualIndex(c), visual++);
-    }
-    header->setStretchLastSection(true);
+    shell::showColumns(tevkifatGrid, m_tevkifatModel,
+                       {{"TEVKIFATACIKLAMA", "Başlık"}, {"TEVKIFATPAY", "Pay"}, {"TEVKIFATPAYDA", "Payda"}},
+                       true);
+    tevkifatGrid->horizontalHeader()->setStretchLastSection(true);
     tevkifatGrid->setColumnWidth(ds->fieldIndex(QStringLiteral("TEVKIFATACIKLAMA")), 240);
 
     // The grid's current row is the dataset's current row.

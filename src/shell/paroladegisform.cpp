@@ -3,6 +3,7 @@
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/ui/msg.h"
+#include "shell/formparts.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -29,12 +30,6 @@ Tparoladegisfrm::Tparoladegisfrm(QWidget *parent) : kit::Form(parent)
         if (secret) e->setEchoMode(QLineEdit::Password);
         return e;
     };
-    const auto button = [](QWidget *page, const char *name, const char *text) {
-        auto *b = new QPushButton(QString::fromUtf8(text), page);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
     const auto bold = [](QLabel *l) {
         QFont f = l->font();
         f.setBold(true);
@@ -52,8 +47,8 @@ Tparoladegisfrm::Tparoladegisfrm(QWidget *parent) : kit::Form(parent)
     auto *label2 = new QLabel(QStringLiteral("Güvenlik Bilgilerinizi Giriniz."), RzPanel1);
     cxTextEdit1 = edit(RzPanel1, "cxTextEdit1", false);
     cxTextEdit2 = edit(RzPanel1, "cxTextEdit2", true);
-    cxButton1 = button(RzPanel1, "cxButton1", "Tamam");
-    cxButton2 = button(RzPanel1, "cxButton2", "Çıkış");
+    cxButton1 = shell::formButton(RzPanel1, "cxButton1", QStringLiteral("Tamam"));
+    cxButton2 = shell::formButton(RzPanel1, "cxButton2", QStringLiteral("Çıkış"));
     auto *oldFields = new QFormLayout;
     oldFields->addRow(QStringLiteral("Kullanıcı Adı :"), cxTextEdit1);
     oldFields->addRow(QStringLiteral("Parola :"), cxTextEdit2);
@@ -73,8 +68,8 @@ Tparoladegisfrm::Tparoladegisfrm(QWidget *parent) : kit::Form(parent)
     Label5->setObjectName(QStringLiteral("Label5"));
     cxTextEdit3 = edit(RzPanel2, "cxTextEdit3", false);
     cxTextEdit4 = edit(RzPanel2, "cxTextEdit4", true);
-    cxButton3 = button(RzPanel2, "cxButton3", "Tamam");
-    cxButton4 = button(RzPanel2, "cxButton4", "Çıkış");
+    cxButton3 = shell::formButton(RzPanel2, "cxButton3", QStringLiteral("Tamam"));
+    cxButton4 = shell::formButton(RzPanel2, "cxButton4", QStringLiteral("Çıkış"));
     auto *newFields = new QFormLayout;
     newFields->addRow(QStringLiteral("Kullanıcı Adı :"), cxTextEdit3);
     newFields->addRow(QStringLiteral("Parola :"), cxTextEdit4);

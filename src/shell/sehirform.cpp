@@ -4,10 +4,10 @@
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "shell/definitions.h"
+#include "shell/formparts.h"
 #include "shell/gridrows.h"
 #include "shell/ilceform.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,12 +31,7 @@ Tsehirfrm::Tsehirfrm(QWidget *parent) : kit::Form(parent)
     setDeleteOnClose(true);
     resize(400, 520);
 
-    Label1 = new QLabel(QStringLiteral("Şehir Tanımı"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QFont big = Label1->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    Label1->setFont(big);
+    Label1 = shell::headingLabel(this, "Label1", QStringLiteral("Şehir Tanımı"), 1.3);
 
     cxGrid1 = new kit::Grid(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
@@ -53,24 +48,13 @@ Tsehirfrm::Tsehirfrm(QWidget *parent) : kit::Form(parent)
     m_rows = new shell::RowAppender(cxGrid1, DataModule1->sehir, {kName}, this);
     cxGrid1->view()->installEventFilter(this);
 
-    const auto button = [this](const char *name, const char *text) {
-        auto *b = new QPushButton(QString::fromUtf8(text), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    RzBitBtn1 = button("RzBitBtn1", "Yeni");
-    RzBitBtn2 = button("RzBitBtn2", "Sil");
-    RzBitBtn3 = button("RzBitBtn3", "Çıkış [Esc]");
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(RzBitBtn1);
-    buttons->addWidget(RzBitBtn2);
-    buttons->addStretch();
-    buttons->addWidget(RzBitBtn3);
+    RzBitBtn1 = shell::formButton(this, "RzBitBtn1", QStringLiteral("Yeni"));
+    RzBitBtn2 = shell::formButton(this, "RzBitBtn2", QStringLiteral("Sil"));
+    RzBitBtn3 = shell::formButton(this, "RzBitBtn3", QStringLiteral("Çıkış [Esc]"));
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(Label1);
     lay->addWidget(cxGrid1, 1);
-    lay->addLayout(buttons);
+    lay->addLayout(shell::buttonRow({RzBitBtn1, RzBitBtn2}, RzBitBtn3));
 
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tsehirfrm::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tsehirfrm::RzBitBtn2Click);

@@ -3,11 +3,10 @@
 #include "data/datamodule1.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/msg.h"
-#include "shell/definitions.h"
+#include "shell/formparts.h"
 #include "shell/kayitform.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -15,6 +14,24 @@
 using kit::Msg;
 
 Tsirketfrm *sirketfrm = nullptr;
+
+namespace {
+
+// What "Temizle" empties: the letterhead columns of the company row (the SMS
+// account beside them is not this form's and stays).
+const QStringList &letterheadFields()
+{
+    static const QStringList fields = {
+        QStringLiteral("SIRKET_KODU"), QStringLiteral("KISA_SIRKET_ADI"), QStringLiteral("SIRKET_UNVANI"),
+        QStringLiteral("YETKILI"),     QStringLiteral("TELEFON1"),        QStringLiteral("TELEFON2"),
+        QStringLiteral("TELEFON3"),    QStringLiteral("FAXNO"),           QStringLiteral("E-POSTA"),
+        QStringLiteral("WEB"),         QStringLiteral("VERGIDAIRESI"),    QStringLiteral("VERGINO"),
+        QStringLiteral("ADRES"),
+    };
+    return fields;
+}
+
+} // namespace
 
 Tsirketfrm::Tsirketfrm(QWidget *parent) : kit::Form(parent, Qt::WindowStaysOnTopHint)
 {
@@ -46,21 +63,10 @@ Tsirketfrm::Tsirketfrm(QWidget *parent) : kit::Form(parent, Qt::WindowStaysOnTop
     cxDBMemo1->setObjectName(QStringLiteral("cxDBMemo1"));
     cxDBMemo1->bind(company, QStringLiteral("ADRES"));
 
-    Label1 = new QLabel(QStringLiteral("Şirket Bilgilerinizi Düzenleyip Silebilirsiniz."), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QFont big = Label1->font();
-    big.setBold(true);
-    Label1->setFont(big);
-
-    const auto button = [this](const char *name, const char *text) {
-        auto *b = new QPushButton(QString::fromUtf8(text), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    RzBitBtn1 = button("RzBitBtn1", "Kaydet");
-    RzBitBtn2 = button("RzBitBtn2", "Temizle");
-    RzBitBtn3 = button("RzBitBtn3", "Çıkış");
+    Label1 = shell::headingLabel(this, "Label1", QStringLiteral("Şirket Bilgilerinizi Düzenleyip Silebilirsiniz."));
+    RzBitBtn1 = shell::formButton(this, "RzBitBtn1", QStringLiteral("Kaydet"));
+    RzBitBtn2 = shell::formButton(this, "RzBitBtn2", QStringLiteral("Temizle"));
+    RzBitBtn3 = shell::formButton(this, "RzBitBtn3", QStringLiteral("Çıkış"));
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Şirket Kodu :"), cxDBTextEdit1);
@@ -75,15 +81,10 @@ Tsirketfrm::Tsirketfrm(QWidget *parent) : kit::Form(parent, Qt::WindowStaysOnTop
     form->addRow(QStringLiteral("E-Posta :"), cxDBTextEdit10);
     form->addRow(QStringLiteral("Web :"), cxDBTextEdit11);
     form->addRow(QStringLiteral("Adres :"), cxDBMemo1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(RzBitBtn1);
-    buttons->addWidget(RzBitBtn2);
-    buttons->addStretch();
-    buttons->addWidget(RzBitBtn3);
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(Label1);
     lay->addLayout(form, 1);
-    lay->addLayout(buttons);
+    lay->addLayout(shell::buttonRow({RzBitBtn1, RzBitBtn2}, RzBitBtn3));
 
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tsirketfrm::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tsirketfrm::RzBitBtn2Click);
@@ -139,7 +140,7 @@ void Tsirketfrm::RzBitBtn2Click()
     try {
         if (company->isEditing()) company->cancel();
         company->edit();
-        for (const QString &f : definitions::companyLetterheadFields())
+        for (const QString &f : letterheadFields())
             if (company->fieldIndex(f) >= 0) company->fieldByName(f).setValue(QString());
         company->post();
     } catch (const std::exception &e) {

@@ -3,9 +3,9 @@
 #include "data/datamodule1.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "shell/formparts.h"
 #include "shell/gridrows.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -27,11 +27,7 @@ Tsitefrm::Tsitefrm(QWidget *parent) : kit::Form(parent)
     setSizeGripEnabled(true);
     resize(720, 420);
 
-    Label1 = new QLabel(QStringLiteral("Önemli Sitelerinizi Kaydedebilirsiniz."), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QFont big = Label1->font();
-    big.setBold(true);
-    Label1->setFont(big);
+    Label1 = shell::headingLabel(this, "Label1", QStringLiteral("Önemli Sitelerinizi Kaydedebilirsiniz."));
 
     cxGrid1 = new kit::Grid(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
@@ -45,20 +41,12 @@ Tsitefrm::Tsitefrm(QWidget *parent) : kit::Form(parent)
     cxGrid1->restoreLayout();
     m_rows = new shell::RowAppender(cxGrid1, DataModule1->sitetablo, {kAdi, kLink, kNot}, this);
 
-    RzBitBtn1 = new QPushButton(QStringLiteral("Sil"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn1->setAutoDefault(false);
-    RzBitBtn2 = new QPushButton(QStringLiteral("Çıkış [Esc]"), this);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    RzBitBtn2->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(RzBitBtn1);
-    buttons->addStretch();
-    buttons->addWidget(RzBitBtn2);
+    RzBitBtn1 = shell::formButton(this, "RzBitBtn1", QStringLiteral("Sil"));
+    RzBitBtn2 = shell::formButton(this, "RzBitBtn2", QStringLiteral("Çıkış [Esc]"));
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(Label1);
     lay->addWidget(cxGrid1, 1);
-    lay->addLayout(buttons);
+    lay->addLayout(shell::buttonRow({RzBitBtn1}, RzBitBtn2));
 
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tsitefrm::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::close);

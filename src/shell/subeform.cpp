@@ -6,6 +6,7 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/msg.h"
 #include "shell/definitions.h"
+#include "shell/formparts.h"
 #include "shell/kayitform.h"
 
 #include <QFormLayout>
@@ -87,25 +88,13 @@ Tsubefrm::Tsubefrm(QWidget *parent) : kit::Form(parent)
     cxSpinEdit1 = text("cxSpinEdit1", QStringLiteral("PS"));
     cxSpinEdit1->setValidator(new QIntValidator(0, 999999, cxSpinEdit1));
 
-    Label9 = new QLabel(this);
-    Label9->setObjectName(QStringLiteral("Label9"));
-    QFont big = Label9->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    Label9->setFont(big);
-
-    const auto button = [this](const char *name, const char *caption) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    RzBitBtn6 = button("RzBitBtn6", "Önceki Şube");
-    RzBitBtn7 = button("RzBitBtn7", "Sonraki Şube");
-    RzBitBtn1 = button("RzBitBtn1", "Yeni [F2]");
-    RzBitBtn2 = button("RzBitBtn2", "Kaydet [F3]");
-    RzBitBtn5 = button("RzBitBtn5", "Sil [F4]");
-    RzBitBtn4 = button("RzBitBtn4", "Çıkış [Esc]");
+    Label9 = shell::headingLabel(this, "Label9", QString(), 1.3);
+    RzBitBtn6 = shell::formButton(this, "RzBitBtn6", QStringLiteral("Önceki Şube"));
+    RzBitBtn7 = shell::formButton(this, "RzBitBtn7", QStringLiteral("Sonraki Şube"));
+    RzBitBtn1 = shell::formButton(this, "RzBitBtn1", QStringLiteral("Yeni [F2]"));
+    RzBitBtn2 = shell::formButton(this, "RzBitBtn2", QStringLiteral("Kaydet [F3]"));
+    RzBitBtn5 = shell::formButton(this, "RzBitBtn5", QStringLiteral("Sil [F4]"));
+    RzBitBtn4 = shell::formButton(this, "RzBitBtn4", QStringLiteral("Çıkış [Esc]"));
 
     auto *head = new QHBoxLayout;
     head->addWidget(Label9, 1);
@@ -120,16 +109,10 @@ Tsubefrm::Tsubefrm(QWidget *parent) : kit::Form(parent)
     form->addRow(QStringLiteral("Yetkili Gsm :"), cxMaskEdit3);
     form->addRow(QStringLiteral("Adres :"), cxMemo1);
     form->addRow(QStringLiteral("Personel Sayısı :"), cxSpinEdit1);
-    auto *foot = new QHBoxLayout;
-    foot->addWidget(RzBitBtn1);
-    foot->addWidget(RzBitBtn2);
-    foot->addWidget(RzBitBtn5);
-    foot->addStretch();
-    foot->addWidget(RzBitBtn4);
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(head);
     lay->addLayout(form, 1);
-    lay->addLayout(foot);
+    lay->addLayout(shell::buttonRow({RzBitBtn1, RzBitBtn2, RzBitBtn5}, RzBitBtn4));
     setTabOrder(cxTextEdit1, cxTextEdit2);
     setTabOrder(cxTextEdit2, cxTextEdit3);
     setTabOrder(cxTextEdit3, cxMaskEdit1);

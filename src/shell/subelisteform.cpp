@@ -3,10 +3,10 @@
 #include "data/datamodule1.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "shell/formparts.h"
 #include "shell/subeform.h"
 
 #include <QEventLoop>
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,19 +31,11 @@ Tsubelistefrm::Tsubelistefrm(QWidget *parent) : kit::Form(parent)
     cxGrid1->setReadOnly(true);
     cxGrid1->restoreLayout();
 
-    RzBitBtn1 = new QPushButton(QStringLiteral("Seç [F2]"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn1->setAutoDefault(false);
-    RzBitBtn2 = new QPushButton(QStringLiteral("Çıkış [Esc]"), this);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    RzBitBtn2->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(RzBitBtn1);
-    buttons->addStretch();
-    buttons->addWidget(RzBitBtn2);
+    RzBitBtn1 = shell::formButton(this, "RzBitBtn1", QStringLiteral("Seç [F2]"));
+    RzBitBtn2 = shell::formButton(this, "RzBitBtn2", QStringLiteral("Çıkış [Esc]"));
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(cxGrid1, 1);
-    lay->addLayout(buttons);
+    lay->addLayout(shell::buttonRow({RzBitBtn1}, RzBitBtn2));
 
     bindKey(Qt::Key_F2, RzBitBtn1);
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tsubelistefrm::RzBitBtn1Click);

@@ -4,6 +4,7 @@
 #include "kit/db/connection.h"
 #include "kit/db/transaction.h"
 #include "kit/ui/msg.h"
+#include "shell/formparts.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -47,11 +48,8 @@ Tyekulfrm::Tyekulfrm(QWidget *parent) : kit::Form(parent)
     fields->addRow(QStringLiteral("Parola (Tekrar) :"), cxTextEdit3);
     fields->addRow(Label4, cxComboBox1);
 
-    RzBitBtn1 = new QPushButton(QStringLiteral("Kaydet"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn2 = new QPushButton(QStringLiteral("Vazgeç"), this);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    for (QPushButton *b : {RzBitBtn1, RzBitBtn2}) b->setAutoDefault(false);
+    RzBitBtn1 = shell::formButton(this, "RzBitBtn1", QStringLiteral("Kaydet"));
+    RzBitBtn2 = shell::formButton(this, "RzBitBtn2", QStringLiteral("Vazgeç"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(RzBitBtn1);
@@ -149,10 +147,11 @@ void Tyekulfrm::RzBitBtn1Click()
         } else {
             // The account and its rights row (with the table's default rights) stand or fall together.
             kit::Transaction tx(db);
-            db.exec(QStringLiteral("INSERT INTO kullanici (KULLANICI, STATU, KULLANICI_ADI, PAROLA) "
-                                   "VALUES (:K, :S, :A, :P)"),
-                    {staff, QStringLiteral("user"), name, password});
-            savedSN = db.scalar(QStringLiteral("SELECT SN FROM kullanici WHERE KULLANICI_ADI=:A"), {name}).toInt();
+            savedSN = db.exec(QStringLiteral("INSERT INTO kullanici (KULLANICI, STATU, KULLANICI_ADI, PAROLA) "
+                                             "VALUES (:K, :S, :A, :P)"),
+                              {staff, QStringLiteral("user"), name, password})
+                          .lastInsertId()
+                          .toInt();
             db.exec(QStringLiteral("INSERT INTO kullanici_yetki (KULLANICI_KODU) VALUES (:SN)"), {savedSN});
             tx.commit();
             Msg::notice(name + QStringLiteral("/") + QString::number(savedSN));

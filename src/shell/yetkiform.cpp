@@ -9,6 +9,7 @@
 #include "kit/text/switches.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/msg.h"
+#include "shell/formparts.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -62,11 +63,8 @@ Tyetkifrm::Tyetkifrm(QWidget *parent) : kit::Form(parent)
     note->setObjectName(QStringLiteral("Label1"));
     note->setWordWrap(true);
 
-    RzBitBtn1 = new QPushButton(QStringLiteral("Kaydet"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn2 = new QPushButton(QStringLiteral("Çıkış"), this);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    for (QPushButton *b : {RzBitBtn1, RzBitBtn2}) b->setAutoDefault(false);
+    RzBitBtn1 = shell::formButton(this, "RzBitBtn1", QStringLiteral("Kaydet"));
+    RzBitBtn2 = shell::formButton(this, "RzBitBtn2", QStringLiteral("Çıkış"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(RzBitBtn1);

@@ -3,6 +3,7 @@
 #include "data/datamodule1.h"
 #include "kit/text/turkish.h"
 #include "kit/ui/msg.h"
+#include "shell/formparts.h"
 #include "shell/kullaniciform.h"
 
 #include <QFormLayout>
@@ -60,11 +61,8 @@ Tykontrolfrm::Tykontrolfrm(QWidget *parent) : kit::Form(parent)
     auto *note = new QLabel(QStringLiteral("* Büyük Küçük Harf Duyarlıdır"), this);
     note->setObjectName(QStringLiteral("Label5"));
 
-    cxButton1 = new QPushButton(QStringLiteral("Tamam"), this);
-    cxButton1->setObjectName(QStringLiteral("cxButton1"));
-    cxButton2 = new QPushButton(QStringLiteral("Kapat"), this);
-    cxButton2->setObjectName(QStringLiteral("cxButton2"));
-    for (QPushButton *b : {cxButton1, cxButton2}) b->setAutoDefault(false);
+    cxButton1 = shell::formButton(this, "cxButton1", QStringLiteral("Tamam"));
+    cxButton2 = shell::formButton(this, "cxButton2", QStringLiteral("Kapat"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cxButton1);

@@ -71,22 +71,6 @@ public:
     }
 };
 
-// The add and edit pages: the entry rows over their two buttons, right-aligned.
-// Return in an entry field must not press a button.
-void layOutEntryPage(QWidget *page, QFormLayout *rows, QPushButton *confirm, QPushButton *cancel)
-{
-    auto *lay = new QVBoxLayout(page);
-    lay->addLayout(rows);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton *b : {confirm, cancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    lay->addLayout(buttons);
-    lay->addStretch(1);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- construction
@@ -255,108 +239,95 @@ QWidget *Tparcasecfrm::buildListPage()
 }
 
 // The rows both pages share: operation code, code, name, quantity, price
-// and the way the price is meant.
-Tparcasecfrm::EntryRows Tparcasecfrm::buildEntryRows(QWidget *page, const char *const names[])
+// and the way the price is meant; under them the page's two buttons.
+QWidget *Tparcasecfrm::buildEntryPage(const char *const names[], const QString &confirmText, const EntryWidgets &w,
+                                      const EntryHandlers &h)
 {
-    EntryRows r;
+    auto *page = named(new QWidget, names[0]);
     auto *form = new QFormLayout;
     auto *opRow = new QHBoxLayout;
-    r.lookup = named(new kit::DbComboBox(page), names[0]);
-    r.lookup->setEditable(true);
-    r.lookup->setLookup(sqlislemkod, QStringLiteral("ISLEM_KODU"));
-    r.lookup->bind(hafizagiris, QStringLiteral("ISLEM_KODU"));
+    w.lookup = named(new kit::DbComboBox(page), names[1]);
+    w.lookup->setEditable(true);
+    w.lookup->setLookup(sqlislemkod, QStringLiteral("ISLEM_KODU"));
+    w.lookup->bind(hafizagiris, QStringLiteral("ISLEM_KODU"));
     // The code comes from the card (add) or stays (edit): shown, not chosen.
-    r.lookup->setEnabled(false);
-    r.opName = named(new QLabel(page), names[1]);
-    opRow->addWidget(r.lookup);
-    opRow->addWidget(r.opName, 1);
+    w.lookup->setEnabled(false);
+    w.opName = named(new QLabel(page), names[2]);
+    opRow->addWidget(w.lookup);
+    opRow->addWidget(w.opName, 1);
     form->addRow(QStringLiteral("İşlem Kodu :"), opRow);
 
-    r.code = named(new kit::DbTextEdit(page), names[2]);
-    r.code->bind(hafizagiris, QStringLiteral("STOK_KODU"));
-    r.code->setReadOnly(true);
-    form->addRow(QStringLiteral("Stok Kodu :"), r.code);
-    r.name = named(new kit::DbTextEdit(page), names[3]);
-    r.name->bind(hafizagiris, QStringLiteral("STOK_ADI"));
-    form->addRow(QStringLiteral("Stok Adı :"), r.name);
-    r.qty = named(new kit::DbMoneyEdit(page), names[4]);
-    r.qty->setDecimals(2);
-    r.qty->bind(hafizagiris, QStringLiteral("MIKTAR"));
-    form->addRow(QStringLiteral("Miktar :"), r.qty);
-    r.priceCaption = named(new QLabel(UnitPriceCaption, page), names[5]);
-    r.price = named(new kit::DbMoneyEdit(page), names[6]);
-    r.price->setDecimals(2);
-    r.price->bind(hafizagiris, QStringLiteral("FIYAT"));
-    form->addRow(r.priceCaption, r.price);
+    w.code = named(new kit::DbTextEdit(page), names[3]);
+    w.code->bind(hafizagiris, QStringLiteral("STOK_KODU"));
+    w.code->setReadOnly(true);
+    form->addRow(QStringLiteral("Stok Kodu :"), w.code);
+    w.name = named(new kit::DbTextEdit(page), names[4]);
+    w.name->bind(hafizagiris, QStringLiteral("STOK_ADI"));
+    form->addRow(QStringLiteral("Stok Adı :"), w.name);
+    w.qty = named(new kit::DbMoneyEdit(page), names[5]);
+    w.qty->setDecimals(2);
+    w.qty->bind(hafizagiris, QStringLiteral("MIKTAR"));
+    form->addRow(QStringLiteral("Miktar :"), w.qty);
+    w.priceCaption = named(new QLabel(UnitPriceCaption, page), names[6]);
+    w.price = named(new kit::DbMoneyEdit(page), names[7]);
+    w.price->setDecimals(2);
+    w.price->bind(hafizagiris, QStringLiteral("FIYAT"));
+    form->addRow(w.priceCaption, w.price);
 
     auto *modes = new QHBoxLayout;
-    r.byUnit = named(new QRadioButton(QStringLiteral("Birim Fiyat"), page), names[7]);
-    r.byAmount = named(new QRadioButton(QStringLiteral("Tutar"), page), names[8]);
-    r.byUnit->setChecked(true);
-    modes->addWidget(r.byUnit);
-    modes->addWidget(r.byAmount);
+    w.byUnit = named(new QRadioButton(QStringLiteral("Birim Fiyat"), page), names[8]);
+    w.byAmount = named(new QRadioButton(QStringLiteral("Tutar"), page), names[9]);
+    w.byUnit->setChecked(true);
+    modes->addWidget(w.byUnit);
+    modes->addWidget(w.byAmount);
     modes->addStretch(1);
     form->addRow(QString(), modes);
-    r.form = form;
-    return r;
+
+    w.confirm = named(new QPushButton(confirmText, page), names[10]);
+    w.cancel = named(new QPushButton(QStringLiteral("Vazgeç"), page), names[11]);
+    auto *lay = new QVBoxLayout(page);
+    lay->addLayout(form);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton *b : {w.confirm, w.cancel}) {
+        b->setAutoDefault(false);   // Return in an entry field must not press a button
+        buttons->addWidget(b);
+    }
+    lay->addLayout(buttons);
+    lay->addStretch(1);
+
+    connect(w.confirm, &QPushButton::clicked, this, h.confirm);
+    connect(w.cancel, &QPushButton::clicked, this, h.cancel);
+    connect(w.byUnit, &QRadioButton::clicked, this, h.byUnit);
+    connect(w.byAmount, &QRadioButton::clicked, this, h.byAmount);
+    connect(w.lookup, &QComboBox::currentTextChanged, this, h.lookupChanged);
+    return page;
 }
 
 QWidget *Tparcasecfrm::buildAddPage()
 {
-    auto *page = named(new QWidget, "cxTabSheet2");
-    static const char *const names[] = {"cxLookupComboBox1", "addOperationName", "cxTextEdit2",  "cxTextEdit3",
-                                        "cxCurrencyEdit1",   "addPriceCaption",  "cxCurrencyEdit2", "cxRadioButton1",
-                                        "cxRadioButton2"};
-    const EntryRows r = buildEntryRows(page, names);
-    cxLookupComboBox1 = r.lookup;
-    addOperationName = r.opName;
-    cxTextEdit2 = r.code;
-    cxTextEdit3 = r.name;
-    cxCurrencyEdit1 = r.qty;
-    addPriceCaption = r.priceCaption;
-    cxCurrencyEdit2 = r.price;
-    cxRadioButton1 = r.byUnit;
-    cxRadioButton2 = r.byAmount;
-
-    cxButton1 = named(new QPushButton(QStringLiteral("Ekle"), page), "cxButton1");
-    cxButton2 = named(new QPushButton(QStringLiteral("Vazgeç"), page), "cxButton2");
-    layOutEntryPage(page, r.form, cxButton1, cxButton2);
-
-    connect(cxButton1, &QPushButton::clicked, this, &Tparcasecfrm::cxButton1Click);
-    connect(cxButton2, &QPushButton::clicked, this, &Tparcasecfrm::cxButton2Click);
-    connect(cxRadioButton1, &QRadioButton::clicked, this, &Tparcasecfrm::cxRadioButton1Click);
-    connect(cxRadioButton2, &QRadioButton::clicked, this, &Tparcasecfrm::cxRadioButton2Click);
-    connect(cxLookupComboBox1, &QComboBox::currentTextChanged, this, &Tparcasecfrm::cxLookupComboBox1PropertiesChange);
-    return page;
+    static const char *const names[] = {"cxTabSheet2",     "cxLookupComboBox1", "addOperationName", "cxTextEdit2",
+                                        "cxTextEdit3",     "cxCurrencyEdit1",   "addPriceCaption",  "cxCurrencyEdit2",
+                                        "cxRadioButton1",  "cxRadioButton2",    "cxButton1",        "cxButton2"};
+    return buildEntryPage(names, QStringLiteral("Ekle"),
+                          {cxLookupComboBox1, addOperationName, cxTextEdit2, cxTextEdit3, cxCurrencyEdit1,
+                           addPriceCaption, cxCurrencyEdit2, cxRadioButton1, cxRadioButton2, cxButton1, cxButton2},
+                          {&Tparcasecfrm::cxButton1Click, &Tparcasecfrm::cxButton2Click,
+                           &Tparcasecfrm::cxRadioButton1Click, &Tparcasecfrm::cxRadioButton2Click,
+                           &Tparcasecfrm::cxLookupComboBox1PropertiesChange});
 }
 
 QWidget *Tparcasecfrm::buildEditPage()
 {
-    auto *page = named(new QWidget, "cxTabSheet4");
-    static const char *const names[] = {"cxLookupComboBox2", "editOperationName", "cxTextEdit4",  "cxTextEdit5",
-                                        "cxCurrencyEdit3",   "editPriceCaption",  "cxCurrencyEdit4", "cxRadioButton4",
-                                        "cxRadioButton3"};
-    const EntryRows r = buildEntryRows(page, names);
-    cxLookupComboBox2 = r.lookup;
-    editOperationName = r.opName;
-    cxTextEdit4 = r.code;
-    cxTextEdit5 = r.name;
-    cxCurrencyEdit3 = r.qty;
-    editPriceCaption = r.priceCaption;
-    cxCurrencyEdit4 = r.price;
-    cxRadioButton4 = r.byUnit;
-    cxRadioButton3 = r.byAmount;
-
-    cxButton5 = named(new QPushButton(QStringLiteral("Kaydet"), page), "cxButton5");
-    cxButton4 = named(new QPushButton(QStringLiteral("Vazgeç"), page), "cxButton4");
-    layOutEntryPage(page, r.form, cxButton5, cxButton4);
-
-    connect(cxButton5, &QPushButton::clicked, this, &Tparcasecfrm::cxButton5Click);
-    connect(cxButton4, &QPushButton::clicked, this, &Tparcasecfrm::cxButton4Click);
-    connect(cxRadioButton4, &QRadioButton::clicked, this, &Tparcasecfrm::cxRadioButton4Click);
-    connect(cxRadioButton3, &QRadioButton::clicked, this, &Tparcasecfrm::cxRadioButton3Click);
-    connect(cxLookupComboBox2, &QComboBox::currentTextChanged, this, &Tparcasecfrm::cxLookupComboBox2PropertiesChange);
-    return page;
+    static const char *const names[] = {"cxTabSheet4",     "cxLookupComboBox2", "editOperationName", "cxTextEdit4",
+                                        "cxTextEdit5",     "cxCurrencyEdit3",   "editPriceCaption",  "cxCurrencyEdit4",
+                                        "cxRadioButton4",  "cxRadioButton3",    "cxButton5",         "cxButton4"};
+    return buildEntryPage(names, QStringLiteral("Kaydet"),
+                          {cxLookupComboBox2, editOperationName, cxTextEdit4, cxTextEdit5, cxCurrencyEdit3,
+                           editPriceCaption, cxCurrencyEdit4, cxRadioButton4, cxRadioButton3, cxButton5, cxButton4},
+                          {&Tparcasecfrm::cxButton5Click, &Tparcasecfrm::cxButton4Click,
+                           &Tparcasecfrm::cxRadioButton4Click, &Tparcasecfrm::cxRadioButton3Click,
+                           &Tparcasecfrm::cxLookupComboBox2PropertiesChange});
 }
 
 // ---------------------------------------------------------------- opening

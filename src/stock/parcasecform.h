@@ -7,7 +7,6 @@
 #include <optional>
 
 class QCheckBox;
-class QFormLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -145,19 +144,27 @@ private:
     QWidget *buildListPage();
     QWidget *buildAddPage();
     QWidget *buildEditPage();
-    struct EntryRows {
-        QFormLayout *form = nullptr;
-        kit::DbComboBox *lookup = nullptr;
-        QLabel *opName = nullptr;
-        kit::DbTextEdit *code = nullptr;
-        kit::DbTextEdit *name = nullptr;
-        kit::DbMoneyEdit *qty = nullptr;
-        QLabel *priceCaption = nullptr;
-        kit::DbMoneyEdit *price = nullptr;
-        QRadioButton *byUnit = nullptr;
-        QRadioButton *byAmount = nullptr;
+    // The add and edit pages are the same rows over two buttons; each page
+    // names its widgets (page first, then in this order) and its handlers.
+    struct EntryWidgets {
+        kit::DbComboBox *&lookup;
+        QLabel *&opName;
+        kit::DbTextEdit *&code;
+        kit::DbTextEdit *&name;
+        kit::DbMoneyEdit *&qty;
+        QLabel *&priceCaption;
+        kit::DbMoneyEdit *&price;
+        QRadioButton *&byUnit;
+        QRadioButton *&byAmount;
+        QPushButton *&confirm;
+        QPushButton *&cancel;
     };
-    EntryRows buildEntryRows(QWidget *page, const char *const names[]);
+    using Handler = void (Tparcasecfrm::*)();
+    struct EntryHandlers {
+        Handler confirm, cancel, byUnit, byAmount, lookupChanged;
+    };
+    QWidget *buildEntryPage(const char *const names[], const QString &confirmText, const EntryWidgets &w,
+                            const EntryHandlers &h);
     void search();
     void reopenList();
     void showListPage();

@@ -1,6 +1,7 @@
 #include "stock/stockbarcode.h"
 
 #include "kit/db/connection.h"
+#include "kit/report/barcode.h"
 
 #include <QRandomGenerator>
 
@@ -8,23 +9,12 @@ namespace stock {
 
 quint32 drawBound(BarcodeKind kind) { return kind == BarcodeKind::Ean13 ? Ean13DrawBound : Ean8DrawBound; }
 
-int eanCheckDigit(const QString &digits)
-{
-    if (digits.size() != 7 && digits.size() != 12) return -1;
-    int sum = 0;
-    for (int i = 0; i < digits.size(); ++i) {
-        const QChar c = digits.at(i);
-        if (c < u'0' || c > u'9') return -1;
-        // The digit next to the check digit weighs 3, then 1, 3, ... leftwards.
-        const int fromRight = int(digits.size()) - i;
-        sum += (c.unicode() - u'0') * (fromRight % 2 == 1 ? 3 : 1);
-    }
-    return (10 - sum % 10) % 10;
-}
-
 namespace {
 
-QString withCheckDigit(const QString &digits) { return digits + QString::number(eanCheckDigit(digits)); }
+QString withCheckDigit(const QString &digits)
+{
+    return digits + QString::number(kit::report::barcode::eanCheckDigit(digits));
+}
 
 } // namespace
 

@@ -30,11 +30,6 @@ QString ean13ForDraw(quint32 r);
 QString ean8ForDraw(quint32 r);
 QString barcodeForDraw(BarcodeKind kind, quint32 r);
 
-// The EAN check digit of 7 or 12 digits: 3 x (digits at even positions from the
-// right end, counting the missing check digit as position 1) + the others,
-// then (10 - S mod 10) mod 10. -1 for anything but 7 or 12 digits.
-int eanCheckDigit(const QString &digits);
-
 // A source of draws: returns a number in [0, bound).
 using BarcodeDraw = std::function<quint32(quint32 bound)>;
 // Draws from the system's random generator.

@@ -695,11 +695,9 @@ void Tstokfrm::RzBitBtn1Click()
     };
     if (const auto refusal = stock::StockCards::check(data)) return refuse(*refusal);
 
-    QString savedCode = data.code;
     try {
         if (kayitdurum == kEski) {
             cards.update(STOK_KODU, data, workstation(*this));
-            savedCode = STOK_KODU;
         } else {
             // Told before the database would refuse the duplicate; the
             // comparison ignores letter case as the unique index does.
@@ -707,7 +705,6 @@ void Tstokfrm::RzBitBtn1Click()
                 return refuse(stock::StockCardRefused(stock::StockCardRefused::Reason::CodeTaken,
                                                       stock::StockCards::codeTakenMessage(data.code)));
             const stock::StockCards::Created made = cards.create(data, workstation(*this));
-            savedCode = made.code;
             STOK_KODU = made.code;
             STOKREFNO = made.refNo;
             hafizastok->edit();
@@ -724,7 +721,6 @@ void Tstokfrm::RzBitBtn1Click()
     Label6->setText(kStatusSaved);
     setEditState(true);
     Tkayitfrm::showNotice();
-    emit cardSaved(savedCode);
     if (cxCheckBox1->isChecked()) RzBitBtn2Click();
 }
 

@@ -126,7 +126,6 @@ public:
     void showTotals(const stock::StockTotals &totals);
 
 signals:
-    void cardSaved(const QString &code);
     void cardDeleted(const QString &code);
 
 public slots:

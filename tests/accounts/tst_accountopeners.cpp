@@ -12,14 +12,13 @@
 #include "kit/db/sqlquery.h"
 #include "kit/text/dates.h"
 #include "kit/text/money.h"
-#include "kit/ui/savenotice.h"
+#include "support/cardfixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -43,11 +42,10 @@ struct CardGuard {
 
 class TestAccountOpeners : public QObject {
     Q_OBJECT
-    kit::Connection *testDb = nullptr;
-    QTemporaryDir home;
+    testsupport::CardFixture fixture;
     int year = QDate::currentDate().year();
 
-    kit::Connection &db() { return DataModule1->baglanti1; }
+    kit::Connection &db() { return fixture.db(); }
     QDate day(int month, int d) const { return QDate(year, month, d); }
 
     void addAccount(const QString &code, const QString &name, const QString &country = {})
@@ -118,29 +116,15 @@ class TestAccountOpeners : public QObject {
 private slots:
     void initTestCase()
     {
-        qputenv("ARVELON_HOME", home.path().toUtf8());
-        testDb = kit::Connection::defaultConnection();
-        new TDataModule1;
-        new TDataModule2;
-        auto p = testsupport::TestDatabase::serverParams();
-        p.database = testDb->databaseName();
-        QVERIFY2(DataModule1->baglanti1.open(p), qPrintable(DataModule1->baglanti1.lastError()));
-        kit::SaveNotice::setDurationMs(0);
-        session().userName = QStringLiteral("ayşe");
+        const QString error = fixture.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         session().host = QStringLiteral("SERVIS-PC");
         session().ip = QStringLiteral("10.0.0.9");
-        TDataModule1::reopen(DataModule1->parametreler);
     }
-    void cleanupTestCase()
-    {
-        delete DataModule2;
-        delete DataModule1;
-        kit::Connection::setDefaultConnection(testDb);
-    }
+    void cleanupTestCase() { fixture.finish(); }
     void init()
     {
-        for (const char *t : {"hesapkart", "serviskart", "parca", "hesaphareket", "aracbilgi"})
-            db().exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+        fixture.empty({"hesapkart", "serviskart", "parca", "hesaphareket", "aracbilgi"});
         db().exec(QStringLiteral("UPDATE parametreler SET MAX_MUSTERI = 2"));
         TDataModule1::reopen(DataModule1->parametreler);
         // A: three jobs, the latest with two lines; B: one job; C: none.

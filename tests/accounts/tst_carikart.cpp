@@ -7,13 +7,12 @@
 #include "accounts/servicejob.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
-#include "data/session.h"
 #include "kit/db/connection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/dates.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
-#include "kit/ui/savenotice.h"
+#include "support/cardfixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 
@@ -27,7 +26,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -75,12 +73,11 @@ QStringList closingModals(const std::function<void()> &run)
 
 class TestCariKart : public QObject {
     Q_OBJECT
-    kit::Connection *testDb = nullptr;
-    QTemporaryDir home;
+    testsupport::CardFixture fixture;
     int year = QDate::currentDate().year();
     QPointer<TCariKart_Frm> card;
 
-    kit::Connection &db() { return DataModule1->baglanti1; }
+    kit::Connection &db() { return fixture.db(); }
     QDate day(int month, int d) const { return QDate(year, month, d); }
 
     void addJob(const QString &account, const QString &ref, const QDate &arrival, const QString &plate,
@@ -112,32 +109,18 @@ class TestCariKart : public QObject {
         return card;
     }
     void toRow(const QString &ref) { QVERIFY(visits()->locate(QStringLiteral("SERVISREFNO"), ref)); }
-    QString layoutFile(const char *grid) const { return home.filePath(QStringLiteral("INI/%1.INI").arg(QLatin1String(grid))); }
+    QString layoutFile(const char *grid) const { return fixture.homePath(QStringLiteral("INI/%1.INI").arg(QLatin1String(grid))); }
 
 private slots:
     void initTestCase()
     {
-        qputenv("ARVELON_HOME", home.path().toUtf8());
-        testDb = kit::Connection::defaultConnection();
-        new TDataModule1;
-        new TDataModule2;
-        auto p = testsupport::TestDatabase::serverParams();
-        p.database = testDb->databaseName();
-        QVERIFY2(DataModule1->baglanti1.open(p), qPrintable(DataModule1->baglanti1.lastError()));
-        kit::SaveNotice::setDurationMs(0);
-        session().userName = QStringLiteral("ayşe");
-        TDataModule1::reopen(DataModule1->parametreler);
+        const QString error = fixture.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
-    void cleanupTestCase()
-    {
-        delete DataModule2;
-        delete DataModule1;
-        kit::Connection::setDefaultConnection(testDb);
-    }
+    void cleanupTestCase() { fixture.finish(); }
     void init()
     {
-        for (const char *t : {"hesapkart", "serviskart", "parca", "hesaphareket", "aracbilgi", "arac_hesap"})
-            db().exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+        fixture.empty({"hesapkart", "serviskart", "parca", "hesaphareket", "aracbilgi", "arac_hesap"});
         db().exec(QStringLiteral("UPDATE parametreler SET HANE = 2, PARA_BIRIMI = 'TL'"));
         TDataModule1::reopen(DataModule1->parametreler);
         for (const char *a : {"A1", "B1", "C1"})

@@ -4,15 +4,13 @@
 #include "accounts/carikartform.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
-#include "data/session.h"
 #include "kit/db/connection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/dates.h"
 #include "kit/text/money.h"
-#include "kit/ui/savenotice.h"
 #include "stock/parcasecform.h"
 #include "stock/partlines.h"
-#include "stock/stockledger.h"
+#include "support/cardfixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 
@@ -20,7 +18,6 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -40,11 +37,10 @@ kit::Dataset &lines() { return *DataModule2->hafizaparca; }
 
 class TestCariKartServis : public QObject {
     Q_OBJECT
-    QTemporaryDir m_home;
-    kit::Connection *db = nullptr;
+    testsupport::CardFixture fixture;
     QPointer<TCariKart_Frm> card;
 
-    kit::Connection &conn() { return DataModule1->baglanti1; }
+    kit::Connection &conn() { return fixture.db(); }
     int count(const QString &table, const QString &where = QStringLiteral("1=1"), const QVariantList &args = {})
     {
         return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), args).toInt();
@@ -96,19 +92,7 @@ class TestCariKartServis : public QObject {
 
     void addCard(const QString &code)
     {
-        conn().exec(QStringLiteral("INSERT INTO stok (STOK_KODU, STOK_ADI, ISLEM_KODU, KDV, MALIYET, BIRIMFIYAT) "
-                                   "VALUES (:K, 'Balata', 'YP', 20, 10, 50)"),
-                    {code});
-        stock::StockLedger ledger(conn());
-        stock::StockMovement m;
-        m.date = QDate::currentDate();
-        m.refNo = QStringLiteral("GIRIS-1");
-        m.kind = stock::kind::In;
-        m.operation = stock::operation::Voucher;
-        m.code = code;
-        m.quantity = Money(10);
-        ledger.post(m);
-        ledger.recompute(code);
+        testsupport::addReceivedCard(conn(), code, QStringLiteral("Balata"), QStringLiteral("YP"));
     }
 
     // A line added through the part picker: stored at once, and put into the
@@ -134,30 +118,22 @@ class TestCariKartServis : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        qputenv("ARVELON_HOME", m_home.path().toUtf8());
-        db = kit::Connection::defaultConnection();
-        new TDataModule1;
-        QVERIFY(DataModule1->baglanti1.open(db->params()));
-        new TDataModule2(this);
+        const QString error = fixture.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         conn().exec(QStringLiteral("UPDATE parametreler SET SERVISONTAKI = 'SRV', HANE = 2, PARA_BIRIMI = 'TL'"));
-        DataModule1->parametreler->open();
+        TDataModule1::reopen(DataModule1->parametreler);
         DataModule1->KULLANICI_ = QStringLiteral("AY");
-        session().userName = QStringLiteral("ayşe");
-        kit::SaveNotice::setDurationMs(0);
     }
     void cleanupTestCase()
     {
         delete card;
-        delete DataModule1;
-        kit::Connection::setDefaultConnection(db);
+        fixture.finish();
     }
 
     void init()
     {
-        for (const char *t : {"serviskart", "aracbilgi", "arac_hesap", "parca", "stok", "stok_hareket", "fatura_ust",
-                              "kullanici_yetki", "islem_logs"})
-            conn().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        fixture.empty({"serviskart", "aracbilgi", "arac_hesap", "parca", "stok", "stok_hareket", "fatura_ust",
+                       "kullanici_yetki", "islem_logs"});
         DataModule1->sqlyetki->close();
     }
     void cleanup()

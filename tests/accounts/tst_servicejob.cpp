@@ -9,7 +9,7 @@
 #include "kit/text/dates.h"
 #include "kit/text/money.h"
 #include "stock/partlines.h"
-#include "stock/stockledger.h"
+#include "support/cardfixture.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -63,22 +63,9 @@ class TestServiceJob : public QObject {
         return money(QStringLiteral("SELECT BAKIYE FROM stok WHERE STOK_KODU = :K"), {code});
     }
 
-    // A stock card with 10 pieces received.
     void addCard(const QString &code, const QString &opCode)
     {
-        conn().exec(QStringLiteral("INSERT INTO stok (STOK_KODU, STOK_ADI, ISLEM_KODU, KDV, MALIYET, BIRIMFIYAT) "
-                                   "VALUES (:K, :A, :I, '20', '10', '50')"),
-                    {code, code + QStringLiteral(" adı"), opCode});
-        stock::StockLedger ledger(conn());
-        stock::StockMovement m;
-        m.date = Today;
-        m.refNo = QStringLiteral("GIRIS-") + code;
-        m.kind = stock::kind::In;
-        m.operation = stock::operation::Voucher;
-        m.code = code;
-        m.quantity = Money(10);
-        ledger.post(m);
-        ledger.recompute(code);
+        testsupport::addReceivedCard(conn(), code, code + QStringLiteral(" adı"), opCode);
     }
 
     stock::PartLine addLine(const QString &job, const QString &code, const char *qty, const char *price)

@@ -6,6 +6,7 @@
 #include "kit/db/dberror.h"
 #include "kit/text/money.h"
 #include "kit/ui/editors.h"
+#include "support/datamodule1fixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 
@@ -23,9 +24,9 @@ Money m(const char *s) { return Money::fromString(QString::fromLatin1(s)); }
 class TestDataModule2 : public QObject {
     Q_OBJECT
 
+    testsupport::DataModule1Fixture dataModule;
     TDataModule2 *dm = nullptr;
-
-    Connection &db() { return DataModule1->baglanti1; }
+    Connection &db() { return dataModule.db(); }
 
     struct Card {
         QString code, name, barcode, currency = QStringLiteral("TL");
@@ -60,11 +61,7 @@ class TestDataModule2 : public QObject {
 private slots:
     void initTestCase()
     {
-        const QString dbName = Connection::defaultConnection()->databaseName();
-        new TDataModule1;
-        auto p = testsupport::TestDatabase::serverParams();
-        p.database = dbName;
-        QVERIFY2(DataModule1->baglanti1.open(p), qPrintable(DataModule1->baglanti1.lastError()));
+        QVERIFY2(dataModule.open(), qPrintable(dataModule.db().lastError()));
         dm = new TDataModule2;
         QCOMPARE(DataModule2, dm);
         // The customer and the invoice wait for the first form that fills them.
@@ -85,7 +82,7 @@ private slots:
     void cleanupTestCase()
     {
         delete dm;
-        delete DataModule1;
+        dataModule.close();
     }
 
     void init()

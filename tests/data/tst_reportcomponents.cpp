@@ -9,6 +9,7 @@
 #include "kit/report/report.h"
 #include "kit/report/reporterror.h"
 #include "kit/text/money.h"
+#include "support/datamodule1fixture.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -21,8 +22,9 @@ using namespace kit::report;
 class TestReportComponents : public QObject {
     Q_OBJECT
 
+    testsupport::DataModule1Fixture dataModule;
     TDataModule2 *dm = nullptr;
-    Connection &db() { return DataModule1->baglanti1; }
+    Connection &db() { return dataModule.db(); }
 
     Report *component(const QString &name) { return dm->findChild<Report *>(name, Qt::FindDirectChildrenOnly); }
 
@@ -44,11 +46,7 @@ class TestReportComponents : public QObject {
 private slots:
     void initTestCase()
     {
-        const QString dbName = Connection::defaultConnection()->databaseName();
-        new TDataModule1;
-        auto p = testsupport::TestDatabase::serverParams();
-        p.database = dbName;
-        QVERIFY2(DataModule1->baglanti1.open(p), qPrintable(DataModule1->baglanti1.lastError()));
+        QVERIFY2(dataModule.open(), qPrintable(dataModule.db().lastError()));
         dm = new TDataModule2;
 
         db().exec(QStringLiteral("UPDATE sirket SET SIRKET_UNVANI=:U, ADRES=:A, TELEFON1=:T WHERE SN=1"),
@@ -79,7 +77,7 @@ private slots:
     void cleanupTestCase()
     {
         delete dm;
-        delete DataModule1;
+        dataModule.close();
     }
 
     void componentsOfferTheirDatasets_data()

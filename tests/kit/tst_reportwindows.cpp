@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -220,6 +221,27 @@ private slots:
         QVERIFY(fromFile.loadFromFile(file, Report::MissingFile::Throw));
         const PreparedReport &p = fromFile.prepare();
         QCOMPARE(p.pages.back().texts().contains(u"60 satır"_s), true);
+    }
+
+    // Values the program gives as they stand (an amount, a date) show in the
+    // variable table as expressions and survive an edit of another row.
+    void designerKeepsVariablesGivenAsValues()
+    {
+        Fixture f;
+        f.report.setVariableValue(u"devir"_s, QVariant::fromValue(Money::fromString(u"1234.5"_s)));
+        f.report.setVariableValue(u"gun"_s, QDate(2024, 3, 1));
+        f.report.setVariable(u"aciklama"_s, u"'x'"_s);
+        DesignerWindow w(&f.report);
+        auto *table = testsupport::findChildNamed<QTableWidget>(&w, "variableTable");
+        QCOMPARE(table->item(0, 1)->text(), u"1234.500000"_s);
+        QCOMPARE(table->item(1, 1)->text(), u"'01.03.2024'"_s);
+        table->item(2, 1)->setText(u"'y'"_s);
+        QCOMPARE(w.templ().variables.size(), 3);
+        Report edited;
+        edited.setTemplate(w.templ());
+        QCOMPARE(edited.variable(u"devir"_s).value<Money>(), Money::fromString(u"1234.5"_s));
+        QCOMPARE(edited.variable(u"gun"_s).toString(), u"01.03.2024"_s);
+        QCOMPARE(edited.variable(u"aciklama"_s).toString(), u"y"_s);
     }
 
     void closingAsksAboutUnsavedChanges()

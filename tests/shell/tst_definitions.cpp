@@ -103,6 +103,14 @@ void addListFormRows()
                              << QString::fromUtf8(l.warning);
 }
 
+// The rows of a test run once with the question answered "Evet", once "Hayır".
+void answerRows()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
 void closeNow(QWidget *w)
 {
     w->close();
@@ -277,9 +285,7 @@ private slots:
 
     void deletingAMakeTakesExactlyItsModels_data()
     {
-        QTest::addColumn<bool>("yes");
-        QTest::newRow("yes") << true;
-        QTest::newRow("no") << false;
+        answerRows();
     }
     void deletingAMakeTakesExactlyItsModels()
     {
@@ -627,9 +633,7 @@ private slots:
 
     void branchDeleteAsksThenCloses_data()
     {
-        QTest::addColumn<bool>("yes");
-        QTest::newRow("yes") << true;
-        QTest::newRow("no") << false;
+        answerRows();
     }
     void branchDeleteAsksThenCloses()
     {
@@ -692,9 +696,7 @@ private slots:
 
     void companyClearKeepsTheRow_data()
     {
-        QTest::addColumn<bool>("yes");
-        QTest::newRow("yes") << true;
-        QTest::newRow("no") << false;
+        answerRows();
     }
     void companyClearKeepsTheRow()
     {

@@ -12,6 +12,7 @@
 #include "stock/partpicker.h"
 #include "stock/stockopeners.h"
 #include "stock/stokform.h"
+#include "support/datamodule1fixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 
@@ -27,8 +28,8 @@ using testsupport::withModal;
 
 class TestBirimForm : public QObject {
     Q_OBJECT
-    kit::Connection *testDb = nullptr;
-    kit::Connection &db() { return DataModule1->baglanti1; }
+    testsupport::DataModule1Fixture dataModule;
+    kit::Connection &db() { return dataModule.db(); }
 
     QStringList units()
     {
@@ -41,17 +42,12 @@ class TestBirimForm : public QObject {
 private slots:
     void initTestCase()
     {
-        testDb = kit::Connection::defaultConnection();
-        new TDataModule1;
-        auto p = testsupport::TestDatabase::serverParams();
-        p.database = testDb->databaseName();
-        QVERIFY2(DataModule1->baglanti1.open(p), qPrintable(DataModule1->baglanti1.lastError()));
+        QVERIFY2(dataModule.open(), qPrintable(dataModule.db().lastError()));
         registerStockOpeners();
     }
     void cleanupTestCase()
     {
-        delete DataModule1;
-        kit::Connection::setDefaultConnection(testDb);
+        dataModule.close();
     }
     void init()
     {

@@ -66,9 +66,9 @@ class TestPartLines : public QObject {
         return PartLineInput{name, M(qty), M(price), mode};
     }
 
-    int count(const QString &table, const QString &where = QStringLiteral("1=1"))
+    int count(const QString &table, const QString &where = QStringLiteral("1=1"), const QVariantList &args = {})
     {
-        return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where)).toInt();
+        return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), args).toInt();
     }
 
     Money value(const QString &sql, const QVariantList &args = {})
@@ -85,6 +85,19 @@ class TestPartLines : public QObject {
         sums << conn().scalar(QStringLiteral("SELECT COUNT(*) FROM parca")).toString()
              << conn().scalar(QStringLiteral("SELECT COUNT(*) FROM stok_hareket")).toString();
         return sums;
+    }
+
+    // One of the writes on the job, by name; "edit" and "remove" act on line `sn`.
+    void write(PartLines &lines, const QString &operation, int sn)
+    {
+        if (operation == u"add")
+            lines.add(job(), card(QStringLiteral("BALATA-01")), input("2", "100"), ws());
+        else if (operation == u"edit")
+            lines.edit(sn, Job, input("3", "100"));
+        else if (operation == u"remove")
+            lines.remove(sn, Job);
+        else
+            lines.removeAll(Job);
     }
 
     // The invariants every operation keeps: one movement per line agreeing
@@ -113,7 +126,7 @@ class TestPartLines : public QObject {
             QCOMPARE(m.value(8).toString(), QStringLiteral("Çıkış"));
             QVERIFY2(!m.next(), "a line with two movements");
         }
-        QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("ISLEM = 'Servis' AND REFNO = '%1'").arg(serviceNo)), n);
+        QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("ISLEM = 'Servis' AND REFNO = :R"), {serviceNo}), n);
 
         StockLedger ledger(conn());
         QSqlQuery cards = conn().exec(QStringLiteral("SELECT STOK_KODU FROM stok"));
@@ -389,8 +402,8 @@ private slots:
             lines.add(job(), card(QStringLiteral("KODSUZ-01")), input("4", "2"), ws()),
         };
         lines.add(job(OtherJob), card(QStringLiteral("BALATA-01")), input("5", "100"), ws());
-        QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("REFNO = '%1'").arg(Job)), 5);
-        QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("REFNO = '%1' AND PARCA_SN > 0").arg(Job)), 5);
+        QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("REFNO = :R"), {Job}), 5);
+        QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("REFNO = :R AND PARCA_SN > 0"), {Job}), 5);
         QCOMPARE(conn().scalar(QStringLiteral("SELECT COUNT(DISTINCT PARCA_SN) FROM stok_hareket")).toInt(), 6);
         // Labour 1.5 x 400 + 20 %, UP 22 gross, parts: the two pad lines and the line with no operation code.
         QCOMPARE(value(QStringLiteral("SELECT ISCILIKTOPLAM FROM serviskart WHERE SERVISREFNO = :R"), {Job}), M("720"));
@@ -409,8 +422,8 @@ private slots:
 
         // The job's cancel takes all its lines; the other job keeps its own.
         lines.removeAll(Job);
-        QCOMPARE(count(QStringLiteral("parca"), QStringLiteral("SERVISREFNO = '%1'").arg(Job)), 0);
-        QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("REFNO = '%1'").arg(Job)), 0);
+        QCOMPARE(count(QStringLiteral("parca"), QStringLiteral("SERVISREFNO = :R"), {Job}), 0);
+        QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("REFNO = :R"), {Job}), 0);
         QCOMPARE(count(QStringLiteral("parca")), 1);
         QCOMPARE(StockLedger(conn()).storedTotals(QStringLiteral("BALATA-01")), (StockTotals{M("0"), M("5"), M("-5")}));
         QCOMPARE(value(QStringLiteral("SELECT TUTAR FROM serviskart WHERE SERVISREFNO = :R"), {Job}), M("0"));
@@ -492,14 +505,7 @@ private slots:
         QCOMPARE(lines.billedBy(Job), invoice);
         const QStringList before = snapshot();
         try {
-            if (operation == u"add")
-                lines.add(job(), card(QStringLiteral("BALATA-01")), input("1", "100"), ws());
-            else if (operation == u"edit")
-                lines.edit(existing.sn, Job, input("3", "100"));
-            else if (operation == u"remove")
-                lines.remove(existing.sn, Job);
-            else
-                lines.removeAll(Job);
+            write(lines, operation, existing.sn);
             QFAIL("not refused");
         } catch (const PartLineRefused &e) {
             QCOMPARE(e.message(), QStringLiteral("Bu Servis Kartı SFT2026000000007 Nolu Fatura İle Faturalandırılmıştır.\r\n"
@@ -528,14 +534,7 @@ private slots:
 
         conn().exec(QStringLiteral("SET @fail_at = :T"), {failAt});
         try {
-            if (operation == u"add")
-                lines.add(job(), card(QStringLiteral("BALATA-01")), input("2", "100"), ws());
-            else if (operation == u"edit")
-                lines.edit(existing.sn, Job, input("3", "100"));
-            else if (operation == u"remove")
-                lines.remove(existing.sn, Job);
-            else
-                lines.removeAll(Job);
+            write(lines, operation, existing.sn);
             QFAIL("the forced failure did not happen");
         } catch (const kit::DbError &e) {
             QVERIFY2(e.message().contains(QStringLiteral("zorlanan hata")), qPrintable(e.message()));

@@ -69,6 +69,13 @@ const Card Cards[] = {
     {"OC-1", "O'Neil Conta", "", "", "", "", "", "", ""},
 };
 
+// Readers of the current row's fields by name: as text and as an amount.
+auto fieldReaders(kit::Dataset &d)
+{
+    return std::pair{[&d](const char *n) { return d.fieldByName(QString::fromLatin1(n)).asString(); },
+                     [&d](const char *n) { return d.fieldByName(QString::fromLatin1(n)).asMoney(); }};
+}
+
 } // namespace
 
 // A bound that only a fault of the kind "one query per row" or "the whole
@@ -112,6 +119,23 @@ class TestPartPicker : public QObject {
         return f;
     }
 
+    // A sales invoice's picker over DataModule2's emptied invoice buffers.
+    Tparcasecfrm *salesPicker(int &recomputes)
+    {
+        TDataModule2::emptyBuffer(DataModule2->faturaust);
+        TDataModule2::emptyBuffer(DataModule2->faturahafiza);
+        return picker(pickmode::SalesInvoice,
+                      {salesInvoiceHandOver(*DataModule2->faturahafiza, *DataModule2->faturaust, [&recomputes] { ++recomputes; }),
+                       nullptr, {}});
+    }
+
+    // The picker of a fresh service job on the customer card `host`.
+    Tparcasecfrm *jobPicker(FakeHost &host)
+    {
+        startJob();
+        return picker(pickmode::Part, {{}, &host, {}});
+    }
+
     static void done(QPointer<Tparcasecfrm> &f)
     {
         if (f) delete f.data();
@@ -142,15 +166,15 @@ class TestPartPicker : public QObject {
         f->RzBitBtn1->click();
     }
 
-    void startJob(const QString &serviceNo = Job)
+    void startJob()
     {
         TDataModule2::emptyBuffer(DataModule2->hafizaservis);
         TDataModule2::emptyBuffer(DataModule2->hafizaparca);
         TDataModule2::emptyBuffer(DataModule2->hafizahesap);
         kit::Dataset &j = *DataModule2->hafizaservis;
         j.append();
-        j.fieldByName(QStringLiteral("SERVISNO")).setValue(serviceNo);
-        j.fieldByName(QStringLiteral("SERVISREFNO")).setValue(serviceNo);
+        j.fieldByName(QStringLiteral("SERVISNO")).setValue(Job);
+        j.fieldByName(QStringLiteral("SERVISREFNO")).setValue(Job);
         j.fieldByName(QStringLiteral("GELIS_TARIHI")).setValue(Arrival);
         j.fieldByName(QStringLiteral("PLAKA_NO")).setValue(QStringLiteral("34 ABC 123"));
         j.fieldByName(QStringLiteral("TEKNISYEN")).setValue(QStringLiteral("Usta Şevket"));
@@ -162,7 +186,7 @@ class TestPartPicker : public QObject {
         h.post();
         exec(QStringLiteral("INSERT INTO serviskart (HESAP_KODU, HESAP_ADI, SERVISNO, SERVISREFNO, GELIS_TARIHI) "
                             "VALUES ('M000001', 'Gül Çiçek', :S, :S2, :G)"),
-             {serviceNo, serviceNo, Arrival});
+             {Job, Job, Arrival});
     }
 
     // Everything a refused add or edit must leave as it was.
@@ -317,12 +341,8 @@ private slots:
             called = true;
             newCode = code;
         };
-        TDataModule2::emptyBuffer(DataModule2->faturaust);
-        TDataModule2::emptyBuffer(DataModule2->faturahafiza);
         int recomputes = 0;
-        QPointer<Tparcasecfrm> f = picker(
-            pickmode::SalesInvoice,
-            {salesInvoiceHandOver(*DataModule2->faturahafiza, *DataModule2->faturaust, [&] { ++recomputes; }), nullptr, {}});
+        QPointer<Tparcasecfrm> f = salesPicker(recomputes);
         f->activateWindow();
         f->cxTextEdit1->setFocus();
         search(f, 1, 2, QStringLiteral("yağı"));   // YAGX1, then YAG_1
@@ -343,12 +363,8 @@ private slots:
     {
         QString newCode;
         Tparcasecfrm::newStockCard = [&](const QString &code) { newCode = code; };
-        TDataModule2::emptyBuffer(DataModule2->faturaust);
-        TDataModule2::emptyBuffer(DataModule2->faturahafiza);
         int recomputes = 0;
-        QPointer<Tparcasecfrm> f = picker(
-            pickmode::SalesInvoice,
-            {salesInvoiceHandOver(*DataModule2->faturahafiza, *DataModule2->faturaust, [&] { ++recomputes; }), nullptr, {}});
+        QPointer<Tparcasecfrm> f = salesPicker(recomputes);
         search(f, 0, 2, QStringLiteral("ABC"));
         QVERIFY(f->sqlstok->isEmpty());
 
@@ -396,9 +412,8 @@ private slots:
         QFETCH(QString, vat);
         QFETCH(QString, gross);
         QFETCH(QString, profit);
-        startJob();
         FakeHost host;
-        QPointer<Tparcasecfrm> f = picker(pickmode::Part, {{}, &host, {}});
+        QPointer<Tparcasecfrm> f = jobPicker(host);
         choose(f, QStringLiteral("FR-100"));
 
         // "Seç" shows the add page filled from the card.
@@ -480,9 +495,8 @@ private slots:
 
     void partSerialModeKeepsThePickerOpen()
     {
-        startJob();
         FakeHost host;
-        QPointer<Tparcasecfrm> f = picker(pickmode::Part, {{}, &host, {}});
+        QPointer<Tparcasecfrm> f = jobPicker(host);
         f->cxCheckBox1->setChecked(true);
         for (const char *code : {"FR-100", "HI-01", "FR-100"}) {
             choose(f, QString::fromUtf8(code));
@@ -533,11 +547,10 @@ private slots:
         QFETCH(bool, byAmount);
         QFETCH(bool, billed);
         QFETCH(QString, message);
-        startJob();
+        FakeHost host;
+        QPointer<Tparcasecfrm> f = jobPicker(host);
         if (billed)
             exec(QStringLiteral("INSERT INTO fatura_ust (FATURANO, SERVISNO) VALUES ('SF2026000001', :S)"), {Job});
-        FakeHost host;
-        QPointer<Tparcasecfrm> f = picker(pickmode::Part, {{}, &host, {}});
         choose(f, QStringLiteral("FR-100"));
         type(f->cxCurrencyEdit1, qty);
         if (byAmount) f->cxRadioButton2->click();
@@ -559,9 +572,8 @@ private slots:
 
     void partAddPageCancelReturnsToTheList()
     {
-        startJob();
         FakeHost host;
-        QPointer<Tparcasecfrm> f = picker(pickmode::Part, {{}, &host, {}});
+        QPointer<Tparcasecfrm> f = jobPicker(host);
         const QStringList before = snapshot();
         choose(f, QStringLiteral("FR-100"));
         f->cxButton2->click();
@@ -694,8 +706,7 @@ private slots:
         QVERIFY(!lines.isEditing());
         QCOMPARE(recomputes, 1);
         QCOMPARE(linesAtRecompute, 1);
-        auto s = [&lines](const char *n) { return lines.fieldByName(QString::fromLatin1(n)).asString(); };
-        auto m = [&lines](const char *n) { return lines.fieldByName(QString::fromLatin1(n)).asMoney(); };
+        const auto [s, m] = fieldReaders(lines);
         QCOMPARE(s("STOKKODU"), QStringLiteral("FR-100"));
         QCOMPARE(s("STOKCINSI"), QStringLiteral("Fren Balatası"));
         QCOMPARE(s("ISLEM_KODU"), QStringLiteral("YP"));
@@ -724,13 +735,9 @@ private slots:
 
     void invoiceSerialModeAddsALinePerChoice()
     {
-        kit::Dataset &header = *DataModule2->faturaust;
         kit::Dataset &lines = *DataModule2->faturahafiza;
-        TDataModule2::emptyBuffer(&header);
-        TDataModule2::emptyBuffer(&lines);
         int recomputes = 0;
-        QPointer<Tparcasecfrm> f =
-            picker(pickmode::SalesInvoice, {salesInvoiceHandOver(lines, header, [&] { ++recomputes; }), nullptr, {}});
+        QPointer<Tparcasecfrm> f = salesPicker(recomputes);
         f->cxCheckBox1->setChecked(true);
         for (const char *code : {"FR-100", "HI-01", "FR-100"}) choose(f, QString::fromUtf8(code));
         QVERIFY(f->isVisible());
@@ -796,8 +803,7 @@ private slots:
         QCOMPARE(basket.recordCount(), emptyBasket ? 1 : before);
         QVERIFY(!basket.isEditing());
         basket.first();
-        auto s = [&basket](const char *n) { return basket.fieldByName(QString::fromLatin1(n)).asString(); };
-        auto m = [&basket](const char *n) { return basket.fieldByName(QString::fromLatin1(n)).asMoney(); };
+        const auto [s, m] = fieldReaders(basket);
         QCOMPARE(s("STOK_KODU"), QStringLiteral("FR-100"));
         QCOMPARE(s("STOK_ADI"), QStringLiteral("Fren Balatası"));
         QCOMPARE(s("STOK_GRUBU"), QStringLiteral("Fren"));
@@ -844,8 +850,7 @@ private slots:
         QVERIFY(!f || !f->isVisible());
         QCOMPARE(lines.recordCount(), 1);
         QVERIFY(!lines.isEditing());
-        auto s = [&lines](const char *n) { return lines.fieldByName(QString::fromLatin1(n)).asString(); };
-        auto m = [&lines](const char *n) { return lines.fieldByName(QString::fromLatin1(n)).asMoney(); };
+        const auto [s, m] = fieldReaders(lines);
         QCOMPARE(s("STOK_KODU"), QStringLiteral("ÇK-İ10"));
         QCOMPARE(s("STOK_ADI"), QStringLiteral("İç Lastik"));
         QCOMPARE(s("MARKA"), QStringLiteral("Pirelli"));

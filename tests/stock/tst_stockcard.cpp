@@ -18,6 +18,7 @@
 #include "stock/stockcard.h"
 #include "stock/stockledger.h"
 #include "stock/stokform.h"
+#include "support/datamodule1fixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 
@@ -60,8 +61,8 @@ struct FormGuard {
 
 class TestStockCard : public QObject {
     Q_OBJECT
-    kit::Connection *testDb = nullptr;
-    kit::Connection &db() { return DataModule1->baglanti1; }
+    testsupport::DataModule1Fixture dataModule;
+    kit::Connection &db() { return dataModule.db(); }
 
     int count(const QString &table, const QString &where = QStringLiteral("1=1"), const QVariantList &args = {})
     {
@@ -99,11 +100,7 @@ class TestStockCard : public QObject {
 private slots:
     void initTestCase()
     {
-        testDb = kit::Connection::defaultConnection();
-        new TDataModule1;
-        auto p = testsupport::TestDatabase::serverParams();
-        p.database = testDb->databaseName();
-        QVERIFY2(DataModule1->baglanti1.open(p), qPrintable(DataModule1->baglanti1.lastError()));
+        QVERIFY2(dataModule.open(), qPrintable(dataModule.db().lastError()));
         kit::SaveNotice::setDurationMs(0);
         session().userName = QStringLiteral("ayşe");
         session().host = QStringLiteral("DEPO-PC");
@@ -111,8 +108,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        delete DataModule1;
-        kit::Connection::setDefaultConnection(testDb);
+        dataModule.close();
     }
     void init()
     {
@@ -164,7 +160,7 @@ private slots:
     {
         QFETCH(QString, digits);
         QFETCH(int, check);
-        QCOMPARE(stock::eanCheckDigit(digits), check);
+        QCOMPARE(kit::report::barcode::eanCheckDigit(digits), check);
     }
 
     void randomDrawsAreValid()

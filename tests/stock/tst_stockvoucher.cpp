@@ -16,6 +16,7 @@
 #include "stock/stockledger.h"
 #include "stock/stockvoucher.h"
 #include "stock/stokform.h"
+#include "support/datamodule1fixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 
@@ -52,8 +53,8 @@ Q_DECLARE_METATYPE(stock::StockTotals)
 
 class TestStockVoucher : public QObject {
     Q_OBJECT
-    kit::Connection *testDb = nullptr;
-    kit::Connection &db() { return DataModule1->baglanti1; }
+    testsupport::DataModule1Fixture dataModule;
+    kit::Connection &db() { return dataModule.db(); }
     const stock::Workstation ws{QStringLiteral("mehmet"), QStringLiteral("DEPO-PC"), QStringLiteral("10.0.0.9")};
 
     int count(const QString &table, const QString &where = QStringLiteral("1=1"))
@@ -85,18 +86,13 @@ class TestStockVoucher : public QObject {
 private slots:
     void initTestCase()
     {
-        testDb = kit::Connection::defaultConnection();
-        new TDataModule1;
-        auto p = testsupport::TestDatabase::serverParams();
-        p.database = testDb->databaseName();
-        QVERIFY2(DataModule1->baglanti1.open(p), qPrintable(DataModule1->baglanti1.lastError()));
+        QVERIFY2(dataModule.open(), qPrintable(dataModule.db().lastError()));
         kit::SaveNotice::setDurationMs(0);
         session().userName = QStringLiteral("mehmet");
     }
     void cleanupTestCase()
     {
-        delete DataModule1;
-        kit::Connection::setDefaultConnection(testDb);
+        dataModule.close();
     }
     void init()
     {

@@ -130,12 +130,12 @@ QSqlQuery Connection::select(const QString &statement, const QVariantList &value
 {
     if (!isOpen()) throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil."), statement);
     const auto prepared = sqltext::preparePlaceholders(statement);
-    if (values.size() != prepared.names.size()) return exec(statement, values);   // exec reports the mismatch
     QSqlQuery q(database());
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     q.setForwardOnly(true);
-    // A statement the server cannot prepare runs as plain text instead.
-    if (!q.prepare(prepared.text)) return exec(statement, values);
+    // exec reports a count mismatch, and runs a statement the server cannot
+    // prepare as plain text.
+    if (values.size() != prepared.names.size() || !q.prepare(prepared.text)) return exec(statement, values);
     for (int i = 0; i < values.size(); ++i) q.bindValue(i, bindable(values[i]));
     if (!q.exec()) throw DbError(q.lastError().text(), statement);
     return q;

@@ -33,10 +33,9 @@ public:
         const std::vector<int> &rows = m_model->orderedRows();
         m_lines.reserve(rows.size() + size_t(m_model->groupCount()));
         if (m_model->groupColumn() >= 0) {
-            size_t pos = 0;
             for (int g = 0; g < m_model->groupCount(); ++g) {
                 m_lines.push_back({-1, g});
-                for (int i = 0; i < m_model->groupRowCount(g) && pos < rows.size(); ++i) m_lines.push_back({rows[pos++], -1});
+                for (int r : m_model->groupRows(g)) m_lines.push_back({r, -1});
             }
         } else {
             for (int r : rows) m_lines.push_back({r, -1});

@@ -92,13 +92,18 @@ QString defaultExcelFormat(const ExportColumn &c)
     }
 }
 
+// A column whose cells go out as the text the list shows.
+bool writtenAsShown(const ExportColumn &col)
+{
+    return col.asText || col.type == FieldType::String || col.type == FieldType::Memo || col.type == FieldType::Bool;
+}
+
 // Writes one value with its native cell type; returns the library's error.
 lxw_error writeValue(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, const ExportColumn &col, const QVariant &v,
                      const QString &shown, lxw_format *fmt)
 {
     const bool null = !v.isValid() || v.isNull();
-    if (col.asText || col.type == FieldType::String || col.type == FieldType::Memo || col.type == FieldType::Bool ||
-        col.type == FieldType::Blob) {
+    if (writtenAsShown(col) || col.type == FieldType::Blob) {
         return shown.isEmpty() ? LXW_NO_ERROR : worksheet_write_string(ws, r, c, cellText(shown).constData(), nullptr);
     }
     switch (col.type) {
@@ -209,10 +214,8 @@ bool writeXlsx(const ExportSource &src, const QString &path, QString *error)
         }
         for (int c = 0; c < cols.size() && !err; ++c) {
             const ExportColumn &col = cols[c];
-            const bool needText = col.asText || col.type == FieldType::String || col.type == FieldType::Memo ||
-                                  col.type == FieldType::Bool;
-            err = writeValue(ws, r, lxw_col_t(c), col, src.value(line, c), needText ? src.text(line, c) : QString(),
-                             formats[c]);
+            err = writeValue(ws, r, lxw_col_t(c), col, src.value(line, c),
+                             writtenAsShown(col) ? src.text(line, c) : QString(), formats[c]);
         }
     }
 

@@ -536,9 +536,9 @@ void DesignerWindow::rebuildVariables()
     for (int r = 0; r < m_template.variables.size(); ++r) {
         const Variable &v = m_template.variables[r];
         m_variables->setItem(r, 0, new QTableWidgetItem(v.name));
-        QString expr = v.expression;
-        if (v.value.isValid()) expr = QStringLiteral("'%1'").arg(v.value.toString().replace(QLatin1Char('\''), QStringLiteral("''")));
-        m_variables->setItem(r, 1, new QTableWidgetItem(expr));
+        // A value the program gave as it stands shows (and is kept, when the
+        // table is edited) as the expression that gives it back.
+        m_variables->setItem(r, 1, new QTableWidgetItem(v.expressionText()));
     }
     const int last = m_variables->rowCount() - 1;
     m_variables->setItem(last, 0, new QTableWidgetItem());

@@ -102,6 +102,14 @@ bool isPlainNumberText(const QString &s)
     return plain.match(s.trimmed()).hasMatch();
 }
 
+// Callers give values as report expressions, often closed with ";".
+QString withoutClosingSemicolons(const QString &expression)
+{
+    QString text = expression.trimmed();
+    while (text.endsWith(QLatin1Char(';'))) text.chop(1);
+    return text;
+}
+
 QString formatValue(const QVariant &raw, const TextObject &t)
 {
     const QVariant v = values::normalize(raw);
@@ -214,14 +222,11 @@ void Renderer::assign(const ScriptAssignment &a)
 {
     ReportObject *obj = m_t.object(a.target);
     Band *band = obj ? nullptr : m_t.band(a.target);
-    const auto fail = [&](const QString &what) {
-        throw ReportError(QStringLiteral("Betik hatası, satır %1: %2").arg(a.line).arg(what));
-    };
+    const auto fail = [&](const QString &what) { throwScriptError(a.line, what); };
     if (!obj && !band) fail(QStringLiteral("raporda \"%1\" adlı nesne yok").arg(a.target));
     QVariant value;
     try {
-        QString expr = a.expression;
-        value = Expression::parse(expr).evaluate(*this);
+        value = Expression::parse(a.expression).evaluate(*this);
     } catch (const ReportError &e) {
         fail(e.message());
     }
@@ -430,7 +435,6 @@ void Renderer::link()
 void Renderer::bindAggregates(CBand &owner, const Expression &e)
 {
     for (AggregateCall *call : e.aggregates()) {
-        if (e.usesTotalPages()) m_usesTotalPages = true;
         const CBand *home = owner.root();
         CBand *source = nullptr;
         if (!call->band.isEmpty()) {
@@ -516,11 +520,8 @@ QVariant Renderer::nameValue(const QString &name)
     if (it->value.isValid()) return it->value;
     auto ex = m_variableExpressions.find(n);
     if (ex == m_variableExpressions.end()) {
-        // Callers give values as report expressions, often closed with ";".
-        QString text = it->expression.trimmed();
-        while (text.endsWith(QLatin1Char(';'))) text.chop(1);
         try {
-            ex = m_variableExpressions.insert(n, Expression::parse(text));
+            ex = m_variableExpressions.insert(n, Expression::parse(withoutClosingSemicolons(it->expression)));
         } catch (const ReportError &e) {
             throw ReportError(QStringLiteral("\"%1\" değişkeninin değeri okunamadı: %2").arg(it->name, e.message()));
         }
@@ -878,9 +879,8 @@ void Renderer::printData(CBand &d)
     if (rows.empty()) return;
     resetScope(Accumulator::Scope::DataRun, &d);
     for (CBand *g : d.groups) g->groupOpen = false;
-    d.line = 0;
     m_activeRuns.push_back(&d);
-    if (!rows.empty()) setRow(d, rows.front());
+    setRow(d, rows.front());
     d.line = 1;
     if (d.header) printBand(*d.header);
     const size_t levels = d.groups.size();
@@ -990,14 +990,15 @@ QStringList RenderedPage::texts() const
 PreparedReport render(const Template &t, const QList<DatasetBinding> &datasets, const RenderOptions &options)
 {
     ensureFonts();
-    Renderer first(t, datasets, options);
+    // Both passes print the same date and time.
+    RenderOptions fixed = options;
+    if (!fixed.now.isValid()) fixed.now = QDateTime::currentDateTime();
+    Renderer first(t, datasets, fixed);
     first.applyScript();
     first.compile();
     PreparedReport out = first.run(0);
     if (!first.usesTotalPages()) return out;
     // The page count is known after a first pass; the second prints it.
-    RenderOptions fixed = options;
-    if (!fixed.now.isValid()) fixed.now = QDateTime::currentDateTime();
     Renderer second(t, datasets, fixed);
     second.applyScript();
     second.compile();
@@ -1007,9 +1008,7 @@ PreparedReport render(const Template &t, const QList<DatasetBinding> &datasets, 
 QVariant evaluate(const Template &t, const QList<DatasetBinding> &datasets, const QString &expression)
 {
     Renderer r(t, datasets, {});
-    QString text = expression.trimmed();
-    while (text.endsWith(QLatin1Char(';'))) text.chop(1);
-    return values::normalize(Expression::parse(text).evaluate(r));
+    return values::normalize(Expression::parse(withoutClosingSemicolons(expression)).evaluate(r));
 }
 
 void applyScript(Template &t, const QList<DatasetBinding> &datasets)

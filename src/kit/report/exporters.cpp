@@ -13,6 +13,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
 
@@ -64,6 +65,18 @@ void printPages(const PreparedReport &report, QPrinter &printer)
         paintPage(p, report.pages[size_t(i - 1)], pixelsPerMm);
     }
     p.end();
+}
+
+bool printWithDialog(const PreparedReport &report, QWidget *parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!report.isEmpty()) printer.setPageLayout(pageLayoutOf(report.pages.front()));
+    printer.setDocName(report.title);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(1, std::max(1, report.pageCount()));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    printPages(report, printer);
+    return true;
 }
 
 void exportPdf(const PreparedReport &report, const QString &path)
@@ -183,12 +196,7 @@ QString imageTag(const RenderOp &op)
     QBuffer buf(&png);
     buf.open(QIODevice::WriteOnly);
     op.image->save(&buf, "PNG");
-    QRectF target = op.rect;
-    if (op.keepAspect) {
-        const QSizeF s = QSizeF(op.image->size()).scaled(op.rect.size(), Qt::KeepAspectRatio);
-        target = QRectF(op.rect.topLeft(), s);
-        if (op.center) target.moveCenter(op.rect.center());
-    }
+    const QRectF target = op.imageRect();
     return QStringLiteral("<img style=\"left:%1;top:%2;width:%3;height:%4\" src=\"data:image/png;base64,%5\" alt=\"%6\">\n")
         .arg(mm(target.left()), mm(target.top()), mm(target.width()), mm(target.height()),
              QString::fromLatin1(png.toBase64()), op.objectName.toHtmlEscaped());
@@ -291,12 +299,6 @@ namespace {
 // Snaps a position to half millimetres so texts of one column line up.
 qint64 snap(double mmValue) { return qint64(std::llround(mmValue * 2)); }
 
-// The spreadsheet form of a display pattern: its decimals and whether it groups thousands.
-// The cell keeps the printed pattern, currency text included.
-QString cellNumberFormat(const QString &pattern)
-{
-    return pattern.isEmpty() ? QStringLiteral("General") : kit::excelNumberFormat(pattern);
-}
 
 } // namespace
 
@@ -318,7 +320,8 @@ void exportXlsx(const PreparedReport &report, const QString &path)
     lxw_worksheet *ws = workbook_add_worksheet(wb, "Rapor");
     std::map<QString, lxw_format *> formats;
     const auto formatFor = [&](const RenderOp &op, bool number) {
-        const QString numFmt = number ? cellNumberFormat(op.numberFormat) : QString();
+        // The cell keeps the printed pattern, currency text included.
+        const QString numFmt = number ? kit::excelNumberFormat(op.numberFormat) : QString();
         const bool wrap = op.lines.size() > 1;
         const QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(op.font.bold).arg(op.font.italic).arg(int(op.hAlign)).arg(numFmt).arg(wrap);
         auto it = formats.find(key);

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class QPrinter;
+class QWidget;
 
 namespace kit::report {
 
@@ -17,6 +18,10 @@ QPageLayout pageLayoutOf(const RenderedPage &page);
 
 // Prints the pages in the printer's page range (all when none is set).
 void printPages(const PreparedReport &report, QPrinter &printer);
+
+// Asks for a printer and a page range with the print dialog, then prints;
+// false when the dialog is cancelled.
+bool printWithDialog(const PreparedReport &report, QWidget *parent = nullptr);
 
 // PDF with the fonts embedded.
 void exportPdf(const PreparedReport &report, const QString &path);

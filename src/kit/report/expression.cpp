@@ -170,6 +170,9 @@ struct AggregateNode : Expression::Node {
     }
 };
 
+// The whole number nearest to m (day counts, string positions, integer division).
+qint64 whole(const Money &m) { return m.rounded(0).raw() / Money::One; }
+
 Money number(const QVariant &v, const char *op)
 {
     bool ok = false;
@@ -212,7 +215,7 @@ struct BinaryNode : Expression::Node {
         const Money x = number(a, op == u"*" ? "*" : "/"), y = number(b, op == u"*" ? "*" : "/");
         if (op == u"*") return QVariant::fromValue(x * y);
         if (op == u"/") return QVariant::fromValue(x / y);
-        const qint64 xi = x.rounded(0).raw() / Money::One, yi = y.rounded(0).raw() / Money::One;
+        const qint64 xi = whole(x), yi = whole(y);
         if (yi == 0) return QVariant::fromValue(Money());
         if (op == u"div") return QVariant::fromValue(Money::fromInt(xi / yi));
         return QVariant::fromValue(Money::fromInt(xi % yi));   // mod
@@ -226,7 +229,7 @@ struct BinaryNode : Expression::Node {
         if ((na || !a.isValid()) && (nb || !b.isValid()))
             return QVariant::fromValue(values::toNumber(a) + values::toNumber(b));
         if (a.metaType().id() == QMetaType::QDate && nb)
-            return a.toDate().addDays(values::toNumber(b).rounded(0).raw() / Money::One);
+            return a.toDate().addDays(whole(values::toNumber(b)));
         // A number and a text that reads as a number add up (a variable given
         // as quoted text, say); any other text joins.
         if ((na && tb) || (ta && nb)) {
@@ -242,7 +245,7 @@ struct BinaryNode : Expression::Node {
         if (a.metaType().id() == QMetaType::QDate && b.metaType().id() == QMetaType::QDate)
             return QVariant::fromValue(Money::fromInt(b.toDate().daysTo(a.toDate())));
         if (a.metaType().id() == QMetaType::QDate && values::isNumber(b))
-            return a.toDate().addDays(-(values::toNumber(b).rounded(0).raw() / Money::One));
+            return a.toDate().addDays(-whole(values::toNumber(b)));
         return QVariant::fromValue(number(a, "-") - number(b, "-"));
     }
 };
@@ -272,8 +275,8 @@ struct CallNode : Expression::Node {
         if (name == u"LENGTH") return QVariant::fromValue(Money::fromInt(values::toText(arg(ctx, 0)).size()));
         if (name == u"COPY") {
             const QString s = values::toText(arg(ctx, 0));
-            const qint64 from = number(arg(ctx, 1), "Copy").rounded(0).raw() / Money::One;
-            const qint64 count = number(arg(ctx, 2), "Copy").rounded(0).raw() / Money::One;
+            const qint64 from = whole(number(arg(ctx, 1), "Copy"));
+            const qint64 count = whole(number(arg(ctx, 2), "Copy"));
             if (from < 1 || count <= 0 || from > s.size()) return QString();
             return s.mid(from - 1, count);
         }
@@ -285,7 +288,7 @@ struct CallNode : Expression::Node {
             return QVariant::fromValue(name == u"STRTOINT" ? m.rounded(0) : m);
         }
         if (name == u"ROUND") {
-            const int decimals = args.size() > 1 ? int(number(arg(ctx, 1), "Round").rounded(0).raw() / Money::One) : 0;
+            const int decimals = args.size() > 1 ? int(whole(number(arg(ctx, 1), "Round"))) : 0;
             return QVariant::fromValue(number(arg(ctx, 0), "Round").rounded(std::clamp(decimals, 0, 6)));
         }
         if (name == u"ABS") return QVariant::fromValue(number(arg(ctx, 0), "Abs").abs());
@@ -688,7 +691,7 @@ private:
         if (args.size() > next) {
             const auto *lit = dynamic_cast<const LiteralNode *>(args[next].get());
             if (!lit || !values::isNumber(lit->value)) fail(QStringLiteral("%1 için seçenek sayı olmalı").arg(rawName));
-            callInfo->flags = int(values::toNumber(lit->value).rounded(0).raw() / Money::One);
+            callInfo->flags = int(whole(values::toNumber(lit->value)));
             ++next;
         }
         if (args.size() > next) fail(QStringLiteral("%1 işlevine verilen değer sayısı yanlış").arg(rawName));

@@ -131,15 +131,7 @@ void paintPage(QPainter &p, const RenderedPage &page, double pixelsPerMm)
             }
             break;
         case RenderOp::Kind::Image:
-            if (op.image && !op.image->isNull()) {
-                QRectF target = r;
-                if (op.keepAspect) {
-                    const QSizeF s = QSizeF(op.image->size()).scaled(r.size(), Qt::KeepAspectRatio);
-                    target = QRectF(r.topLeft(), s);
-                    if (op.center) target.moveCenter(r.center());
-                }
-                p.drawImage(target, *op.image);
-            }
+            if (op.image && !op.image->isNull()) p.drawImage(toUnits(op.imageRect()), *op.image);
             drawFrame(p, r, op.frame);
             break;
         case RenderOp::Kind::Barcode: drawBarcode(p, op, r); break;

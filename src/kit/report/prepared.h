@@ -46,6 +46,15 @@ struct RenderOp {
     std::shared_ptr<const QImage> image;
     bool keepAspect = true;
     bool center = true;
+    // Where the picture goes (mm): the whole box, or with keepAspect its
+    // scaled size at the top left or, with center, in the middle.
+    QRectF imageRect() const
+    {
+        if (!keepAspect || !image) return rect;
+        QRectF target(rect.topLeft(), QSizeF(image->size()).scaled(rect.size(), Qt::KeepAspectRatio));
+        if (center) target.moveCenter(rect.center());
+        return target;
+    }
 
     // Barcode: modules ('1' bar, '0' space) and the text under them; a barcode
     // that cannot be drawn has no modules and its error in `text`.

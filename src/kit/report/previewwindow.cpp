@@ -13,11 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolBar>
@@ -279,14 +277,8 @@ void PreviewWindow::printTo(QPrinter &printer) { printPages(m_report, printer); 
 void PreviewWindow::printWithDialog()
 {
     if (pageCount() == 0) return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(pageLayoutOf(m_report.pages.front()));
-    printer.setDocName(m_report.title);
-    QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, pageCount());
-    if (dialog.exec() != QDialog::Accepted) return;
     try {
-        printTo(printer);
+        kit::report::printWithDialog(m_report, this);
     } catch (const ReportError &e) {
         kit::Msg::error(e.message());
     }

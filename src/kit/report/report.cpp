@@ -4,10 +4,8 @@
 #include "kit/report/exporters.h"
 #include "kit/report/previewwindow.h"
 #include "kit/report/reporterror.h"
-#include "kit/report/textlayout.h"
 
 #include <QFileInfo>
-#include <QPrintDialog>
 #include <QPrinter>
 
 namespace kit::report {
@@ -176,17 +174,7 @@ void Report::showPreview(QWidget *parent, bool modal)
 
 void Report::print(QPrinter &printer) { printPages(ensurePrepared(), printer); }
 
-bool Report::printWithDialog(QWidget *parent)
-{
-    const PreparedReport &pages = ensurePrepared();
-    QPrinter printer(QPrinter::HighResolution);
-    if (!pages.isEmpty()) printer.setPageLayout(pageLayoutOf(pages.pages.front()));
-    QPrintDialog dialog(&printer, parent);
-    dialog.setMinMax(1, std::max(1, pages.pageCount()));
-    if (dialog.exec() != QDialog::Accepted) return false;
-    printPages(pages, printer);
-    return true;
-}
+bool Report::printWithDialog(QWidget *parent) { return kit::report::printWithDialog(ensurePrepared(), parent); }
 
 void Report::exportPdf(const QString &path) { kit::report::exportPdf(ensurePrepared(), path); }
 QStringList Report::exportJpeg(const QString &pathOrPattern, int dpi) { return kit::report::exportJpeg(ensurePrepared(), pathOrPattern, dpi); }

@@ -7,12 +7,12 @@
 
 namespace kit::report {
 
-namespace {
-
-[[noreturn]] void scriptError(int line, const QString &what)
+void throwScriptError(int line, const QString &what)
 {
     throw ReportError(QStringLiteral("Betik hatası, satır %1: %2").arg(line).arg(what));
 }
+
+namespace {
 
 struct Statement {
     QString text;
@@ -47,7 +47,7 @@ std::vector<Statement> statements(const QStringList &lines)
         }
         // A quote left open at the end of a line is an error the way the
         // language has it: strings do not run over line ends.
-        if (!quote.isNull()) scriptError(n + 1, QStringLiteral("kapanmamış tırnak"));
+        if (!quote.isNull()) throwScriptError(n + 1, QStringLiteral("kapanmamış tırnak"));
         current += QLatin1Char('\n');
     }
     if (!current.trimmed().isEmpty()) out.push_back({current, currentLine});
@@ -64,16 +64,16 @@ std::vector<ScriptAssignment> parseScript(const QStringList &lines)
         QStringLiteral("^\\s*([\\p{L}_][\\p{L}\\p{N}_]*)\\s*\\.\\s*([\\p{L}_][\\p{L}\\p{N}_]*(?:\\s*\\.\\s*[\\p{L}_][\\p{L}\\p{N}_]*)*)\\s*$"));
 
     std::vector<ScriptAssignment> out;
-    for (Statement st : statements(lines)) {
+    for (const Statement &st : statements(lines)) {
         QString text = st.text;
         // "Begin" and "end." frame the statements; they may share a line with one.
         if (auto m = beginWord.match(text); m.hasMatch()) text = text.mid(m.capturedEnd());
         if (auto m = endWord.match(text); m.hasMatch()) text = text.left(m.capturedStart());
         if (text.trimmed().isEmpty()) continue;
         const int assign = text.indexOf(QStringLiteral(":="));
-        if (assign < 0) scriptError(st.line, QStringLiteral("atama bekleniyordu: %1").arg(text.trimmed()));
+        if (assign < 0) throwScriptError(st.line, QStringLiteral("atama bekleniyordu: %1").arg(text.trimmed()));
         const auto m = target.match(text.left(assign));
-        if (!m.hasMatch()) scriptError(st.line, QStringLiteral("nesne.özellik bekleniyordu: %1").arg(text.left(assign).trimmed()));
+        if (!m.hasMatch()) throwScriptError(st.line, QStringLiteral("nesne.özellik bekleniyordu: %1").arg(text.left(assign).trimmed()));
         ScriptAssignment a;
         a.target = m.captured(1);
         a.property = m.captured(2).remove(QRegularExpression(QStringLiteral("\\s")));
@@ -82,9 +82,9 @@ std::vector<ScriptAssignment> parseScript(const QStringList &lines)
         try {
             Expression::parse(a.expression);
         } catch (const ReportError &e) {
-            scriptError(st.line, e.message());
+            throwScriptError(st.line, e.message());
         }
-        if (a.expression.isEmpty()) scriptError(st.line, QStringLiteral("atanacak değer eksik"));
+        if (a.expression.isEmpty()) throwScriptError(st.line, QStringLiteral("atanacak değer eksik"));
         out.push_back(a);
     }
     return out;

@@ -26,4 +26,8 @@ struct ScriptAssignment {
 // not an assignment or a value that does not parse.
 std::vector<ScriptAssignment> parseScript(const QStringList &lines);
 
+// Throws ReportError ("Betik hatası, satır N: what"); for faults found when a
+// statement runs, so they read like the ones found when it is read.
+[[noreturn]] void throwScriptError(int line, const QString &what);
+
 } // namespace kit::report

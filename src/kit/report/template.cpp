@@ -1,7 +1,9 @@
 #include "kit/report/template.h"
 
 #include "kit/report/reporterror.h"
+#include "kit/text/money.h"
 
+#include <QDate>
 #include <QImage>
 #include <QLocale>
 #include <QRegularExpression>
@@ -826,6 +828,25 @@ void Template::setVariableValue(const QString &name, const QVariant &value)
     Variable &v = variableEntry(variables, name);
     v.expression.clear();
     v.value = value.isValid() ? value : QVariant(QString());
+}
+
+QString Variable::expressionText() const
+{
+    if (!value.isValid()) return expression;
+    if (value.metaType() == QMetaType::fromType<Money>()) return value.value<Money>().toString(6);
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: return value.toString();
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDate: return QLatin1Char('\'') + value.toDate().toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('\'');
+    default: {
+        QString s = value.toString();
+        s.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return QLatin1Char('\'') + s + QLatin1Char('\'');
+    }
+    }
 }
 
 const Variable *Template::variable(const QString &name) const

@@ -329,6 +329,9 @@ struct Variable {
     QString name;
     QString expression;   // as the program or the template gives it ("'text'", "12,5", ...)
     QVariant value;       // a value given as it stands; used instead of the expression when valid
+    // The expression that gives the variable its value: `expression`, or for
+    // a value given as it stands, that value written as an expression.
+    QString expressionText() const;
 };
 
 class Template {

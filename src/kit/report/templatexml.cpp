@@ -3,7 +3,6 @@
 
 #include "kit/report/reporterror.h"
 
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,13 +10,32 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-#include "kit/text/money.h"
 
 namespace kit::report {
 
 namespace {
 
 constexpr int FormatVersion = 1;
+
+std::unique_ptr<ReportObject> newObject(ObjectKind kind)
+{
+    switch (kind) {
+    case ObjectKind::Text: return std::make_unique<TextObject>();
+    case ObjectKind::Picture: return std::make_unique<PictureObject>();
+    case ObjectKind::Line: return std::make_unique<LineObject>();
+    case ObjectKind::Rect: return std::make_unique<RectObject>();
+    case ObjectKind::Barcode: return std::make_unique<BarcodeObject>();
+    }
+    return {};
+}
+
+// The object an element name (<text>, <picture>, ...) stands for; null for none.
+std::unique_ptr<ReportObject> newObject(QStringView elementName)
+{
+    for (ObjectKind k : {ObjectKind::Text, ObjectKind::Picture, ObjectKind::Line, ObjectKind::Rect, ObjectKind::Barcode})
+        if (elementName == ReportObject::kindName(k)) return newObject(k);
+    return {};
+}
 
 class Reader {
 public:
@@ -102,13 +120,8 @@ private:
         applyAttributes(band, QStringLiteral("band"), {QStringLiteral("type")});
         while (m_xml.readNextStartElement()) {
             const QString kind = m_xml.name().toString();
-            std::unique_ptr<ReportObject> obj;
-            if (kind == u"text") obj = std::make_unique<TextObject>();
-            else if (kind == u"picture") obj = std::make_unique<PictureObject>();
-            else if (kind == u"line") obj = std::make_unique<LineObject>();
-            else if (kind == u"rect") obj = std::make_unique<RectObject>();
-            else if (kind == u"barcode") obj = std::make_unique<BarcodeObject>();
-            else fail(QStringLiteral("bilinmeyen nesne <%1>").arg(kind));
+            std::unique_ptr<ReportObject> obj = newObject(kind);
+            if (!obj) fail(QStringLiteral("bilinmeyen nesne <%1>").arg(kind));
             applyAttributes(*obj, kind);
             if (obj->name.isEmpty()) fail(QStringLiteral("<%1> nesnesinin adı yok").arg(kind));
             if (t.object(obj->name) || t.band(obj->name))
@@ -158,27 +171,6 @@ void writeAttributes(QXmlStreamWriter &w, const Element &e, const Element &fresh
     }
 }
 
-// A value given to a variable as it stands, written as the expression that gives it back.
-QString expressionOf(const Variable &v)
-{
-    if (!v.value.isValid()) return v.expression;
-    const QVariant &x = v.value;
-    if (x.metaType() == QMetaType::fromType<Money>()) return x.value<Money>().toString(6);
-    switch (x.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong: return x.toString();
-    case QMetaType::Bool: return x.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::QDate: return QLatin1Char('\'') + x.toDate().toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('\'');
-    default: {
-        QString s = x.toString();
-        s.replace(QLatin1Char('\''), QStringLiteral("''"));
-        return QLatin1Char('\'') + s + QLatin1Char('\'');
-    }
-    }
-}
-
 } // namespace
 
 Template Template::fromXml(const QByteArray &xml, const QString &sourceName)
@@ -213,7 +205,7 @@ QByteArray Template::toXml() const
         for (const Variable &v : variables) {
             w.writeStartElement(QStringLiteral("variable"));
             w.writeAttribute(QStringLiteral("name"), v.name);
-            w.writeAttribute(QStringLiteral("value"), expressionOf(v));
+            w.writeAttribute(QStringLiteral("value"), v.expressionText());
             w.writeEndElement();
         }
         w.writeEndElement();
@@ -227,15 +219,7 @@ QByteArray Template::toXml() const
                         {QStringLiteral("type")});
         for (const auto &o : b->objects) {
             w.writeStartElement(o->kindName());
-            std::unique_ptr<ReportObject> fresh;
-            switch (o->kind()) {
-            case ObjectKind::Text: fresh = std::make_unique<TextObject>(); break;
-            case ObjectKind::Picture: fresh = std::make_unique<PictureObject>(); break;
-            case ObjectKind::Line: fresh = std::make_unique<LineObject>(); break;
-            case ObjectKind::Rect: fresh = std::make_unique<RectObject>(); break;
-            case ObjectKind::Barcode: fresh = std::make_unique<BarcodeObject>(); break;
-            }
-            writeAttributes(w, *o, *fresh,
+            writeAttributes(w, *o, *newObject(o->kind()),
                             {QStringLiteral("name"), QStringLiteral("left"), QStringLiteral("top"),
                              QStringLiteral("width"), QStringLiteral("height")});
             if (o->kind() == ObjectKind::Text) w.writeCharacters(static_cast<const TextObject &>(*o).text);

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -327,7 +326,7 @@ QStringList Grid::visibleColumns() const
 {
     QStringList out;
     for (const Column &c : m_columns)
-        if (c.visible && m_model->columnOf(c.field) >= 0) out << m_model->fieldName(m_model->columnOf(c.field));
+        if (const int l = m_model->columnOf(c.field); c.visible && l >= 0) out << m_model->fieldName(l);
     return out;
 }
 
@@ -736,24 +735,20 @@ bool Grid::restoreLayout()
     QVector<Column> order;
     const QStringList listed = splitList(ini.value(Section, QStringLiteral("Columns")));
     const QStringList hidden = splitList(ini.value(Section, QStringLiteral("Hidden")));
+    auto listedIn = [](const QVector<Column> &cols, const QString &f) {
+        return std::any_of(cols.begin(), cols.end(), [&f](const Column &c) { return sameField(c.field, f); });
+    };
     for (const QString &f : listed) {
-        if (!known(f)) continue;
-        bool dup = false;
-        for (const Column &c : order) dup = dup || sameField(c.field, f);
-        if (dup) continue;
+        if (!known(f) || listedIn(order, f)) continue;
         const int i = indexOf(f);
         Column c = i >= 0 ? m_columns[i] : Column{f, true, -1};
         c.visible = true;
         order.append(c);
     }
-    for (const Column &c : std::as_const(m_columns)) {
-        bool listedHere = false;
-        for (const Column &o : order) listedHere = listedHere || sameField(o.field, c.field);
-        if (!listedHere) order.append(c);
-    }
+    for (const Column &c : std::as_const(m_columns))
+        if (!listedIn(order, c.field)) order.append(c);
     for (Column &c : order)
-        for (const QString &h : hidden)
-            if (sameField(h, c.field)) c.visible = false;
+        if (hidden.contains(c.field, Qt::CaseInsensitive)) c.visible = false;
     for (const QString &w : splitList(ini.value(Section, QStringLiteral("Widths")))) {
         const int colon = w.lastIndexOf(u':');
         if (colon <= 0) continue;
@@ -763,11 +758,8 @@ bool Grid::restoreLayout()
         for (Column &c : order)
             if (sameField(c.field, w.left(colon))) c.width = px;
     }
-    if (!order.isEmpty()) {
-        bool anyVisible = false;
-        for (const Column &c : order) anyVisible = anyVisible || c.visible;
-        if (!anyVisible) order.first().visible = true;
-    }
+    if (!order.isEmpty() && std::none_of(order.begin(), order.end(), [](const Column &c) { return c.visible; }))
+        order.first().visible = true;
     m_columns = order;
 
     const QString sortF = ini.value(Section, QStringLiteral("SortField")).trimmed();

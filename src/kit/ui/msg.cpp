@@ -5,7 +5,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLibraryInfo>
-#include <QPointer>
 #include <QTranslator>
 
 namespace kit {

@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+
+#include <initializer_list>
+#include <utility>
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QTableView;
+class QWidget;
+
+namespace kit {
+class DatasetModel;
+}
+
+// Pieces the small forms build alike.
+namespace shell {
+
+// A button found by its object name (tests, key maps). Enter in a form moves
+// on to the next field, so the button is never pressed as the dialog's default.
+QPushButton *formButton(QWidget *parent, const char *name, const QString &text);
+
+// The bold line over a form, `scale` times the form's font size.
+QLabel *headingLabel(QWidget *parent, const char *name, const QString &text, qreal scale = 1.0);
+
+// A form's foot: `left` side by side, a gap, then `right` (the exit).
+QHBoxLayout *buttonRow(std::initializer_list<QWidget *> left, QWidget *right);
+
+// A plain table over `model` that shows only `columns` (field, caption), in
+// that order; fields its dataset lacks are passed over.
+using ShownColumn = std::pair<const char *, const char *>;
+void showColumns(QTableView *view, kit::DatasetModel *model, std::initializer_list<ShownColumn> columns,
+                 bool editable = false);
+
+} // namespace shell
