@@ -3,6 +3,7 @@
 #include "data/datamodule1.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "shell/formparts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -52,12 +53,7 @@ Tbirimfrm::Tbirimfrm(QWidget *parent) : kit::Form(parent)
     cxGrid1DBTableView1->setColumnsAutoWidth(true);
     cxGrid1DBTableView1->setFooterVisible(false);
 
-    const auto button = [this](const char *name, const QString &text) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
+    const auto button = [this](const char *name, const QString &text) { return shell::formButton(this, name, text); };
     RzButton1 = button("RzButton1", QStringLiteral("Ekle [Enter]"));
     RzButton3 = button("RzButton3", QStringLiteral("Sil"));
     RzButton4 = button("RzButton4", QStringLiteral("Çıkış [Esc]"));

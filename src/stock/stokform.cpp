@@ -11,6 +11,7 @@
 #include "kit/report/resolver.h"
 #include "kit/text/turkish.h"
 #include "kit/ui/msg.h"
+#include "shell/formparts.h"
 #include "shell/kayitform.h"
 #include "stock/stkhareketform.h"
 #include "stock/stockbarcode.h"
@@ -171,12 +172,7 @@ void Tstokfrm::buildLayout()
         c->installEventFilter(this);
         return c;
     };
-    const auto button = [this](const char *name, const QString &text) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
+    const auto button = [this](const char *name, const QString &text) { return shell::formButton(this, name, text); };
 
     auto *heading = new QLabel(QStringLiteral("STOK KARTI"), this);
     heading->setObjectName(QStringLiteral("Label1"));
