@@ -716,11 +716,14 @@ private slots:
               openMs, sortMs, filterMs, groupMs, moneySortMs);
         QVERIFY(g.rowCount() > 5000 && g.rowCount() < 100000);
         QCOMPARE(t.recordCount(), 100000);
-        QVERIFY2(openMs < 1000, "opening took too long");
-        QVERIFY2(sortMs < 1000, "sorting took too long");
-        QVERIFY2(filterMs < 1000, "filtering took too long");
-        QVERIFY2(groupMs < 1000, "grouping took too long");
-        QVERIFY2(moneySortMs < 1000, "sorting by amount took too long");
+        // Bounds that only a fault such as a query or a copy per row breaks; a
+        // loaded two-core build machine must not fail them. The figures are logged above.
+        constexpr qint64 SlowMs = 5000;
+        QVERIFY2(openMs < SlowMs, "opening took too long");
+        QVERIFY2(sortMs < SlowMs, "sorting took too long");
+        QVERIFY2(filterMs < SlowMs, "filtering took too long");
+        QVERIFY2(groupMs < SlowMs, "grouping took too long");
+        QVERIFY2(moneySortMs < SlowMs, "sorting by amount took too long");
         // Grouped by state, amounts falling within each group, every row in the filter.
         const QVector<int> rows = g.orderedRows();
         QCOMPARE(int(rows.size()), g.rowCount());
