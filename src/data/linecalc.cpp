@@ -2,6 +2,60 @@
 
 namespace linecalc {
 
+// ---------------------------------------------------------------- rounding rules
+
+Money roundStored5(Money m) { return m.rounded(5); }
+
+Money roundHalfEven(Money m, int decimals)
+{
+    // One unit of the last decimal kept, in millionths.
+    static_assert(Money::Scale == 6);
+    static constexpr qint64 Step[] = {1'000'000, 100'000, 10'000, 1'000, 100, 10, 1};
+    const qint64 step = Step[qBound(0, decimals, Money::Scale)];
+    const Money away = m.rounded(decimals);
+    // Only an exact tie rounds otherwise: when going away from zero left an
+    // odd last digit, the even neighbour is one step back towards zero.
+    if (2 * (away - m).abs().raw() == step && (away.raw() / step) % 2 != 0)
+        return away - Money::fromRaw(step) * away.sign();
+    return away;
+}
+
+Money roundProfit(Money raw, int hane) { return roundHalfEven(roundHalfEven(raw, 4), qBound(0, hane, 5)); }
+
+// ---------------------------------------------------------------- percentages, VAT, discounts, profit
+
+Money percentOf(Money amount, Money percent) { return amount * percent / 100; }
+
+Money vatIncludedPrice(Money net, Money vatRate) { return net + percentOf(net, vatRate); }
+
+std::optional<Money> netOfVatIncluded(Money gross, Money vatRate)
+{
+    const Money divisor = Money(100) + vatRate;
+    if (divisor.isZero()) return std::nullopt;
+    return gross * 100 / divisor;
+}
+
+Money cascadedDiscount(Money amount, std::initializer_list<Money> percents)
+{
+    Money left = amount;
+    Money taken;
+    for (const Money &p : percents) {
+        const Money d = percentOf(left, p);
+        taken += d;
+        left -= d;
+    }
+    return taken;
+}
+
+Money lineProfit(Money unitPrice, Money unitCost, Money quantity, Money discount)
+{
+    return (unitPrice - unitCost) * quantity - discount;
+}
+
+Money withheldVat(Money vat, Money ratePercent) { return percentOf(vat, ratePercent); }
+
+// ---------------------------------------------------------------- invoice and retail lines
+
 Currency currencyOf(const QString &paraBirimi)
 {
     if (paraBirimi == QLatin1String("TL")) return Currency::Lira;
@@ -9,8 +63,6 @@ Currency currencyOf(const QString &paraBirimi)
     if (paraBirimi == QLatin1String("Euro")) return Currency::Euro;
     return Currency::Other;
 }
-
-static Money percentOf(Money amount, Money percent) { return amount * percent / 100; }
 
 LineResult computeLine(const LineInput &in, const Rates &rates, const LineAmounts &previous)
 {
@@ -28,28 +80,18 @@ LineResult computeLine(const LineInput &in, const Rates &rates, const LineAmount
     case Currency::Other: converted = false; break;
     }
     if (converted && in.vatIncluded) {
-        const Money divisor = Money(1) + in.vatRate / 100;
-        if (divisor.isZero()) {
+        const std::optional<Money> net = netOfVatIncluded(a.unitPriceLira, in.vatRate);
+        if (!net) {
             r.status = Status::BadVatRate;
             return r;
         }
-        a.unitPriceLira = a.unitPriceLira / divisor;
+        a.unitPriceLira = *net;
     }
 
-    const Money gross = a.unitPriceLira * in.quantity;
-    a.gross = gross;
+    a.gross = a.unitPriceLira * in.quantity;
+    a.discount = cascadedDiscount(a.gross, {in.accountDiscount, in.discount1, in.discount2, in.discount3});
 
-    // Cascaded discounts, each on what the earlier ones left.
-    Money left = gross;
-    Money discount;
-    for (const Money &p : {in.accountDiscount, in.discount1, in.discount2, in.discount3}) {
-        const Money d = percentOf(left, p);
-        discount += d;
-        left -= d;
-    }
-    a.discount = discount;
-
-    const Money net = gross - discount;
+    const Money net = a.gross - a.discount;
     // A quantity of 0 has no unit price to show: the earlier one stays. A
     // negative quantity (a line taken back) divides like any other, so its VAT
     // follows the price it has now rather than a price from before.
@@ -58,7 +100,7 @@ LineResult computeLine(const LineInput &in, const Rates &rates, const LineAmount
     // quantity, without rounding the unit price first.
     a.vat = percentOf(net, in.vatRate);
     a.total = net + a.vat;
-    a.undiscountedTotal = gross + percentOf(gross, in.vatRate);
+    a.undiscountedTotal = vatIncludedPrice(a.gross, in.vatRate);
     return r;
 }
 
@@ -67,13 +109,6 @@ LineResult computeRetailLine(const LineInput &in, const Rates &rates, const Line
     if (in.quantity.isZero()) return LineResult{previous, Status::Skipped};
     return computeLine(in, rates, previous);
 }
-
-Money lineProfit(Money unitPrice, Money unitCost, Money quantity, Money discount)
-{
-    return (unitPrice - unitCost) * quantity - discount;
-}
-
-Money withheldVat(Money vat, Money ratePercent) { return percentOf(vat, ratePercent); }
 
 Withholding settleWithholding(const Withholding &w, Money vat, bool invoiceWithholds)
 {
@@ -94,6 +129,29 @@ void DocumentTotals::add(const LineAmounts &a, Money lineWithheld, Money profitO
     withheld += lineWithheld;
     profit += profitOfLine;
     ++lines;
+}
+
+// ---------------------------------------------------------------- service-job part lines
+
+JobLineAmounts computeJobLine(Money quantity, Money typed, JobPrice how, Money vatRate, Money cost, int hane)
+{
+    JobLineAmounts a;
+    a.quantity = quantity;
+    a.vatRate = vatRate < Money() ? Money() : vatRate;
+    if (how == JobPrice::UnitPrice) {
+        a.unitPrice = roundStored5(typed);
+        a.net = roundStored5(a.quantity * a.unitPrice);
+        a.vatAmount = roundStored5(percentOf(a.net, a.vatRate));
+        a.gross = a.net + a.vatAmount;
+    } else {
+        a.gross = roundStored5(typed);
+        // The rate is not negative here, so the split always exists.
+        a.net = roundStored5(*netOfVatIncluded(a.gross, a.vatRate));
+        a.vatAmount = a.gross - a.net;
+        a.unitPrice = a.quantity.isZero() ? a.net : roundStored5(a.net / a.quantity);
+    }
+    a.profit = roundProfit(lineProfit(a.unitPrice, cost, a.quantity), hane);
+    return a;
 }
 
 } // namespace linecalc

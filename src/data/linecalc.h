@@ -1,19 +1,61 @@
 #pragma once
-// The arithmetic of a document line (sales and warranty invoices, the retail
-// basket) and of the document's totals, as pure functions on plain values.
-// The buffers of TDataModule2 and the editors all compute through here, so a
-// line gives the same amounts whichever screen recomputes it.
+// The one place for the arithmetic of a line: the VAT split and the
+// VAT-included price, percentages and cascaded discounts, profit, and every
+// rounding rule by name. Invoice lines, the retail basket, service-job part
+// lines and the stock card's VAT-included price all compute through here, as
+// pure functions on plain values, so a line gives the same amounts whichever
+// screen or service works it out.
 //
-// Every amount is kit::Money: products and quotients are exact to six decimals
-// and rounded half away from zero there; nothing is cut to the display's
-// decimals (that is the displays' and the saves' business).
+// The rounding rules:
+// - kit::Money itself: each product and quotient is exact, then kept to six
+//   decimals, ties away from zero. Invoice and retail lines keep their amounts
+//   so; cutting them to the display's decimals is the displays' business.
+// - roundStored5: five decimals, ties away from zero, as a DECIMAL(20,5)
+//   column keeps an amount. A job line rounds each amount so before the next
+//   one is derived from it.
+// - roundHalfEven: ties to the even digit.
+// - roundProfit: a job line's profit, to four decimals and then to the
+//   settings' money decimals (HANE), ties to even both times.
 #include "kit/text/money.h"
 
 #include <QString>
+#include <initializer_list>
+#include <optional>
 
 namespace linecalc {
 
 using kit::Money;
+
+// ---- rounding rules
+
+// To five decimals, a tie going away from zero: the amount as stored.
+Money roundStored5(Money m);
+// To `decimals` (0..6) decimals, a tie going to the even last digit.
+Money roundHalfEven(Money m, int decimals);
+// A job line's profit: to four decimals, then to `hane` decimals (taken as 0
+// when below, as 5 when above), ties to even both times: with two decimals
+// 0.125 gives 0.12 and 0.135 gives 0.14; 0.12501 gives 0.12.
+Money roundProfit(Money raw, int hane);
+
+// ---- percentages, VAT, discounts, profit
+
+// amount × percent ÷ 100: a VAT amount, a discount, a withheld part.
+Money percentOf(Money amount, Money percent);
+// The price with its VAT: net + net × rate ÷ 100 (the stock card's KDVLIFIYAT).
+Money vatIncludedPrice(Money net, Money vatRate);
+// The VAT split: the net part of an amount that includes VAT at `vatRate`,
+// gross × 100 ÷ (100 + rate), rounded once. None at −100 %.
+std::optional<Money> netOfVatIncluded(Money gross, Money vatRate);
+// Percentages taken one after the other, each from what the earlier ones
+// left; the sum of what they took.
+Money cascadedDiscount(Money amount, std::initializer_list<Money> percents);
+// Profit of a line: (unit price − unit cost) × quantity − discount. The
+// invoice lines pass no discount; the retail basket passes ISKONTOYTL.
+Money lineProfit(Money unitPrice, Money unitCost, Money quantity, Money discount = {});
+// The withheld part of a line's VAT: vat × rate ÷ 100.
+Money withheldVat(Money vat, Money ratePercent);
+
+// ---- invoice and retail lines
 
 // The dollar and euro rates a document converts its lines with.
 struct Rates {
@@ -75,13 +117,6 @@ LineResult computeLine(const LineInput &in, const Rates &rates, const LineAmount
 // is left as it was (Status::Skipped).
 LineResult computeRetailLine(const LineInput &in, const Rates &rates, const LineAmounts &previous);
 
-// Profit of a line: (unit price − unit cost) × quantity − discount. The
-// invoice lines pass no discount; the retail basket passes ISKONTOYTL.
-Money lineProfit(Money unitPrice, Money unitCost, Money quantity, Money discount = {});
-
-// The withheld part of a line's VAT: vat × rate ÷ 100.
-Money withheldVat(Money vat, Money ratePercent);
-
 // A line's VAT withholding (TEVKIFAT_KODU, _ADI, _YUZDE, _TUTAR).
 struct Withholding {
     QString code;
@@ -111,5 +146,28 @@ struct DocumentTotals {
     // GENELTOPLAM: the lines' total less the withheld VAT.
     Money grandTotal() const { return lineTotal - withheld; }
 };
+
+// ---- service-job part lines
+
+// How the price typed for a job line is meant: the net unit price ("Birim
+// Fiyat") or the gross amount of the whole line, VAT included ("Tutar").
+enum class JobPrice { UnitPrice, GrossAmount };
+
+// The amounts of one job line, each as its column stores it (roundStored5,
+// rounded before the next is derived from it, so net + VAT is the gross).
+struct JobLineAmounts {
+    Money quantity;    // MIKTAR
+    Money vatRate;     // KDV used (a negative card rate counts as 0)
+    Money unitPrice;   // SATIS_FIYATI: net unit price
+    Money net;         // TOPLAM: quantity × net unit price
+    Money vatAmount;   // KDVTUTAR
+    Money gross;       // TUTAR = net + VAT
+    Money profit;      // KZ = quantity × (unit price − cost), roundProfit to `hane`
+};
+
+// One job line from the price typed for it; `hane` is the settings' money
+// decimals for the profit. A gross amount typed on a line of quantity 0 is
+// all the unit price.
+JobLineAmounts computeJobLine(Money quantity, Money typed, JobPrice how, Money vatRate, Money cost, int hane);
 
 } // namespace linecalc

@@ -18,28 +18,6 @@ namespace {
 const QString Labour = QStringLiteral("HI");
 const QString Up = QStringLiteral("UP");
 
-// Amounts are stored with five decimals; rounding each one before the next is
-// derived from it keeps net + VAT equal to the stored gross.
-Money stored(Money m) { return m.rounded(5); }
-
-// n / d rounded to the nearest integer, ties to the even one (d > 0).
-qint64 divHalfEven(qint64 n, qint64 d)
-{
-    qint64 q = n / d;
-    const qint64 r = n % d;
-    const qint64 twice = 2 * (r < 0 ? -r : r);
-    const int sign = n < 0 ? -1 : 1;
-    if (twice > d || (twice == d && q % 2 != 0)) q += sign;
-    return q;
-}
-
-qint64 pow10(int n)
-{
-    qint64 p = 1;
-    while (n-- > 0) p *= 10;
-    return p;
-}
-
 QString text(const QSqlQuery &q, const char *col) { return q.value(QLatin1String(col)).toString(); }
 Money money(const QSqlQuery &q, const char *col) { return kit::moneyFromVariant(q.value(QLatin1String(col))); }
 
@@ -100,16 +78,6 @@ PartLine readPartLine(const std::function<QString(const char *)> &text,
 
 PartLines::PartLines(kit::Connection &conn) : m_conn(conn) {}
 
-Money PartLines::roundProfit(Money raw, int hane)
-{
-    hane = qBound(0, hane, 5);
-    // Millionths to ten-thousandths, then to the money decimals.
-    const qint64 fourDecimals = divHalfEven(raw.raw(), 100);
-    if (hane >= 4) return Money::fromRaw(fourDecimals * 100);
-    const qint64 step = pow10(4 - hane);
-    return Money::fromRaw(divHalfEven(fourDecimals, step) * step * 100);
-}
-
 void PartLines::validate(const PartLineInput &input)
 {
     if (input.quantity <= Money())
@@ -122,22 +90,7 @@ void PartLines::validate(const PartLineInput &input)
 
 LineAmounts PartLines::price(const PartLineInput &input, Money vatRate, Money cost, int hane)
 {
-    LineAmounts a;
-    a.quantity = input.quantity;
-    a.vatRate = vatRate < Money() ? Money() : vatRate;
-    if (input.mode == PriceMode::UnitPrice) {
-        a.unitPrice = stored(input.price);
-        a.net = stored(a.quantity * a.unitPrice);
-        a.vatAmount = stored(a.net * a.vatRate / 100);
-        a.gross = a.net + a.vatAmount;
-    } else {
-        a.gross = stored(input.price);
-        a.net = a.vatRate.isZero() ? a.gross : stored(a.gross * Money(100) / (Money(100) + a.vatRate));
-        a.vatAmount = a.gross - a.net;
-        a.unitPrice = a.quantity.isZero() ? a.net : stored(a.net / a.quantity);
-    }
-    a.profit = roundProfit(a.quantity * (a.unitPrice - cost), hane);
-    return a;
+    return linecalc::computeJobLine(input.quantity, input.price, input.mode, vatRate, cost, hane);
 }
 
 std::optional<PartCard> PartLines::readCard(const QString &code) const

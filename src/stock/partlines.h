@@ -1,4 +1,5 @@
 #pragma once
+#include "data/linecalc.h"
 #include "kit/text/money.h"
 
 #include <QDate>
@@ -16,7 +17,7 @@ namespace stock {
 
 // How the typed price is meant: the net unit price ("Birim Fiyat") or the
 // gross amount of the whole line, VAT included ("Tutar").
-enum class PriceMode { UnitPrice, GrossAmount };
+using PriceMode = linecalc::JobPrice;
 
 // What the user typed on the add or edit page of a part line.
 struct PartLineInput {
@@ -78,16 +79,8 @@ template <class To, class From> void copyCardTexts(To &to, const From &from)
     to.specialCode2 = from.specialCode2;
 }
 
-// The amounts of one line.
-struct LineAmounts {
-    kit::Money quantity;    // MIKTAR
-    kit::Money vatRate;     // KDV used (a negative card rate counts as 0)
-    kit::Money unitPrice;   // SATIS_FIYATI: net unit price
-    kit::Money net;         // TOPLAM: quantity x net unit price
-    kit::Money vatAmount;   // KDVTUTAR
-    kit::Money gross;       // TUTAR = net + VAT
-    kit::Money profit;      // KZ = quantity x (unit price - cost), rounded to HANE decimals
-};
+// The amounts of one line, as the pricing unit works them out.
+using LineAmounts = linecalc::JobLineAmounts;
 
 // One stored line as the card's line buffer holds it.
 struct PartLine {
@@ -164,9 +157,6 @@ public:
 
     // The line arithmetic of both pages, without the database.
     static LineAmounts price(const PartLineInput &input, kit::Money vatRate, kit::Money cost, int hane);
-    // Profit rounding: to four decimals, then to `hane` decimals (0..5), both
-    // ties to even (0.125 -> 0.12 and 0.135 -> 0.14 with two decimals).
-    static kit::Money roundProfit(kit::Money raw, int hane);
     // Throws PartLineRefused for a quantity not above zero or a negative price.
     static void validate(const PartLineInput &input);
 

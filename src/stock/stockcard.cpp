@@ -1,5 +1,6 @@
 #include "stock/stockcard.h"
 
+#include "data/linecalc.h"
 #include "data/numberseries.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
@@ -46,7 +47,7 @@ QVariantMap editedColumns(const StockCardData &c, const Workstation &ws)
         {QStringLiteral("TOPTAN"), money(c.wholesalePrice)},
         {QStringLiteral("BARKOD"), text(c.barcode)},
         {QStringLiteral("PARA_BIRIMI"), text(c.currency)},
-        {QStringLiteral("KDVLIFIYAT"), money(vatIncludedPrice(c.salePrice, c.vatRate))},
+        {QStringLiteral("KDVLIFIYAT"), money(linecalc::vatIncludedPrice(c.salePrice, c.vatRate))},
         {QStringLiteral("RAFNO"), text(c.shelf)},
         {QStringLiteral("OZELKOD1"), text(c.specialCode1)},
         {QStringLiteral("OZELKOD2"), text(c.specialCode2)},
@@ -70,8 +71,6 @@ void refuseIfInvalid(const StockCardData &card)
 }
 
 } // namespace
-
-Money vatIncludedPrice(Money salePrice, Money vatRate) { return salePrice + vatRate * salePrice / 100; }
 
 StockCards::StockCards(kit::Connection &conn) : m_conn(conn) {}
 

@@ -60,9 +60,6 @@ struct StockCardRecord {
     kit::Money pointAmount;     // PUANTUTAR
 };
 
-// The VAT-included sale price stored with the card: price + VAT% x price / 100.
-kit::Money vatIncludedPrice(kit::Money salePrice, kit::Money vatRate);
-
 // A save or delete the user must be told about; nothing was written.
 // message() is the text to show, as it stands.
 class StockCardRefused : public std::runtime_error {

@@ -1,6 +1,7 @@
 #include "stock/stokform.h"
 
 #include "data/datamodule1.h"
+#include "data/linecalc.h"
 #include "data/rights.h"
 #include "data/session.h"
 #include "kit/db/connection.h"
@@ -660,7 +661,7 @@ void Tstokfrm::RzBitBtn1Click()
     hafizastok->edit();
     const Money price = hafizastok->fieldByName(QStringLiteral("BIRIMFIYAT")).asMoney();
     const Money vat = hafizastok->fieldByName(QStringLiteral("KDV")).asMoney();
-    hafizastok->fieldByName(QStringLiteral("KDVLIFIYAT")).setValue(QVariant::fromValue(stock::vatIncludedPrice(price, vat)));
+    hafizastok->fieldByName(QStringLiteral("KDVLIFIYAT")).setValue(QVariant::fromValue(linecalc::vatIncludedPrice(price, vat)));
     kit::Field name = hafizastok->fieldByName(QStringLiteral("STOK_ADI"));
     name.setValue(name.asString().trimmed());
     hafizastok->post();

@@ -1,4 +1,5 @@
-// The line arithmetic of invoices and the retail basket, as a table of lines.
+// The line arithmetic of invoices, the retail basket, job lines and the stock
+// card, as tables of lines.
 #include "data/linecalc.h"
 
 #include <QTest>
@@ -164,6 +165,99 @@ private slots:
             const Money profit = lineProfit(in.unitPrice, m(cost), in.quantity, retail ? a.discount : Money());
             QCOMPARE(profit, m(expected[7]));
         }
+    }
+
+    // One line worked out by each rule that prices a line: the stock card's
+    // VAT-included price, the invoice line (six decimals, profit as it comes)
+    // and the job line (each amount to five decimals, profit half to even at
+    // HANE). A VAT-included row is a VAT-included unit price on the invoice
+    // and the whole line amount (price × quantity) typed as "Tutar" on the job
+    // line. Where the columns agree, the rules agree.
+    void everyRuleOnOneLine_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<bool>("vatIncluded");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("vatRate");
+        QTest::addColumn<QString>("cost");
+        QTest::addColumn<int>("hane");
+        QTest::addColumn<QString>("card");            // KDVLIFIYAT; empty: not asked
+        QTest::addColumn<QStringList>("invoice");     // unit price, gross, VAT, total, KZ
+        QTest::addColumn<QStringList>("job");         // unit price, net, VAT, gross, KZ
+
+        QTest::newRow("whole amounts: every rule agrees")
+            << "100" << false << "2" << "20" << "60" << 2 << "120" << QStringList{"100", "200", "40", "240", "80"}
+            << QStringList{"100", "200", "40", "240", "80"};
+        QTest::newRow("a sixth decimal: the invoice keeps it, the job line stores five")
+            << "0.333333" << false << "3" << "18" << "0" << 2 << "0.393333"
+            << QStringList{"0.333333", "0.999999", "0.18", "1.179999", "0.999999"}
+            << QStringList{"0.33333", "0.99999", "0.18", "1.17999", "1"};
+        QTest::newRow("a tie at the fifth decimal: stored away from zero, profit to even")
+            << "0.000015" << false << "1" << "0" << "0" << 5 << "0.000015"
+            << QStringList{"0.000015", "0.000015", "0", "0.000015", "0.000015"}
+            << QStringList{"0.00002", "0.00002", "0", "0.00002", "0"};
+        QTest::newRow("profit tie: the invoice keeps it, the job line goes to the even cent")
+            << "10.125" << false << "1" << "0" << "10" << 2 << "10.125"
+            << QStringList{"10.125", "10.125", "0", "10.125", "0.125"}
+            << QStringList{"10.125", "10.125", "0", "10.125", "0.12"};
+        QTest::newRow("profit tie without decimals: the job line goes to the even unit")
+            << "3.5" << false << "1" << "0" << "0" << 0 << "3.5" << QStringList{"3.5", "3.5", "0", "3.5", "3.5"}
+            << QStringList{"3.5", "3.5", "0", "3.5", "4"};
+        QTest::newRow("negative VAT rate: the job line counts none")
+            << "10" << false << "1" << "-5" << "4" << 2 << "9.5" << QStringList{"10", "10", "-0.5", "9.5", "6"}
+            << QStringList{"10", "10", "0", "10", "6"};
+        // The invoice's profit is on the price as typed, VAT and all.
+        QTest::newRow("VAT included: the invoice splits the unit price, the job line the line amount")
+            << "100" << true << "3" << "18" << "0" << 2 << ""
+            << QStringList{"84.745763", "254.237289", "45.762712", "300.000001", "300"}
+            << QStringList{"84.74576", "254.23729", "45.76271", "300", "254.24"};
+        QTest::newRow("VAT included on quantity 0: the job line's unit price is the whole net")
+            << "7" << true << "0" << "20" << "0" << 2 << "" << QStringList{"5.833333", "0", "0", "0", "0"}
+            << QStringList{"0", "0", "0", "0", "0"};
+        // The rate's hundredth would need seven decimals: the split divides by
+        // 100 + rate, so nothing of the rate is lost on either line.
+        QTest::newRow("a VAT rate with a fifth decimal is split in one rounding")
+            << "100" << true << "1" << "18.00001" << "0" << 2 << ""
+            << QStringList{"84.745756", "84.745756", "15.254245", "100.000001", "100"}
+            << QStringList{"84.74576", "84.74576", "15.25424", "100", "84.75"};
+    }
+
+    void everyRuleOnOneLine()
+    {
+        QFETCH(QString, price);
+        QFETCH(bool, vatIncluded);
+        QFETCH(QString, quantity);
+        QFETCH(QString, vatRate);
+        QFETCH(QString, cost);
+        QFETCH(int, hane);
+        QFETCH(QString, card);
+        QFETCH(QStringList, invoice);
+        QFETCH(QStringList, job);
+
+        if (!card.isEmpty()) QCOMPARE(vatIncludedPrice(m(price), m(vatRate)), m(card));
+
+        LineInput in;
+        in.currency = "TL";
+        in.unitPrice = m(price);
+        in.vatIncluded = vatIncluded;
+        in.vatRate = m(vatRate);
+        in.quantity = m(quantity);
+        const LineAmounts a = computeLine(in, {}, {}).amounts;
+        QCOMPARE(a.unitPriceLira, m(invoice[0]));
+        QCOMPARE(a.gross, m(invoice[1]));
+        QCOMPARE(a.vat, m(invoice[2]));
+        QCOMPARE(a.total, m(invoice[3]));
+        QCOMPARE(lineProfit(in.unitPrice, m(cost), in.quantity), m(invoice[4]));
+
+        const JobLineAmounts j = vatIncluded
+                                     ? computeJobLine(in.quantity, in.unitPrice * in.quantity, JobPrice::GrossAmount,
+                                                      in.vatRate, m(cost), hane)
+                                     : computeJobLine(in.quantity, in.unitPrice, JobPrice::UnitPrice, in.vatRate, m(cost), hane);
+        QCOMPARE(j.unitPrice, m(job[0]));
+        QCOMPARE(j.net, m(job[1]));
+        QCOMPARE(j.vatAmount, m(job[2]));
+        QCOMPARE(j.gross, m(job[3]));
+        QCOMPARE(j.profit, m(job[4]));
     }
 
     // Recomputing a line with what it now holds changes nothing, whatever its

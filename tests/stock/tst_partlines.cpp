@@ -249,7 +249,7 @@ private slots:
         QFETCH(QString, raw);
         QFETCH(int, hane);
         QFETCH(QString, expected);
-        QCOMPARE(PartLines::roundProfit(Money::fromString(raw), hane).toString(6), Money::fromString(expected).toString(6));
+        QCOMPARE(linecalc::roundProfit(Money::fromString(raw), hane).toString(6), Money::fromString(expected).toString(6));
     }
 
     void addStoresLineMovementCardAndJob()
