@@ -4,8 +4,8 @@
 #include "kit/db/connection.h"
 #include "kit/db/datasetmodel.h"
 #include "kit/db/transaction.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
-#include "shell/formparts.h"
 #include "shell/yekulform.h"
 #include "shell/yetkiform.h"
 
@@ -45,9 +45,9 @@ Tkullanicifrm::Tkullanicifrm(QWidget *parent) : kit::Form(parent)
     cxGrid1DBTableView1->horizontalHeader()->setStretchLastSection(true);
 
     // Only the four columns, in this order; the password never shows.
-    shell::showColumns(cxGrid1DBTableView1, m_model,
-                       {{"STATU", "Statü"}, {"KULLANICI", "Personel"}, {"KULLANICI_ADI", "Kullanıcı Adı"},
-                        {"PAROLA", "Parola"}});
+    kit::showColumns(cxGrid1DBTableView1, m_model,
+                     {{"STATU", "Statü"}, {"KULLANICI", "Personel"}, {"KULLANICI_ADI", "Kullanıcı Adı"},
+                      {"PAROLA", "Parola"}});
     const int parola = users->fieldIndex(QStringLiteral("PAROLA"));
     if (parola >= 0)
         m_model->setFormatter(parola, [](const QVariant &v) { return QString(v.toString().size(), u'*'); });
@@ -58,16 +58,16 @@ Tkullanicifrm::Tkullanicifrm(QWidget *parent) : kit::Form(parent)
     note->setObjectName(QStringLiteral("Label1"));
     note->setWordWrap(true);
 
-    RzBitBtn1 = shell::formButton(this, "RzBitBtn1", QStringLiteral("Yeni Kullanıcı"));
-    RzBitBtn2 = shell::formButton(this, "RzBitBtn2", QStringLiteral("Düzenle"));
-    RzBitBtn3 = shell::formButton(this, "RzBitBtn3", QStringLiteral("Kullanıcı Sil"));
-    RzBitBtn4 = shell::formButton(this, "RzBitBtn4", QStringLiteral("Yetki Ver"));
-    RzBitBtn5 = shell::formButton(this, "RzBitBtn5", QStringLiteral("Çıkış"));
+    RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Yeni Kullanıcı"));
+    RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("Düzenle"));
+    RzBitBtn3 = kit::formButton(this, "RzBitBtn3", QStringLiteral("Kullanıcı Sil"));
+    RzBitBtn4 = kit::formButton(this, "RzBitBtn4", QStringLiteral("Yetki Ver"));
+    RzBitBtn5 = kit::formButton(this, "RzBitBtn5", QStringLiteral("Çıkış"));
 
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(cxGrid1DBTableView1, 1);
     lay->addWidget(note);
-    lay->addLayout(shell::buttonRow({RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4}, RzBitBtn5));
+    lay->addLayout(kit::buttonRow({RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4}, RzBitBtn5));
 
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tkullanicifrm::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tkullanicifrm::RzBitBtn2Click);

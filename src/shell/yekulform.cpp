@@ -3,8 +3,8 @@
 #include "data/datamodule1.h"
 #include "kit/db/connection.h"
 #include "kit/db/transaction.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
-#include "shell/formparts.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -48,8 +48,8 @@ Tyekulfrm::Tyekulfrm(QWidget *parent) : kit::Form(parent)
     fields->addRow(QStringLiteral("Parola (Tekrar) :"), cxTextEdit3);
     fields->addRow(Label4, cxComboBox1);
 
-    RzBitBtn1 = shell::formButton(this, "RzBitBtn1", QStringLiteral("Kaydet"));
-    RzBitBtn2 = shell::formButton(this, "RzBitBtn2", QStringLiteral("Vazgeç"));
+    RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Kaydet"));
+    RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("Vazgeç"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(RzBitBtn1);

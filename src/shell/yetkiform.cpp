@@ -8,8 +8,8 @@
 #include "kit/db/transaction.h"
 #include "kit/text/switches.h"
 #include "kit/ui/editors.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
-#include "shell/formparts.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -63,8 +63,8 @@ Tyetkifrm::Tyetkifrm(QWidget *parent) : kit::Form(parent)
     note->setObjectName(QStringLiteral("Label1"));
     note->setWordWrap(true);
 
-    RzBitBtn1 = shell::formButton(this, "RzBitBtn1", QStringLiteral("Kaydet"));
-    RzBitBtn2 = shell::formButton(this, "RzBitBtn2", QStringLiteral("Çıkış"));
+    RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Kaydet"));
+    RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("Çıkış"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(RzBitBtn1);
