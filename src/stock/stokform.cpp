@@ -735,7 +735,7 @@ void Tstokfrm::RzBitBtn2Click()
 
 void Tstokfrm::RzBitBtn5Click()
 {
-    if (!canDelete()) return;
+    if (const auto refused = deleteRefusal()) return Msg::error(*refused);
     const QString code = STOK_KODU;
     stock::StockCards cards(DataModule1->baglanti1);
     try {
