@@ -297,7 +297,7 @@ void TCariKart_Frm::RzToolbarButton8Click()
         Msg::error(QStringLiteral("Lütfen Servis Kaydını Tamamlayınız"));
         return;
     }
-    if (!canDelete()) return;
+    if (const auto refused = deleteRefusal()) return Msg::error(*refused);
     try {
         const QString invoice = accounts::billingInvoice(connection(), SERVISREFNO);
         if (!invoice.isEmpty()) {

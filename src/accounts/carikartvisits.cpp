@@ -14,6 +14,7 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "shell/definitions.h"
 #include "shell/eskiserinoform.h"
 #include "shell/mesajgosterform.h"
 
@@ -255,9 +256,11 @@ void TCariKart_Frm::makeLeave()
         if (!job->isEditing()) job->edit();
         job->fieldByName(QStringLiteral("MARKA")).setValue(make);
     }
+    // A make the list shows needs no look in the database; one it lacks is
+    // filed (unless another workstation did so meanwhile) and the list read again.
     if (make.isEmpty() || listContains(DataModule1->marka, QStringLiteral("MARKA"), make)) return;
     try {
-        connection().exec(QStringLiteral("INSERT INTO marka (MARKA) VALUES (:MARKA)"), {make});
+        definitions::addMake(connection(), make);
         TDataModule1::reopen(DataModule1->marka);
     } catch (const kit::DbError &e) {
         Msg::dbError(e);
@@ -285,7 +288,7 @@ void TCariKart_Frm::modelLeave()
     }
     if (!model.isEmpty() && !listContains(models, QStringLiteral("MODEL"), model)) {
         try {
-            connection().exec(QStringLiteral("INSERT INTO model (MARKA, MODEL) VALUES (:MARKA, :MODEL)"), {make, model});
+            definitions::addModel(connection(), make, model);
             models->clearFilter();
             TDataModule1::reopen(models);
         } catch (const kit::DbError &e) {

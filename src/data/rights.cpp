@@ -2,7 +2,6 @@
 
 #include "data/datamodule1.h"
 #include "kit/db/dataset.h"
-#include "kit/ui/msg.h"
 
 namespace rights {
 
@@ -62,11 +61,10 @@ QString deleteRefusedText() { return QStringLiteral("Silme İşlemi Yapamazsın�
 
 } // namespace rights
 
-bool canDelete()
+std::optional<QString> deleteRefusal()
 {
     const QString silme =
         DataModule1 ? rights::flagValue(*DataModule1->sqlyetki, rights::deleteColumn) : QString();
-    if (rights::deleteFlagAllows(silme)) return true;
-    kit::Msg::error(rights::deleteRefusedText());
-    return false;
+    if (rights::deleteFlagAllows(silme)) return std::nullopt;
+    return rights::deleteRefusedText();
 }

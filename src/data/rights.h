@@ -2,6 +2,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace kit {
 class Dataset;
 }
@@ -39,7 +41,7 @@ QString deleteRefusedText();
 
 } // namespace rights
 
-// The delete right of the logged-in user (DataModule1->sqlyetki). When it
-// refuses, the user is told so and false comes back; every deletion asks
-// this first, before any question or write.
-bool canDelete();
+// The delete right of the logged-in user (DataModule1->sqlyetki): nothing
+// when it allows, else the refusal text, which the form shows as an error.
+// Every deletion asks this first, before any question or write.
+std::optional<QString> deleteRefusal();

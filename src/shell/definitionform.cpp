@@ -2,15 +2,19 @@
 
 #include "kit/db/dataset.h"
 #include "kit/db/dberror.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "shell/formparts.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+using kit::buttonRow;
+using kit::formButton;
+using kit::headingLabel;
 
 namespace shell {
 

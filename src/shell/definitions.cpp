@@ -13,6 +13,32 @@ void deleteMake(kit::Connection &db, qint64 makeSn, const QString &makeName)
     tx.commit();
 }
 
+bool addMake(kit::Connection &db, const QString &make)
+{
+    if (make.isEmpty()) return false;
+    kit::Transaction tx(db);
+    // The lock on the name's index range keeps a second workstation from filing it meanwhile.
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM marka WHERE MARKA=:MARKA FOR UPDATE"), {make}).toInt() > 0)
+        return false;
+    db.exec(QStringLiteral("INSERT INTO marka (MARKA) VALUES (:MARKA)"), {make});
+    tx.commit();
+    return true;
+}
+
+bool addModel(kit::Connection &db, const QString &make, const QString &model)
+{
+    if (model.isEmpty()) return false;
+    kit::Transaction tx(db);
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM model WHERE MARKA=:MARKA AND MODEL=:MODEL FOR UPDATE"),
+                  {make, model})
+            .toInt()
+        > 0)
+        return false;
+    db.exec(QStringLiteral("INSERT INTO model (MARKA, MODEL) VALUES (:MARKA, :MODEL)"), {make, model});
+    tx.commit();
+    return true;
+}
+
 int districtCount(kit::Connection &db, const QVariant &provinceId)
 {
     if (provinceId.isNull()) return 0;

@@ -15,6 +15,12 @@ namespace definitions {
 // A make goes together with every model filed under its name.
 void deleteMake(kit::Connection &db, qint64 makeSn, const QString &makeName);
 
+// A make or model typed on a job is filed unless it is there already (the
+// column's comparison: no letter case, Turkish rules); a model is looked for
+// under its make only. An empty name files nothing. True when a row was added.
+bool addMake(kit::Connection &db, const QString &make);
+bool addModel(kit::Connection &db, const QString &make, const QString &model);
+
 // Districts filed under a province (its `id`); 0 for a province without an id.
 int districtCount(kit::Connection &db, const QVariant &provinceId);
 // Removes a province and its districts.

@@ -3,7 +3,7 @@
 #include "data/datamodule1.h"
 #include "kit/db/datasetmodel.h"
 #include "kit/db/sqlquery.h"
-#include "shell/formparts.h"
+#include "kit/ui/formparts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -73,14 +73,14 @@ void Teskiserinofrm::setVisits(const QString &plate, kit::Dataset *visits)
     if (!visits) return;
     m_model = new kit::DatasetModel(visits, this);
     gelislerGrid->setModel(m_model);
-    shell::showColumns(gelislerGrid, m_model,
-                       {{"GELIS_TARIHI", "Tarih"},
-                        {"PLAKA_NO", "Plaka"},
-                        {"SERVISNO", "Servis No"},
-                        {"MARKA", "Marka"},
-                        {"MODEL", "Model"},
-                        {"SON_BAKIM_TARIHI", "Son Bakım Tarihi"},
-                        {"SON_KM", "Son Km"}});
+    kit::showColumns(gelislerGrid, m_model,
+                     {{"GELIS_TARIHI", "Tarih"},
+                      {"PLAKA_NO", "Plaka"},
+                      {"SERVISNO", "Servis No"},
+                      {"MARKA", "Marka"},
+                      {"MODEL", "Model"},
+                      {"SON_BAKIM_TARIHI", "Son Bakım Tarihi"},
+                      {"SON_KM", "Son Km"}});
     gelislerGrid->resizeColumnsToContents();
 }
 

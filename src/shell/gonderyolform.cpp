@@ -1,8 +1,8 @@
 #include "shell/gonderyolform.h"
 
+#include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "shell/formparts.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -180,8 +180,8 @@ Tgonderyolfrm::Tgonderyolfrm(QWidget *parent) : kit::Form(parent)
     cxCheckBox1 = new QCheckBox(QStringLiteral("Kayıttan sonra aç"), this);
     cxCheckBox1->setObjectName(QStringLiteral("cxCheckBox1"));
     cxCheckBox1->setChecked(true);
-    RzBitBtn1 = shell::formButton(this, "RzBitBtn1", QStringLiteral("Tamam"));
-    RzBitBtn2 = shell::formButton(this, "RzBitBtn2", QStringLiteral("Çıkış"));
+    RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Tamam"));
+    RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("Çıkış"));
     Label3->setBuddy(cxTextEdit1);
 
     auto *lay = new QVBoxLayout(this);

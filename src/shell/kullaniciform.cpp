@@ -1,11 +1,10 @@
 #include "shell/kullaniciform.h"
 
 #include "data/datamodule1.h"
-#include "kit/db/connection.h"
+#include "data/users.h"
 #include "kit/db/datasetmodel.h"
-#include "kit/db/transaction.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
-#include "shell/formparts.h"
 #include "shell/yekulform.h"
 #include "shell/yetkiform.h"
 
@@ -45,9 +44,9 @@ Tkullanicifrm::Tkullanicifrm(QWidget *parent) : kit::Form(parent)
     cxGrid1DBTableView1->horizontalHeader()->setStretchLastSection(true);
 
     // Only the four columns, in this order; the password never shows.
-    shell::showColumns(cxGrid1DBTableView1, m_model,
-                       {{"STATU", "Statü"}, {"KULLANICI", "Personel"}, {"KULLANICI_ADI", "Kullanıcı Adı"},
-                        {"PAROLA", "Parola"}});
+    kit::showColumns(cxGrid1DBTableView1, m_model,
+                     {{"STATU", "Statü"}, {"KULLANICI", "Personel"}, {"KULLANICI_ADI", "Kullanıcı Adı"},
+                      {"PAROLA", "Parola"}});
     const int parola = users->fieldIndex(QStringLiteral("PAROLA"));
     if (parola >= 0)
         m_model->setFormatter(parola, [](const QVariant &v) { return QString(v.toString().size(), u'*'); });
@@ -58,16 +57,16 @@ Tkullanicifrm::Tkullanicifrm(QWidget *parent) : kit::Form(parent)
     note->setObjectName(QStringLiteral("Label1"));
     note->setWordWrap(true);
 
-    RzBitBtn1 = shell::formButton(this, "RzBitBtn1", QStringLiteral("Yeni Kullanıcı"));
-    RzBitBtn2 = shell::formButton(this, "RzBitBtn2", QStringLiteral("Düzenle"));
-    RzBitBtn3 = shell::formButton(this, "RzBitBtn3", QStringLiteral("Kullanıcı Sil"));
-    RzBitBtn4 = shell::formButton(this, "RzBitBtn4", QStringLiteral("Yetki Ver"));
-    RzBitBtn5 = shell::formButton(this, "RzBitBtn5", QStringLiteral("Çıkış"));
+    RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Yeni Kullanıcı"));
+    RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("Düzenle"));
+    RzBitBtn3 = kit::formButton(this, "RzBitBtn3", QStringLiteral("Kullanıcı Sil"));
+    RzBitBtn4 = kit::formButton(this, "RzBitBtn4", QStringLiteral("Yetki Ver"));
+    RzBitBtn5 = kit::formButton(this, "RzBitBtn5", QStringLiteral("Çıkış"));
 
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(cxGrid1DBTableView1, 1);
     lay->addWidget(note);
-    lay->addLayout(shell::buttonRow({RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4}, RzBitBtn5));
+    lay->addLayout(kit::buttonRow({RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4}, RzBitBtn5));
 
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tkullanicifrm::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tkullanicifrm::RzBitBtn2Click);
@@ -120,47 +119,35 @@ void Tkullanicifrm::RzBitBtn1Click()
 
 void Tkullanicifrm::RzBitBtn2Click()
 {
-    kit::Dataset *users = DataModule1->kullanici;
-    if (!users->isActive() || users->isEmpty()) return;
+    kit::Dataset *list = DataModule1->kullanici;
+    if (!list->isActive() || list->isEmpty()) return;
     Tyekulfrm *f = Tyekulfrm::instance();
     f->kayitdurum = QStringLiteral("Eski");
-    f->statu = users->fieldByName(kStatu).asString();
-    f->sn_no = users->fieldByName(kSN).asInteger();
+    f->statu = list->fieldByName(kStatu).asString();
+    f->sn_no = list->fieldByName(kSN).asInteger();
     // An administrator's account belongs to no staff member; every other one does.
-    f->setStaffVisible(f->statu != u"admin");
-    f->cxComboBox1->setEditText(users->fieldByName(QStringLiteral("KULLANICI")).asString());
-    f->cxTextEdit1->setText(users->fieldByName(kAdi).asString());
-    f->cxTextEdit2->setText(users->fieldByName(QStringLiteral("PAROLA")).asString());
+    f->setStaffVisible(!users::isAdministrator(f->statu));
+    f->cxComboBox1->setEditText(list->fieldByName(QStringLiteral("KULLANICI")).asString());
+    f->cxTextEdit1->setText(list->fieldByName(kAdi).asString());
+    f->cxTextEdit2->setText(list->fieldByName(QStringLiteral("PAROLA")).asString());
     f->cxTextEdit3->setText(f->cxTextEdit2->text());
     f->showModal();
 }
 
-bool Tkullanicifrm::deleteUser(int sn, const QString &statu)
-{
-    if (statu == u"admin") return false;
-    kit::Connection &db = DataModule1->baglanti1;
-    kit::Transaction tx(db);
-    db.exec(QStringLiteral("DELETE FROM kullanici_yetki WHERE KULLANICI_KODU=:SN"), {sn});
-    db.exec(QStringLiteral("DELETE FROM kullanici WHERE SN=:SN"), {sn});
-    tx.commit();
-    return true;
-}
-
 void Tkullanicifrm::RzBitBtn3Click()
 {
-    kit::Dataset *users = DataModule1->kullanici;
-    if (!users->isActive() || users->isEmpty()) return;
-    const QString statu = users->fieldByName(kStatu).asString();
-    if (statu == u"admin") {
-        Msg::error(QStringLiteral("Yönetici Statüsünü Silemezsiniz"));
-        return;
-    }
-    const QString name = users->fieldByName(kAdi).asString();
-    const int sn = users->fieldByName(kSN).asInteger();
+    kit::Dataset *list = DataModule1->kullanici;
+    if (!list->isActive() || list->isEmpty()) return;
+    // Refused before the question: the answer would change nothing.
+    if (users::isAdministrator(list->fieldByName(kStatu).asString()))
+        return Msg::error(users::UserRefused(users::UserRefused::Reason::Administrator).message());
+    const QString name = list->fieldByName(kAdi).asString();
     if (!Msg::ask(name + QStringLiteral(" İsimli Kullanıcı Silinecek\nDevam Etmek İstiyormusunuz?"))) return;
     try {
-        deleteUser(sn, statu);
-        users->refresh();
+        users::remove(DataModule1->baglanti1, list->fieldByName(kSN).asInteger());
+        list->refresh();
+    } catch (const users::UserRefused &r) {
+        Msg::error(r.message());
     } catch (const std::exception &e) {
         Msg::dbError(e);
     }

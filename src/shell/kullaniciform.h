@@ -24,10 +24,6 @@ public:
     QPushButton *RzBitBtn4;   // "Yetki Ver"
     QPushButton *RzBitBtn5;   // "Çıkış"
 
-    // Deletes a user and its rights row together; refuses an account whose
-    // status is exactly "admin" (false, nothing written). Throws kit::DbError.
-    static bool deleteUser(int sn, const QString &statu);
-
 public slots:
     void RzBitBtn1Click();
     void RzBitBtn2Click();

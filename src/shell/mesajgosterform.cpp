@@ -1,8 +1,8 @@
 #include "shell/mesajgosterform.h"
 
-#include "data/datamodule1.h"
-#include "kit/db/sqlquery.h"
+#include "kit/db/connection.h"
 #include "kit/ui/msg.h"
+#include "shell/customerwarning.h"
 #include "shell/windowplace.h"
 
 #include <QApplication>
@@ -39,11 +39,6 @@ Tmesajgosterfrm::Tmesajgosterfrm(QWidget *parent) : kit::Form(parent)
     cikisButton->setObjectName(QStringLiteral("cikisButton"));
     connect(cikisButton, &QPushButton::clicked, this, &Tmesajgosterfrm::cikisClick);
 
-    sqlguncelle = new kit::SqlQuery(DataModule1 ? &DataModule1->baglanti1 : nullptr, QStringLiteral("sqlguncelle"),
-                                    QStringLiteral("Update hesapkart\nSET UYARIMESAJ_DURUM=''\n"
-                                                   "where HESAP_KODU=:OLD_HESAP_KODU"),
-                                    this);
-
     auto *top = new QHBoxLayout;
     top->addWidget(picture);
     top->addWidget(mesajMemo, 1);
@@ -76,8 +71,7 @@ void Tmesajgosterfrm::cikisClick()
 {
     if (gostermeCheckBox->isChecked()) {
         try {
-            sqlguncelle->setParam(QStringLiteral("OLD_HESAP_KODU"), hesapkodu);
-            sqlguncelle->execSql();
+            shell::silenceCustomerWarning(*kit::Connection::defaultConnection(), hesapkodu);
         } catch (const std::exception &e) {
             // The warning stays on; the user may try again or leave with Esc.
             kit::Msg::dbError(e);

@@ -5,9 +5,6 @@ class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-namespace kit {
-class SqlQuery;
-}
 
 // The customer's warning message, shown by the customer card when a new job
 // is started for a customer whose warning is switched on. Ticking
@@ -26,8 +23,6 @@ public:
     QPlainTextEdit *mesajMemo;
     QCheckBox *gostermeCheckBox;
     QPushButton *cikisButton;
-    // Empties the customer's UYARIMESAJ_DURUM.
-    kit::SqlQuery *sqlguncelle;
 
     // What the customer card does: a new form for the customer, shown modally.
     static void showFor(const QString &hesapKodu, const QString &message, QWidget *parent = nullptr);

@@ -6,8 +6,8 @@
 #include "kit/db/transaction.h"
 #include "kit/ui/application.h"
 #include "kit/ui/editors.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
-#include "shell/formparts.h"
 #include "shell/kayitform.h"
 
 #include <QDir>
@@ -331,9 +331,9 @@ QWidget *Tparametrefrm::buildInvoicePage()
     tevkifatGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     tevkifatGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     tevkifatGrid->verticalHeader()->hide();
-    shell::showColumns(tevkifatGrid, m_tevkifatModel,
-                       {{"TEVKIFATACIKLAMA", "Başlık"}, {"TEVKIFATPAY", "Pay"}, {"TEVKIFATPAYDA", "Payda"}},
-                       true);
+    kit::showColumns(tevkifatGrid, m_tevkifatModel,
+                     {{"TEVKIFATACIKLAMA", "Başlık"}, {"TEVKIFATPAY", "Pay"}, {"TEVKIFATPAYDA", "Payda"}},
+                     true);
     tevkifatGrid->horizontalHeader()->setStretchLastSection(true);
     tevkifatGrid->setColumnWidth(ds->fieldIndex(QStringLiteral("TEVKIFATACIKLAMA")), 240);
 

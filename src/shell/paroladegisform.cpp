@@ -2,8 +2,8 @@
 
 #include "data/datamodule1.h"
 #include "data/session.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
-#include "shell/formparts.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -47,8 +47,8 @@ Tparoladegisfrm::Tparoladegisfrm(QWidget *parent) : kit::Form(parent)
     auto *label2 = new QLabel(QStringLiteral("Güvenlik Bilgilerinizi Giriniz."), RzPanel1);
     cxTextEdit1 = edit(RzPanel1, "cxTextEdit1", false);
     cxTextEdit2 = edit(RzPanel1, "cxTextEdit2", true);
-    cxButton1 = shell::formButton(RzPanel1, "cxButton1", QStringLiteral("Tamam"));
-    cxButton2 = shell::formButton(RzPanel1, "cxButton2", QStringLiteral("Çıkış"));
+    cxButton1 = kit::formButton(RzPanel1, "cxButton1", QStringLiteral("Tamam"));
+    cxButton2 = kit::formButton(RzPanel1, "cxButton2", QStringLiteral("Çıkış"));
     auto *oldFields = new QFormLayout;
     oldFields->addRow(QStringLiteral("Kullanıcı Adı :"), cxTextEdit1);
     oldFields->addRow(QStringLiteral("Parola :"), cxTextEdit2);
@@ -68,8 +68,8 @@ Tparoladegisfrm::Tparoladegisfrm(QWidget *parent) : kit::Form(parent)
     Label5->setObjectName(QStringLiteral("Label5"));
     cxTextEdit3 = edit(RzPanel2, "cxTextEdit3", false);
     cxTextEdit4 = edit(RzPanel2, "cxTextEdit4", true);
-    cxButton3 = shell::formButton(RzPanel2, "cxButton3", QStringLiteral("Tamam"));
-    cxButton4 = shell::formButton(RzPanel2, "cxButton4", QStringLiteral("Çıkış"));
+    cxButton3 = kit::formButton(RzPanel2, "cxButton3", QStringLiteral("Tamam"));
+    cxButton4 = kit::formButton(RzPanel2, "cxButton4", QStringLiteral("Çıkış"));
     auto *newFields = new QFormLayout;
     newFields->addRow(QStringLiteral("Kullanıcı Adı :"), cxTextEdit3);
     newFields->addRow(QStringLiteral("Parola :"), cxTextEdit4);

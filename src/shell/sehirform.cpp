@@ -1,10 +1,10 @@
 #include "shell/sehirform.h"
 
 #include "data/datamodule1.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "shell/definitions.h"
-#include "shell/formparts.h"
 #include "shell/gridrows.h"
 #include "shell/ilceform.h"
 
@@ -31,7 +31,7 @@ Tsehirfrm::Tsehirfrm(QWidget *parent) : kit::Form(parent)
     setDeleteOnClose(true);
     resize(400, 520);
 
-    Label1 = shell::headingLabel(this, "Label1", QStringLiteral("Şehir Tanımı"), 1.3);
+    Label1 = kit::headingLabel(this, "Label1", QStringLiteral("Şehir Tanımı"), 1.3);
 
     cxGrid1 = new kit::Grid(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
@@ -48,13 +48,13 @@ Tsehirfrm::Tsehirfrm(QWidget *parent) : kit::Form(parent)
     m_rows = new shell::RowAppender(cxGrid1, DataModule1->sehir, {kName}, this);
     cxGrid1->view()->installEventFilter(this);
 
-    RzBitBtn1 = shell::formButton(this, "RzBitBtn1", QStringLiteral("Yeni"));
-    RzBitBtn2 = shell::formButton(this, "RzBitBtn2", QStringLiteral("Sil"));
-    RzBitBtn3 = shell::formButton(this, "RzBitBtn3", QStringLiteral("Çıkış [Esc]"));
+    RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Yeni"));
+    RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("Sil"));
+    RzBitBtn3 = kit::formButton(this, "RzBitBtn3", QStringLiteral("Çıkış [Esc]"));
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(Label1);
     lay->addWidget(cxGrid1, 1);
-    lay->addLayout(shell::buttonRow({RzBitBtn1, RzBitBtn2}, RzBitBtn3));
+    lay->addLayout(kit::buttonRow({RzBitBtn1, RzBitBtn2}, RzBitBtn3));
 
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tsehirfrm::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tsehirfrm::RzBitBtn2Click);

@@ -2,8 +2,8 @@
 
 #include "data/datamodule1.h"
 #include "kit/ui/editors.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
-#include "shell/formparts.h"
 #include "shell/kayitform.h"
 
 #include <QFormLayout>
@@ -63,10 +63,10 @@ Tsirketfrm::Tsirketfrm(QWidget *parent) : kit::Form(parent, Qt::WindowStaysOnTop
     cxDBMemo1->setObjectName(QStringLiteral("cxDBMemo1"));
     cxDBMemo1->bind(company, QStringLiteral("ADRES"));
 
-    Label1 = shell::headingLabel(this, "Label1", QStringLiteral("Şirket Bilgilerinizi Düzenleyip Silebilirsiniz."));
-    RzBitBtn1 = shell::formButton(this, "RzBitBtn1", QStringLiteral("Kaydet"));
-    RzBitBtn2 = shell::formButton(this, "RzBitBtn2", QStringLiteral("Temizle"));
-    RzBitBtn3 = shell::formButton(this, "RzBitBtn3", QStringLiteral("Çıkış"));
+    Label1 = kit::headingLabel(this, "Label1", QStringLiteral("Şirket Bilgilerinizi Düzenleyip Silebilirsiniz."));
+    RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Kaydet"));
+    RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("Temizle"));
+    RzBitBtn3 = kit::formButton(this, "RzBitBtn3", QStringLiteral("Çıkış"));
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Şirket Kodu :"), cxDBTextEdit1);
@@ -84,7 +84,7 @@ Tsirketfrm::Tsirketfrm(QWidget *parent) : kit::Form(parent, Qt::WindowStaysOnTop
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(Label1);
     lay->addLayout(form, 1);
-    lay->addLayout(shell::buttonRow({RzBitBtn1, RzBitBtn2}, RzBitBtn3));
+    lay->addLayout(kit::buttonRow({RzBitBtn1, RzBitBtn2}, RzBitBtn3));
 
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tsirketfrm::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tsirketfrm::RzBitBtn2Click);

@@ -1,9 +1,9 @@
 #include "shell/siteform.h"
 
 #include "data/datamodule1.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "shell/formparts.h"
 #include "shell/gridrows.h"
 
 #include <QLabel>
@@ -27,7 +27,7 @@ Tsitefrm::Tsitefrm(QWidget *parent) : kit::Form(parent)
     setSizeGripEnabled(true);
     resize(720, 420);
 
-    Label1 = shell::headingLabel(this, "Label1", QStringLiteral("Önemli Sitelerinizi Kaydedebilirsiniz."));
+    Label1 = kit::headingLabel(this, "Label1", QStringLiteral("Önemli Sitelerinizi Kaydedebilirsiniz."));
 
     cxGrid1 = new kit::Grid(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
@@ -41,12 +41,12 @@ Tsitefrm::Tsitefrm(QWidget *parent) : kit::Form(parent)
     cxGrid1->restoreLayout();
     m_rows = new shell::RowAppender(cxGrid1, DataModule1->sitetablo, {kAdi, kLink, kNot}, this);
 
-    RzBitBtn1 = shell::formButton(this, "RzBitBtn1", QStringLiteral("Sil"));
-    RzBitBtn2 = shell::formButton(this, "RzBitBtn2", QStringLiteral("Çıkış [Esc]"));
+    RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Sil"));
+    RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("Çıkış [Esc]"));
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(Label1);
     lay->addWidget(cxGrid1, 1);
-    lay->addLayout(shell::buttonRow({RzBitBtn1}, RzBitBtn2));
+    lay->addLayout(kit::buttonRow({RzBitBtn1}, RzBitBtn2));
 
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tsitefrm::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::close);

@@ -4,9 +4,9 @@
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
 #include "shell/definitions.h"
-#include "shell/formparts.h"
 #include "shell/kayitform.h"
 
 #include <QFormLayout>
@@ -88,13 +88,13 @@ Tsubefrm::Tsubefrm(QWidget *parent) : kit::Form(parent)
     cxSpinEdit1 = text("cxSpinEdit1", QStringLiteral("PS"));
     cxSpinEdit1->setValidator(new QIntValidator(0, 999999, cxSpinEdit1));
 
-    Label9 = shell::headingLabel(this, "Label9", QString(), 1.3);
-    RzBitBtn6 = shell::formButton(this, "RzBitBtn6", QStringLiteral("Önceki Şube"));
-    RzBitBtn7 = shell::formButton(this, "RzBitBtn7", QStringLiteral("Sonraki Şube"));
-    RzBitBtn1 = shell::formButton(this, "RzBitBtn1", QStringLiteral("Yeni [F2]"));
-    RzBitBtn2 = shell::formButton(this, "RzBitBtn2", QStringLiteral("Kaydet [F3]"));
-    RzBitBtn5 = shell::formButton(this, "RzBitBtn5", QStringLiteral("Sil [F4]"));
-    RzBitBtn4 = shell::formButton(this, "RzBitBtn4", QStringLiteral("Çıkış [Esc]"));
+    Label9 = kit::headingLabel(this, "Label9", QString(), 1.3);
+    RzBitBtn6 = kit::formButton(this, "RzBitBtn6", QStringLiteral("Önceki Şube"));
+    RzBitBtn7 = kit::formButton(this, "RzBitBtn7", QStringLiteral("Sonraki Şube"));
+    RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Yeni [F2]"));
+    RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("Kaydet [F3]"));
+    RzBitBtn5 = kit::formButton(this, "RzBitBtn5", QStringLiteral("Sil [F4]"));
+    RzBitBtn4 = kit::formButton(this, "RzBitBtn4", QStringLiteral("Çıkış [Esc]"));
 
     auto *head = new QHBoxLayout;
     head->addWidget(Label9, 1);
@@ -112,7 +112,7 @@ Tsubefrm::Tsubefrm(QWidget *parent) : kit::Form(parent)
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(head);
     lay->addLayout(form, 1);
-    lay->addLayout(shell::buttonRow({RzBitBtn1, RzBitBtn2, RzBitBtn5}, RzBitBtn4));
+    lay->addLayout(kit::buttonRow({RzBitBtn1, RzBitBtn2, RzBitBtn5}, RzBitBtn4));
     setTabOrder(cxTextEdit1, cxTextEdit2);
     setTabOrder(cxTextEdit2, cxTextEdit3);
     setTabOrder(cxTextEdit3, cxMaskEdit1);

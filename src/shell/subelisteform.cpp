@@ -1,9 +1,9 @@
 #include "shell/subelisteform.h"
 
 #include "data/datamodule1.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "shell/formparts.h"
 #include "shell/subeform.h"
 
 #include <QEventLoop>
@@ -31,11 +31,11 @@ Tsubelistefrm::Tsubelistefrm(QWidget *parent) : kit::Form(parent)
     cxGrid1->setReadOnly(true);
     cxGrid1->restoreLayout();
 
-    RzBitBtn1 = shell::formButton(this, "RzBitBtn1", QStringLiteral("Seç [F2]"));
-    RzBitBtn2 = shell::formButton(this, "RzBitBtn2", QStringLiteral("Çıkış [Esc]"));
+    RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Seç [F2]"));
+    RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("Çıkış [Esc]"));
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(cxGrid1, 1);
-    lay->addLayout(shell::buttonRow({RzBitBtn1}, RzBitBtn2));
+    lay->addLayout(kit::buttonRow({RzBitBtn1}, RzBitBtn2));
 
     bindKey(Qt::Key_F2, RzBitBtn1);
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tsubelistefrm::RzBitBtn1Click);

@@ -1,10 +1,10 @@
 #include "shell/yekulform.h"
 
 #include "data/datamodule1.h"
+#include "data/users.h"
 #include "kit/db/connection.h"
-#include "kit/db/transaction.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
-#include "shell/formparts.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -48,8 +48,8 @@ Tyekulfrm::Tyekulfrm(QWidget *parent) : kit::Form(parent)
     fields->addRow(QStringLiteral("Parola (Tekrar) :"), cxTextEdit3);
     fields->addRow(Label4, cxComboBox1);
 
-    RzBitBtn1 = shell::formButton(this, "RzBitBtn1", QStringLiteral("Kaydet"));
-    RzBitBtn2 = shell::formButton(this, "RzBitBtn2", QStringLiteral("Vazgeç"));
+    RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Kaydet"));
+    RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("Vazgeç"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(RzBitBtn1);
@@ -102,65 +102,45 @@ void Tyekulfrm::formShow()
     cxTextEdit1->setFocus();
 }
 
-bool Tyekulfrm::nameTaken(const QString &name, int exceptSN)
-{
-    // The column's collation compares without letter case, Turkish rules included.
-    return DataModule1->baglanti1
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM kullanici WHERE KULLANICI_ADI=:A AND SN<>:SN"),
-                       {name, exceptSN})
-               .toInt()
-           > 0;
-}
-
 void Tyekulfrm::RzBitBtn1Click()
 {
-    const QString staff = cxComboBox1->currentText().trimmed();
-    const QString name = cxTextEdit1->text().trimmed();
-    const QString password = cxTextEdit2->text().trimmed();
+    const users::Account account{cxComboBox1->currentText().trimmed(), cxTextEdit1->text().trimmed(),
+                                 cxTextEdit2->text().trimmed()};
     const QString repeat = cxTextEdit3->text().trimmed();
-    cxComboBox1->setEditText(staff);
-    cxTextEdit1->setText(name);
-    cxTextEdit2->setText(password);
+    cxComboBox1->setEditText(account.staff);
+    cxTextEdit1->setText(account.name);
+    cxTextEdit2->setText(account.password);
     cxTextEdit3->setText(repeat);
 
-    const auto refuse = [](const QString &text, QWidget *focus) {
-        Msg::error(text);
-        focus->setFocus();
+    const auto refuse = [this](const users::UserRefused &r) {
+        using R = users::UserRefused::Reason;
+        Msg::error(r.message());
+        switch (r.reason()) {
+        case R::PasswordEmpty: cxTextEdit2->setFocus(); break;
+        case R::RepeatEmpty:
+        case R::RepeatDiffers: cxTextEdit3->setFocus(); break;
+        case R::StaffEmpty: cxComboBox1->setFocus(); break;
+        default: cxTextEdit1->setFocus(); break;
+        }
     };
-    if (name.isEmpty()) return refuse(QStringLiteral("Lütfen Kullanıcı Adını Giriniz"), cxTextEdit1);
-    if (password.isEmpty()) return refuse(QStringLiteral("Lütfen Kullanıcı Parolasını Giriniz"), cxTextEdit2);
-    if (repeat.isEmpty()) return refuse(QStringLiteral("Lütfen Kullanıcı Parolasını Doğrulayınız."), cxTextEdit3);
-    // A mistyped repeat would lock the user out with a password nobody knows.
-    if (repeat != password)
-        return refuse(QStringLiteral("Parolalar Aynı Değil. Lütfen Kullanıcı Parolasını Doğrulayınız."), cxTextEdit3);
-    if (statu != u"admin" && staff.isEmpty()) return refuse(QStringLiteral("Lütfen Personel Adını Yazınız."), cxComboBox1);
+    if (const auto refusal = users::check(account, repeat, statu)) return refuse(*refusal);
 
     kit::Connection &db = DataModule1->baglanti1;
     int savedSN = sn_no;
     try {
-        if (nameTaken(name, kayitdurum == u"Eski" ? sn_no : 0))
-            return refuse(QStringLiteral("Lütfen Kullanıcı Adını Değiştiriniz"), cxTextEdit1);
         if (kayitdurum == u"Eski") {
-            db.exec(QStringLiteral("UPDATE kullanici SET BAYIKODU=:B, YKONTROL=:Y, KULLANICI=:K, STATU=:S, "
-                                   "KULLANICI_ADI=:A, PAROLA=:P WHERE SN=:SN"),
-                    {QString(), 1, staff, statu, name, password, sn_no});
+            users::update(db, sn_no, account, statu);
         } else {
-            // The account and its rights row (with the table's default rights) stand or fall together.
-            kit::Transaction tx(db);
-            savedSN = db.exec(QStringLiteral("INSERT INTO kullanici (KULLANICI, STATU, KULLANICI_ADI, PAROLA) "
-                                             "VALUES (:K, :S, :A, :P)"),
-                              {staff, QStringLiteral("user"), name, password})
-                          .lastInsertId()
-                          .toInt();
-            db.exec(QStringLiteral("INSERT INTO kullanici_yetki (KULLANICI_KODU) VALUES (:SN)"), {savedSN});
-            tx.commit();
-            Msg::notice(name + QStringLiteral("/") + QString::number(savedSN));
+            savedSN = users::create(db, account);
+            Msg::notice(account.name + QStringLiteral("/") + QString::number(savedSN));
         }
-        kit::Dataset *users = DataModule1->kullanici;
-        if (users->isActive()) {
-            users->refresh();
-            users->locate(QStringLiteral("SN"), savedSN);
+        kit::Dataset *list = DataModule1->kullanici;
+        if (list->isActive()) {
+            list->refresh();
+            list->locate(QStringLiteral("SN"), savedSN);
         }
+    } catch (const users::UserRefused &r) {
+        return refuse(r);
     } catch (const std::exception &e) {
         Msg::dbError(e);
         return;

@@ -39,8 +39,6 @@ protected:
 
 private:
     void fillStaffNames();
-    // Another account with this login name (any letter case), leaving out `exceptSN`.
-    static bool nameTaken(const QString &name, int exceptSN);
 };
 
 extern Tyekulfrm *yekulfrm;

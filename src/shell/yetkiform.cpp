@@ -2,14 +2,12 @@
 
 #include "data/datamodule1.h"
 #include "data/rights.h"
-#include "kit/db/connection.h"
+#include "data/users.h"
 #include "kit/db/memtable.h"
-#include "kit/db/sqlquery.h"
-#include "kit/db/transaction.h"
 #include "kit/text/switches.h"
 #include "kit/ui/editors.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
-#include "shell/formparts.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -26,9 +24,6 @@ Tyetkifrm::Tyetkifrm(QWidget *parent) : kit::Form(parent)
     setObjectName(QStringLiteral("yetkifrm"));
     setWindowTitle(QStringLiteral("Yetki Ayarları"));
 
-    sqlyetki = new kit::SqlQuery(&DataModule1->baglanti1, QStringLiteral("sqlyetki"),
-                                 QStringLiteral("select * from kullanici_yetki\nwhere KULLANICI_KODU=:KULLANICI_KODU"),
-                                 this);
     std::vector<kit::FieldDef> defs;
     for (const rights::RightFlag &f : rights::allFlags()) defs.push_back({f.column, kit::FieldType::String, 10, {}});
     yetkihafiza = new kit::MemTable(QStringLiteral("yetkihafiza"), defs, this);
@@ -63,8 +58,8 @@ Tyetkifrm::Tyetkifrm(QWidget *parent) : kit::Form(parent)
     note->setObjectName(QStringLiteral("Label1"));
     note->setWordWrap(true);
 
-    RzBitBtn1 = shell::formButton(this, "RzBitBtn1", QStringLiteral("Kaydet"));
-    RzBitBtn2 = shell::formButton(this, "RzBitBtn2", QStringLiteral("Çıkış"));
+    RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Kaydet"));
+    RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("Çıkış"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(RzBitBtn1);
@@ -113,24 +108,12 @@ void Tyetkifrm::execute(int sn, QWidget *parent)
 
 void Tyetkifrm::loadRow()
 {
-    kit::Connection &db = DataModule1->baglanti1;
-    sqlyetki->close();
-    sqlyetki->setParam(QStringLiteral("KULLANICI_KODU"), kullanici_kodu);
-    sqlyetki->open();
-    if (sqlyetki->isEmpty()) {
-        // A user without a rights row starts from the table's defaults: make
-        // the row, read it and take it back, so nothing is written until "Kaydet".
-        kit::Transaction tx(db);
-        db.exec(QStringLiteral("INSERT INTO kullanici_yetki (KULLANICI_KODU) VALUES (:K)"), {kullanici_kodu});
-        sqlyetki->close();
-        sqlyetki->open();
-        tx.rollback();
-    }
+    const users::Flags flags = users::readRights(DataModule1->baglanti1, kullanici_kodu);
     yetkihafiza->close();
     yetkihafiza->open();
     yetkihafiza->append();
     for (const rights::RightFlag &f : rights::allFlags())
-        yetkihafiza->fieldByName(f.column).setValue(rights::flagValue(*sqlyetki, f.column));
+        yetkihafiza->fieldByName(f.column).setValue(flags.value(f.column));
     yetkihafiza->post();
 }
 
@@ -151,33 +134,14 @@ void Tyetkifrm::formShow()
     }
 }
 
-void Tyetkifrm::saveRights(int sn, const QHash<QString, QString> &flags)
-{
-    QStringList sets;
-    QVariantList values;
-    for (const QString &column : rights::updateOrder()) {
-        sets << column + QStringLiteral(" = :") + column;
-        values << flags.value(column, kit::trueFalseText(false));
-    }
-    values << sn;
-    kit::Connection &db = DataModule1->baglanti1;
-    kit::Transaction tx(db);
-    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM kullanici_yetki WHERE KULLANICI_KODU=:K"), {sn}).toInt() == 0)
-        db.exec(QStringLiteral("INSERT INTO kullanici_yetki (KULLANICI_KODU) VALUES (:K)"), {sn});
-    db.exec(QStringLiteral("UPDATE kullanici_yetki SET ") + sets.join(QStringLiteral(", "))
-                + QStringLiteral(" WHERE KULLANICI_KODU = :K"),
-            values);
-    tx.commit();
-}
-
 void Tyetkifrm::RzBitBtn1Click()
 {
     try {
         if (yetkihafiza->isEditing()) yetkihafiza->post();
         // What the ticks show is what is stored: "True" or "False", nothing else.
-        QHash<QString, QString> flags;
+        users::Flags flags;
         for (kit::DbCheckBox *b : m_boxes) flags.insert(b->objectName(), kit::trueFalseText(b->isChecked()));
-        saveRights(kullanici_kodu, flags);
+        users::saveRights(DataModule1->baglanti1, kullanici_kodu, flags);
     } catch (const std::exception &e) {
         Msg::dbError(e);
         return;

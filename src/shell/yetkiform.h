@@ -9,7 +9,6 @@
 namespace kit {
 class DbCheckBox;
 class MemTable;
-class SqlQuery;
 }
 
 // The rights of one user: the thirteen flags of its kullanici_yetki row as
@@ -26,7 +25,6 @@ public:
     QGroupBox *cxDBVerticalGrid1;       // "Menüler"
     QPushButton *RzBitBtn1;             // "Kaydet"
     QPushButton *RzBitBtn2;             // "Çıkış"
-    kit::SqlQuery *sqlyetki;            // the user's rights row
     kit::MemTable *yetkihafiza;         // the row being edited
 
     // One tick per flag, named after its column (MUSTERI_ISLEMLERI, ..., SILME).
@@ -34,10 +32,6 @@ public:
 
     // Makes a rights form for the user `sn` and shows it modally.
     static void execute(int sn, QWidget *parent = nullptr);
-
-    // Writes the thirteen flags of user `sn` (column → "True"/"False"); a user
-    // without a rights row gets one. One transaction. Throws kit::DbError.
-    static void saveRights(int sn, const QHash<QString, QString> &flags);
 
 public slots:
     void RzBitBtn1Click();

@@ -2,8 +2,8 @@
 
 #include "data/datamodule1.h"
 #include "kit/text/turkish.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
-#include "shell/formparts.h"
 #include "shell/kullaniciform.h"
 
 #include <QFormLayout>
@@ -61,8 +61,8 @@ Tykontrolfrm::Tykontrolfrm(QWidget *parent) : kit::Form(parent)
     auto *note = new QLabel(QStringLiteral("* Büyük Küçük Harf Duyarlıdır"), this);
     note->setObjectName(QStringLiteral("Label5"));
 
-    cxButton1 = shell::formButton(this, "cxButton1", QStringLiteral("Tamam"));
-    cxButton2 = shell::formButton(this, "cxButton2", QStringLiteral("Kapat"));
+    cxButton1 = kit::formButton(this, "cxButton1", QStringLiteral("Tamam"));
+    cxButton2 = kit::formButton(this, "cxButton2", QStringLiteral("Kapat"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cxButton1);

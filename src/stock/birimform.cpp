@@ -1,9 +1,9 @@
 #include "stock/birimform.h"
 
 #include "data/datamodule1.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "shell/formparts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -53,7 +53,7 @@ Tbirimfrm::Tbirimfrm(QWidget *parent) : kit::Form(parent)
     cxGrid1DBTableView1->setColumnsAutoWidth(true);
     cxGrid1DBTableView1->setFooterVisible(false);
 
-    const auto button = [this](const char *name, const QString &text) { return shell::formButton(this, name, text); };
+    const auto button = [this](const char *name, const QString &text) { return kit::formButton(this, name, text); };
     RzButton1 = button("RzButton1", QStringLiteral("Ekle [Enter]"));
     RzButton3 = button("RzButton3", QStringLiteral("Sil"));
     RzButton4 = button("RzButton4", QStringLiteral("Çıkış [Esc]"));

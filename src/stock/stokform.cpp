@@ -11,8 +11,8 @@
 #include "kit/report/reporterror.h"
 #include "kit/report/resolver.h"
 #include "kit/text/turkish.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
-#include "shell/formparts.h"
 #include "shell/kayitform.h"
 #include "stock/stkhareketform.h"
 #include "stock/stockbarcode.h"
@@ -173,7 +173,7 @@ void Tstokfrm::buildLayout()
         c->installEventFilter(this);
         return c;
     };
-    const auto button = [this](const char *name, const QString &text) { return shell::formButton(this, name, text); };
+    const auto button = [this](const char *name, const QString &text) { return kit::formButton(this, name, text); };
 
     auto *heading = new QLabel(QStringLiteral("STOK KARTI"), this);
     heading->setObjectName(QStringLiteral("Label1"));
@@ -736,7 +736,7 @@ void Tstokfrm::RzBitBtn2Click()
 
 void Tstokfrm::RzBitBtn5Click()
 {
-    if (!canDelete()) return;
+    if (const auto refused = deleteRefusal()) return Msg::error(*refused);
     const QString code = STOK_KODU;
     stock::StockCards cards(DataModule1->baglanti1);
     try {

@@ -319,6 +319,46 @@ private slots:
         closeNow(f);
     }
 
+    // A make or model typed on a job is filed once: a name already there in
+    // any letter case (Turkish rules, as the column compares) is not filed
+    // again, and a model counts only under its own make.
+    void addMakeAndModel_data()
+    {
+        QTest::addColumn<QString>("make");
+        QTest::addColumn<QString>("model");   // empty: the make is filed
+        QTest::addColumn<bool>("added");
+        QTest::newRow("new make") << "Renault" << "" << true;
+        QTest::newRow("make in another case") << "FİAT" << "" << false;
+        QTest::newRow("dotless I is another letter") << "FIAT" << "" << true;
+        QTest::newRow("empty make") << "" << "" << false;
+        QTest::newRow("new model") << "Fiat" << "Punto" << true;
+        QTest::newRow("model in another case") << "Fiat" << "DOBLO" << false;
+        QTest::newRow("same model, other make") << "Opel" << "Doblo" << true;
+        QTest::newRow("make's case does not matter") << "fiat" << "Doblo" << false;
+    }
+    void addMakeAndModel()
+    {
+        QFETCH(QString, make);
+        QFETCH(QString, model);
+        QFETCH(bool, added);
+        db().exec(QStringLiteral("DELETE FROM marka"));
+        db().exec(QStringLiteral("DELETE FROM model"));
+        db().exec(QStringLiteral("INSERT INTO marka (MARKA) VALUES ('Fiat'), ('Opel')"));
+        db().exec(QStringLiteral("INSERT INTO model (MARKA, MODEL) VALUES ('Fiat', 'Doblo'), ('Opel', 'Astra')"));
+        const bool makeOnly = model.isEmpty();
+        const QString table = makeOnly ? QStringLiteral("marka") : QStringLiteral("model");
+        const int before = count(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+        const bool result = makeOnly ? definitions::addMake(db(), make) : definitions::addModel(db(), make, model);
+        QCOMPARE(result, added);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ") + table), before + (added ? 1 : 0));
+        if (added && makeOnly)
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM marka WHERE BINARY MARKA=:M"), {make}), 1);
+        if (added && !makeOnly)
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM model WHERE BINARY MARKA=:A AND BINARY MODEL=:M"),
+                           {make, model}),
+                     1);
+    }
+
     // The menu's model form starts empty, follows the chosen make, stores the
     // make with a new model, and leaves the shared model list whole when it closes.
     void modelListNarrowsOnlyWhileOpen()

@@ -683,15 +683,11 @@ private slots:
         db().exec(QStringLiteral("UPDATE kullanici_yetki SET SILME=:S WHERE KULLANICI_KODU=2"), {silme});
         logIn(QStringLiteral("ali"), QStringLiteral("a1"), 2);
         MessageRecorder rec;
-        QCOMPARE(canDelete(), allows);
-        if (allows) {
-            QVERIFY(rec.isEmpty());
-        } else {
-            QCOMPARE(rec.count(), 1);
-            QCOMPARE(rec.last().text, QStringLiteral("Silme İşlemi Yapamazsınız. Lütfen Yöneticinizle Görüşünüz."));
-            QCOMPARE(rec.last().title, QStringLiteral("UYARI"));
-            QCOMPARE(rec.last().icon, QMessageBox::Critical);
-        }
+        const std::optional<QString> refused = deleteRefusal();
+        QCOMPARE(!refused, allows);
+        if (!allows) QCOMPARE(*refused, QStringLiteral("Silme İşlemi Yapamazsınız. Lütfen Yöneticinizle Görüşünüz."));
+        // Only the answer: the deleting form is the one that tells the user.
+        QVERIFY(rec.isEmpty());
     }
 
     // ------------------------------------------------------------ name and password change

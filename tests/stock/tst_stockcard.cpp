@@ -556,6 +556,7 @@ private slots:
         f->RzBitBtn5Click();
         if (refusedByRight) {
             QCOMPARE(messages.texts(), QStringList{rights::deleteRefusedText()});
+            QCOMPARE(messages.last().title, QStringLiteral("UYARI"));
             QCOMPARE(messages.last().icon, QMessageBox::Critical);
         } else {
             QCOMPARE(messages.count(), 1);

@@ -1,4 +1,4 @@
-#include "shell/formparts.h"
+#include "kit/ui/formparts.h"
 
 #include "kit/db/dataset.h"
 #include "kit/db/datasetmodel.h"
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTableView>
 
-namespace shell {
+namespace kit {
 
 QPushButton *formButton(QWidget *parent, const char *name, const QString &text)
 {
@@ -56,4 +56,4 @@ void showColumns(QTableView *view, kit::DatasetModel *model, std::initializer_li
     }
 }
 
-} // namespace shell
+} // namespace kit

@@ -10,12 +10,10 @@ class QPushButton;
 class QTableView;
 class QWidget;
 
-namespace kit {
-class DatasetModel;
-}
-
 // Pieces the small forms build alike.
-namespace shell {
+namespace kit {
+
+class DatasetModel;
 
 // A button found by its object name (tests, key maps). Enter in a form moves
 // on to the next field, so the button is never pressed as the dialog's default.
@@ -33,4 +31,4 @@ using ShownColumn = std::pair<const char *, const char *>;
 void showColumns(QTableView *view, kit::DatasetModel *model, std::initializer_list<ShownColumn> columns,
                  bool editable = false);
 
-} // namespace shell
+} // namespace kit
