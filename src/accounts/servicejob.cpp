@@ -24,10 +24,14 @@ QString text(const QVariantMap &m, const char *field)
     return v.isNull() ? QStringLiteral("") : v.toString();
 }
 
+// An INT column's value; one it cannot hold stops the save (never wraps).
 int integer(const QVariantMap &m, const char *field)
 {
     const QVariant v = m.value(QLatin1String(field));
-    return v.isNull() ? 0 : v.toInt();
+    if (v.isNull()) return 0;
+    const QString why = kit::Dataset::refusal({QLatin1String(field), kit::FieldType::Integer}, v);
+    if (!why.isEmpty()) throw kit::NumberError(why);
+    return v.toInt();
 }
 
 QVariant money(const QVariantMap &m, const char *field)

@@ -3,7 +3,7 @@
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/connection.h"
-#include "kit/text/format.h"
+#include "kit/text/numbers.h"
 #include "kit/ui/msg.h"
 
 #include <QGridLayout>
@@ -31,9 +31,6 @@ QString plainNumber(Money m)
     if (s.endsWith(u'.')) s.chop(1);
     return s;
 }
-
-// Quantities are shown as the user types them: Turkish decimals, no grouping.
-QString quantityText(Money m) { return kit::formatNumber(m, QStringLiteral("0.#####")); }
 
 } // namespace
 
@@ -198,7 +195,7 @@ void Tstkhareketfrm::setItem(const stock::VoucherItem &it)
     cxTextEdit7->setText(it.model);
     cxTextEdit8->setText(it.unit);
     m_onHand = it.onHand;
-    cxTextEdit9->setText(quantityText(it.onHand));
+    cxTextEdit9->setText(kit::plainNumberText(it.onHand));
 }
 
 stock::VoucherItem Tstkhareketfrm::item() const
@@ -219,12 +216,7 @@ stock::VoucherItem Tstkhareketfrm::item() const
     return it;
 }
 
-Money Tstkhareketfrm::quantity() const
-{
-    bool ok = false;
-    const Money q = Money::parseDisplay(cxCalcEdit1->text(), &ok);
-    return ok ? q : Money();
-}
+Money Tstkhareketfrm::quantity() const { return kit::parseNumber(cxCalcEdit1->text()).value; }
 
 Tstkhareketfrm *Tstkhareketfrm::createNew(const stock::VoucherItem &item, const QString &formdurum, QWidget *parent)
 {
@@ -286,7 +278,7 @@ Tstkhareketfrm *Tstkhareketfrm::createExisting(const QString &number, const QStr
     v->cxDateEdit1->setDate(in.date.isValid() ? in.date : QDate::currentDate());
     v->cxLookupComboBox1->setEditText(in.staff);
     v->cxTextEdit1->setText(in.note);
-    v->cxCalcEdit1->setText(quantityText(in.quantity));
+    v->cxCalcEdit1->setText(kit::plainNumberText(in.quantity));
     (in.incoming ? v->cxRadioButton1 : v->cxRadioButton2)->setChecked(true);
     return v;
 }
@@ -297,18 +289,26 @@ void Tstkhareketfrm::RzBitBtn1Click()
     in.date = cxDateEdit1->date();
     in.staff = cxLookupComboBox1->currentText().trimmed();
     in.note = cxTextEdit1->text();
-    in.quantity = quantity();
     in.incoming = !cxRadioButton2->isChecked();
     in.item = item();
-    if (in.quantity <= Money()) {
+    stock::StockVouchers vouchers(DataModule1->baglanti1);
+    // The whole text is the quantity: "2x" is no quantity, as "abc" is not.
+    const kit::NumberLimits limits = vouchers.quantityLimits();
+    const kit::ParsedNumber typed = kit::parseNumber(cxCalcEdit1->text(), limits);
+    if (typed.status == kit::ParsedNumber::TooLarge) {
+        Msg::warn(kit::numberRefusal(typed, QStringLiteral("Miktar"), cxCalcEdit1->text(), limits));
+        cxCalcEdit1->setFocus();
+        return;
+    }
+    if (!typed.ok() || typed.value <= Money()) {
         Msg::notice(stock::StockVouchers::quantityMessage());
         cxCalcEdit1->setFocus();
         return;
     }
+    in.quantity = typed.value;
     stock::StockVouchers::Saved saved;
     try {
-        saved = stock::StockVouchers(DataModule1->baglanti1)
-                    .save(in, stock::Workstation{session().userName, HOST, IP}, kayitdurum == kEski ? HAREKETREFNO : QString());
+        saved = vouchers.save(in, stock::Workstation{session().userName, HOST, IP}, kayitdurum == kEski ? HAREKETREFNO : QString());
     } catch (const stock::VoucherRefused &r) {
         Msg::notice(r.message());
         return;

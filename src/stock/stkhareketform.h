@@ -63,7 +63,7 @@ public:
     // Fills the item fields and the public fields of the item.
     void setItem(const stock::VoucherItem &item);
     stock::VoucherItem item() const;
-    // The quantity typed (zero when it is no number).
+    // The quantity typed (zero when the text is not exactly one number).
     kit::Money quantity() const;
 
 signals:

@@ -2,7 +2,9 @@
 
 #include "data/numberseries.h"
 #include "kit/db/connection.h"
+#include "kit/db/dberror.h"
 #include "kit/db/retry.h"
+#include "kit/db/schema.h"
 #include "kit/db/transaction.h"
 #include "kit/text/dates.h"
 
@@ -15,6 +17,17 @@ namespace stock {
 StockVouchers::StockVouchers(kit::Connection &conn) : m_conn(conn) {}
 
 QString StockVouchers::quantityMessage() { return QStringLiteral("Lütfen Miktar Yazınız"); }
+
+kit::NumberLimits StockVouchers::quantityLimits() const
+{
+    try {
+        const auto column = kit::schema::column(m_conn, QStringLiteral("stok_hareket"), QStringLiteral("MIKTAR"));
+        if (column && column->number) return *column->number;
+    } catch (const kit::DbError &) {
+        // the column as the schema file declares it; the save reports the connection
+    }
+    return kit::NumberLimits::decimal(20, 5);
+}
 
 StockVouchers::Saved StockVouchers::save(const VoucherInput &in, const Workstation &ws, const QString &number)
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "kit/text/money.h"
+#include "kit/text/numbers.h"
 #include "stock/partlines.h"
 #include "stock/stockledger.h"
 
@@ -66,6 +66,8 @@ public:
     explicit StockVouchers(kit::Connection &conn);
 
     static QString quantityMessage();   // "Lütfen Miktar Yazınız"
+    // What the movement's quantity column holds.
+    kit::NumberLimits quantityLimits() const;
 
     struct Saved {
         QString number;      // the voucher's number (REFNO)

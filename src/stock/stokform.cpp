@@ -140,6 +140,7 @@ void Tstokfrm::buildBuffer()
                                     money("KDVLIFIYAT"), text("RAFNO", 10), text("OZELKOD1", 25), text("OZELKOD2", 25),
                                     money("PUANYUZDE"), money("PUANTUTAR")},
                                    this);
+    hafizastok->setSchemaTable(QStringLiteral("stok"));
     hafizastok->open();
 }
 
@@ -656,15 +657,21 @@ void Tstokfrm::formShow()
 
 void Tstokfrm::RzBitBtn1Click()
 {
-    if (hafizastok->isEditing()) hafizastok->post();
-    // The stored VAT-included price and the name without its outer blanks.
-    hafizastok->edit();
-    const Money price = hafizastok->fieldByName(QStringLiteral("BIRIMFIYAT")).asMoney();
-    const Money vat = hafizastok->fieldByName(QStringLiteral("KDV")).asMoney();
-    hafizastok->fieldByName(QStringLiteral("KDVLIFIYAT")).setValue(QVariant::fromValue(linecalc::vatIncludedPrice(price, vat)));
-    kit::Field name = hafizastok->fieldByName(QStringLiteral("STOK_ADI"));
-    name.setValue(name.asString().trimmed());
-    hafizastok->post();
+    try {
+        if (hafizastok->isEditing()) hafizastok->post();
+        // The stored VAT-included price and the name without its outer blanks;
+        // the buffer refuses a value its column cannot hold, naming the field.
+        hafizastok->edit();
+        const Money price = hafizastok->fieldByName(QStringLiteral("BIRIMFIYAT")).asMoney();
+        const Money vat = hafizastok->fieldByName(QStringLiteral("KDV")).asMoney();
+        hafizastok->fieldByName(QStringLiteral("KDVLIFIYAT")).setValue(QVariant::fromValue(linecalc::vatIncludedPrice(price, vat)));
+        kit::Field name = hafizastok->fieldByName(QStringLiteral("STOK_ADI"));
+        name.setValue(name.asString().trimmed());
+        hafizastok->post();
+    } catch (const std::exception &e) {
+        Msg::dbError(e);
+        return;
+    }
 
     const stock::StockCardData data = bufferData();
     stock::StockCards cards(DataModule1->baglanti1);

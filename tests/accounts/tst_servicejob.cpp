@@ -362,6 +362,19 @@ private slots:
         QCOMPARE(money(QStringLiteral("SELECT TUTAR FROM serviskart")), M("120"));
     }
 
+    // A km the INT column cannot hold stops the save: never stored wrapped.
+    void kmBeyondTheColumnIsRefused()
+    {
+        const QString no = QStringLiteral("SRVAY2601010000001");
+        save(input(no));
+        const QStringList before = snapshot();
+        JobSaveInput in = input(no, true);
+        in.job[QStringLiteral("KM")] = Q_INT64_C(3000000000);
+        QVERIFY_THROWS_EXCEPTION(kit::NumberError, save(in));
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(value(QStringLiteral("SELECT KM FROM serviskart")).toInt(), 120500);
+    }
+
     // The save of a saved job stands or falls whole: a statement that fails
     // half-way leaves the job as it was before.
     void failedSaveOfSavedJobLeavesTheOldJob_data()

@@ -134,7 +134,8 @@ private slots:
         QVERIFY(line("MIKTAR").isNull());
         QCOMPARE(line("RecId").asInteger(), 1);
         line("STOKKODU").setValue(QStringLiteral("1234567890123456789012345678"));   // 28 letters, width 25
-        QCOMPARE(line("STOKKODU").asString(), QStringLiteral("1234567890123456789012345"));
+        QVERIFY_THROWS_EXCEPTION(DbError, l.post());   // refused, never cut
+        line("STOKKODU").setValue(QStringLiteral("1234567890123456789012345"));
         l.post();
         l.append();
         l.post();

@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(empty["AD"].asString(), QString());
     }
 
-    void appendGivesDefaultsAndTruncatesText()
+    void appendGivesDefaultsAndRefusesTooLongText()
     {
         MemTable t(QStringLiteral("t"), defs());
         t.open();
@@ -71,7 +71,12 @@ private slots:
         QCOMPARE(t["MIKTAR"].asMoney(), Money(1));
         QCOMPARE(t["ADET"].asInteger(), 7);
         QVERIFY(t["TARIH"].isNull());
+        // Text longer than the field is never cut silently: the post refuses it.
         t["KOD"].setValue(QStringLiteral("ABCDEFGH"));
+        QVERIFY_THROWS_EXCEPTION(DbError, t.post());
+        QCOMPARE(t.recordCount(), 0);
+        QCOMPARE(t["KOD"].asString(), QStringLiteral("ABCDEFGH"));
+        t["KOD"].setValue(QStringLiteral("ABCDE"));
         t.post();
         QCOMPARE(t["KOD"].asString(), QStringLiteral("ABCDE"));
         QCOMPARE(t.recordCount(), 1);

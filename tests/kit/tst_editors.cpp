@@ -6,6 +6,7 @@
 #include "kit/ui/editors.h"
 #include "support/uitest.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -347,6 +348,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, shown);
         auto t = sampleTable();
+        testsupport::MessageRecorder messages;
         DbMoneyEdit e;
         e.setDecimals(hane);
         e.setCurrency(currency);
@@ -356,6 +358,71 @@ private slots:
         QCOMPARE(t->fieldByName("TUTAR").asMoney(), Money::fromString(stored));
         emit e.editingFinished();   // leaving the editor
         QCOMPARE(e.text(), shown);
+    }
+
+    // Amount and integer editors take the whole text as one number within the
+    // field's range or refuse it on leaving: the field gets back its value and
+    // the message names the field by its label.
+    void numberEntryRefusesNamingTheField_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("message");
+        const QString noNumber = QStringLiteral("%1 alanına yazılan \"%2\" bir sayı değil.");
+        QTest::newRow("amount 2x") << "TUTAR" << "2x" << "1234.5" << noNumber.arg("Tutar", "2x");
+        QTest::newRow("amount 3 adet") << "TUTAR" << "3 adet" << "1234.5" << noNumber.arg("Tutar", "3 adet");
+        QTest::newRow("amount 1e3") << "TUTAR" << "1e3" << "1234.5" << noNumber.arg("Tutar", "1e3");
+        QTest::newRow("amount grouped") << "TUTAR" << "1.000,50" << "1000.5" << "";
+        QTest::newRow("amount thousands") << "TUTAR" << "1.500" << "1500" << "";
+        QTest::newRow("amount cleared") << "TUTAR" << "" << "" << "";
+        QTest::newRow("amount too large") << "TUTAR" << "10.000.000.000.000" << "1234.5"
+                                          << "Tutar alanına yazılan \"10.000.000.000.000\" çok büyük: en çok "
+                                             "9.223.372.036.854,7758 olabilir.";
+        QTest::newRow("km grouped") << "KM" << "130.000" << "130000" << "";
+        QTest::newRow("km 2x") << "KM" << "2x" << "120500" << noNumber.arg("Km", "2x");
+        QTest::newRow("km fraction") << "KM" << "12,5" << "120500" << "Km alanına yazılan \"12,5\" bir tam sayı değil.";
+        QTest::newRow("km beyond INT") << "KM" << "3.000.000.000" << "120500"
+                                       << "Km alanına yazılan \"3.000.000.000\" çok büyük: en çok 2.147.483.647 olabilir.";
+    }
+    void numberEntryRefusesNamingTheField()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        MemTable t(QStringLiteral("is"), {{QStringLiteral("TUTAR"), FieldType::Money, 0, {}},
+                                          {QStringLiteral("KM"), FieldType::Integer, 0, {}}});
+        t.open();
+        t.append();
+        t["TUTAR"].setValue(QVariant::fromValue(Money::fromString(u"1234.5")));
+        t["KM"].setValue(120500);
+        t.post();
+        QWidget form;
+        auto *amount = new DbMoneyEdit(&form);
+        auto *km = new DbTextEdit(&form);
+        (new QLabel(QStringLiteral("&Tutar :"), &form))->setBuddy(amount);
+        (new QLabel(QStringLiteral("Km :"), &form))->setBuddy(km);
+        amount->bind(&t, QStringLiteral("TUTAR"));
+        km->bind(&t, QStringLiteral("KM"));
+        QLineEdit *e = field == u"KM" ? static_cast<QLineEdit *>(km) : amount;
+        const QString before = e->text();
+        testsupport::MessageRecorder messages;
+
+        if (typed.isEmpty()) {
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Delete);
+        } else {
+            typeText(e, typed);
+        }
+        emit e->editingFinished();   // leaving the editor
+
+        QCOMPARE(t[field].asString(), stored);
+        QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty()) {
+            QCOMPARE(messages.last().title, QStringLiteral("UYARI"));
+            QCOMPARE(e->text(), before);   // the field's value on show again
+        }
     }
 
     void dateEditBlankMeansNoDate()

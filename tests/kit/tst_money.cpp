@@ -1,5 +1,6 @@
 #include "kit/text/format.h"
 #include "kit/text/money.h"
+#include "kit/text/numbers.h"
 
 #include <QtTest>
 
@@ -12,6 +13,21 @@ char *toString(const Money &m) { return qstrdup(m.toString(6).toUtf8().constData
 
 namespace {
 Money m(const char *text) { return Money::fromString(QString::fromLatin1(text)); }
+
+// What an operation gives, as text: the value, or "overflow" / "error" for what it threw.
+template <class F>
+QString outcome(F f)
+{
+    try {
+        return f().toString(6);
+    } catch (const kit::MoneyOverflow &) {
+        return QStringLiteral("overflow");
+    } catch (const kit::NumberError &) {
+        return QStringLiteral("error");
+    }
+}
+
+using S = kit::ParsedNumber;
 } // namespace
 
 class TestMoney : public QObject
@@ -21,12 +37,17 @@ class TestMoney : public QObject
 private slots:
     void fromString_data();
     void fromString();
-    void parseDisplay_data();
-    void parseDisplay();
+    void parseNumber_data();
+    void parseNumber();
+    void columnLimits_data();
+    void columnLimits();
+    void refusalNamesTheFieldAndTheLimit();
     void toStringRounds_data();
     void toStringRounds();
     void arithmetic_data();
     void arithmetic();
+    void overflowIsAnError_data();
+    void overflowIsAnError();
     void divisionByZeroGivesZero();
     void intConstructionAndComparison();
     void variants_data();
@@ -79,40 +100,123 @@ void TestMoney::fromString()
     QCOMPARE(v.raw(), raw);
 }
 
-void TestMoney::parseDisplay_data()
+void TestMoney::parseNumber_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("status");
     QTest::addColumn<QString>("value");
 
-    QTest::newRow("grouped with comma") << "1.234,56" << true << "1234.56";
-    QTest::newRow("comma only") << "1234,56" << true << "1234.56";
-    QTest::newRow("point as decimal") << "1234.56" << true << "1234.56";
-    QTest::newRow("single point, three digits is decimal") << "1.234" << true << "1.234";
-    QTest::newRow("two points are grouping") << "1.234.567" << true << "1234567";
-    QTest::newRow("grouped millions with cents") << "-1.234.567,8" << true << "-1234567.8";
-    QTest::newRow("currency text") << "1.234,56 TL" << true << "1234.56";
-    QTest::newRow("lira sign") << "12,5₺" << true << "12.5";
-    QTest::newRow("minus") << "-45,10" << true << "-45.1";
-    QTest::newRow("minus with blank") << "- 45" << true << "-45";
-    QTest::newRow("dangling comma") << "12," << true << "12";
-    QTest::newRow("blank grouping") << "1 234,5" << true << "1234.5";
-    QTest::newRow("empty") << "" << true << "0";
-    QTest::newRow("two commas") << "1,2,3" << false << "0";
-    QTest::newRow("point after comma") << "1,234.5" << false << "0";
-    QTest::newRow("currency only") << "TL" << false << "0";
-    QTest::newRow("currency first") << "TL 12" << false << "0";
+    QTest::newRow("2x") << "2x" << int(S::NotANumber) << "0";
+    QTest::newRow("3 adet") << "3 adet" << int(S::NotANumber) << "0";
+    QTest::newRow("lone point is decimal") << "1.5" << int(S::Ok) << "1.5";
+    QTest::newRow("comma is decimal") << "1,5" << int(S::Ok) << "1.5";
+    QTest::newRow("grouped with comma") << "1.000,50" << int(S::Ok) << "1000.5";
+    QTest::newRow("blanks around") << " 7 " << int(S::Ok) << "7";
+    QTest::newRow("minus") << "-3" << int(S::Ok) << "-3";
+    QTest::newRow("empty") << "" << int(S::Empty) << "0";
+    QTest::newRow("blank") << "   " << int(S::Empty) << "0";
+    QTest::newRow("exponent") << "1e3" << int(S::NotANumber) << "0";
+    QTest::newRow("letters") << "abc" << int(S::NotANumber) << "0";
+    QTest::newRow("point and three digits groups") << "1.234" << int(S::Ok) << "1234";
+    QTest::newRow("leading zero: a decimal") << "0.500" << int(S::Ok) << "0.5";
+    QTest::newRow("four whole digits: a decimal") << "1234.56" << int(S::Ok) << "1234.56";
+    QTest::newRow("four decimals") << "1.2345" << int(S::Ok) << "1.2345";
+    QTest::newRow("comma only") << "1234,56" << int(S::Ok) << "1234.56";
+    QTest::newRow("two points are grouping") << "1.234.567" << int(S::Ok) << "1234567";
+    QTest::newRow("grouped millions with cents") << "-1.234.567,8" << int(S::Ok) << "-1234567.8";
+    QTest::newRow("minus with blank") << "- 45" << int(S::Ok) << "-45";
+    QTest::newRow("plus") << "+7,1" << int(S::Ok) << "7.1";
+    QTest::newRow("dangling comma") << "12," << int(S::Ok) << "12";
+    QTest::newRow("no leading digit") << ",5" << int(S::Ok) << "0.5";
+    QTest::newRow("blank grouping") << "1 234,5" << int(S::Ok) << "1234.5";
+    QTest::newRow("seventh decimal rounds") << "0,0000005" << int(S::Ok) << "0.000001";
+    QTest::newRow("irregular grouping") << "1.23.456" << int(S::NotANumber) << "0";
+    QTest::newRow("two lone points") << "1.2.3" << int(S::NotANumber) << "0";
+    QTest::newRow("two commas") << "1,2,3" << int(S::NotANumber) << "0";
+    QTest::newRow("point after comma") << "1,234.5" << int(S::NotANumber) << "0";
+    QTest::newRow("inner blank") << "2 3" << int(S::NotANumber) << "0";
+    QTest::newRow("currency text") << "1.234,56 TL" << int(S::NotANumber) << "0";
+    QTest::newRow("lira sign") << "12,5₺" << int(S::NotANumber) << "0";
+    QTest::newRow("currency first") << "TL 12" << int(S::NotANumber) << "0";
+    QTest::newRow("sign only") << "-" << int(S::NotANumber) << "0";
+    QTest::newRow("comma only, no digits") << "," << int(S::NotANumber) << "0";
+    QTest::newRow("other digits") << "٣" << int(S::NotANumber) << "0";
+    QTest::newRow("largest Money") << "9.223.372.036.854,775807" << int(S::Ok) << "9223372036854.775807";
+    QTest::newRow("one past the largest Money") << "9.223.372.036.854,775808" << int(S::TooLarge) << "0";
+    QTest::newRow("smallest Money") << "-9223372036854,775807" << int(S::Ok) << "-9223372036854.775807";
+    QTest::newRow("one below the smallest Money") << "-9223372036854,775808" << int(S::TooSmall) << "0";
+    QTest::newRow("largest DECIMAL(20,5) is beyond Money") << "999.999.999.999.999,99999" << int(S::TooLarge) << "0";
+    QTest::newRow("very long") << QString(40, u'9') << int(S::TooLarge) << "0";
 }
 
-void TestMoney::parseDisplay()
+void TestMoney::parseNumber()
 {
     QFETCH(QString, text);
-    QFETCH(bool, ok);
+    QFETCH(int, status);
     QFETCH(QString, value);
-    bool parsed = !ok;
-    const Money v = Money::parseDisplay(text, &parsed);
-    QCOMPARE(parsed, ok);
-    QCOMPARE(v, Money::fromString(value));
+    const kit::ParsedNumber n = kit::parseNumber(text);
+    QCOMPARE(int(n.status), status);
+    QCOMPARE(n.value, Money::fromString(value));
+}
+
+// The column kinds of the schema: INT, DECIMAL(20,5) and a narrow DECIMAL.
+void TestMoney::columnLimits_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("INT largest") << "INT" << "2147483647" << int(S::Ok) << "2147483647";
+    QTest::newRow("INT one past") << "INT" << "2.147.483.648" << int(S::TooLarge) << "0";
+    QTest::newRow("INT km of three billion") << "INT" << "3000000000" << int(S::TooLarge) << "0";
+    QTest::newRow("INT smallest") << "INT" << "-2147483648" << int(S::Ok) << "-2147483648";
+    QTest::newRow("INT one below") << "INT" << "-2147483649" << int(S::TooSmall) << "0";
+    QTest::newRow("INT fraction") << "INT" << "12,5" << int(S::NotWhole) << "0";
+    QTest::newRow("INT whole with decimals") << "INT" << "12,0" << int(S::Ok) << "12";
+    QTest::newRow("INT grouped") << "INT" << "120.500" << int(S::Ok) << "120500";
+    QTest::newRow("DECIMAL(20,5) largest Money it keeps") << "DECIMAL(20,5)" << "9223372036854,7758" << int(S::Ok)
+                                                          << "9223372036854.7758";
+    QTest::newRow("DECIMAL(20,5) one step past") << "DECIMAL(20,5)" << "9223372036854,77581" << int(S::TooLarge) << "0";
+    QTest::newRow("DECIMAL(20,5) smallest") << "DECIMAL(20,5)" << "-9223372036854,7758" << int(S::Ok)
+                                            << "-9223372036854.7758";
+    QTest::newRow("DECIMAL(5,2) largest") << "DECIMAL(5,2)" << "999,99" << int(S::Ok) << "999.99";
+    QTest::newRow("DECIMAL(5,2) one past") << "DECIMAL(5,2)" << "1000" << int(S::TooLarge) << "0";
+    QTest::newRow("DECIMAL(5,2) one below") << "DECIMAL(5,2)" << "-999,991" << int(S::TooSmall) << "0";
+}
+
+void TestMoney::columnLimits()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, text);
+    QFETCH(int, status);
+    QFETCH(QString, value);
+    const kit::NumberLimits limits = column == u"INT"             ? kit::NumberLimits::int32()
+                                     : column == u"DECIMAL(20,5)" ? kit::NumberLimits::decimal(20, 5)
+                                                                  : kit::NumberLimits::decimal(5, 2);
+    const kit::ParsedNumber n = kit::parseNumber(text, limits);
+    QCOMPARE(int(n.status), status);
+    QCOMPARE(n.value, Money::fromString(value));
+}
+
+void TestMoney::refusalNamesTheFieldAndTheLimit()
+{
+    const auto refusal = [](const QString &typed, const kit::NumberLimits &l) {
+        return kit::numberRefusal(kit::parseNumber(typed, l), QStringLiteral("Km"), typed, l);
+    };
+    const kit::NumberLimits km = kit::NumberLimits::int32();
+    QCOMPARE(refusal(QStringLiteral("3.000.000.000"), km),
+             QStringLiteral("Km alanına yazılan \"3.000.000.000\" çok büyük: en çok 2.147.483.647 olabilir."));
+    QCOMPARE(refusal(QStringLiteral("-3000000000"), km),
+             QStringLiteral("Km alanına yazılan \"-3000000000\" çok küçük: en az -2.147.483.648 olabilir."));
+    QCOMPARE(refusal(QStringLiteral(" 2x "), km), QStringLiteral("Km alanına yazılan \"2x\" bir sayı değil."));
+    QCOMPARE(refusal(QStringLiteral("1,5"), km), QStringLiteral("Km alanına yazılan \"1,5\" bir tam sayı değil."));
+    QCOMPARE(refusal(QStringLiteral("1e20"), kit::NumberLimits::decimal(20, 5)),
+             QStringLiteral("Km alanına yazılan \"1e20\" bir sayı değil."));
+    QCOMPARE(refusal(QStringLiteral("10000000000000"), kit::NumberLimits::decimal(20, 5)),
+             QStringLiteral("Km alanına yazılan \"10000000000000\" çok büyük: en çok 9.223.372.036.854,7758 olabilir."));
+    QCOMPARE(refusal(QStringLiteral("7"), km), QString());
+    QCOMPARE(refusal(QStringLiteral(""), km), QString());
 }
 
 void TestMoney::toStringRounds_data()
@@ -187,6 +291,56 @@ void TestMoney::arithmetic()
     if (op == u"*") QCOMPARE(y * x, r);
 }
 
+// Every way a result can leave Money's range throws instead of wrapping or
+// stopping at the limit: the cases seen stored wrong, and the edges.
+void TestMoney::overflowIsAnError_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QString>("result");
+
+    const QString max = QStringLiteral("9223372036854.775807");
+    QTest::newRow("largest plus nothing") << max << "+" << "0" << max;
+    QTest::newRow("one past the largest") << max << "+" << "0.000001" << "overflow";
+    QTest::newRow("one below the smallest") << "-" + max << "-" << "0.000001" << "overflow";
+    QTest::newRow("minus a negative") << max << "-" << "-0.000001" << "overflow";
+    QTest::newRow("largest and smallest") << max << "+" << "-" + max << "0";
+    QTest::newRow("two vouchers of 9e12") << "9000000000000" << "+" << "9000000000000" << "overflow";
+    QTest::newRow("price 9e12 with VAT 20") << "9000000000000" << "*" << "1.2" << "overflow";
+    QTest::newRow("VAT of a 9e12 price") << "9000000000000" << "*" << "20" << "overflow";
+    QTest::newRow("quantity 1e6 × price 1e7") << "1000000" << "*" << "10000000" << "overflow";
+    QTest::newRow("largest product") << "3037000" << "*" << "3037000" << "9223369000000";
+    QTest::newRow("largest times one") << max << "*" << "1" << max;
+    QTest::newRow("largest halved back") << max << "/" << "0.5" << "overflow";
+    QTest::newRow("by a whole number") << max << "*int" << "2" << "overflow";
+    QTest::newRow("negated") << max << "neg" << "" << "-" + max;
+    QTest::newRow("rounded up past the largest") << max << "round0" << "" << "overflow";
+    QTest::newRow("whole number too large") << "" << "fromInt" << "9223372036855" << "overflow";
+    QTest::newRow("largest whole number") << "" << "fromInt" << "9223372036854" << "9223372036854.000000";
+}
+
+void TestMoney::overflowIsAnError()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, op);
+    QFETCH(QString, b);
+    QFETCH(QString, result);
+    const QString got = outcome([&] {
+        const Money x = a.isEmpty() ? Money() : Money::fromString(a);
+        if (op == u"fromInt") return Money::fromInt(b.toLongLong());
+        if (op == u"neg") return -x;
+        if (op == u"round0") return x.rounded(0);
+        if (op == u"*int") return x * b.toLongLong();
+        const Money y = Money::fromString(b);
+        if (op == u"+") return x + y;
+        if (op == u"-") return x - y;
+        if (op == u"*") return x * y;
+        return x / y;
+    });
+    QCOMPARE(got, result == u"overflow" ? result : Money::fromString(result).toString(6));
+}
+
 void TestMoney::divisionByZeroGivesZero()
 {
     QCOMPARE(m("5") / Money(), Money());
@@ -231,13 +385,33 @@ void TestMoney::variants_data()
     QTest::newRow("negative double") << QVariant(-1234.56) << "-1234.56";
     QTest::newRow("null") << QVariant() << "0";
     QTest::newRow("null text") << QVariant(QMetaType::fromType<QString>()) << "0";
-    QTest::newRow("garbage text") << QVariant(QStringLiteral("abc")) << "0";
+    QTest::newRow("empty text") << QVariant(QString()) << "0";
+    QTest::newRow("garbage text is an error") << QVariant(QStringLiteral("abc")) << "error";
+    QTest::newRow("Turkish text is no storage text") << QVariant(QStringLiteral("1,5")) << "error";
+    QTest::newRow("largest Money") << QVariant(QStringLiteral("9223372036854.775807")) << "9223372036854.775807";
+    QTest::newRow("a stored total beyond Money") << QVariant(QStringLiteral("18000000000000.00000")) << "overflow";
+    QTest::newRow("largest DECIMAL(20,5)") << QVariant(QStringLiteral("999999999999999.99999")) << "overflow";
+    QTest::newRow("smallest DECIMAL(20,5)") << QVariant(QStringLiteral("-999999999999999.99999")) << "overflow";
+    QTest::newRow("large double") << QVariant(1e13) << "overflow";
+    QTest::newRow("not a number") << QVariant(qQNaN()) << "error";
+    QTest::newRow("large unsigned") << QVariant(Q_UINT64_C(18446744073709551615)) << "overflow";
 }
 
 void TestMoney::variants()
 {
     QFETCH(QVariant, variant);
     QFETCH(QString, value);
+    const QString got = outcome([&] { return kit::moneyFromVariant(variant); });
+    if (value == u"error" || value == u"overflow") {
+        QCOMPARE(got, value);
+        // The checked reading says so instead of throwing.
+        bool ok = true;
+        if (variant.metaType().id() == QMetaType::QString) {
+            QCOMPARE(Money::fromString(variant.toString(), &ok), Money());
+            QVERIFY(!ok);
+        }
+        return;
+    }
     QCOMPARE(kit::moneyFromVariant(variant), Money::fromString(value));
 
     // Money travels through QVariant unchanged and compares there.

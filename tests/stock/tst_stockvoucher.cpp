@@ -200,21 +200,32 @@ private slots:
     void quantityRefused_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::newRow("zero") << QStringLiteral("0");
-        QTest::newRow("negative") << QStringLiteral("-3");
-        QTest::newRow("empty") << QString();
-        QTest::newRow("not a number") << QStringLiteral("beş");
+        QTest::addColumn<QString>("message");
+        const QString ask = QStringLiteral("Lütfen Miktar Yazınız");
+        QTest::newRow("zero") << QStringLiteral("0") << ask;
+        QTest::newRow("negative") << QStringLiteral("-3") << ask;
+        QTest::newRow("empty") << QString() << ask;
+        QTest::newRow("not a number") << QStringLiteral("beş") << ask;
+        // The whole text is the quantity, or there is none.
+        QTest::newRow("2x") << QStringLiteral("2x") << ask;
+        QTest::newRow("3 adet") << QStringLiteral("3 adet") << ask;
+        QTest::newRow("exponent") << QStringLiteral("1e3") << ask;
+        QTest::newRow("two decimal points") << QStringLiteral("1.2.3") << ask;
+        QTest::newRow("more than the column holds")
+            << QStringLiteral("10.000.000.000.000")
+            << QStringLiteral("Miktar alanına yazılan \"10.000.000.000.000\" çok büyük: en çok 9.223.372.036.854,7758 olabilir.");
     }
     void quantityRefused()
     {
         QFETCH(QString, typed);
+        QFETCH(QString, message);
         const qint64 before = voucherCounter();
         MessageRecorder messages;
         QPointer<Tstkhareketfrm> v = Tstkhareketfrm::createForCard(QStringLiteral("YF-1"));
         QVERIFY(v);
         v->cxCalcEdit1->setText(typed);
         v->RzBitBtn1Click();
-        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Lütfen Miktar Yazınız")});
+        QCOMPARE(messages.texts(), QStringList{message});
         QCOMPARE(count(QStringLiteral("stok_hareket")), 0);
         QCOMPARE(voucherCounter(), before);
         QVERIFY(v);   // stays open
@@ -222,6 +233,52 @@ private slots:
         // The service refuses it too.
         QVERIFY_THROWS_EXCEPTION(stock::VoucherRefused,
                                  stock::StockVouchers(db()).save(input(QStringLiteral("YF-1"), true, Money()), ws));
+    }
+
+    // Turkish decimals and grouping as the user types them.
+    void quantityTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<Money>("quantity");
+        QTest::newRow("comma decimal") << QStringLiteral("1,5") << M("1.5");
+        QTest::newRow("lone point decimal") << QStringLiteral("1.5") << M("1.5");
+        QTest::newRow("grouped") << QStringLiteral("1.000,50") << M("1000.5");
+        QTest::newRow("blanks around") << QStringLiteral(" 7 ") << Money(7);
+    }
+    void quantityTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(Money, quantity);
+        MessageRecorder messages;
+        QPointer<Tstkhareketfrm> v = Tstkhareketfrm::createForCard(QStringLiteral("YF-1"));
+        QVERIFY(v);
+        v->cxCalcEdit1->setText(typed);
+        v->RzBitBtn1Click();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'|')));
+        QCOMPARE(stored(QStringLiteral("YF-1")), (stock::StockTotals{quantity, 0, quantity}));
+        QTRY_VERIFY(v.isNull());
+    }
+
+    // A balance Money cannot hold is refused with the save that would make it,
+    // instead of being stored and then read (and shown) as something else.
+    void balanceBeyondMoneyIsRefused()
+    {
+        const Money nineTrillion = Money::fromInt(9'000'000'000'000);
+        stock::StockVouchers(db()).save(input(QStringLiteral("YF-1"), true, nineTrillion), ws);
+        const qint64 before = voucherCounter();
+        MessageRecorder messages;
+        QPointer<Tstkhareketfrm> v = Tstkhareketfrm::createForCard(QStringLiteral("YF-1"));
+        QVERIFY(v);
+        QCOMPARE(v->cxTextEdit9->text(), QStringLiteral("9000000000000"));
+        v->cxCalcEdit1->setText(QStringLiteral("9.000.000.000.000"));
+        v->RzBitBtn1Click();
+        QCOMPARE(messages.count(), 1);
+        QVERIFY2(messages.last().text.startsWith(QStringLiteral("Sayı çok büyük")), qPrintable(messages.last().text));
+        QVERIFY(v);
+        delete v.data();
+        QCOMPARE(voucherCounter(), before);
+        QCOMPARE(count(QStringLiteral("stok_hareket")), 1);
+        QCOMPARE(stored(QStringLiteral("YF-1")), (stock::StockTotals{nineTrillion, 0, nineTrillion}));
     }
 
     // A statement that fails half-way leaves no row, no raised counter and

@@ -1,6 +1,8 @@
 #include "kit/db/dataset.h"
 
+#include "kit/db/connection.h"
 #include "kit/db/dberror.h"
+#include "kit/db/schema.h"
 #include "kit/text/dates.h"
 #include "kit/text/money.h"
 #include "kit/text/switches.h"
@@ -9,6 +11,12 @@
 namespace kit {
 
 // ---------------------------------------------------------------- Field
+
+NumberLimits FieldDef::numberLimits() const
+{
+    if (limits) return *limits;
+    return type == FieldType::Integer ? NumberLimits::int32() : NumberLimits::decimal(20, 5);
+}
 
 QString Field::name() const { return m_ds->m_defs[m_col].name; }
 FieldType Field::type() const { return m_ds->m_defs[m_col].type; }
@@ -79,20 +87,14 @@ void Field::setText(const QString &text) const
     QVariant v = text;
     switch (type()) {
     // Text that is not a value of the field's type is refused and the field keeps what it had.
-    case FieldType::Money: {
-        bool ok = false;
-        const Money m = Money::parseDisplay(text, &ok);
-        if (!text.trimmed().isEmpty() && !ok)
-            throw DbError(QStringLiteral("'%1' geçerli bir sayı değil.").arg(text));
-        v = text.trimmed().isEmpty() ? QVariant() : QVariant::fromValue(m);
-        break;
-    }
+    case FieldType::Money:
     case FieldType::Integer: {
-        bool ok = false;
-        const qlonglong n = text.trimmed().toLongLong(&ok);
-        if (!text.trimmed().isEmpty() && !ok)
-            throw DbError(QStringLiteral("'%1' geçerli bir tam sayı değil.").arg(text));
-        v = text.trimmed().isEmpty() ? QVariant() : QVariant(n);
+        const NumberLimits limits = m_ds->m_defs[m_col].numberLimits();
+        const ParsedNumber n = parseNumber(text, limits);
+        if (n.status == ParsedNumber::Empty) v = QVariant();
+        else if (!n.ok()) throw DbError(numberRefusal(n, name(), text, limits));
+        else if (type() == FieldType::Money) v = QVariant::fromValue(n.value);
+        else v = n.value.raw() / Money::One;
         break;
     }
     case FieldType::Date: {
@@ -158,7 +160,6 @@ QVariant Dataset::coerce(const FieldDef &def, const QVariant &v)
         else if (v.metaType().id() == QMetaType::QDate) s = dateText(v.toDate());
         else if (v.metaType().id() == QMetaType::Bool) s = trueFalseText(v.toBool());
         else s = v.toString();
-        if (def.size > 0 && s.size() > def.size) s.truncate(def.size);
         return s;
     }
     case FieldType::Integer:
@@ -191,6 +192,59 @@ QVariant Dataset::coerce(const FieldDef &def, const QVariant &v)
     return v;
 }
 
+QString Dataset::refusal(const FieldDef &def, const QVariant &v)
+{
+    if (v.isNull()) return {};
+    switch (def.type) {
+    case FieldType::String: {
+        const qsizetype length = v.toString().size();
+        if (def.size > 0 && length > def.size)
+            return QStringLiteral("%1 alanı en çok %2 karakter alabilir; yazılan %3 karakter.")
+                .arg(def.name)
+                .arg(def.size)
+                .arg(length);
+        return {};
+    }
+    case FieldType::Money:
+    case FieldType::Integer: {
+        const NumberLimits limits = def.numberLimits();
+        const Money m = def.type == FieldType::Money ? v.value<Money>() : Money::fromInt(v.toLongLong());
+        if (limits.holds(m)) return {};
+        ParsedNumber n;
+        n.status = m < limits.lowest ? ParsedNumber::TooSmall : ParsedNumber::TooLarge;
+        return numberRefusal(n, def.name, plainNumberText(m), limits);
+    }
+    default: return {};
+    }
+}
+
+void Dataset::setSchemaTable(const QString &table)
+{
+    m_schemaTable = table;
+    if (isActive()) takeSchema();
+}
+
+Connection *Dataset::schemaConnection() const { return Connection::defaultConnection(); }
+
+void Dataset::takeSchema()
+{
+    if (m_schemaTable.isEmpty()) return;
+    Connection *c = schemaConnection();
+    if (!c || !c->isOpen()) return;
+    QHash<QString, schema::Column> cols;
+    try {
+        cols = schema::columns(*c, m_schemaTable);
+    } catch (const DbError &) {
+        return;   // the declared widths stay; the server still guards its columns
+    }
+    for (FieldDef &d : m_defs) {
+        const auto it = cols.constFind(d.name.toUpper());
+        if (it == cols.constEnd()) continue;
+        if (it->maxChars > 0 && d.type == FieldType::String) d.size = it->maxChars;
+        if (it->number && (d.type == FieldType::Money || d.type == FieldType::Integer)) d.limits = it->number;
+    }
+}
+
 void Dataset::setState(State s)
 {
     if (m_state == s) return;
@@ -201,6 +255,7 @@ void Dataset::setState(State s)
 void Dataset::open()
 {
     if (isActive()) return;
+    takeSchema();
     setState(State::Browse);
     rebuildView();
     first();
@@ -249,6 +304,7 @@ void Dataset::loadRow(Row row)
 
 void Dataset::endLoad()
 {
+    takeSchema();
     m_state = State::Browse;
     m_view.clear();
     m_view.reserve(m_rows.size());
@@ -402,6 +458,11 @@ void Dataset::post()
 {
     if (!isEditing()) return;
     if (beforePost) beforePost(*this);
+    for (int c = 0; c < fieldCount(); ++c) {
+        if (!m_changed[c]) continue;
+        const QString why = refusal(m_defs[c], m_buffer[c]);
+        if (!why.isEmpty()) throw DbError(why);   // the buffer stays for the user to mend
+    }
     const bool inserting = m_state == State::Insert;
     doPost(m_buffer, inserting, m_changed);   // may throw: the buffer stays for another try
     if (inserting) {

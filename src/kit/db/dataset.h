@@ -1,4 +1,6 @@
 #pragma once
+#include "kit/text/numbers.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
@@ -7,11 +9,12 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kit {
 
-class Money;
+class Connection;
 class Dataset;
 
 enum class FieldType { String, Memo, Integer, Money, Date, Time, DateTime, Bool, Blob };
@@ -21,6 +24,10 @@ struct FieldDef {
     FieldType type = FieldType::String;
     int size = 0;            // characters for text fields; 0 = unlimited
     QVariant defaultValue;   // given to a new row before onNewRecord runs
+    // What a Money or Integer field holds; unset: a DECIMAL(20,5) or an INT column.
+    std::optional<NumberLimits> limits;
+
+    NumberLimits numberLimits() const;
 };
 
 // A handle on one field of a dataset. It reads the current row (or the edit
@@ -47,10 +54,14 @@ public:
     bool asBoolean() const;
 
     // Assignment from code: converts to the field's type, no user handlers run.
+    // Text longer than the field's width, or a number its column cannot hold,
+    // is kept here and refused by post() with a message naming the field.
     void setValue(const QVariant &v) const;
     void clear() const { setValue(QVariant()); }
     // What a bound editor does: converts the typed text, assigns it and then
-    // runs the dataset's field-edited handlers.
+    // runs the dataset's field-edited handlers. A number is read by
+    // parseNumber; text that is no number, or one outside the field's limits,
+    // throws DbError naming the field and leaves the field as it was.
     void setText(const QString &text) const;
 
 private:
@@ -79,6 +90,12 @@ public:
     const std::vector<FieldDef> &fieldDefs() const { return m_defs; }
     int fieldCount() const { return int(m_defs.size()); }
     int fieldIndex(const QString &name) const;   // -1 when absent (case-insensitive)
+    // The table whose columns give the fields of the same name their width and
+    // number range, read from the schema (once per table) whenever the dataset
+    // opens on an open connection; declared widths stay where it has no such
+    // column. A query with an update table takes that table.
+    void setSchemaTable(const QString &table);
+    QString schemaTable() const { return m_schemaTable; }
     Field fieldByName(const QString &name);       // throws DbError when absent
     Field findField(const QString &name);         // invalid Field when absent
     Field field(int col) { return Field(this, col); }
@@ -135,8 +152,11 @@ public:
     std::function<void(Dataset &)> beforePost;     // throw DbError to refuse
     std::function<void(Dataset &, Field)> onFieldEdited;
 
-    // Converts a value to the stored form of a field type (truncating text to size).
+    // Converts a value to the stored form of a field type.
     static QVariant coerce(const FieldDef &def, const QVariant &v);
+    // Why a field's value cannot be stored (too long for its width, outside
+    // its number range), naming the field; empty when it can.
+    static QString refusal(const FieldDef &def, const QVariant &v);
 
 signals:
     void aboutToReset();
@@ -159,6 +179,8 @@ protected:
     // Writing through: a subclass persists a posted row (throw DbError to refuse).
     virtual void doPost(Row &row, bool inserting, const QVector<bool> &changed);
     virtual void doDelete(const Row &row);
+    // The connection the schema is read from (the default one).
+    virtual Connection *schemaConnection() const;
     // A subclass may report the fields it found when loading.
     std::vector<FieldDef> m_defs;
 
@@ -171,7 +193,9 @@ private:
     bool passes(int storeRow) const;
     void moveTo(int row);
     void setState(State s);
+    void takeSchema();
 
+    QString m_schemaTable;
     std::vector<Row> m_rows;
     std::vector<qint64> m_recIds;
     std::vector<int> m_view;

@@ -4,7 +4,8 @@
 namespace kit {
 
 // An in-memory table (the document buffers): fields defined in code, open
-// from creation when asked, text truncated to its width, defaults on append.
+// from creation when asked, widths from its schema table when it has one,
+// text longer than its width refused at post, defaults on append.
 class MemTable : public Dataset {
     Q_OBJECT
 public:

@@ -117,7 +117,7 @@ void SqlQuery::loadResult(QSqlQuery &q)
             const QVariant v = q.value(i);
             if (v.isNull()) continue;
             switch (m_defs[i].type) {
-            case FieldType::Money: row[i] = QVariant::fromValue(Money::fromString(v.toString())); break;
+            case FieldType::Money: row[i] = QVariant::fromValue(moneyFromVariant(v)); break;
             case FieldType::Date: row[i] = coerce(m_defs[i], v); break;
             default: row[i] = v; break;
             }
@@ -177,7 +177,10 @@ void SqlQuery::setUpdateTable(const QString &table, const QString &keyField)
 {
     m_updateTable = table;
     m_keyField = keyField;
+    setSchemaTable(table);
 }
+
+Connection *SqlQuery::schemaConnection() const { return m_conn ? m_conn : Connection::defaultConnection(); }
 
 static QString quoted(const QString &ident)
 {

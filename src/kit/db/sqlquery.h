@@ -46,6 +46,7 @@ public:
     QString updateTable() const { return m_updateTable; }
 
 protected:
+    Connection *schemaConnection() const override;
     void doPost(Row &row, bool inserting, const QVector<bool> &changed) override;
     void doDelete(const Row &row) override;
 

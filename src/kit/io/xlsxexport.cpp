@@ -4,6 +4,7 @@
 #include "kit/text/dates.h"
 #include "kit/text/format.h"
 #include "kit/text/money.h"
+#include "kit/text/numbers.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -111,10 +112,9 @@ lxw_error writeValue(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, const ExportCo
     case FieldType::Integer: {
         if (null) {
             if (col.nullText.isEmpty()) return LXW_NO_ERROR;
-            bool ok = false;
-            const Money m = Money::parseDisplay(col.nullText, &ok);
-            if (!ok) return worksheet_write_string(ws, r, c, cellText(col.nullText).constData(), nullptr);
-            return worksheet_write_number(ws, r, c, m.toDouble(), fmt);
+            const ParsedNumber n = parseNumber(col.nullText);
+            if (!n.ok()) return worksheet_write_string(ws, r, c, cellText(col.nullText).constData(), nullptr);
+            return worksheet_write_number(ws, r, c, n.value.toDouble(), fmt);
         }
         // The spreadsheet keeps numbers as binary floating point; the value goes
         // out with its full decimal text (up to 15 digits survive exactly).

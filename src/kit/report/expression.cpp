@@ -4,6 +4,7 @@
 #include "kit/text/dates.h"
 #include "kit/text/format.h"
 #include "kit/text/money.h"
+#include "kit/text/numbers.h"
 #include "kit/text/turkish.h"
 
 #include <QDate>
@@ -50,10 +51,9 @@ Money toNumber(const QVariant &raw, bool *ok)
     if (v.metaType().id() == QMetaType::QString) {
         const QString s = v.toString().trimmed();
         if (s.isEmpty()) return Money();
-        bool good = false;
-        const Money m = Money::parseDisplay(s, &good);
-        if (ok) *ok = good;
-        return good ? m : Money();
+        const ParsedNumber n = parseNumber(s);
+        if (ok) *ok = n.ok();
+        return n.value;
     }
     if (ok) *ok = false;
     return Money();

@@ -26,20 +26,23 @@ i128 divRound(i128 n, i128 d)
     return q;
 }
 
-qint64 narrow(i128 v, bool *ok = nullptr)
+bool fits(i128 v) { return v >= -i128(Money::MaxRaw) && v <= i128(Money::MaxRaw); }
+
+// A wide result as Money, or MoneyOverflow.
+Money narrow(i128 v)
 {
-    constexpr i128 lo = std::numeric_limits<qint64>::min();
-    constexpr i128 hi = std::numeric_limits<qint64>::max();
-    if (v < lo || v > hi) {
-        if (ok) *ok = false;
-        return v < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
-    }
-    return qint64(v);
+    if (!fits(v)) throw MoneyOverflow();
+    return Money::fromRaw(qint64(v));
 }
 
 int clampDecimals(int decimals) { return qBound(0, decimals, Money::Scale); }
 
 } // namespace
+
+MoneyOverflow::MoneyOverflow()
+    : NumberError(QStringLiteral("Sayı çok büyük: bir tutar ya da miktar en çok ±9.223.372.036.854,775807 olabilir."))
+{
+}
 
 Money Money::fromString(QStringView text, bool *ok)
 {
@@ -47,7 +50,14 @@ Money Money::fromString(QStringView text, bool *ok)
     if (ok) *ok = true;
     if (t.isEmpty()) return {};
 
-    auto fail = [ok] { if (ok) *ok = false; return Money(); };
+    auto fail = [ok, t](bool tooLarge = false) {
+        if (!ok) {
+            if (tooLarge) throw MoneyOverflow();
+            throw NumberError(QStringLiteral("\"%1\" bir sayı değil.").arg(t));
+        }
+        *ok = false;
+        return Money();
+    };
 
     qsizetype i = 0;
     bool negative = false;
@@ -73,7 +83,7 @@ Money Money::fromString(QStringView text, bool *ok)
         const int digit = c.unicode() - u'0';
         if (!seenPoint) {
             units = units * 10 + digit;
-            if (units > i128(std::numeric_limits<qint64>::max())) return fail();
+            if (units > i128(MaxRaw)) return fail(true);
         } else if (fracDigits < Scale) {
             fraction = fraction * 10 + digit;
             ++fracDigits;
@@ -86,46 +96,8 @@ Money Money::fromString(QStringView text, bool *ok)
     fraction *= pow10(Scale - qMin(fracDigits, Scale));
     i128 raw = units * One + fraction + (roundUp ? 1 : 0);
     if (negative) raw = -raw;
-    bool fits = true;
-    const qint64 r = narrow(raw, &fits);
-    if (!fits) return fail();
-    return fromRaw(r);
-}
-
-Money Money::parseDisplay(QStringView text, bool *ok)
-{
-    QStringView t = text.trimmed();
-    // Drop trailing currency text: everything after the last digit (a dangling
-    // separator, as in "12,", goes with it).
-    qsizetype end = t.size();
-    while (end > 0 && !t[end - 1].isDigit()) --end;
-    QString s;
-    s.reserve(end);
-    for (qsizetype i = 0; i < end; ++i) {
-        const QChar c = t[i];
-        if (c.isSpace()) continue; // blanks between sign and digits, or as grouping
-        s.append(c);
-    }
-    if (s.isEmpty()) {
-        if (ok) *ok = t.isEmpty();
-        return {};
-    }
-    if (s.contains(u',')) {
-        if (s.count(u',') > 1) {
-            if (ok) *ok = false;
-            return {};
-        }
-        const qsizetype comma = s.indexOf(u',');
-        if (s.indexOf(u'.', comma) >= 0) { // a point after the decimal comma is no number
-            if (ok) *ok = false;
-            return {};
-        }
-        s.remove(u'.');
-        s.replace(u',', u'.');
-    } else if (s.count(u'.') > 1) {
-        s.remove(u'.');
-    }
-    return fromString(s, ok);
+    if (!fits(raw)) return fail(true);
+    return fromRaw(qint64(raw));
 }
 
 QString Money::toString(int decimals) const
@@ -148,24 +120,22 @@ Money Money::rounded(int decimals) const
     decimals = clampDecimals(decimals);
     const qint64 unit = pow10(Scale - decimals);
     if (unit == 1) return *this;
-    return fromRaw(narrow(divRound(m_raw, unit) * unit));
+    return narrow(divRound(m_raw, unit) * unit);
 }
 
-Money operator*(Money a, Money b)
-{
-    return Money::fromRaw(narrow(divRound(i128(a.m_raw) * b.m_raw, Money::One)));
-}
+// |a·b| < 2^126 and |a|·10^6 < 2^84: the wide intermediates never overflow.
+Money operator*(Money a, Money b) { return narrow(divRound(i128(a.m_raw) * b.m_raw, Money::One)); }
 
 Money operator/(Money a, Money b)
 {
     if (b.m_raw == 0) return {};
-    return Money::fromRaw(narrow(divRound(i128(a.m_raw) * Money::One, b.m_raw)));
+    return narrow(divRound(i128(a.m_raw) * Money::One, b.m_raw));
 }
 
 Money Money::dividedBy(Money a, qint64 n)
 {
     if (n == 0) return {};
-    return Money::fromRaw(narrow(divRound(a.m_raw, n)));
+    return narrow(divRound(a.m_raw, n));
 }
 
 Money moneyFromVariant(const QVariant &v)
@@ -185,11 +155,18 @@ Money moneyFromVariant(const QVariant &v)
     case QMetaType::UShort:
     case QMetaType::UChar:
     case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        return Money::fromInt(qint64(v.toULongLong()));
+    case QMetaType::ULongLong: {
+        const quint64 n = v.toULongLong();
+        if (n > quint64(Money::MaxRaw)) throw MoneyOverflow();
+        return Money::fromInt(qint64(n));
+    }
     case QMetaType::Double:
-    case QMetaType::Float:
-        return Money::fromString(QString::number(v.toDouble(), 'f', Money::Scale));
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (!qIsFinite(d)) throw NumberError(QStringLiteral("\"%1\" bir sayı değil.").arg(d));
+        if (qAbs(d) >= 1e13) throw MoneyOverflow();   // beyond max(), and the text below would be long
+        return Money::fromString(QString::number(d, 'f', Money::Scale));
+    }
     case QMetaType::QString:
         return Money::fromString(v.toString());
     case QMetaType::QByteArray:
@@ -198,7 +175,7 @@ Money moneyFromVariant(const QVariant &v)
         break;
     }
     if (v.canConvert<QString>()) return Money::fromString(v.toString());
-    return {};
+    throw NumberError(QStringLiteral("%1 türünde bir değer sayı olarak okunamaz.").arg(QString::fromLatin1(type.name())));
 }
 
 } // namespace kit

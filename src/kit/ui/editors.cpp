@@ -2,12 +2,14 @@
 
 #include "kit/text/dates.h"
 #include "kit/text/format.h"
+#include "kit/text/numbers.h"
 #include "kit/text/switches.h"
 #include "kit/text/turkish.h"
 #include "kit/ui/msg.h"
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSignalBlocker>
 
 namespace kit {
@@ -35,11 +37,15 @@ void DataEditor::bind(Dataset *ds, const QString &fieldName)
     if (ds) {
         m_context = new QObject(m_self);
         QObject::connect(ds, &Dataset::reset, m_context, [this] {
+            m_typingNumber = false;
             resolve();
             sync(false);
         });
         QObject::connect(ds, &Dataset::stateChanged, m_context, [this] { sync(false); });
-        QObject::connect(ds, &Dataset::currentChanged, m_context, [this] { sync(false); });
+        QObject::connect(ds, &Dataset::currentChanged, m_context, [this] {
+            m_typingNumber = false;   // what was typed belonged to another row
+            sync(false);
+        });
         QObject::connect(ds, &Dataset::fieldChanged, m_context, [this](int col) { fieldChanged(col); });
         QObject::connect(ds, &QObject::destroyed, m_context, [this] {
             m_ds = nullptr;
@@ -123,12 +129,69 @@ bool DataEditor::writeText(const QString &text)
     return ok;
 }
 
+bool DataEditor::boundToNumber() const
+{
+    const Field f = field();
+    return f.isValid() && (f.type() == FieldType::Integer || f.type() == FieldType::Money);
+}
+
+void DataEditor::numberEdited(const QString &typed)
+{
+    const Field f = field();
+    if (!f.isValid()) {
+        writeText(typed);   // turns the change back
+        return;
+    }
+    if (!m_typingNumber) {
+        m_typingNumber = true;
+        m_numberBefore = f.value();
+    }
+    const ParsedNumber n = parseNumber(numberPart(typed), m_ds->fieldDefs()[size_t(m_col)].numberLimits());
+    if (n.ok()) writeText(plainNumberText(n.value));
+    else if (n.status == ParsedNumber::Empty) writeText(QString());
+}
+
+void DataEditor::numberLeft(const QString &typed)
+{
+    const bool typing = m_typingNumber;
+    m_typingNumber = false;
+    const Field f = field();
+    if (!typing || !f.isValid()) return;
+    const NumberLimits limits = m_ds->fieldDefs()[size_t(m_col)].numberLimits();
+    const ParsedNumber n = parseNumber(numberPart(typed), limits);
+    if (n.ok() || n.status == ParsedNumber::Empty) return;
+    if (f.value() != m_numberBefore)
+        writeText(m_numberBefore.isNull() ? QString() : plainNumberText(moneyFromVariant(m_numberBefore)));
+    sync(true);
+    Msg::warn(numberRefusal(n, caption(), typed, limits));
+}
+
+QString DataEditor::caption() const
+{
+    const QList<QLabel *> labels = m_self->window()->findChildren<QLabel *>();
+    for (const QLabel *l : labels) {
+        if (l->buddy() != m_self) continue;
+        QString t = l->text();
+        t.remove(u'&');
+        while (!t.isEmpty() && (t.back() == u':' || t.back().isSpace())) t.chop(1);
+        if (!t.isEmpty()) return t;
+    }
+    if (!m_self->accessibleName().isEmpty()) return m_self->accessibleName();
+    return m_fieldName;
+}
+
 // ---------------------------------------------------------------- DbTextEdit
 
 DbTextEdit::DbTextEdit(QWidget *parent) : QLineEdit(parent), DataEditor(this)
 {
-    connect(this, &QLineEdit::textEdited, this, [this](const QString &t) { writeText(t); });
-    connect(this, &QLineEdit::editingFinished, this, [this] { sync(false); });
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (boundToNumber()) numberEdited(t);
+        else writeText(t);
+    });
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        if (boundToNumber()) numberLeft(text());
+        sync(false);
+    });
     sync(true);
 }
 
@@ -153,13 +216,12 @@ DbMaskEdit::DbMaskEdit(const QString &inputMask, QWidget *parent) : DbTextEdit(p
 DbMoneyEdit::DbMoneyEdit(QWidget *parent) : QLineEdit(parent), DataEditor(this)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    connect(this, &QLineEdit::textEdited, this, [this](const QString &t) {
-        bool ok = false;
-        Money::parseDisplay(t, &ok);
-        if (ok || t.trimmed().isEmpty()) writeText(t);
-    });
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &t) { numberEdited(t); });
     // Leaving the editor shows the amount in its display form again.
-    connect(this, &QLineEdit::editingFinished, this, [this] { sync(true); });
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        numberLeft(text());
+        sync(true);
+    });
     sync(true);
 }
 
@@ -175,7 +237,15 @@ void DbMoneyEdit::setCurrency(const QString &paraBirimi)
     sync(true);
 }
 
-Money DbMoneyEdit::value() const { return Money::parseDisplay(text()); }
+Money DbMoneyEdit::value() const { return parseNumber(numberPart(text())).value; }
+
+QString DbMoneyEdit::numberPart(const QString &shown) const
+{
+    const QString currency = m_currency.trimmed();
+    const QString t = shown.trimmed();
+    if (!currency.isEmpty() && t.endsWith(currency)) return t.chopped(currency.size());
+    return t;
+}
 
 void DbMoneyEdit::showField(const Field &f)
 {
@@ -190,9 +260,8 @@ bool DbMoneyEdit::showsField(const Field &f) const
 {
     const bool blank = text().trimmed().isEmpty();
     if (!f.isValid() || f.isNull()) return blank;
-    bool ok = false;
-    const Money shown = Money::parseDisplay(text(), &ok);
-    return !blank && ok && shown == f.asMoney();
+    const ParsedNumber shown = parseNumber(numberPart(text()));
+    return !blank && shown.ok() && shown.value == f.asMoney();
 }
 
 // ---------------------------------------------------------------- DbDateEdit

@@ -48,6 +48,22 @@ protected:
     // The user's change, as text for Field::setText. False when nothing was
     // written (no open dataset, or the dataset refused; the refusal is shown).
     bool writeText(const QString &text);
+
+    // Number entry, shared by the amount editor and a text field bound to an
+    // Integer or Money field. What the user types is read by parseNumber
+    // within the field's limits and written while it is a number the field
+    // holds (or blank); anything else is not written. When the editor is left
+    // holding a refused text, the field gets back the value it had before the
+    // typing began and the user is told why, naming the field (caption()).
+    bool boundToNumber() const;
+    void numberEdited(const QString &typed);
+    void numberLeft(const QString &typed);
+    // The number part of what the editor shows (the amount editor drops its
+    // own currency text).
+    virtual QString numberPart(const QString &shown) const { return shown; }
+    // The field's name as the form shows it: the text of the label whose buddy
+    // the editor is, else its accessible name, else the field name.
+    QString caption() const;
     bool isLoading() const { return m_loading; }
     // Changes what the editor shows without writing it.
     template <class F>
@@ -74,9 +90,12 @@ private:
     bool m_inSetText = false;
     bool m_echoSeen = false;
     QVariant m_echo;
+    bool m_typingNumber = false;
+    QVariant m_numberBefore;
 };
 
-// A one-line text field; its maximum length is the field's width.
+// A one-line text field; its maximum length is the field's width. Bound to
+// an Integer or Money field it is a number entry (DataEditor::numberEdited).
 class DbTextEdit : public QLineEdit, public DataEditor {
     Q_OBJECT
 public:
@@ -97,9 +116,10 @@ public:
 };
 
 // An amount: shown with `decimals` places and Turkish separators (and the
-// currency text when set), right-aligned. Accepts "1.234,56", "1234.56",
-// "1234,56"; text that is no amount is not written and turns back when the
-// editor is left.
+// currency text when set), right-aligned. Reads what is typed as parseNumber
+// does ("1.234,56", "1234,56", "12.5", with or without the editor's own
+// currency text); anything else is refused as every number entry is (see
+// DataEditor::numberEdited).
 class DbMoneyEdit : public QLineEdit, public DataEditor {
     Q_OBJECT
 public:
@@ -114,6 +134,7 @@ public:
 protected:
     void showField(const Field &f) override;
     bool showsField(const Field &f) const override;
+    QString numberPart(const QString &shown) const override;
 
 private:
     int m_decimals = 2;

@@ -613,6 +613,7 @@ void GridModel::computeSummaries() const
     Dataset *ds = dataset();
     const int cols = ds ? ds->fieldCount() : 0;
     m_summaries.assign(size_t(cols), QVariant());
+    m_summaryOverflow.assign(size_t(cols), false);
     m_summariesDirty = false;
     if (!ds || !ds->isActive()) return;
     for (int c = 0; c < cols && c < int(m_resolved.size()); ++c) {
@@ -625,11 +626,17 @@ void GridModel::computeSummaries() const
         case SummaryKind::Avg: {
             Money total;
             qint64 counted = 0;
-            for (int r : m_order) {
-                const QVariant v = ds->valueAt(r, c);
-                if (isNullValue(v)) continue;
-                total += moneyFromVariant(v);
-                ++counted;
+            try {
+                for (int r : m_order) {
+                    const QVariant v = ds->valueAt(r, c);
+                    if (isNullValue(v)) continue;
+                    total += moneyFromVariant(v);
+                    ++counted;
+                }
+            } catch (const MoneyOverflow &) {
+                // Shown as such in the footer, never as a wrapped or zero total.
+                m_summaryOverflow[size_t(c)] = true;
+                break;
             }
             if (kind == SummaryKind::Avg) total = counted ? total / counted : Money();
             m_summaries[size_t(c)] = QVariant::fromValue(total);
@@ -675,6 +682,7 @@ QString GridModel::summaryText(int col) const
         return pattern.isEmpty() ? QString::number(v.toLongLong()) : formatNumber(Money::fromInt(v.toLongLong()), pattern);
     case SummaryKind::Sum:
     case SummaryKind::Avg: {
+        if (size_t(col) < m_summaryOverflow.size() && m_summaryOverflow[size_t(col)]) return QStringLiteral("Taşma");
         const Money m = v.value<Money>();
         if (!pattern.isEmpty()) return formatNumber(m, pattern);
         if (!cs.pattern.isEmpty() && isNumericType(def.type)) return formatNumber(m, cs.pattern);

@@ -179,6 +179,7 @@ private:
 
     mutable bool m_summariesDirty = true;
     mutable std::vector<QVariant> m_summaries;
+    mutable std::vector<bool> m_summaryOverflow;   // a sum beyond what Money holds
 };
 
 // Turkish collation key: two texts compare with this key exactly as

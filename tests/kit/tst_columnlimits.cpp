@@ -1,0 +1,134 @@
+// What a column cannot hold never reaches the server: datasets take their
+// fields' widths and number ranges from the schema, and a value set by code
+// beyond them is refused at post with a message naming the field, before
+// anything is written.
+#include "kit/db/connection.h"
+#include "kit/db/dberror.h"
+#include "kit/db/memtable.h"
+#include "kit/db/sqlquery.h"
+#include "kit/text/money.h"
+#include "kit/ui/editors.h"
+#include "kit/ui/grid.h"
+#include "support/testdb.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace kit;
+
+class TestColumnLimits : public QObject {
+    Q_OBJECT
+    Connection &conn() { return *Connection::defaultConnection(); }
+    int count(const QString &table) { return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(table)).toInt(); }
+
+private slots:
+    void init()
+    {
+        for (const char *t : {"stok", "hesapkart", "serviskart"}) conn().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    }
+
+    void tableRefusesWhatItsColumnCannotHold_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("fits");
+        QTest::addColumn<QVariant>("beyond");
+        QTest::addColumn<QString>("message");
+        const auto letters = [](int n) { return QVariant(QString(n, u'ş')); };   // characters, not bytes
+        const QString tooLong = QStringLiteral("%1 alanı en çok %2 karakter alabilir; yazılan %3 karakter.");
+        QTest::newRow("stock name") << "stok" << "STOK_ADI" << letters(100) << letters(101)
+                                    << tooLong.arg("STOK_ADI").arg(100).arg(101);
+        QTest::newRow("stock code") << "stok" << "STOK_KODU" << letters(25) << letters(26)
+                                    << tooLong.arg("STOK_KODU").arg(25).arg(26);
+        QTest::newRow("customer name") << "hesapkart" << "HESAP_ADI" << letters(255) << letters(300)
+                                       << tooLong.arg("HESAP_ADI").arg(255).arg(300);
+        QTest::newRow("plate") << "serviskart" << "PLAKA_NO" << letters(16) << letters(17)
+                               << tooLong.arg("PLAKA_NO").arg(16).arg(17);
+        QTest::newRow("km, INT") << "serviskart" << "KM" << QVariant(2147483647) << QVariant(Q_INT64_C(3000000000))
+                                 << "KM alanına yazılan \"3000000000\" çok büyük: en çok 2.147.483.647 olabilir.";
+        QTest::newRow("critical level, INT below") << "stok" << "KRITIKSEVIYE" << QVariant(-2147483647 - 1)
+                                                   << QVariant(Q_INT64_C(-2147483649))
+                                                   << "KRITIKSEVIYE alanına yazılan \"-2147483649\" çok küçük: en az "
+                                                      "-2.147.483.648 olabilir.";
+        QTest::newRow("balance, DECIMAL(20,5)") << "stok" << "BAKIYE"
+                                                << QVariant::fromValue(Money::fromString(u"9223372036854.7758"))
+                                                << QVariant::fromValue(Money::max())
+                                                << "BAKIYE alanına yazılan \"9223372036854,775807\" çok büyük: en çok "
+                                                   "9.223.372.036.854,7758 olabilir.";
+    }
+    void tableRefusesWhatItsColumnCannotHold()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(QVariant, fits);
+        QFETCH(QVariant, beyond);
+        QFETCH(QString, message);
+        SqlTable t(&conn(), QStringLiteral("t"), table);
+        t.open();
+        t.append();
+        t[field].setValue(fits);
+        t.post();
+        QCOMPARE(count(table), 1);
+
+        t.edit();
+        t[field].setValue(beyond);
+        QString refused;
+        try {
+            t.post();
+        } catch (const DbError &e) {
+            refused = e.message();
+        }
+        QCOMPARE(refused, message);
+        QVERIFY(t.isEditing());   // the value stays for the user to mend
+        t.cancel();
+        const QVariant stored = conn().scalar(QStringLiteral("SELECT `%1` FROM `%2`").arg(field, table));
+        if (fits.metaType() == QMetaType::fromType<Money>()) QCOMPARE(moneyFromVariant(stored), fits.value<Money>());
+        else QCOMPARE(stored.toString(), fits.toString());
+    }
+
+    // A document buffer named after its table takes the table's widths over
+    // the ones declared in code; its editors follow.
+    void bufferTakesItsTablesWidths()
+    {
+        MemTable buffer(QStringLiteral("hafiza"), {{QStringLiteral("STOK_ADI"), FieldType::String, 50, {}},
+                                                   {QStringLiteral("KRITIKSEVIYE"), FieldType::Integer, 0, {}},
+                                                   {QStringLiteral("GECICI"), FieldType::String, 7, {}}});
+        buffer.setSchemaTable(QStringLiteral("stok"));
+        buffer.open();
+        DbTextEdit name;
+        name.bind(&buffer, QStringLiteral("STOK_ADI"));
+        QCOMPARE(name.maxLength(), 100);
+        QCOMPARE(buffer.fieldByName(QStringLiteral("GECICI")).size(), 7);   // no such column: as declared
+        QCOMPARE(buffer.fieldDefs()[1].numberLimits(), NumberLimits::int32());
+
+        buffer.append();
+        buffer[QStringLiteral("STOK_ADI")].setValue(QString(101, u'x'));
+        QVERIFY_THROWS_EXCEPTION(DbError, buffer.post());
+        buffer[QStringLiteral("STOK_ADI")].setValue(QString(100, u'x'));
+        buffer.post();
+        QCOMPARE(buffer.recordCount(), 1);
+    }
+
+    // The footer of two amounts of nine trillion says it cannot show their
+    // sum, instead of a wrapped or zero total.
+    void footerSumBeyondMoney()
+    {
+        MemTable t(QStringLiteral("t"), {{QStringLiteral("TUTAR"), FieldType::Money, 0, {}}});
+        t.open();
+        Grid g;
+        g.setDataset(&t);
+        g.setSummary(QStringLiteral("TUTAR"), SummaryKind::Sum, QStringLiteral(",0.00"));
+        for (int i = 0; i < 2; ++i) {
+            t.append();
+            t[QStringLiteral("TUTAR")].setValue(QVariant::fromValue(Money::fromInt(9'000'000'000'000)));
+            t.post();
+        }
+        QCOMPARE(g.summaryText(QStringLiteral("TUTAR")), QStringLiteral("Taşma"));
+        QVERIFY(!g.summaryValue(QStringLiteral("TUTAR")).isValid());
+        t.deleteRecord();
+        QCOMPARE(g.summaryText(QStringLiteral("TUTAR")), QStringLiteral("9.000.000.000.000,00"));
+    }
+};
+
+ARVELON_DB_TEST_MAIN(TestColumnLimits)
+#include "tst_columnlimits.moc"
