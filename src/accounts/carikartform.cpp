@@ -784,6 +784,21 @@ void TCariKart_Frm::Timer1Timer()
     Timer1->stop();
 }
 
+void TCariKart_Frm::enableJobPages(bool on)
+{
+    cxTabSheet1->setEnabled(on);
+    cxTabSheet2->setEnabled(on);
+    setBlinking(!on);
+}
+
+void TCariKart_Frm::showPage(Page page) { cxPageControl1->setCurrentIndex(page); }
+
+void TCariKart_Frm::showJobPage()
+{
+    cxPageControl1->setEnabled(true);
+    showPage(JobPage);
+}
+
 void TCariKart_Frm::setBlinking(bool on)
 {
     if (on) {

@@ -136,10 +136,8 @@ void TCariKart_Frm::RzToolbarButton6Click()
     job->post();
     serinouretildi = true;
 
-    cxTabSheet1->setEnabled(true);
-    cxTabSheet2->setEnabled(true);
-    setBlinking(false);
-    cxPageControl1->setCurrentIndex(0);
+    enableJobPages(true);
+    showJobPage();
     gridkilitle();
     servisTuruBox->setFocus();
     reopenVehicleHistory(cxDBTextEdit2->text());
