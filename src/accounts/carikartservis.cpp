@@ -220,7 +220,7 @@ bool TCariKart_Frm::saveJob()
     if (cxPageControl1->currentIndex() == 0) gelisTarihiEdit->setFocus();
 
     accounts::JobSaveInput in;
-    in.job = accounts::currentRow(*job);
+    in.job = accounts::JobRecord::fromBuffer(*job);
     in.accountCode = customerField("HESAP_KODU");
     in.accountName = customerField("HESAP_ADI");
     in.accountRef = HESAPREFNO;

@@ -17,35 +17,14 @@ using kit::Money;
 
 namespace {
 
-QString text(const QVariantMap &m, const char *field)
-{
-    const QVariant v = m.value(QLatin1String(field));
-    return v.isNull() ? QStringLiteral("") : v.toString();
-}
-
-int integer(const QVariantMap &m, const char *field)
-{
-    const QVariant v = m.value(QLatin1String(field));
-    return v.isNull() ? 0 : v.toInt();
-}
-
-QVariant money(const QVariantMap &m, const char *field)
-{
-    return QVariant::fromValue(kit::moneyFromVariant(m.value(QLatin1String(field))));
-}
-
-QDate date(const QVariantMap &m, const char *field) { return kit::dateFromVariant(m.value(QLatin1String(field))); }
+// The driver binds a null text as NULL; a text column the card writes gets
+// an empty text instead.
+QVariant textValue(const QString &s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
 
 // An empty date is stored as the zero date, never as NULL.
 QString storedDate(const QDate &d) { return kit::sqlDate(d); }
 
-QVariant timeOf(const QVariantMap &m, const char *field)
-{
-    const QVariant v = m.value(QLatin1String(field));
-    if (v.isNull() || !v.isValid()) return QVariant(QMetaType::fromType<QTime>());
-    const QTime t = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
-    return t.isValid() ? QVariant(t) : QVariant(QMetaType::fromType<QTime>());
-}
+QVariant storedTime(const QTime &t) { return t.isValid() ? QVariant(t) : QVariant(QMetaType::fromType<QTime>()); }
 
 // The serviskart columns the card writes, in the order of the statement.
 const QStringList &jobColumns()
@@ -74,17 +53,20 @@ const QStringList &jobColumns()
 
 QVariantMap jobValues(const JobSaveInput &in, const QString &serviceNo, const QString &serviceRef, const QDate &arrival)
 {
-    const QVariantMap &j = in.job;
+    const JobRecord &j = in.job;
+    const std::pair<const char *, const QString *> texts[] = {
+        {"SERVISTURU", &j.serviceType},    {"ARAC_TIPI", &j.vehicleType},     {"SASI_NO", &j.chassisNo},
+        {"MOTOR_NO", &j.engineNo},         {"MARKA", &j.make},                {"MODEL", &j.model},
+        {"YAKIT", &j.fuel},                {"RUHSAT", &j.registration},       {"STEPNE", &j.spareWheel},
+        {"RADYO", &j.radio},               {"KRIKO", &j.jack},                {"RENK", &j.colour},
+        {"SIKAYET", &j.complaint},         {"SERVIS_NOTU", &j.note},          {"TESLIM_EDEN", &j.deliveredBy},
+        {"TESLIM_ALAN", &j.collectedBy},   {"TESLIM_ALAN_GSM", &j.collectorGsm}, {"SERVISDURUM", &j.state},
+        {"TEKNISYEN", &j.technician},      {"KONTROL_USTASI", &j.inspector}};
     QVariantMap v;
-    for (const char *f : {"SERVISTURU", "ARAC_TIPI", "SASI_NO", "MOTOR_NO", "MARKA", "MODEL", "YAKIT", "RUHSAT",
-                          "STEPNE", "RADYO", "KRIKO", "RENK", "SIKAYET", "SERVIS_NOTU", "TESLIM_EDEN", "TESLIM_ALAN",
-                          "TESLIM_ALAN_GSM", "SERVISDURUM", "TEKNISYEN", "KONTROL_USTASI"})
-        v.insert(QLatin1String(f), text(j, f));
-    for (int i = 1; i <= 12; ++i) {
-        const QString f = QStringLiteral("ISTEK%1").arg(i);
-        v.insert(f, j.value(f).isNull() ? QStringLiteral("") : j.value(f).toString());
-    }
-    v.insert(QStringLiteral("PLAKA_NO"), text(j, "PLAKA_NO").trimmed());
+    for (const auto &[column, value] : texts) v.insert(QLatin1String(column), textValue(*value));
+    for (int i = 0; i < int(j.requests.size()); ++i)
+        v.insert(QStringLiteral("ISTEK%1").arg(i + 1), textValue(j.requests[size_t(i)]));
+    v.insert(QStringLiteral("PLAKA_NO"), j.plate.trimmed());
     v.insert(QStringLiteral("HESAP_KODU"), in.accountCode);
     v.insert(QStringLiteral("HESAP_ADI"), in.accountName);
     v.insert(QStringLiteral("HESAPREFNO"), in.accountRef);
@@ -94,22 +76,27 @@ QVariantMap jobValues(const JobSaveInput &in, const QString &serviceNo, const QS
     v.insert(QStringLiteral("SERVISNO"), serviceNo);
     v.insert(QStringLiteral("SERVISREFNO"), serviceRef);
     v.insert(QStringLiteral("GELIS_TARIHI"), storedDate(arrival));
-    v.insert(QStringLiteral("YILI"), integer(j, "YILI"));
-    v.insert(QStringLiteral("KM"), integer(j, "KM"));
-    v.insert(QStringLiteral("SON_KM"), integer(j, "KM"));
-    for (const char *f : {"TRAFIK_CIKIS", "G_BASLANGIC", "G_BITIS", "TESLIMTARIHI"})
-        v.insert(QLatin1String(f), storedDate(date(j, f)));
+    v.insert(QStringLiteral("YILI"), j.modelYear);
+    v.insert(QStringLiteral("KM"), j.km);
+    v.insert(QStringLiteral("SON_KM"), j.km);
+    v.insert(QStringLiteral("TRAFIK_CIKIS"), storedDate(j.firstRegistration));
+    v.insert(QStringLiteral("G_BASLANGIC"), storedDate(j.warrantyStart));
+    v.insert(QStringLiteral("G_BITIS"), storedDate(j.warrantyEnd));
+    v.insert(QStringLiteral("TESLIMTARIHI"), storedDate(j.deliveryDate));
     // The last service recorded with the job: its own when it has one, else
     // the latest the vehicle history shows, else this arrival.
-    QDate last = date(j, "SON_BAKIM_TARIHI");
+    QDate last = j.lastService;
     if (!last.isValid()) last = in.historyLastService.isValid() && !kit::isEmptyDate(in.historyLastService)
                                     ? in.historyLastService
                                     : arrival;
     v.insert(QStringLiteral("SON_BAKIM_TARIHI"), storedDate(last));
-    v.insert(QStringLiteral("BASLANGIC_SAATI"), timeOf(j, "BASLANGIC_SAATI"));
-    v.insert(QStringLiteral("TESLIMSAATI"), timeOf(j, "TESLIMSAATI"));
-    for (const char *f : {"ISCILIKTOPLAM", "PARCATOPLAM", "UPTOPLAM", "ISKONTO", "TUTAR"})
-        v.insert(QLatin1String(f), money(j, f));
+    v.insert(QStringLiteral("BASLANGIC_SAATI"), storedTime(j.startTime));
+    v.insert(QStringLiteral("TESLIMSAATI"), storedTime(j.deliveryTime));
+    v.insert(QStringLiteral("ISCILIKTOPLAM"), QVariant::fromValue(j.totals.labour));
+    v.insert(QStringLiteral("PARCATOPLAM"), QVariant::fromValue(j.totals.parts));
+    v.insert(QStringLiteral("UPTOPLAM"), QVariant::fromValue(j.totals.up));
+    v.insert(QStringLiteral("ISKONTO"), QVariant::fromValue(j.totals.discount));
+    v.insert(QStringLiteral("TUTAR"), QVariant::fromValue(j.totals.total));
     return v;
 }
 
@@ -137,6 +124,56 @@ void moveLines(kit::Connection &conn, const QString &from, const QString &to, co
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- the job
+
+JobRecord JobRecord::fromBuffer(kit::Dataset &job)
+{
+    const auto field = [&job](const char *name) { return job.fieldByName(QLatin1String(name)); };
+    const auto text = [&field](const char *name) { return field(name).asString(); };
+    const auto day = [&field](const char *name) { return kit::dateFromVariant(field(name).value()); };
+    JobRecord r;
+    r.serviceNo = text("SERVISNO");
+    r.serviceType = text("SERVISTURU");
+    r.arrivalDate = day("GELIS_TARIHI");
+    r.startTime = field("BASLANGIC_SAATI").asTime();
+    r.state = text("SERVISDURUM");
+    r.vehicleType = text("ARAC_TIPI");
+    r.plate = text("PLAKA_NO");
+    r.chassisNo = text("SASI_NO");
+    r.engineNo = text("MOTOR_NO");
+    r.make = text("MARKA");
+    r.model = text("MODEL");
+    r.modelYear = field("YILI").asInteger();
+    r.km = field("KM").asInteger();
+    r.fuel = text("YAKIT");
+    r.colour = text("RENK");
+    r.firstRegistration = day("TRAFIK_CIKIS");
+    r.lastService = day("SON_BAKIM_TARIHI");
+    r.warrantyStart = day("G_BASLANGIC");
+    r.warrantyEnd = day("G_BITIS");
+    r.registration = text("RUHSAT");
+    r.spareWheel = text("STEPNE");
+    r.radio = text("RADYO");
+    r.jack = text("KRIKO");
+    r.complaint = text("SIKAYET");
+    r.note = text("SERVIS_NOTU");
+    r.technician = text("TEKNISYEN");
+    r.inspector = text("KONTROL_USTASI");
+    r.deliveredBy = text("TESLIM_EDEN");
+    r.collectedBy = text("TESLIM_ALAN");
+    r.collectorGsm = text("TESLIM_ALAN_GSM");
+    r.deliveryDate = day("TESLIMTARIHI");
+    r.deliveryTime = field("TESLIMSAATI").asTime();
+    for (int i = 0; i < int(r.requests.size()); ++i)
+        r.requests[size_t(i)] = job.fieldByName(QStringLiteral("ISTEK%1").arg(i + 1)).asString();
+    r.totals.total = field("TUTAR").asMoney();
+    r.totals.labour = field("ISCILIKTOPLAM").asMoney();
+    r.totals.parts = field("PARCATOPLAM").asMoney();
+    r.totals.up = field("UPTOPLAM").asMoney();
+    r.totals.discount = field("ISKONTO").asMoney();
+    return r;
+}
 
 // ---------------------------------------------------------------- numbers
 
@@ -188,12 +225,12 @@ QString serviceNumberPrefix(kit::Connection &conn)
 JobSaveResult saveJob(kit::Connection &conn, const JobSaveInput &in, const ServiceNumbers &numbers)
 {
     JobSaveResult r;
-    QDate arrival = date(in.job, "GELIS_TARIHI");
+    QDate arrival = in.job.arrivalDate;
     if (!arrival.isValid()) arrival = QDate::currentDate();
 
     kit::Transaction tx(conn);
 
-    QString serviceNo = text(in.job, "SERVISNO").trimmed();
+    QString serviceNo = in.job.serviceNo.trimmed();
     QString serviceRef = in.serviceRef.trimmed();
     bool update = false;
     if (in.existing && !serviceRef.isEmpty() && jobRowExists(conn, serviceRef)) {
