@@ -397,6 +397,80 @@ bool discardUnsavedJob(kit::Connection &conn, const QString &serviceNo)
     return true;
 }
 
+namespace {
+
+// Jobs without a serviskart row whose lines were all written before today
+// (a line without a date is older than the dates), among `among` when given.
+QSqlQuery abandonedJobs(kit::Connection &conn, const QStringList &among, bool lock)
+{
+    QVariantMap values{{QStringLiteral("ZERO"), kit::sqlDate(QDate())}};
+    QString narrow;
+    if (!among.isEmpty()) {
+        QStringList marks;
+        for (int i = 0; i < among.size(); ++i) {
+            marks << QStringLiteral(":J%1").arg(i);
+            values.insert(QStringLiteral("J%1").arg(i), among.at(i));
+        }
+        narrow = QStringLiteral(" AND p.SERVISREFNO IN (%1)").arg(marks.join(QStringLiteral(", ")));
+    }
+    return conn.execNamed(
+        QStringLiteral("SELECT p.SERVISREFNO FROM parca AS p WHERE TRIM(p.SERVISREFNO) <> ''%1 "
+                       "AND NOT EXISTS (SELECT 1 FROM serviskart AS s WHERE s.SERVISREFNO = p.SERVISREFNO) "
+                       "AND NOT EXISTS (SELECT 1 FROM serviskart AS s WHERE s.SERVISNO = p.SERVISREFNO) "
+                       "GROUP BY p.SERVISREFNO HAVING IFNULL(MAX(p.TARIH), :ZERO) < CURDATE() "
+                       "ORDER BY p.SERVISREFNO%2")
+            .arg(narrow, lock ? QStringLiteral(" FOR UPDATE") : QString()),
+        values);
+}
+
+QStringList column(QSqlQuery &q)
+{
+    QStringList values;
+    while (q.next()) values << q.value(0).toString();
+    return values;
+}
+
+} // namespace
+
+QStringList removeAbandonedJobLines(kit::Connection &conn)
+{
+    // Most logins find nothing: the look without locks keeps the lines of
+    // other workstations free.
+    QSqlQuery found = abandonedJobs(conn, {}, false);
+    QStringList jobs = column(found);
+    if (jobs.isEmpty()) return {};
+
+    kit::Transaction tx(conn);
+    // Again, locked, in case a job was saved or given a line meanwhile.
+    QSqlQuery locked = abandonedJobs(conn, jobs, true);
+    jobs = column(locked);
+    if (jobs.isEmpty()) return {};
+
+    QStringList marks;
+    QVariantMap values{{QStringLiteral("ISLEM"), stock::operation::Service}};
+    for (int i = 0; i < jobs.size(); ++i) {
+        marks << QStringLiteral(":J%1").arg(i);
+        values.insert(QStringLiteral("J%1").arg(i), jobs.at(i));
+    }
+    const QString in = marks.join(QStringLiteral(", "));
+    // The stock cards whose totals change, locked in code order first.
+    QSqlQuery cards = conn.execNamed(
+        QStringLiteral("SELECT STOK_KODU FROM stok WHERE STOK_KODU IN "
+                       "(SELECT STOK_KODU FROM parca WHERE SERVISREFNO IN (%1)) "
+                       "OR STOK_KODU IN (SELECT STOK_KODU FROM stok_hareket WHERE REFNO IN (%1) AND ISLEM = :ISLEM) "
+                       "ORDER BY STOK_KODU FOR UPDATE")
+            .arg(in),
+        values);
+    const QStringList codes = column(cards);
+
+    stock::StockLedger ledger(conn);
+    for (const QString &job : jobs) ledger.removeDocument(job, stock::operation::Service);
+    conn.execNamed(QStringLiteral("DELETE FROM parca WHERE SERVISREFNO IN (%1)").arg(in), values);
+    ledger.recompute(ledger.touchedCodes() + codes);
+    tx.commit();
+    return jobs;
+}
+
 // ---------------------------------------------------------------- vehicle
 
 const QStringList &vehicleHistoryFields()

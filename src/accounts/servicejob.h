@@ -180,6 +180,16 @@ void recomputeCashBoxes(kit::Connection &conn, const QStringList &boxes);
 // when something was removed.
 bool discardUnsavedJob(kit::Connection &conn, const QString &serviceNo);
 
+// Lines left by jobs that were never saved. A new job's lines are stored as
+// they are added, so a card that did not close normally (a crash, a killed
+// program) leaves lines, their "Servis" movements and lowered stock behind
+// for a job that does not exist. Removes the lines of every job that has no
+// serviskart row and none of whose lines was written today (such a job may
+// still be open on another workstation), with their movements, and
+// recomputes the stock cards they named, in one transaction. Returns the
+// jobs removed.
+QStringList removeAbandonedJobLines(kit::Connection &conn);
+
 // ---------------------------------------------------------------- vehicle
 
 // The vehicle fields that the vehicle history gives a job.

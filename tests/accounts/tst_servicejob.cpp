@@ -9,6 +9,7 @@
 #include "kit/text/dates.h"
 #include "kit/text/money.h"
 #include "stock/partlines.h"
+#include "stock/stockledger.h"
 #include "support/cardfixture.h"
 #include "support/testdb.h"
 
@@ -130,7 +131,7 @@ private slots:
 
     void init()
     {
-        for (const char *t : {"aracbilgi", "arac_hesap", "serviskart"})
+        for (const char *t : {"aracbilgi", "arac_hesap", "serviskart", "parca"})
             conn().exec(QStringLiteral("DROP TRIGGER IF EXISTS fail_%1").arg(QLatin1String(t)));
         for (const char *t : {"serviskart", "aracbilgi", "arac_hesap", "parca", "stok", "stok_hareket", "kasa",
                               "kasahareket", "fatura_ust", "fatura_servis"})
@@ -582,6 +583,61 @@ private slots:
     }
 
     // ------------------------------------------------------------ vehicle and dates
+
+    // A job never saved whose lines are all from an earlier day was left by a
+    // card that did not close: its lines, their movements and the stock they
+    // took go. A job of today may still be open somewhere and stays.
+    void abandonedJobLinesAreRemoved_data()
+    {
+        QTest::addColumn<QList<int>>("ages");   // days since each line was written; -1: no date
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("never saved, written yesterday") << QList<int>{1} << false << true;
+        QTest::newRow("never saved, lines of last week") << QList<int>{7, 3} << false << true;
+        QTest::newRow("never saved, a line without a date") << QList<int>{-1} << false << true;
+        QTest::newRow("never saved, written today") << QList<int>{0} << false << false;
+        QTest::newRow("never saved, an old line and one of today") << QList<int>{5, 0} << false << false;
+        QTest::newRow("saved job, old lines") << QList<int>{30} << true << false;
+    }
+    void abandonedJobLinesAreRemoved()
+    {
+        QFETCH(QList<int>, ages);
+        QFETCH(bool, saved);
+        QFETCH(bool, removed);
+        const QString job = QStringLiteral("SRVAY2601010000007");
+        const QString filling = QStringLiteral("SRVAY2601010000008");   // another workstation's, today
+        addCard(QStringLiteral("P1"), QStringLiteral("YP"));
+        for (int age : ages) {
+            const int sn = addLine(job, QStringLiteral("P1"), "2", "100").sn;
+            if (age < 0) conn().exec(QStringLiteral("UPDATE parca SET TARIH = NULL WHERE SN = :SN"), {sn});
+            else conn().exec(QStringLiteral("UPDATE parca SET TARIH = CURDATE() - INTERVAL :D DAY WHERE SN = :SN"), {age, sn});
+        }
+        if (saved) save(input(job));
+        addLine(filling, QStringLiteral("P1"), "1", "100");
+        const Money before = balance(QStringLiteral("P1"));
+
+        QCOMPARE(accounts::removeAbandonedJobLines(conn()), removed ? QStringList{job} : QStringList{});
+        const int lines = removed ? 0 : int(ages.size());
+        QCOMPARE(count(QStringLiteral("parca"), QStringLiteral("SERVISREFNO = :R"), {job}), lines);
+        QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("REFNO = :R"), {job}), lines);
+        QCOMPARE(balance(QStringLiteral("P1")), removed ? M("9") : before);
+        stock::StockLedger ledger(conn());
+        QCOMPARE(ledger.storedTotals(QStringLiteral("P1")), ledger.journalTotals(QStringLiteral("P1")));
+        QCOMPARE(count(QStringLiteral("parca"), QStringLiteral("SERVISREFNO = :R"), {filling}), 1);
+        QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("REFNO = :R"), {filling}), 1);
+    }
+
+    void failedRemovalOfAbandonedLinesLeavesEverything()
+    {
+        addCard(QStringLiteral("P1"), QStringLiteral("YP"));
+        addLine(QStringLiteral("SRVAY2601010000007"), QStringLiteral("P1"), "2", "100");
+        conn().exec(QStringLiteral("UPDATE parca SET TARIH = CURDATE() - INTERVAL 2 DAY"));
+        const QStringList before = snapshot();
+        conn().exec(QStringLiteral("CREATE TRIGGER fail_parca BEFORE DELETE ON parca FOR EACH ROW "
+                                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'silinemez'"));
+        QVERIFY_THROWS_EXCEPTION(kit::DbError, accounts::removeAbandonedJobLines(conn()));
+        QCOMPARE(snapshot(), before);
+    }
 
     void vehicleFromHistory_data()
     {
