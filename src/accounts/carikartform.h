@@ -203,6 +203,8 @@ private:
     QWidget *buildNoticesPage();
     QWidget *buildMovementsPage();
     void bindJobEditors();
+    // Fits the line grid's columns to its width, the name taking what is left.
+    void fitLineColumns();
 
     // Common steps of the job editor.
     void startNewJobBuffers();
