@@ -26,44 +26,29 @@ QString storedDate(const QDate &d) { return kit::sqlDate(d); }
 
 QVariant storedTime(const QTime &t) { return t.isValid() ? QVariant(t) : QVariant(QMetaType::fromType<QTime>()); }
 
-// The serviskart columns the card writes, in the order of the statement.
-const QStringList &jobColumns()
-{
-    static const QStringList cols = [] {
-        QStringList c{QStringLiteral("HESAP_KODU"),    QStringLiteral("HESAP_ADI"),       QStringLiteral("KULLANICI_ADI"),
-                      QStringLiteral("HOST"),          QStringLiteral("IP"),              QStringLiteral("HESAPREFNO"),
-                      QStringLiteral("SERVISTURU"),    QStringLiteral("SERVISNO"),        QStringLiteral("SERVISREFNO"),
-                      QStringLiteral("GELIS_TARIHI"),  QStringLiteral("ARAC_TIPI"),       QStringLiteral("PLAKA_NO"),
-                      QStringLiteral("SASI_NO"),       QStringLiteral("MOTOR_NO"),        QStringLiteral("MARKA"),
-                      QStringLiteral("MODEL"),         QStringLiteral("YILI"),            QStringLiteral("KM"),
-                      QStringLiteral("YAKIT"),         QStringLiteral("RUHSAT"),          QStringLiteral("STEPNE"),
-                      QStringLiteral("RADYO"),         QStringLiteral("KRIKO"),           QStringLiteral("RENK"),
-                      QStringLiteral("SIKAYET"),       QStringLiteral("SERVIS_NOTU"),     QStringLiteral("TESLIM_EDEN"),
-                      QStringLiteral("TESLIM_ALAN"),   QStringLiteral("TESLIM_ALAN_GSM"), QStringLiteral("TRAFIK_CIKIS"),
-                      QStringLiteral("BASLANGIC_SAATI"), QStringLiteral("SON_BAKIM_TARIHI"), QStringLiteral("SON_KM"),
-                      QStringLiteral("G_BASLANGIC"),   QStringLiteral("G_BITIS"),         QStringLiteral("SERVISDURUM"),
-                      QStringLiteral("TEKNISYEN"),     QStringLiteral("KONTROL_USTASI"),  QStringLiteral("TESLIMTARIHI"),
-                      QStringLiteral("TESLIMSAATI"),   QStringLiteral("ISCILIKTOPLAM"),   QStringLiteral("PARCATOPLAM"),
-                      QStringLiteral("UPTOPLAM"),      QStringLiteral("ISKONTO"),         QStringLiteral("TUTAR")};
-        for (int i = 1; i <= 12; ++i) c << QStringLiteral("ISTEK%1").arg(i);
-        return c;
-    }();
-    return cols;
-}
+// The text and date columns a job is stored with just as the card holds them.
+const std::pair<const char *, QString JobRecord::*> JobTexts[] = {
+    {"SERVISTURU", &JobRecord::serviceType},     {"SERVISDURUM", &JobRecord::state},
+    {"ARAC_TIPI", &JobRecord::vehicleType},      {"SASI_NO", &JobRecord::chassisNo},
+    {"MOTOR_NO", &JobRecord::engineNo},          {"MARKA", &JobRecord::make},
+    {"MODEL", &JobRecord::model},                {"YAKIT", &JobRecord::fuel},
+    {"RENK", &JobRecord::colour},                {"RUHSAT", &JobRecord::registration},
+    {"STEPNE", &JobRecord::spareWheel},          {"RADYO", &JobRecord::radio},
+    {"KRIKO", &JobRecord::jack},                 {"SIKAYET", &JobRecord::complaint},
+    {"SERVIS_NOTU", &JobRecord::note},           {"TEKNISYEN", &JobRecord::technician},
+    {"KONTROL_USTASI", &JobRecord::inspector},   {"TESLIM_EDEN", &JobRecord::deliveredBy},
+    {"TESLIM_ALAN", &JobRecord::collectedBy},    {"TESLIM_ALAN_GSM", &JobRecord::collectorGsm}};
+const std::pair<const char *, QDate JobRecord::*> JobDates[] = {
+    {"TRAFIK_CIKIS", &JobRecord::firstRegistration}, {"G_BASLANGIC", &JobRecord::warrantyStart},
+    {"G_BITIS", &JobRecord::warrantyEnd},             {"TESLIMTARIHI", &JobRecord::deliveryDate}};
 
+// Every serviskart column the save writes (all but SN and FATURANO), by name.
 QVariantMap jobValues(const JobSaveInput &in, const QString &serviceNo, const QString &serviceRef, const QDate &arrival)
 {
     const JobRecord &j = in.job;
-    const std::pair<const char *, const QString *> texts[] = {
-        {"SERVISTURU", &j.serviceType},    {"ARAC_TIPI", &j.vehicleType},     {"SASI_NO", &j.chassisNo},
-        {"MOTOR_NO", &j.engineNo},         {"MARKA", &j.make},                {"MODEL", &j.model},
-        {"YAKIT", &j.fuel},                {"RUHSAT", &j.registration},       {"STEPNE", &j.spareWheel},
-        {"RADYO", &j.radio},               {"KRIKO", &j.jack},                {"RENK", &j.colour},
-        {"SIKAYET", &j.complaint},         {"SERVIS_NOTU", &j.note},          {"TESLIM_EDEN", &j.deliveredBy},
-        {"TESLIM_ALAN", &j.collectedBy},   {"TESLIM_ALAN_GSM", &j.collectorGsm}, {"SERVISDURUM", &j.state},
-        {"TEKNISYEN", &j.technician},      {"KONTROL_USTASI", &j.inspector}};
     QVariantMap v;
-    for (const auto &[column, value] : texts) v.insert(QLatin1String(column), textValue(*value));
+    for (const auto &[column, member] : JobTexts) v.insert(QLatin1String(column), textValue(j.*member));
+    for (const auto &[column, member] : JobDates) v.insert(QLatin1String(column), storedDate(j.*member));
     for (int i = 0; i < int(j.requests.size()); ++i)
         v.insert(QStringLiteral("ISTEK%1").arg(i + 1), textValue(j.requests[size_t(i)]));
     v.insert(QStringLiteral("PLAKA_NO"), j.plate.trimmed());
@@ -79,10 +64,6 @@ QVariantMap jobValues(const JobSaveInput &in, const QString &serviceNo, const QS
     v.insert(QStringLiteral("YILI"), j.modelYear);
     v.insert(QStringLiteral("KM"), j.km);
     v.insert(QStringLiteral("SON_KM"), j.km);
-    v.insert(QStringLiteral("TRAFIK_CIKIS"), storedDate(j.firstRegistration));
-    v.insert(QStringLiteral("G_BASLANGIC"), storedDate(j.warrantyStart));
-    v.insert(QStringLiteral("G_BITIS"), storedDate(j.warrantyEnd));
-    v.insert(QStringLiteral("TESLIMTARIHI"), storedDate(j.deliveryDate));
     // The last service recorded with the job: its own when it has one, else
     // the latest the vehicle history shows, else this arrival.
     QDate last = j.lastService;
@@ -129,49 +110,26 @@ void moveLines(kit::Connection &conn, const QString &from, const QString &to, co
 
 JobRecord JobRecord::fromBuffer(kit::Dataset &job)
 {
-    const auto field = [&job](const char *name) { return job.fieldByName(QLatin1String(name)); };
-    const auto text = [&field](const char *name) { return field(name).asString(); };
-    const auto day = [&field](const char *name) { return kit::dateFromVariant(field(name).value()); };
+    const auto field = [&job](const QString &name) { return job.fieldByName(name); };
+    const auto day = [&field](const char *name) { return kit::dateFromVariant(field(QLatin1String(name)).value()); };
     JobRecord r;
-    r.serviceNo = text("SERVISNO");
-    r.serviceType = text("SERVISTURU");
+    for (const auto &[column, member] : JobTexts) r.*member = field(QLatin1String(column)).asString();
+    for (const auto &[column, member] : JobDates) r.*member = day(column);
+    r.serviceNo = field(QStringLiteral("SERVISNO")).asString();
+    r.plate = field(QStringLiteral("PLAKA_NO")).asString();
     r.arrivalDate = day("GELIS_TARIHI");
-    r.startTime = field("BASLANGIC_SAATI").asTime();
-    r.state = text("SERVISDURUM");
-    r.vehicleType = text("ARAC_TIPI");
-    r.plate = text("PLAKA_NO");
-    r.chassisNo = text("SASI_NO");
-    r.engineNo = text("MOTOR_NO");
-    r.make = text("MARKA");
-    r.model = text("MODEL");
-    r.modelYear = field("YILI").asInteger();
-    r.km = field("KM").asInteger();
-    r.fuel = text("YAKIT");
-    r.colour = text("RENK");
-    r.firstRegistration = day("TRAFIK_CIKIS");
     r.lastService = day("SON_BAKIM_TARIHI");
-    r.warrantyStart = day("G_BASLANGIC");
-    r.warrantyEnd = day("G_BITIS");
-    r.registration = text("RUHSAT");
-    r.spareWheel = text("STEPNE");
-    r.radio = text("RADYO");
-    r.jack = text("KRIKO");
-    r.complaint = text("SIKAYET");
-    r.note = text("SERVIS_NOTU");
-    r.technician = text("TEKNISYEN");
-    r.inspector = text("KONTROL_USTASI");
-    r.deliveredBy = text("TESLIM_EDEN");
-    r.collectedBy = text("TESLIM_ALAN");
-    r.collectorGsm = text("TESLIM_ALAN_GSM");
-    r.deliveryDate = day("TESLIMTARIHI");
-    r.deliveryTime = field("TESLIMSAATI").asTime();
+    r.startTime = field(QStringLiteral("BASLANGIC_SAATI")).asTime();
+    r.deliveryTime = field(QStringLiteral("TESLIMSAATI")).asTime();
+    r.modelYear = field(QStringLiteral("YILI")).asInteger();
+    r.km = field(QStringLiteral("KM")).asInteger();
     for (int i = 0; i < int(r.requests.size()); ++i)
-        r.requests[size_t(i)] = job.fieldByName(QStringLiteral("ISTEK%1").arg(i + 1)).asString();
-    r.totals.total = field("TUTAR").asMoney();
-    r.totals.labour = field("ISCILIKTOPLAM").asMoney();
-    r.totals.parts = field("PARCATOPLAM").asMoney();
-    r.totals.up = field("UPTOPLAM").asMoney();
-    r.totals.discount = field("ISKONTO").asMoney();
+        r.requests[size_t(i)] = field(QStringLiteral("ISTEK%1").arg(i + 1)).asString();
+    r.totals.total = field(QStringLiteral("TUTAR")).asMoney();
+    r.totals.labour = field(QStringLiteral("ISCILIKTOPLAM")).asMoney();
+    r.totals.parts = field(QStringLiteral("PARCATOPLAM")).asMoney();
+    r.totals.up = field(QStringLiteral("UPTOPLAM")).asMoney();
+    r.totals.discount = field(QStringLiteral("ISKONTO")).asMoney();
     return r;
 }
 
@@ -251,7 +209,7 @@ JobSaveResult saveJob(kit::Connection &conn, const JobSaveInput &in, const Servi
     r.serviceNo = serviceRef;
 
     const QVariantMap values = jobValues(in, serviceNo, serviceRef, arrival);
-    const QStringList &cols = jobColumns();
+    const QStringList cols = values.keys();
     if (update) {
         QStringList sets;
         for (const QString &c : cols) sets << c + QStringLiteral(" = :") + c;
