@@ -357,20 +357,24 @@ bool discardUnsavedJob(kit::Connection &conn, const QString &serviceNo)
 
 namespace {
 
+// ":J0, :J1, ..." for the jobs, their values bound in `values`.
+QString jobList(const QStringList &jobs, QVariantMap &values)
+{
+    QStringList marks;
+    for (int i = 0; i < jobs.size(); ++i) {
+        marks << QStringLiteral(":J%1").arg(i);
+        values.insert(QStringLiteral("J%1").arg(i), jobs.at(i));
+    }
+    return marks.join(QStringLiteral(", "));
+}
+
 // Jobs without a serviskart row whose lines were all written before today
 // (a line without a date is older than the dates), among `among` when given.
 QSqlQuery abandonedJobs(kit::Connection &conn, const QStringList &among, bool lock)
 {
     QVariantMap values{{QStringLiteral("ZERO"), kit::sqlDate(QDate())}};
-    QString narrow;
-    if (!among.isEmpty()) {
-        QStringList marks;
-        for (int i = 0; i < among.size(); ++i) {
-            marks << QStringLiteral(":J%1").arg(i);
-            values.insert(QStringLiteral("J%1").arg(i), among.at(i));
-        }
-        narrow = QStringLiteral(" AND p.SERVISREFNO IN (%1)").arg(marks.join(QStringLiteral(", ")));
-    }
+    const QString narrow =
+        among.isEmpty() ? QString() : QStringLiteral(" AND p.SERVISREFNO IN (%1)").arg(jobList(among, values));
     return conn.execNamed(
         QStringLiteral("SELECT p.SERVISREFNO FROM parca AS p WHERE TRIM(p.SERVISREFNO) <> ''%1 "
                        "AND NOT EXISTS (SELECT 1 FROM serviskart AS s WHERE s.SERVISREFNO = p.SERVISREFNO) "
@@ -404,13 +408,8 @@ QStringList removeAbandonedJobLines(kit::Connection &conn)
     jobs = column(locked);
     if (jobs.isEmpty()) return {};
 
-    QStringList marks;
     QVariantMap values{{QStringLiteral("ISLEM"), stock::operation::Service}};
-    for (int i = 0; i < jobs.size(); ++i) {
-        marks << QStringLiteral(":J%1").arg(i);
-        values.insert(QStringLiteral("J%1").arg(i), jobs.at(i));
-    }
-    const QString in = marks.join(QStringLiteral(", "));
+    const QString in = jobList(jobs, values);
     // The stock cards whose totals change, locked in code order first.
     QSqlQuery cards = conn.execNamed(
         QStringLiteral("SELECT STOK_KODU FROM stok WHERE STOK_KODU IN "
