@@ -12,11 +12,7 @@
 #include "shell/anamenuform.h"
 #include "shell/menuregistry.h"
 
-#include <QLineEdit>
-#include <QTabWidget>
 #include <QTime>
-#include <QTimer>
-#include <QToolButton>
 #include <memory>
 
 using kit::Msg;
@@ -58,19 +54,7 @@ int maxCustomers(TDataModule1 &dm)
     return n < 1 ? 20 : n;
 }
 
-void enableJobPages(TCariKart_Frm *card, bool on)
-{
-    card->cxTabSheet1->setEnabled(on);
-    card->cxTabSheet2->setEnabled(on);
-    if (on) {
-        card->Timer2->stop();
-        card->RzToolbarButton6->setStyleSheet(QStringLiteral("color: black"));
-    } else {
-        card->Timer2->start();
-    }
-}
-
-// Step 8 of the openers that load a saved job.
+// A saved job of the account into the buffers, and the page the card opens on.
 void loadExistingJob(TCariKart_Frm *card, CardOpener op, const CardSource &src, TDataModule1 &dm, TDataModule2 &dm2)
 {
     kit::SqlQuery *list = dm.sqlservisliste;
@@ -78,27 +62,26 @@ void loadExistingJob(TCariKart_Frm *card, CardOpener op, const CardSource &src, 
         setAndOpen(dm.sqltumservisler, QStringLiteral("Select * from serviskart\nWhere SERVISREFNO=:SERVISREFNO"),
                    {{QStringLiteral("SERVISREFNO"), src.serviceRef}});
 
+    // The customer grid opens the account's latest job, the service lists
+    // the job row they stand on.
     QVariantMap jobRow;
-    if (list->isEmpty()) {
-        enableJobPages(card, false);
-        if (op != CardOpener::CustomerGrid) card->servisdurum = QStringLiteral("Yeni");
-    } else {
+    if (!list->isEmpty()) {
         if (op == CardOpener::CustomerGrid) {
             list->last();
             jobRow = currentRow(*list);
         } else {
             jobRow = currentRow(*dm.sqltumservisler);
         }
-        if (!jobRow.isEmpty()) {
-            fillJobBuffer(*dm2.hafizaservis, jobRow);
-            appendJobLines(*dm2.hafizaparca, card->connection(), jobRow.value(QStringLiteral("SERVISREFNO")).toString());
-            card->servisdurum = QStringLiteral("Eski");
-            enableJobPages(card, true);
-        } else {
-            enableJobPages(card, false);
-            card->servisdurum = QStringLiteral("Yeni");
-        }
     }
+    if (!jobRow.isEmpty()) {
+        fillJobBuffer(*dm2.hafizaservis, jobRow);
+        appendJobLines(*dm2.hafizaparca, card->connection(), jobRow.value(QStringLiteral("SERVISREFNO")).toString());
+        card->servisdurum = QStringLiteral("Eski");
+    } else if (op != CardOpener::CustomerGrid) {
+        card->servisdurum = QStringLiteral("Yeni");
+    }
+    // An account without a job gets its job pages only through a new job.
+    card->enableJobPages(!jobRow.isEmpty());
 
     if (op == CardOpener::CustomerGrid) {
         if (!jobRow.isEmpty()) {
@@ -106,28 +89,30 @@ void loadExistingJob(TCariKart_Frm *card, CardOpener op, const CardSource &src, 
             // The job page shows the loaded job's last service as every job load does.
             card->reopenVehicleHistory(jobRow.value(QStringLiteral("PLAKA_NO")).toString());
         }
-        card->cxPageControl1->setCurrentIndex(list->recordCount() <= 1 ? 3 : 1);
+        // One visit or none: the account's movements are what there is to see.
+        card->showPage(list->recordCount() <= 1 ? TCariKart_Frm::MovementsPage : TCariKart_Frm::VisitsPage);
         return;
     }
     card->SERVISREFNO = currentRow(*dm.sqltumservisler).value(QStringLiteral("SERVISREFNO")).toString();
     if (!card->SERVISREFNO.isEmpty())
         list->locate(QStringLiteral("SERVISREFNO"), card->SERVISREFNO, kit::LocateOption::CaseInsensitive);
     card->reopenVehicleHistory(jobRow.value(QStringLiteral("PLAKA_NO")).toString());
-    card->cxPageControl1->setCurrentIndex(list->recordCount() <= 1 ? 0 : 1);
-    card->cxPageControl1->setEnabled(true);
-    card->cxPageControl1->setCurrentIndex(0);
+    card->showJobPage();
 }
 
-// Step 8 of the openers that start a new job.
+// A new job, not yet saved, in the service buffer (left in edit), with the
+// vehicle the opener knows for it.
 void startNewJob(TCariKart_Frm *card, CardOpener op, const CardSource &src, TDataModule1 &dm, TDataModule2 &dm2)
 {
     kit::SqlQuery *list = dm.sqlservisliste;
     kit::Dataset *job = dm2.hafizaservis;
-    card->cxPageControl1->setCurrentIndex(0);
+    card->showPage(TCariKart_Frm::JobPage);
     card->servisdurum = QStringLiteral("Yeni");
     TDataModule2::emptyBuffer(job);
     TDataModule2::emptyBuffer(dm2.hafizaparca);
 
+    // The service list's opener takes the vehicle of the account's latest
+    // job; the plate box the earliest job of the account with that plate.
     QVariantMap vehicle;
     if (op == CardOpener::ServicePopup && !list->isEmpty()) {
         list->last();
@@ -142,7 +127,6 @@ void startNewJob(TCariKart_Frm *card, CardOpener op, const CardSource &src, TDat
         q->first();
         vehicle = currentRow(*q);
         card->reopenVehicleHistory(vehicle.value(QStringLiteral("PLAKA_NO")).toString());
-        card->RzToolbarButton6->setStyleSheet(QStringLiteral("color: black"));
     }
 
     job->append();
@@ -152,18 +136,21 @@ void startNewJob(TCariKart_Frm *card, CardOpener op, const CardSource &src, TDat
     job->fieldByName(QStringLiteral("SERVISDURUM"))
         .setValue(op == CardOpener::CustomerPopup ? QStringLiteral("Serviste") : QStringLiteral("Açık"));
     if (!vehicle.isEmpty()) copyVehicleOfJob(*job, vehicle);
-    if (op == CardOpener::PlateBox) {
-        if (vehicle.value(QStringLiteral("PLAKA_NO")).toString().isEmpty())
-            job->fieldByName(QStringLiteral("PLAKA_NO")).setValue(src.plateBoxText);
-        card->yeniservisno();
-        job->fieldByName(QStringLiteral("SERVISNO")).setValue(card->servisno);
-        job->fieldByName(QStringLiteral("SERVISREFNO")).setValue(card->servisno);
-        enableJobPages(card, true);
-        card->cxPageControl1->setEnabled(true);
-        if (AnaMenu_Frm) AnaMenu_Frm->Timer1->stop();
-    } else {
-        enableJobPages(card, !list->isEmpty());
+
+    if (op != CardOpener::PlateBox) {
+        card->enableJobPages(!list->isEmpty());
+        return;
     }
+    // The plate box opens a numbered job for the plate as typed, whether or
+    // not the account has had a job before.
+    if (vehicle.value(QStringLiteral("PLAKA_NO")).toString().isEmpty())
+        job->fieldByName(QStringLiteral("PLAKA_NO")).setValue(src.plateBoxText);
+    card->yeniservisno();
+    job->fieldByName(QStringLiteral("SERVISNO")).setValue(card->servisno);
+    job->fieldByName(QStringLiteral("SERVISREFNO")).setValue(card->servisno);
+    card->enableJobPages(true);
+    card->showJobPage();
+    if (AnaMenu_Frm) AnaMenu_Frm->stopBlink();
 }
 
 } // namespace
@@ -180,7 +167,7 @@ TCariKart_Frm *prepareCard(CardOpener op, const CardSource &src)
     TDataModule2 &dm2 = *DataModule2;
     const bool fromCustomers = op == CardOpener::CustomerGrid || op == CardOpener::CustomerPopup;
 
-    // 1. The source list must have a row.
+    // The opener's source must have a row; it names the account to open.
     QString accountRef;
     switch (op) {
     case CardOpener::CustomerGrid:
@@ -202,11 +189,11 @@ TCariKart_Frm *prepareCard(CardOpener op, const CardSource &src)
 
     std::unique_ptr<TCariKart_Frm> card;
     try {
-        // 2. The card and the lists its pick boxes show.
+        // The card, and its pick lists as they stand now.
         card = std::make_unique<TCariKart_Frm>(AnaMenu_Frm);
         reopenLookups(dm);
 
-        // 3. The account's row: the list's own, or read by its reference.
+        // The account's row: the customer list's own, or read by its reference.
         bool exists = false;
         if (fromCustomers) {
             exists = card->connection()
@@ -233,7 +220,8 @@ TCariKart_Frm *prepareCard(CardOpener op, const CardSource &src)
         const QVariantMap account = currentRow(*dm.sqlhesap);
         accountRef = account.value(QStringLiteral("HESAPREFNO")).toString();
 
-        // 4. Movements and 5. jobs of the account.
+        // The card's movement and visit pages list this account only, its
+        // latest arrival current.
         setAndOpen(dm.sqlhesaphareket,
                    QStringLiteral("Select * from hesaphareket\nWhere HESAPREFNO=:HESAPREFNO\norder by TARIH,SN"),
                    {{QStringLiteral("HESAPREFNO"), accountRef}});
@@ -243,17 +231,16 @@ TCariKart_Frm *prepareCard(CardOpener op, const CardSource &src)
         dm.sqlservisliste->open();
         dm.sqlservisliste->last();
 
-        // 6. The buffers.
+        // The customer as the list holds it; no job yet.
         TDataModule2::emptyBuffer(dm2.hafizaservis);
         TDataModule2::emptyBuffer(dm2.hafizaparca);
         fillCustomerBuffer(*dm2.hafizahesap, account, op == CardOpener::CustomerGrid);
 
-        // 7 and 8.
         card->HESAPREFNO = accountRef;
         if (isNewJob(op)) startNewJob(card.get(), op, src, dm, dm2);
         else loadExistingJob(card.get(), op, src, dm, dm2);
 
-        // 9.
+        // The workstation the job is saved from.
         card->HOST = AnaMenu_Frm ? AnaMenu_Frm->HOST : session().host;
         card->IP = AnaMenu_Frm ? AnaMenu_Frm->IP : session().ip;
     } catch (const accounts::ServiceJobRefused &e) {
@@ -278,7 +265,7 @@ void afterCardClosed(CardOpener op, const QString &accountCode)
             if (!accountCode.isEmpty())
                 dm.sqlhesap->locate(QStringLiteral("HESAP_KODU"), accountCode, kit::LocateOption::CaseInsensitive);
             setAndOpen(dm.sqltumservisler, OpenJobsSql, openJobs);
-            if (AnaMenu_Frm) AnaMenu_Frm->cxTextEdit1->clear();
+            if (AnaMenu_Frm) AnaMenu_Frm->clearSearch();
             break;
         case CardOpener::ServiceGrid:
         case CardOpener::VehicleList:
@@ -324,23 +311,4 @@ void registerAccountOpeners()
                           [] { accounts::openCard(CardOpener::CustomerPopup); });
     shell::registerOpener(QStringLiteral("Servis Listesi: Yeni Servis Aç"),
                           [] { accounts::openCard(CardOpener::ServicePopup); });
-    // The new-service page's vehicle list and plate box: the main window's
-    // own queries hold the row and the link the page last found.
-    shell::registerOpener(QStringLiteral("Yeni Servis Sayfası: İncele"), [] {
-        auto *q = AnaMenu_Frm ? AnaMenu_Frm->findChild<kit::SqlQuery *>(QStringLiteral("sqlaracbilgi")) : nullptr;
-        if (!q || !q->isActive() || q->isEmpty()) return;
-        accounts::CardSource src;
-        src.accountCode = q->fieldByName(QStringLiteral("HESAP_KODU")).asString();
-        src.serviceRef = q->fieldByName(QStringLiteral("SERVISREFNO")).asString();
-        accounts::openCard(CardOpener::VehicleList, src);
-    });
-    shell::registerOpener(QStringLiteral("Yeni Servis Sayfası: Yeni Servis Aç"), [] {
-        auto *link = AnaMenu_Frm ? AnaMenu_Frm->findChild<kit::SqlQuery *>(QStringLiteral("sqlarachesap")) : nullptr;
-        if (!link || !link->isActive() || link->isEmpty()) return;
-        accounts::CardSource src;
-        src.accountCode = link->fieldByName(QStringLiteral("HESAP_KODU")).asString();
-        src.linkPlate = link->fieldByName(QStringLiteral("PLAKA_NO")).asString();
-        if (auto *box = AnaMenu_Frm->findChild<QLineEdit *>(QStringLiteral("cxButtonEdit1"))) src.plateBoxText = box->text();
-        accounts::openCard(CardOpener::PlateBox, src);
-    });
 }

@@ -17,7 +17,7 @@ enum class CardOpener {
     PlateBox,       // "Yeni Servis Aç" of the plate box: a new, numbered job for the linked plate
 };
 
-// What the openers that do not start from the main window's lists are given.
+// What the openers that start from the new-service page are given.
 struct CardSource {
     QString accountCode;    // the vehicle row's or the plate link's HESAP_KODU
     QString serviceRef;     // vehicle list: the vehicle row's SERVISREFNO
@@ -39,11 +39,9 @@ QString missingAccountText();
 
 } // namespace accounts
 
-// Registers the openers under the main window's keys:
+// Registers the openers of the main window's two lists under its keys:
 //   "Müşteri Kartını Aç", "Servis Kartını Aç",
-//   "Müşteri Listesi: Yeni Servis Kartı Aç", "Servis Listesi: Yeni Servis Aç",
-//   "Yeni Servis Sayfası: İncele" (vehicle list; reads the main window's
-//   query "sqlaracbilgi") and "Yeni Servis Sayfası: Yeni Servis Aç" (plate
-//   box; reads the main window's query "sqlarachesap" and box "cxButtonEdit1").
+//   "Müşteri Listesi: Yeni Servis Kartı Aç", "Servis Listesi: Yeni Servis Aç".
+// The new-service page calls openCard() itself with the vehicle row or the
+// plate link it found.
 void registerAccountOpeners();
-

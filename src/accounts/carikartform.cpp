@@ -23,11 +23,14 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -61,6 +64,19 @@ QLabel *caption(const char *text, QWidget *parent)
     auto *l = new QLabel(QString::fromUtf8(text), parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
+}
+
+// A caption-and-field form with little space between its rows, so the job
+// page leaves the line grid room on an 800-pixel screen.
+QFormLayout *compactForm(QWidget *host)
+{
+    auto *f = new QFormLayout(host);
+    f->setContentsMargins(6, 4, 6, 4);
+    f->setVerticalSpacing(2);
+    f->setHorizontalSpacing(6);
+    f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    f->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return f;
 }
 
 kit::DbTextEdit *textEdit(QWidget *parent, const char *name, bool readOnly = false)
@@ -116,21 +132,24 @@ TCariKart_Frm::TCariKart_Frm(QWidget *parent) : kit::Form(parent)
     buildHeader(headerBox);
     left->addWidget(headerBox);
 
-    auto *arrows = new QHBoxLayout;
-    RzShapeButton1 = named(new QToolButton(this), "RzShapeButton1");
+    cxPageControl1 = named(new QTabWidget(this), "cxPageControl1");
+    // The two arrows sit beside the page tabs, above the pages, and take no
+    // row of their own.
+    auto *arrows = new QWidget(cxPageControl1);
+    auto *arrowRow = new QHBoxLayout(arrows);
+    arrowRow->setContentsMargins(0, 0, 0, 2);
+    RzShapeButton1 = named(new QToolButton(arrows), "RzShapeButton1");
     RzShapeButton1->setArrowType(Qt::LeftArrow);
     RzShapeButton1->setToolTip(QStringLiteral("Önceki Servis"));
-    RzShapeButton2 = named(new QToolButton(this), "RzShapeButton2");
+    RzShapeButton2 = named(new QToolButton(arrows), "RzShapeButton2");
     RzShapeButton2->setArrowType(Qt::RightArrow);
     RzShapeButton2->setToolTip(QStringLiteral("Sonraki Servis"));
-    arrows->addWidget(RzShapeButton1);
-    arrows->addWidget(RzShapeButton2);
-    arrows->addStretch();
-    left->addLayout(arrows);
+    arrowRow->addWidget(RzShapeButton1);
+    arrowRow->addWidget(RzShapeButton2);
+    cxPageControl1->setCornerWidget(arrows, Qt::TopRightCorner);
     connect(RzShapeButton1, &QToolButton::clicked, this, &TCariKart_Frm::RzShapeButton1Click);
     connect(RzShapeButton2, &QToolButton::clicked, this, &TCariKart_Frm::RzShapeButton2Click);
 
-    cxPageControl1 = named(new QTabWidget(this), "cxPageControl1");
     cxTabSheet1 = buildJobPage();
     cxTabSheet2 = buildVisitsPage();
     cxTabSheet3 = buildNoticesPage();
@@ -165,7 +184,7 @@ TCariKart_Frm::TCariKart_Frm(QWidget *parent) : kit::Form(parent)
     });
     bindKey(Qt::Key_F6, RzToolButton1);
     bindKey(Qt::Key_F7, RzToolButton2);
-    resize(1200, 800);
+    // Maximised; restored, the card takes the size its pages need.
     setWindowState(Qt::WindowMaximized);
 }
 
@@ -236,7 +255,6 @@ void TCariKart_Frm::buildTools(QWidget *host)
 {
     auto *v = new QVBoxLayout(host);
     v->setContentsMargins(0, 0, 0, 0);
-    host->setFixedWidth(150);
     RzToolbarButton6 = toolButton(host, "RzToolbarButton6", "Yeni Servis Aç", "Yeni Servis Kartı Aç");
     RzToolbarButton7 = toolButton(host, "RzToolbarButton7", "Servis Kayıt", "Servis Bilgilerini Kaydet");
     RzToolbarButton8 = toolButton(host, "RzToolbarButton8", "Servis İptal");
@@ -251,10 +269,15 @@ void TCariKart_Frm::buildTools(QWidget *host)
     ServisFormuYazdr1->setObjectName(QStringLiteral("ServisFormuYazdr1"));
     yazdirButton->setMenu(printMenu);
     yazdirButton->setPopupMode(QToolButton::InstantPopup);
+    // The column is as wide as its widest caption: the pages get the rest.
+    int width = 0;
     for (QToolButton *b : {RzToolbarButton6, RzToolbarButton7, RzToolbarButton8, RzToolbarButton19, RzToolbarButton20,
-                           RzToolbarButton21, yazdirButton})
+                           RzToolbarButton21, yazdirButton}) {
         v->addWidget(b);
+        width = qMax(width, b->sizeHint().width() + 16);
+    }
     v->addStretch();
+    host->setFixedWidth(width);
 
     // Editing and deleting the account belong to the account side of the card.
     RzToolbarButton19->setEnabled(false);
@@ -272,8 +295,8 @@ QWidget *TCariKart_Frm::buildJobPage()
 {
     auto *page = named(new QWidget, "cxTabSheet1");
     auto *outer = new QVBoxLayout(page);
-    auto *fields = new QHBoxLayout;
-    outer->addLayout(fields);
+    outer->setContentsMargins(6, 6, 6, 6);
+    outer->setSpacing(4);
 
     TDataModule1 *dm = DataModule1;
     servisTuruBox = comboBox(page, "servisTuruBox", dm ? dm->servisturu : nullptr, "SERVISTURU", false);
@@ -302,32 +325,47 @@ QWidget *TCariKart_Frm::buildJobPage()
     teslimTarihiEdit = named(new kit::DbDateEdit(page), "teslimTarihiEdit");
     teslimSaatiEdit = named(new kit::DbTimeEdit(page), "teslimSaatiEdit");
     servisNotuMemo = named(new kit::DbMemo(page), "servisNotuMemo");
-    servisNotuMemo->setMaximumHeight(60);
     sonBakimLabel = named(new QLabel(page), "sonBakimLabel");
     sonKmLabel = named(new QLabel(page), "sonKmLabel");
 
-    // Job and vehicle
-    auto *jobBox = new QGroupBox(page);
-    auto *jf = new QFormLayout(jobBox);
-    jf->addRow(QStringLiteral("Servis Türü :"), servisTuruBox);
+    // Widths that show a whole service number, a whole chassis number and a
+    // staff member's full name; the requests take what is left.
+    const QFontMetrics fm = page->fontMetrics();
+    servisNoEdit->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("SRVWW000000WWWWWWW")) + 16);
+    sasiNoEdit->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("WVWZZZ3CZWE123456")) + 16);
+    for (QComboBox *c : {teknisyenBox, teslimEdenBox, kontrolUstasiBox}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(24);
+    }
+
+    // The job with its delivery beside the vehicle, one field a row; the
+    // last service the vehicle history shows closes both columns.
+    auto *jobBox = named(new QGroupBox(page), "jobBox");
+    auto *jf = compactForm(jobBox);
     jf->addRow(QStringLiteral("Servis No :"), servisNoEdit);
+    jf->addRow(QStringLiteral("Servis Türü :"), servisTuruBox);
     jf->addRow(QStringLiteral("Geliş Tarihi :"), gelisTarihiEdit);
     jf->addRow(QStringLiteral("İşe Baş. Saati :"), baslangicSaatiEdit);
     jf->addRow(QStringLiteral("Servis Durumu :"), servisDurumBox);
     jf->addRow(QStringLiteral("Teknisyen :"), teknisyenBox);
     jf->addRow(QStringLiteral("Kontrol Ustası :"), kontrolUstasiBox);
+    jf->addRow(QStringLiteral("Teslim Eden :"), teslimEdenBox);
+    jf->addRow(QStringLiteral("Teslim Alan :"), teslimAlanEdit);
+    jf->addRow(QStringLiteral("Teslim Alan Gsm :"), teslimAlanGsmEdit);
+    jf->addRow(QStringLiteral("Teslim Tarihi :"), teslimTarihiEdit);
+    jf->addRow(QStringLiteral("Teslim Saati :"), teslimSaatiEdit);
     jf->addRow(QStringLiteral("Son B. Tarihi :"), sonBakimLabel);
-    jf->addRow(QStringLiteral("Son Km :"), sonKmLabel);
-    fields->addWidget(jobBox);
 
-    auto *vehicleBox = new QGroupBox(page);
-    auto *vf = new QFormLayout(vehicleBox);
+    auto *vehicleBox = named(new QGroupBox(page), "vehicleBox");
+    auto *vf = compactForm(vehicleBox);
     vf->addRow(QStringLiteral("Plaka No :"), cxDBTextEdit2);
     vf->addRow(QStringLiteral("Araç Tipi :"), aracTipiBox);
     vf->addRow(QStringLiteral("Marka :"), markaBox);
     vf->addRow(QStringLiteral("Model :"), modelBox);
     vf->addRow(QStringLiteral("Model Yılı :"), yiliEdit);
     auto *kmRow = new QHBoxLayout;
+    kmEdit->setMaximumWidth(fm.horizontalAdvance(QStringLiteral("00000000")) + 12);
+    yakitEdit->setMaximumWidth(fm.horizontalAdvance(QStringLiteral("0000000000")) + 12);
     kmRow->addWidget(kmEdit);
     kmRow->addWidget(yakitEdit);
     vf->addRow(QStringLiteral("Km / Yakıt :"), kmRow);
@@ -337,38 +375,36 @@ QWidget *TCariKart_Frm::buildJobPage()
     vf->addRow(QStringLiteral("Trafiğe Çıkış :"), trafikCikisEdit);
     vf->addRow(QStringLiteral("G.Başlangıç :"), gBaslangicEdit);
     vf->addRow(QStringLiteral("G. Bitiş :"), gBitisEdit);
-    fields->addWidget(vehicleBox);
+    vf->addRow(QStringLiteral("Son Km :"), sonKmLabel);
 
-    // Customer requests
-    auto *requestBox = new QGroupBox(QStringLiteral("Müşteri İstekleri"), page);
-    auto *rf = new QFormLayout(requestBox);
+    auto *requestBox = named(new QGroupBox(QStringLiteral("Müşteri İstekleri"), page), "requestBox");
+    auto *rf = compactForm(requestBox);
     for (int i = 0; i < 12; ++i) {
         istekEdits[i] = new kit::DbTextEdit(requestBox);
         istekEdits[i]->setObjectName(QStringLiteral("istek%1Edit").arg(i + 1));
         rf->addRow(QStringLiteral("%1 -").arg(i + 1), istekEdits[i]);
     }
-    fields->addWidget(requestBox, 1);
 
-    // Delivery and accessories
-    auto *deliveryBox = new QGroupBox(page);
-    auto *df = new QFormLayout(deliveryBox);
-    df->addRow(QStringLiteral("Teslim Eden :"), teslimEdenBox);
-    df->addRow(QStringLiteral("Teslim Alan :"), teslimAlanEdit);
-    df->addRow(QStringLiteral("Teslim Alan Gsm :"), teslimAlanGsmEdit);
-    df->addRow(QStringLiteral("Teslim Tarihi :"), teslimTarihiEdit);
-    df->addRow(QStringLiteral("Teslim Saati :"), teslimSaatiEdit);
-    radyoCheck = named(new kit::DbCheckBox(QStringLiteral("Radyo Teyp"), kit::DbCheckBox::XEmpty, deliveryBox), "radyoCheck");
-    krikoCheck = named(new kit::DbCheckBox(QStringLiteral("Kriko"), kit::DbCheckBox::XEmpty, deliveryBox), "krikoCheck");
-    ruhsatCheck = named(new kit::DbCheckBox(QStringLiteral("Ruhsat"), kit::DbCheckBox::XEmpty, deliveryBox), "ruhsatCheck");
-    stepneCheck = named(new kit::DbCheckBox(QStringLiteral("Stepne"), kit::DbCheckBox::XEmpty, deliveryBox), "stepneCheck");
-    auto *acc = new QGridLayout;
-    acc->addWidget(radyoCheck, 0, 0);
-    acc->addWidget(krikoCheck, 0, 1);
-    acc->addWidget(ruhsatCheck, 1, 0);
-    acc->addWidget(stepneCheck, 1, 1);
-    df->addRow(QStringLiteral("Emanetler :"), acc);
-    df->addRow(QStringLiteral("Servis Notu :"), servisNotuMemo);
-    fields->addWidget(deliveryBox);
+    auto *fields = new QHBoxLayout;
+    fields->setSpacing(6);
+    fields->addWidget(jobBox);
+    fields->addWidget(vehicleBox);
+    fields->addWidget(requestBox, 1);
+    outer->addLayout(fields);
+
+    // Accessories and the note, across the page under the fields.
+    radyoCheck = named(new kit::DbCheckBox(QStringLiteral("Radyo Teyp"), kit::DbCheckBox::XEmpty, page), "radyoCheck");
+    krikoCheck = named(new kit::DbCheckBox(QStringLiteral("Kriko"), kit::DbCheckBox::XEmpty, page), "krikoCheck");
+    ruhsatCheck = named(new kit::DbCheckBox(QStringLiteral("Ruhsat"), kit::DbCheckBox::XEmpty, page), "ruhsatCheck");
+    stepneCheck = named(new kit::DbCheckBox(QStringLiteral("Stepne"), kit::DbCheckBox::XEmpty, page), "stepneCheck");
+    servisNotuMemo->setFixedHeight(fm.lineSpacing() * 2 + 12);
+    auto *extras = new QHBoxLayout;
+    extras->addWidget(new QLabel(QStringLiteral("Emanetler :"), page));
+    for (QWidget *w : {radyoCheck, krikoCheck, ruhsatCheck, stepneCheck}) extras->addWidget(w);
+    extras->addSpacing(12);
+    extras->addWidget(new QLabel(QStringLiteral("Servis Notu :"), page));
+    extras->addWidget(servisNotuMemo, 1);
+    outer->addLayout(extras);
 
     // Part and labour lines
     auto *lineTools = new QHBoxLayout;
@@ -437,12 +473,44 @@ QWidget *TCariKart_Frm::buildJobPage()
     connect(parcagrid, &kit::Grid::rowDoubleClicked, this, &TCariKart_Frm::parcagridDblClick);
 
     bindJobEditors();
+    // A text longer than its box shows its start, as the user would read it.
+    for (kit::DbTextEdit *e : page->findChildren<kit::DbTextEdit *>())
+        connect(e, &QLineEdit::textChanged, e, [e] {
+            if (!e->hasFocus()) e->setCursorPosition(0);
+        });
     for (QWidget *w : QList<QWidget *>{cxDBTextEdit2, markaBox, modelBox, kmEdit, yiliEdit, servisTuruBox,
                                        servisDurumBox, teknisyenBox, teslimEdenBox, kontrolUstasiBox})
         w->installEventFilter(this);
     for (QComboBox *c : {markaBox, modelBox})
         if (c->lineEdit()) c->lineEdit()->installEventFilter(this);
     return page;
+}
+
+void TCariKart_Frm::fitLineColumns()
+{
+    // Amounts are as wide as their caption or a large value with its
+    // currency (the footer sums carry it); codes as wide as a typical code;
+    // the operation or part name takes what is left. So at 1280 pixels the
+    // amounts and the line totals stay in view.
+    static const std::pair<const char *, const char *> samples[] = {
+        {"RecId", "999"},           {"STOK_KODU", "MOBIL-5W30-4LT"}, {"BARKOD", "8690000000000"},
+        {"ISLEM_KODU", "HI - İşçilik"}, {"MIKTAR", "1.000,00"},      {"SATIS_FIYATI", "99.999,99 TL"},
+        {"TOPLAM", "999.999,99 TL"}, {"KDV", "20,00"},               {"KDVTUTAR", "99.999,99 TL"},
+        {"ISKONTOTUTAR", "99.999,99 TL"}, {"TUTAR", "999.999,99 TL"}};
+    QTableView *view = parcagrid->view();
+    const QFontMetrics values = view->fontMetrics();
+    const QFontMetrics captions = parcagrid->header()->fontMetrics();
+    const auto captionWidth = [&](const QString &field) { return captions.horizontalAdvance(parcagrid->caption(field)) + 10; };
+    int used = 0;
+    for (const auto &[name, sample] : samples) {
+        const QString field = QLatin1String(name);
+        const int valueWidth = values.horizontalAdvance(QString::fromUtf8(sample)) + 10;
+        const int w = field == u"STOK_KODU" ? valueWidth : qMax(captionWidth(field), valueWidth);
+        parcagrid->setColumnWidth(field, w);
+        if (parcagrid->isColumnVisible(field)) used += w;
+    }
+    const int room = parcagrid->width() - 2 * view->frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - used;
+    parcagrid->setColumnWidth(QStringLiteral("STOK_ADI"), qMax(captionWidth(QStringLiteral("STOK_ADI")), room));
 }
 
 void TCariKart_Frm::bindJobEditors()
@@ -689,6 +757,7 @@ bool TCariKart_Frm::formKeyDown(QKeyEvent *)
 
 bool TCariKart_Frm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == parcagrid && event->type() == QEvent::Resize) fitLineColumns();
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
@@ -782,6 +851,21 @@ void TCariKart_Frm::Timer1Timer()
 {
     // The save notice closes itself; the timer only has to stop.
     Timer1->stop();
+}
+
+void TCariKart_Frm::enableJobPages(bool on)
+{
+    cxTabSheet1->setEnabled(on);
+    cxTabSheet2->setEnabled(on);
+    setBlinking(!on);
+}
+
+void TCariKart_Frm::showPage(Page page) { cxPageControl1->setCurrentIndex(page); }
+
+void TCariKart_Frm::showJobPage()
+{
+    cxPageControl1->setEnabled(true);
+    showPage(JobPage);
 }
 
 void TCariKart_Frm::setBlinking(bool on)

@@ -60,6 +60,15 @@ public:
     QString hanegoruntu, haneedit;
     QString servisdegisim;    // "x" after the part picker changed a line
 
+    // ---- what the openers ask of the card
+    enum Page { JobPage = 0, VisitsPage = 1, NoticesPage = 2, MovementsPage = 3 };
+    // The job page and the earlier visits open once the customer has a job;
+    // while they are closed "Yeni Servis Aç" blinks to ask for one.
+    void enableJobPages(bool on);
+    void showPage(Page page);
+    // The page control open, on the job page.
+    void showJobPage();
+
     // ---- frame
     QTabWidget *cxPageControl1;
     QWidget *cxTabSheet1, *cxTabSheet2, *cxTabSheet3, *cxTabSheet4;
@@ -194,6 +203,8 @@ private:
     QWidget *buildNoticesPage();
     QWidget *buildMovementsPage();
     void bindJobEditors();
+    // Fits the line grid's columns to its width, the name taking what is left.
+    void fitLineColumns();
 
     // Common steps of the job editor.
     void startNewJobBuffers();

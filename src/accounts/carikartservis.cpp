@@ -136,10 +136,8 @@ void TCariKart_Frm::RzToolbarButton6Click()
     job->post();
     serinouretildi = true;
 
-    cxTabSheet1->setEnabled(true);
-    cxTabSheet2->setEnabled(true);
-    setBlinking(false);
-    cxPageControl1->setCurrentIndex(0);
+    enableJobPages(true);
+    showJobPage();
     gridkilitle();
     servisTuruBox->setFocus();
     reopenVehicleHistory(cxDBTextEdit2->text());
@@ -222,7 +220,7 @@ bool TCariKart_Frm::saveJob()
     if (cxPageControl1->currentIndex() == 0) gelisTarihiEdit->setFocus();
 
     accounts::JobSaveInput in;
-    in.job = accounts::currentRow(*job);
+    in.job = accounts::JobRecord::fromBuffer(*job);
     in.accountCode = customerField("HESAP_KODU");
     in.accountName = customerField("HESAP_ADI");
     in.accountRef = HESAPREFNO;

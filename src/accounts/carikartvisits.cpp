@@ -188,11 +188,8 @@ void TCariKart_Frm::RzToolbarButton15Click()
     const QVariantMap row = accounts::currentRow(*list);
     if (!leaveCurrentJob()) return;
 
-    cxTabSheet1->setEnabled(true);
-    cxTabSheet2->setEnabled(true);
-    cxPageControl1->setEnabled(true);
-    setBlinking(false);
-    cxPageControl1->setCurrentIndex(0);
+    enableJobPages(true);
+    showJobPage();
     servisdurum = QStringLiteral("Yeni");
     TDataModule2::emptyBuffer(job);
     TDataModule2::emptyBuffer(DataModule2->hafizaparca);

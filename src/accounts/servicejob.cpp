@@ -18,78 +18,41 @@ using kit::Money;
 
 namespace {
 
-QString text(const QVariantMap &m, const char *field)
-{
-    const QVariant v = m.value(QLatin1String(field));
-    return v.isNull() ? QStringLiteral("") : v.toString();
-}
-
-// An INT column's value; one it cannot hold stops the save (never wraps).
-int integer(const QVariantMap &m, const char *field)
-{
-    const QVariant v = m.value(QLatin1String(field));
-    if (v.isNull()) return 0;
-    const QString why = kit::Dataset::refusal({QLatin1String(field), kit::FieldType::Integer}, v);
-    if (!why.isEmpty()) throw kit::NumberError(why);
-    return v.toInt();
-}
-
-QVariant money(const QVariantMap &m, const char *field)
-{
-    return QVariant::fromValue(kit::moneyFromVariant(m.value(QLatin1String(field))));
-}
-
-QDate date(const QVariantMap &m, const char *field) { return kit::dateFromVariant(m.value(QLatin1String(field))); }
+// The driver binds a null text as NULL; a text column the card writes gets
+// an empty text instead.
+QVariant textValue(const QString &s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
 
 // An empty date is stored as the zero date, never as NULL.
 QString storedDate(const QDate &d) { return kit::sqlDate(d); }
 
-QVariant timeOf(const QVariantMap &m, const char *field)
-{
-    const QVariant v = m.value(QLatin1String(field));
-    if (v.isNull() || !v.isValid()) return QVariant(QMetaType::fromType<QTime>());
-    const QTime t = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
-    return t.isValid() ? QVariant(t) : QVariant(QMetaType::fromType<QTime>());
-}
+QVariant storedTime(const QTime &t) { return t.isValid() ? QVariant(t) : QVariant(QMetaType::fromType<QTime>()); }
 
-// The serviskart columns the card writes, in the order of the statement.
-const QStringList &jobColumns()
-{
-    static const QStringList cols = [] {
-        QStringList c{QStringLiteral("HESAP_KODU"),    QStringLiteral("HESAP_ADI"),       QStringLiteral("KULLANICI_ADI"),
-                      QStringLiteral("HOST"),          QStringLiteral("IP"),              QStringLiteral("HESAPREFNO"),
-                      QStringLiteral("SERVISTURU"),    QStringLiteral("SERVISNO"),        QStringLiteral("SERVISREFNO"),
-                      QStringLiteral("GELIS_TARIHI"),  QStringLiteral("ARAC_TIPI"),       QStringLiteral("PLAKA_NO"),
-                      QStringLiteral("SASI_NO"),       QStringLiteral("MOTOR_NO"),        QStringLiteral("MARKA"),
-                      QStringLiteral("MODEL"),         QStringLiteral("YILI"),            QStringLiteral("KM"),
-                      QStringLiteral("YAKIT"),         QStringLiteral("RUHSAT"),          QStringLiteral("STEPNE"),
-                      QStringLiteral("RADYO"),         QStringLiteral("KRIKO"),           QStringLiteral("RENK"),
-                      QStringLiteral("SIKAYET"),       QStringLiteral("SERVIS_NOTU"),     QStringLiteral("TESLIM_EDEN"),
-                      QStringLiteral("TESLIM_ALAN"),   QStringLiteral("TESLIM_ALAN_GSM"), QStringLiteral("TRAFIK_CIKIS"),
-                      QStringLiteral("BASLANGIC_SAATI"), QStringLiteral("SON_BAKIM_TARIHI"), QStringLiteral("SON_KM"),
-                      QStringLiteral("G_BASLANGIC"),   QStringLiteral("G_BITIS"),         QStringLiteral("SERVISDURUM"),
-                      QStringLiteral("TEKNISYEN"),     QStringLiteral("KONTROL_USTASI"),  QStringLiteral("TESLIMTARIHI"),
-                      QStringLiteral("TESLIMSAATI"),   QStringLiteral("ISCILIKTOPLAM"),   QStringLiteral("PARCATOPLAM"),
-                      QStringLiteral("UPTOPLAM"),      QStringLiteral("ISKONTO"),         QStringLiteral("TUTAR")};
-        for (int i = 1; i <= 12; ++i) c << QStringLiteral("ISTEK%1").arg(i);
-        return c;
-    }();
-    return cols;
-}
+// The text and date columns a job is stored with just as the card holds them.
+const std::pair<const char *, QString JobRecord::*> JobTexts[] = {
+    {"SERVISTURU", &JobRecord::serviceType},     {"SERVISDURUM", &JobRecord::state},
+    {"ARAC_TIPI", &JobRecord::vehicleType},      {"SASI_NO", &JobRecord::chassisNo},
+    {"MOTOR_NO", &JobRecord::engineNo},          {"MARKA", &JobRecord::make},
+    {"MODEL", &JobRecord::model},                {"YAKIT", &JobRecord::fuel},
+    {"RENK", &JobRecord::colour},                {"RUHSAT", &JobRecord::registration},
+    {"STEPNE", &JobRecord::spareWheel},          {"RADYO", &JobRecord::radio},
+    {"KRIKO", &JobRecord::jack},                 {"SIKAYET", &JobRecord::complaint},
+    {"SERVIS_NOTU", &JobRecord::note},           {"TEKNISYEN", &JobRecord::technician},
+    {"KONTROL_USTASI", &JobRecord::inspector},   {"TESLIM_EDEN", &JobRecord::deliveredBy},
+    {"TESLIM_ALAN", &JobRecord::collectedBy},    {"TESLIM_ALAN_GSM", &JobRecord::collectorGsm}};
+const std::pair<const char *, QDate JobRecord::*> JobDates[] = {
+    {"TRAFIK_CIKIS", &JobRecord::firstRegistration}, {"G_BASLANGIC", &JobRecord::warrantyStart},
+    {"G_BITIS", &JobRecord::warrantyEnd},             {"TESLIMTARIHI", &JobRecord::deliveryDate}};
 
+// Every serviskart column the save writes (all but SN and FATURANO), by name.
 QVariantMap jobValues(const JobSaveInput &in, const QString &serviceNo, const QString &serviceRef, const QDate &arrival)
 {
-    const QVariantMap &j = in.job;
+    const JobRecord &j = in.job;
     QVariantMap v;
-    for (const char *f : {"SERVISTURU", "ARAC_TIPI", "SASI_NO", "MOTOR_NO", "MARKA", "MODEL", "YAKIT", "RUHSAT",
-                          "STEPNE", "RADYO", "KRIKO", "RENK", "SIKAYET", "SERVIS_NOTU", "TESLIM_EDEN", "TESLIM_ALAN",
-                          "TESLIM_ALAN_GSM", "SERVISDURUM", "TEKNISYEN", "KONTROL_USTASI"})
-        v.insert(QLatin1String(f), text(j, f));
-    for (int i = 1; i <= 12; ++i) {
-        const QString f = QStringLiteral("ISTEK%1").arg(i);
-        v.insert(f, j.value(f).isNull() ? QStringLiteral("") : j.value(f).toString());
-    }
-    v.insert(QStringLiteral("PLAKA_NO"), text(j, "PLAKA_NO").trimmed());
+    for (const auto &[column, member] : JobTexts) v.insert(QLatin1String(column), textValue(j.*member));
+    for (const auto &[column, member] : JobDates) v.insert(QLatin1String(column), storedDate(j.*member));
+    for (int i = 0; i < int(j.requests.size()); ++i)
+        v.insert(QStringLiteral("ISTEK%1").arg(i + 1), textValue(j.requests[size_t(i)]));
+    v.insert(QStringLiteral("PLAKA_NO"), j.plate.trimmed());
     v.insert(QStringLiteral("HESAP_KODU"), in.accountCode);
     v.insert(QStringLiteral("HESAP_ADI"), in.accountName);
     v.insert(QStringLiteral("HESAPREFNO"), in.accountRef);
@@ -99,22 +62,23 @@ QVariantMap jobValues(const JobSaveInput &in, const QString &serviceNo, const QS
     v.insert(QStringLiteral("SERVISNO"), serviceNo);
     v.insert(QStringLiteral("SERVISREFNO"), serviceRef);
     v.insert(QStringLiteral("GELIS_TARIHI"), storedDate(arrival));
-    v.insert(QStringLiteral("YILI"), integer(j, "YILI"));
-    v.insert(QStringLiteral("KM"), integer(j, "KM"));
-    v.insert(QStringLiteral("SON_KM"), integer(j, "KM"));
-    for (const char *f : {"TRAFIK_CIKIS", "G_BASLANGIC", "G_BITIS", "TESLIMTARIHI"})
-        v.insert(QLatin1String(f), storedDate(date(j, f)));
+    v.insert(QStringLiteral("YILI"), j.modelYear);
+    v.insert(QStringLiteral("KM"), j.km);
+    v.insert(QStringLiteral("SON_KM"), j.km);
     // The last service recorded with the job: its own when it has one, else
     // the latest the vehicle history shows, else this arrival.
-    QDate last = date(j, "SON_BAKIM_TARIHI");
+    QDate last = j.lastService;
     if (!last.isValid()) last = in.historyLastService.isValid() && !kit::isEmptyDate(in.historyLastService)
                                     ? in.historyLastService
                                     : arrival;
     v.insert(QStringLiteral("SON_BAKIM_TARIHI"), storedDate(last));
-    v.insert(QStringLiteral("BASLANGIC_SAATI"), timeOf(j, "BASLANGIC_SAATI"));
-    v.insert(QStringLiteral("TESLIMSAATI"), timeOf(j, "TESLIMSAATI"));
-    for (const char *f : {"ISCILIKTOPLAM", "PARCATOPLAM", "UPTOPLAM", "ISKONTO", "TUTAR"})
-        v.insert(QLatin1String(f), money(j, f));
+    v.insert(QStringLiteral("BASLANGIC_SAATI"), storedTime(j.startTime));
+    v.insert(QStringLiteral("TESLIMSAATI"), storedTime(j.deliveryTime));
+    v.insert(QStringLiteral("ISCILIKTOPLAM"), QVariant::fromValue(j.totals.labour));
+    v.insert(QStringLiteral("PARCATOPLAM"), QVariant::fromValue(j.totals.parts));
+    v.insert(QStringLiteral("UPTOPLAM"), QVariant::fromValue(j.totals.up));
+    v.insert(QStringLiteral("ISKONTO"), QVariant::fromValue(j.totals.discount));
+    v.insert(QStringLiteral("TUTAR"), QVariant::fromValue(j.totals.total));
     return v;
 }
 
@@ -142,6 +106,41 @@ void moveLines(kit::Connection &conn, const QString &from, const QString &to, co
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- the job
+
+JobRecord JobRecord::fromBuffer(kit::Dataset &job)
+{
+    const auto field = [&job](const QString &name) { return job.fieldByName(name); };
+    const auto day = [&field](const char *name) { return kit::dateFromVariant(field(QLatin1String(name)).value()); };
+    // An INT column's value; one it cannot hold stops the save (never wraps).
+    const auto integer = [&field](const char *name) {
+        const QVariant v = field(QLatin1String(name)).value();
+        if (v.isNull()) return 0;
+        const QString why = kit::Dataset::refusal({QLatin1String(name), kit::FieldType::Integer}, v);
+        if (!why.isEmpty()) throw kit::NumberError(why);
+        return v.toInt();
+    };
+    JobRecord r;
+    for (const auto &[column, member] : JobTexts) r.*member = field(QLatin1String(column)).asString();
+    for (const auto &[column, member] : JobDates) r.*member = day(column);
+    r.serviceNo = field(QStringLiteral("SERVISNO")).asString();
+    r.plate = field(QStringLiteral("PLAKA_NO")).asString();
+    r.arrivalDate = day("GELIS_TARIHI");
+    r.lastService = day("SON_BAKIM_TARIHI");
+    r.startTime = field(QStringLiteral("BASLANGIC_SAATI")).asTime();
+    r.deliveryTime = field(QStringLiteral("TESLIMSAATI")).asTime();
+    r.modelYear = integer("YILI");
+    r.km = integer("KM");
+    for (int i = 0; i < int(r.requests.size()); ++i)
+        r.requests[size_t(i)] = field(QStringLiteral("ISTEK%1").arg(i + 1)).asString();
+    r.totals.total = field(QStringLiteral("TUTAR")).asMoney();
+    r.totals.labour = field(QStringLiteral("ISCILIKTOPLAM")).asMoney();
+    r.totals.parts = field(QStringLiteral("PARCATOPLAM")).asMoney();
+    r.totals.up = field(QStringLiteral("UPTOPLAM")).asMoney();
+    r.totals.discount = field(QStringLiteral("ISKONTO")).asMoney();
+    return r;
+}
 
 // ---------------------------------------------------------------- numbers
 
@@ -195,12 +194,12 @@ namespace {
 JobSaveResult saveJobOnce(kit::Connection &conn, const JobSaveInput &in, const ServiceNumbers &numbers)
 {
     JobSaveResult r;
-    QDate arrival = date(in.job, "GELIS_TARIHI");
+    QDate arrival = in.job.arrivalDate;
     if (!arrival.isValid()) arrival = QDate::currentDate();
 
     kit::Transaction tx(conn);
 
-    QString serviceNo = text(in.job, "SERVISNO").trimmed();
+    QString serviceNo = in.job.serviceNo.trimmed();
     QString serviceRef = in.serviceRef.trimmed();
     bool update = false;
     if (in.existing && !serviceRef.isEmpty() && jobRowExists(conn, serviceRef)) {
@@ -221,7 +220,7 @@ JobSaveResult saveJobOnce(kit::Connection &conn, const JobSaveInput &in, const S
     r.serviceNo = serviceRef;
 
     const QVariantMap values = jobValues(in, serviceNo, serviceRef, arrival);
-    const QStringList &cols = jobColumns();
+    const QStringList cols = values.keys();
     if (update) {
         QStringList sets;
         for (const QString &c : cols) sets << c + QStringLiteral(" = :") + c;
@@ -379,6 +378,79 @@ CancelResult cancelJob(kit::Connection &conn, const QString &serviceRef)
 bool discardUnsavedJob(kit::Connection &conn, const QString &serviceNo)
 {
     return kit::runInTransaction(conn, [&] { return discardUnsavedJobOnce(conn, serviceNo); });
+}
+
+namespace {
+
+// ":J0, :J1, ..." for the jobs, their values bound in `values`.
+QString jobList(const QStringList &jobs, QVariantMap &values)
+{
+    QStringList marks;
+    for (int i = 0; i < jobs.size(); ++i) {
+        marks << QStringLiteral(":J%1").arg(i);
+        values.insert(QStringLiteral("J%1").arg(i), jobs.at(i));
+    }
+    return marks.join(QStringLiteral(", "));
+}
+
+// Jobs without a serviskart row whose lines were all written before today
+// (a line without a date is older than the dates), among `among` when given.
+QSqlQuery abandonedJobs(kit::Connection &conn, const QStringList &among, bool lock)
+{
+    QVariantMap values{{QStringLiteral("ZERO"), kit::sqlDate(QDate())}};
+    const QString narrow =
+        among.isEmpty() ? QString() : QStringLiteral(" AND p.SERVISREFNO IN (%1)").arg(jobList(among, values));
+    return conn.execNamed(
+        QStringLiteral("SELECT p.SERVISREFNO FROM parca AS p WHERE TRIM(p.SERVISREFNO) <> ''%1 "
+                       "AND NOT EXISTS (SELECT 1 FROM serviskart AS s WHERE s.SERVISREFNO = p.SERVISREFNO) "
+                       "AND NOT EXISTS (SELECT 1 FROM serviskart AS s WHERE s.SERVISNO = p.SERVISREFNO) "
+                       "GROUP BY p.SERVISREFNO HAVING IFNULL(MAX(p.TARIH), :ZERO) < CURDATE() "
+                       "ORDER BY p.SERVISREFNO%2")
+            .arg(narrow, lock ? QStringLiteral(" FOR UPDATE") : QString()),
+        values);
+}
+
+QStringList column(QSqlQuery &q)
+{
+    QStringList values;
+    while (q.next()) values << q.value(0).toString();
+    return values;
+}
+
+} // namespace
+
+QStringList removeAbandonedJobLines(kit::Connection &conn)
+{
+    // Most logins find nothing: the look without locks keeps the lines of
+    // other workstations free.
+    QSqlQuery found = abandonedJobs(conn, {}, false);
+    QStringList jobs = column(found);
+    if (jobs.isEmpty()) return {};
+
+    kit::Transaction tx(conn);
+    // Again, locked, in case a job was saved or given a line meanwhile.
+    QSqlQuery locked = abandonedJobs(conn, jobs, true);
+    jobs = column(locked);
+    if (jobs.isEmpty()) return {};
+
+    QVariantMap values{{QStringLiteral("ISLEM"), stock::operation::Service}};
+    const QString in = jobList(jobs, values);
+    // The stock cards whose totals change, locked in code order first.
+    QSqlQuery cards = conn.execNamed(
+        QStringLiteral("SELECT STOK_KODU FROM stok WHERE STOK_KODU IN "
+                       "(SELECT STOK_KODU FROM parca WHERE SERVISREFNO IN (%1)) "
+                       "OR STOK_KODU IN (SELECT STOK_KODU FROM stok_hareket WHERE REFNO IN (%1) AND ISLEM = :ISLEM) "
+                       "ORDER BY STOK_KODU FOR UPDATE")
+            .arg(in),
+        values);
+    const QStringList codes = column(cards);
+
+    stock::StockLedger ledger(conn);
+    for (const QString &job : jobs) ledger.removeDocument(job, stock::operation::Service);
+    conn.execNamed(QStringLiteral("DELETE FROM parca WHERE SERVISREFNO IN (%1)").arg(in), values);
+    ledger.recompute(ledger.touchedCodes() + codes);
+    tx.commit();
+    return jobs;
 }
 
 // ---------------------------------------------------------------- vehicle

@@ -10,9 +10,11 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 #include <QUuid>
 #include <QVariant>
 #include <QVariantMap>
+#include <array>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -72,9 +74,54 @@ QString serviceNumberPrefix(kit::Connection &conn);
 
 // ---------------------------------------------------------------- save
 
-// What the save needs besides the job buffer's fields.
+// The job as the card's job buffer holds it, one member per serviskart
+// column the card edits. An empty date or time is invalid.
+struct JobRecord {
+    QString serviceNo;           // SERVISNO
+    QString serviceType;         // SERVISTURU
+    QDate arrivalDate;           // GELIS_TARIHI
+    QTime startTime;             // BASLANGIC_SAATI
+    QString state;               // SERVISDURUM
+    QString vehicleType;         // ARAC_TIPI
+    QString plate;               // PLAKA_NO
+    QString chassisNo;           // SASI_NO
+    QString engineNo;            // MOTOR_NO
+    QString make;                // MARKA
+    QString model;               // MODEL
+    int modelYear = 0;           // YILI
+    int km = 0;                  // KM
+    QString fuel;                // YAKIT
+    QString colour;              // RENK
+    QDate firstRegistration;     // TRAFIK_CIKIS
+    QDate lastService;           // SON_BAKIM_TARIHI
+    QDate warrantyStart;         // G_BASLANGIC
+    QDate warrantyEnd;           // G_BITIS
+    // Accessories left in the car: "X" when left.
+    QString registration;        // RUHSAT
+    QString spareWheel;          // STEPNE
+    QString radio;               // RADYO
+    QString jack;                // KRIKO
+    QString complaint;           // SIKAYET
+    QString note;                // SERVIS_NOTU
+    QString technician;          // TEKNISYEN
+    QString inspector;           // KONTROL_USTASI
+    QString deliveredBy;         // TESLIM_EDEN
+    QString collectedBy;         // TESLIM_ALAN
+    QString collectorGsm;        // TESLIM_ALAN_GSM
+    QDate deliveryDate;          // TESLIMTARIHI
+    QTime deliveryTime;          // TESLIMSAATI
+    std::array<QString, 12> requests;   // ISTEK1 .. ISTEK12
+    // TUTAR, ISCILIKTOPLAM, PARCATOPLAM, UPTOPLAM, ISKONTO
+    stock::JobTotals totals;
+
+    // The current row of the job buffer (hafizaservis). A column the buffer
+    // lacks is an error (kit::DbError), never an empty value.
+    static JobRecord fromBuffer(kit::Dataset &job);
+};
+
+// What the save needs besides the job itself.
 struct JobSaveInput {
-    QVariantMap job;             // the job buffer's fields by name (hafizaservis)
+    JobRecord job;               // the job buffer (hafizaservis)
     QString accountCode;         // HESAP_KODU of the customer buffer
     QString accountName;         // HESAP_ADI of the customer buffer
     QString accountRef;          // the card's HESAPREFNO
@@ -132,6 +179,16 @@ void recomputeCashBoxes(kit::Connection &conn, const QStringList &boxes);
 // transaction. A number that a saved job holds is left alone. Returns true
 // when something was removed.
 bool discardUnsavedJob(kit::Connection &conn, const QString &serviceNo);
+
+// Lines left by jobs that were never saved. A new job's lines are stored as
+// they are added, so a card that did not close normally (a crash, a killed
+// program) leaves lines, their "Servis" movements and lowered stock behind
+// for a job that does not exist. Removes the lines of every job that has no
+// serviskart row and none of whose lines was written today (such a job may
+// still be open on another workstation), with their movements, and
+// recomputes the stock cards they named, in one transaction. Returns the
+// jobs removed.
+QStringList removeAbandonedJobLines(kit::Connection &conn);
 
 // ---------------------------------------------------------------- vehicle
 

@@ -1087,3 +1087,9 @@ void TAnaMenu_Frm::deleteSchedulerEvent()
         Msg::dbError(e);
     }
 }
+
+// ------------------------------------------------------------------ asked by other forms
+
+void TAnaMenu_Frm::stopBlink() { Timer1->stop(); }
+
+void TAnaMenu_Frm::clearSearch() { cxTextEdit1->clear(); }

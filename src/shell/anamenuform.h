@@ -132,6 +132,13 @@ private:
     kit::FormBehaviour *m_behaviour;
     QHash<QString, QAction *> m_items;
     QList<QCheckBox *> m_criteria;
+
+    // ---- asked of the main window by the forms it opens
+public:
+    // Stops the blinking of the new-service page's messages.
+    void stopBlink();
+    // Empties the search box.
+    void clearSearch();
 };
 
 extern TAnaMenu_Frm *AnaMenu_Frm;

@@ -1,5 +1,6 @@
 #include "shell/loginform.h"
 
+#include "accounts/servicejob.h"
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/dberror.h"
@@ -194,6 +195,7 @@ void Tloginfrm::cxButton1Click()
         s.staffName = dm.sqlkullanici->fieldByName(QStringLiteral("KULLANICI")).asString();
         s.userSN = dm.sqlkullanici->fieldByName(QStringLiteral("SN")).asInteger();
         s.detectWorkstation();
+        accounts::removeAbandonedJobLines(dm.baglanti1);
 
         TAnaMenu_Frm *m = AnaMenu_Frm;
         m->HOST = s.host;

@@ -202,14 +202,16 @@ PartLine PartLines::addOnce(const ServiceJob &job, const PartCard &card, const P
     refuseIfBilled(serviceNo);
     const LineAmounts a = price(input, card.vatRate, card.cost, hane());
 
+    // TARIH is the day the line was written: a job never saved loses its
+    // lines at a login on a later day.
     const QSqlQuery ins = m_conn.execNamed(
         QStringLiteral(
             "INSERT INTO parca (KULLANICI_ADI, HOST, IP, SERVISNO, SERVISREFNO, SERI_NO, STOK_KODU, STOK_ADI, "
             "MIKTAR, SATIS_FIYATI, TUTAR, BIRIMI, MARKA, MODEL, MALIYET, BAYI, TOPTAN, KZ, ISLEM_KODU, PLAKA_NO, "
-            "TEKNISYEN, KDV, KDVTUTAR, BARKOD, PARA_BIRIMI, OZELKOD1, OZELKOD2, SAYIM) VALUES "
+            "TEKNISYEN, KDV, KDVTUTAR, BARKOD, PARA_BIRIMI, OZELKOD1, OZELKOD2, SAYIM, TARIH) VALUES "
             "(:KULLANICI_ADI, :HOST, :IP, :SERVISNO, :SERVISREFNO, :SERI_NO, :STOK_KODU, :STOK_ADI, "
             ":MIKTAR, :SATIS_FIYATI, :TUTAR, :BIRIMI, :MARKA, :MODEL, :MALIYET, :BAYI, :TOPTAN, :KZ, :ISLEM_KODU, "
-            ":PLAKA_NO, :TEKNISYEN, :KDV, :KDVTUTAR, :BARKOD, :PARA_BIRIMI, :OZELKOD1, :OZELKOD2, :SAYIM)"),
+            ":PLAKA_NO, :TEKNISYEN, :KDV, :KDVTUTAR, :BARKOD, :PARA_BIRIMI, :OZELKOD1, :OZELKOD2, :SAYIM, CURDATE())"),
         {
             {QStringLiteral("KULLANICI_ADI"), tv(ws.user)},
             {QStringLiteral("HOST"), tv(ws.host)},

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
@@ -426,6 +427,57 @@ private slots:
         QCOMPARE(card->hanegoruntu, display);
         QCOMPARE(card->haneedit, edit);
         if (!shown.isEmpty()) QCOMPARE(card->parcagrid->displayText(0, QStringLiteral("TUTAR")), shown);
+    }
+
+    // On a 1280x800 screen the job page shows every request, the service
+    // number, the staff names, and every line amount with the job's total,
+    // without scrolling sideways.
+    void jobPageReadableOn1280x800()
+    {
+        const QString number = QStringLiteral("SRVAY2605124F3A9C1");
+        const QStringList requests{
+            QStringLiteral("Motor yağı ve yağ filtresi değişecek"),
+            QStringLiteral("Ön fren balataları kontrol edilecek, gerekirse değişecek"),
+            QStringLiteral("Sağ arka kapıdan rüzgar sesi geliyor, fitil kontrolü"),
+            QStringLiteral("Triger seti km kontrolü, 90.000 km'de değişim")};
+        db().exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI) VALUES ('D1', 'D1', 'Hesap D1')"));
+        addJob(QStringLiteral("D1"), number, day(4, 1), QStringLiteral("34 DD 1234"), QStringLiteral("Gri"));
+        db().exec(QStringLiteral("UPDATE serviskart SET TEKNISYEN = 'Mehmet Usta', "
+                                 "KONTROL_USTASI = 'Abdurrahman Karaağaçlıoğlu', ISTEK1 = :A, ISTEK2 = :B, ISTEK11 = :C, "
+                                 "ISTEK12 = :D WHERE SERVISREFNO = :N"),
+                  {requests[0], requests[1], requests[2], requests[3], number});
+        for (const char *amount : {"123456.78", "98765.43", "250.00"})
+            db().exec(QStringLiteral("INSERT INTO parca (SERVISNO, SERVISREFNO, STOK_KODU, STOK_ADI, ISLEM_KODU, MIKTAR, "
+                                     "SATIS_FIYATI, KDV, KDVTUTAR, TUTAR) VALUES (:N, :N2, 'MOBIL-5W30-4L', "
+                                     "'Mobil 1 ESP 5W-30 Motor Yağı', 'YP', '1', :F, '20', '0', :T)"),
+                      {number, number, QString::fromLatin1(amount), QString::fromLatin1(amount)});
+        QVERIFY(openCard(QStringLiteral("D1")));
+        QVERIFY(card->isMaximized());
+        card->showNormal();
+        card->resize(1280, 780);
+        card->showPage(TCariKart_Frm::JobPage);
+        QTest::qWait(20);
+        QVERIFY(card->minimumSizeHint().width() <= 1280 && card->minimumSizeHint().height() <= 780);
+        QCOMPARE(card->size(), QSize(1280, 780));
+
+        const auto whole = [](QWidget *box, const QString &text, int chrome) {
+            return box->fontMetrics().horizontalAdvance(text) <= box->width() - chrome;
+        };
+        for (int i : {0, 1, 10, 11}) {
+            QCOMPARE(card->istekEdits[i]->text(), requests[i < 2 ? i : i - 8]);
+            QVERIFY2(whole(card->istekEdits[i], card->istekEdits[i]->text(), 8), qPrintable(card->istekEdits[i]->text()));
+        }
+        QCOMPARE(card->servisNoEdit->text(), number);
+        QVERIFY(whole(card->servisNoEdit, number, 8));
+        for (QComboBox *staff : {static_cast<QComboBox *>(card->teknisyenBox), static_cast<QComboBox *>(card->kontrolUstasiBox)})
+            QVERIFY2(whole(staff, staff->currentText(), 30), qPrintable(staff->currentText()));
+
+        QTableView *lines = card->parcagrid->view();
+        QVERIFY2(lines->horizontalHeader()->length() <= lines->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(lines->horizontalHeader()->length()).arg(lines->viewport()->width())));
+        const QString total = card->parcagrid->summaryText(QStringLiteral("TUTAR"));
+        QCOMPARE(total, QStringLiteral("222.472,21 TL"));
+        QVERIFY(lines->fontMetrics().horizontalAdvance(total) <= card->parcagrid->columnWidth(QStringLiteral("TUTAR")) - 4);
     }
 
     void pageLabelsAndMovementMenu()

@@ -9,6 +9,7 @@
 #include "kit/text/dates.h"
 #include "kit/text/money.h"
 #include "stock/partlines.h"
+#include "stock/stockledger.h"
 #include "support/cardfixture.h"
 #include "support/testdb.h"
 
@@ -82,22 +83,20 @@ class TestServiceJob : public QObject {
     JobSaveInput input(const QString &number, bool existing = false)
     {
         JobSaveInput in;
-        in.job = {{QStringLiteral("SERVISNO"), number},
-                  {QStringLiteral("SERVISREFNO"), number},
-                  {QStringLiteral("GELIS_TARIHI"), Today},
-                  {QStringLiteral("BASLANGIC_SAATI"), QTime(9, 30)},
-                  {QStringLiteral("SERVISDURUM"), QStringLiteral("Açık")},
-                  {QStringLiteral("SERVISTURU"), QStringLiteral("Bakım")},
-                  {QStringLiteral("PLAKA_NO"), QStringLiteral(" 34 ABC 123 ")},
-                  {QStringLiteral("MARKA"), QStringLiteral("Fiat")},
-                  {QStringLiteral("MODEL"), QStringLiteral("Doblo")},
-                  {QStringLiteral("SASI_NO"), QStringLiteral("ŞASİ-1")},
-                  {QStringLiteral("KM"), 120500},
-                  {QStringLiteral("YILI"), 2019},
-                  {QStringLiteral("RADYO"), QStringLiteral("X")},
-                  {QStringLiteral("ISTEK1"), QStringLiteral("Yağ değişimi")},
-                  {QStringLiteral("ISTEK12"), QStringLiteral("Son istek")},
-                  {QStringLiteral("TUTAR"), QVariant::fromValue(M("0"))}};
+        in.job.serviceNo = number;
+        in.job.arrivalDate = Today;
+        in.job.startTime = QTime(9, 30);
+        in.job.state = QStringLiteral("Açık");
+        in.job.serviceType = QStringLiteral("Bakım");
+        in.job.plate = QStringLiteral(" 34 ABC 123 ");
+        in.job.make = QStringLiteral("Fiat");
+        in.job.model = QStringLiteral("Doblo");
+        in.job.chassisNo = QStringLiteral("ŞASİ-1");
+        in.job.km = 120500;
+        in.job.modelYear = 2019;
+        in.job.radio = QStringLiteral("X");
+        in.job.requests[0] = QStringLiteral("Yağ değişimi");
+        in.job.requests[11] = QStringLiteral("Son istek");
         in.accountCode = Customer;
         in.accountName = CustomerName;
         in.accountRef = QStringLiteral("HREF1");
@@ -132,7 +131,7 @@ private slots:
 
     void init()
     {
-        for (const char *t : {"aracbilgi", "arac_hesap", "serviskart"})
+        for (const char *t : {"aracbilgi", "arac_hesap", "serviskart", "parca"})
             conn().exec(QStringLiteral("DROP TRIGGER IF EXISTS fail_%1").arg(QLatin1String(t)));
         for (const char *t : {"serviskart", "aracbilgi", "arac_hesap", "parca", "stok", "stok_hareket", "kasa",
                               "kasahareket", "fatura_ust", "fatura_servis"})
@@ -258,6 +257,80 @@ private slots:
         QCOMPARE(value(QStringLiteral("SELECT HESAP_KODU FROM arac_hesap")).toString(), QStringLiteral("M000009"));
     }
 
+    // What the card's job buffer holds reaches its own column: one field set
+    // at a time, so a field read into the wrong member shows as a wrong or
+    // empty column.
+    void bufferFieldReachesItsColumn_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("given");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        const auto same = [](const char *field, const QVariant &value, const char *stored) {
+            QTest::newRow(field) << QString::fromLatin1(field) << value << QString::fromLatin1(field)
+                                 << QString::fromUtf8(stored);
+        };
+        same("SERVISTURU", QStringLiteral("Bakım"), "Bakım");
+        same("SERVISDURUM", QStringLiteral("Kapalı"), "Kapalı");
+        same("ARAC_TIPI", QStringLiteral("Kamyonet"), "Kamyonet");
+        same("PLAKA_NO", QStringLiteral(" 06 ÇĞ 12 "), "06 ÇĞ 12");
+        same("SASI_NO", QStringLiteral("ŞASİ-9"), "ŞASİ-9");
+        same("MOTOR_NO", QStringLiteral("MOT-9"), "MOT-9");
+        same("MARKA", QStringLiteral("Tofaş"), "Tofaş");
+        same("MODEL", QStringLiteral("Şahin"), "Şahin");
+        same("YILI", 2018, "2018");
+        same("KM", 98765, "98765");
+        QTest::newRow("KM as SON_KM") << "KM" << QVariant(98765) << "SON_KM" << "98765";
+        same("YAKIT", QStringLiteral("1/4"), "1/4");
+        same("RENK", QStringLiteral("Lacivert"), "Lacivert");
+        same("RUHSAT", QStringLiteral("X"), "X");
+        same("STEPNE", QStringLiteral("X"), "X");
+        same("RADYO", QStringLiteral("X"), "X");
+        same("KRIKO", QStringLiteral("X"), "X");
+        same("SIKAYET", QStringLiteral("Rölantide titreme"), "Rölantide titreme");
+        same("SERVIS_NOTU", QStringLiteral("Akşam teslim"), "Akşam teslim");
+        same("TEKNISYEN", QStringLiteral("Mehmet Usta"), "Mehmet Usta");
+        same("KONTROL_USTASI", QStringLiteral("Ali Şef"), "Ali Şef");
+        same("TESLIM_EDEN", QStringLiteral("Veli"), "Veli");
+        same("TESLIM_ALAN", QStringLiteral("Gül Çiçek"), "Gül Çiçek");
+        same("TESLIM_ALAN_GSM", QStringLiteral("0532 000 00 00"), "0532 000 00 00");
+        same("GELIS_TARIHI", QDate(2026, 2, 3), "2026-02-03");
+        same("TRAFIK_CIKIS", QDate(2018, 5, 2), "2018-05-02");
+        same("SON_BAKIM_TARIHI", QDate(2025, 11, 30), "2025-11-30");
+        same("G_BASLANGIC", QDate(2024, 1, 1), "2024-01-01");
+        same("G_BITIS", QDate(2026, 1, 1), "2026-01-01");
+        same("TESLIMTARIHI", QDate(2026, 2, 4), "2026-02-04");
+        same("BASLANGIC_SAATI", QTime(8, 15), "08:15:00");
+        same("TESLIMSAATI", QTime(17, 45), "17:45:00");
+        for (int i = 1; i <= 12; ++i) {
+            const QString f = QStringLiteral("ISTEK%1").arg(i);
+            QTest::newRow(qPrintable(f)) << f << QVariant(QStringLiteral("istek %1").arg(i)) << f
+                                         << QStringLiteral("istek %1").arg(i);
+        }
+    }
+    void bufferFieldReachesItsColumn()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, given);
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        const QString no = QStringLiteral("SRVAY2601010000009");
+        kit::Dataset *buffer = DataModule2->hafizaservis;
+        TDataModule2::emptyBuffer(buffer);
+        buffer->append();
+        buffer->fieldByName(QStringLiteral("SERVISNO")).setValue(no);
+        buffer->fieldByName(field).setValue(given);
+        buffer->post();
+
+        JobSaveInput in = input(no);
+        in.job = accounts::JobRecord::fromBuffer(*buffer);
+        save(in);
+        QCOMPARE(value(QStringLiteral("SELECT CAST(%1 AS CHAR) FROM serviskart WHERE SERVISREFNO = :R").arg(column),
+                       {no})
+                     .toString(),
+                 stored);
+    }
+
     // A job reaches the save without a number, or with one that another job
     // was saved under meanwhile: it gets a fresh one, and its stored lines
     // come along; the other job's lines stay where they are.
@@ -350,8 +423,8 @@ private slots:
         stock::PartLines(conn()).remove(drop, no);
 
         JobSaveInput in = input(no, true);
-        in.job[QStringLiteral("KM")] = 130000;
-        in.job[QStringLiteral("MARKA")] = QStringLiteral("Renault");
+        in.job.km = 130000;
+        in.job.make = QStringLiteral("Renault");
         save(in);
         QCOMPARE(count(QStringLiteral("serviskart")), 1);
         QCOMPARE(count(QStringLiteral("aracbilgi")), 1);
@@ -368,9 +441,24 @@ private slots:
         const QString no = QStringLiteral("SRVAY2601010000001");
         save(input(no));
         const QStringList before = snapshot();
-        JobSaveInput in = input(no, true);
-        in.job[QStringLiteral("KM")] = Q_INT64_C(3000000000);
-        QVERIFY_THROWS_EXCEPTION(kit::NumberError, save(in));
+        // The card's buffer refuses it, and a record read from a buffer that
+        // holds it anyway does too.
+        kit::Dataset *buffer = DataModule2->hafizaservis;
+        TDataModule2::emptyBuffer(buffer);
+        buffer->append();
+        buffer->fieldByName(QStringLiteral("SERVISNO")).setValue(no);
+        buffer->fieldByName(QStringLiteral("KM")).setValue(Q_INT64_C(3000000000));
+        QVERIFY_THROWS_EXCEPTION(std::exception, buffer->post());
+        buffer->cancel();
+        std::vector<kit::FieldDef> defs = buffer->fieldDefs();
+        for (kit::FieldDef &def : defs)
+            if (def.name == QLatin1String("KM")) def.limits = kit::NumberLimits::integer(0, Q_INT64_C(9000000000));
+        kit::MemTable loose(QStringLiteral("loose"), defs);
+        loose.append();
+        loose.fieldByName(QStringLiteral("SERVISNO")).setValue(no);
+        loose.fieldByName(QStringLiteral("KM")).setValue(Q_INT64_C(3000000000));
+        loose.post();
+        QVERIFY_THROWS_EXCEPTION(kit::NumberError, accounts::JobRecord::fromBuffer(loose));
         QCOMPARE(snapshot(), before);
         QCOMPARE(value(QStringLiteral("SELECT KM FROM serviskart")).toInt(), 120500);
     }
@@ -405,8 +493,8 @@ private slots:
 
         conn().exec(trigger);
         JobSaveInput in = input(no, true);
-        in.job[QStringLiteral("PLAKA_NO")] = QStringLiteral("06 YENİ 1");
-        in.job[QStringLiteral("KM")] = 999;
+        in.job.plate = QStringLiteral("06 YENİ 1");
+        in.job.km = 999;
         QVERIFY_THROWS_EXCEPTION(kit::DbError, save(in));
         QCOMPARE(snapshot(), before);
         QCOMPARE(value(QStringLiteral("SELECT KM FROM serviskart WHERE SERVISREFNO = :R"), {no}).toInt(), 120500);
@@ -523,6 +611,61 @@ private slots:
     }
 
     // ------------------------------------------------------------ vehicle and dates
+
+    // A job never saved whose lines are all from an earlier day was left by a
+    // card that did not close: its lines, their movements and the stock they
+    // took go. A job of today may still be open somewhere and stays.
+    void abandonedJobLinesAreRemoved_data()
+    {
+        QTest::addColumn<QList<int>>("ages");   // days since each line was written; -1: no date
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("never saved, written yesterday") << QList<int>{1} << false << true;
+        QTest::newRow("never saved, lines of last week") << QList<int>{7, 3} << false << true;
+        QTest::newRow("never saved, a line without a date") << QList<int>{-1} << false << true;
+        QTest::newRow("never saved, written today") << QList<int>{0} << false << false;
+        QTest::newRow("never saved, an old line and one of today") << QList<int>{5, 0} << false << false;
+        QTest::newRow("saved job, old lines") << QList<int>{30} << true << false;
+    }
+    void abandonedJobLinesAreRemoved()
+    {
+        QFETCH(QList<int>, ages);
+        QFETCH(bool, saved);
+        QFETCH(bool, removed);
+        const QString job = QStringLiteral("SRVAY2601010000007");
+        const QString filling = QStringLiteral("SRVAY2601010000008");   // another workstation's, today
+        addCard(QStringLiteral("P1"), QStringLiteral("YP"));
+        for (int age : ages) {
+            const int sn = addLine(job, QStringLiteral("P1"), "2", "100").sn;
+            if (age < 0) conn().exec(QStringLiteral("UPDATE parca SET TARIH = NULL WHERE SN = :SN"), {sn});
+            else conn().exec(QStringLiteral("UPDATE parca SET TARIH = CURDATE() - INTERVAL :D DAY WHERE SN = :SN"), {age, sn});
+        }
+        if (saved) save(input(job));
+        addLine(filling, QStringLiteral("P1"), "1", "100");
+        const Money before = balance(QStringLiteral("P1"));
+
+        QCOMPARE(accounts::removeAbandonedJobLines(conn()), removed ? QStringList{job} : QStringList{});
+        const int lines = removed ? 0 : int(ages.size());
+        QCOMPARE(count(QStringLiteral("parca"), QStringLiteral("SERVISREFNO = :R"), {job}), lines);
+        QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("REFNO = :R"), {job}), lines);
+        QCOMPARE(balance(QStringLiteral("P1")), removed ? M("9") : before);
+        stock::StockLedger ledger(conn());
+        QCOMPARE(ledger.storedTotals(QStringLiteral("P1")), ledger.journalTotals(QStringLiteral("P1")));
+        QCOMPARE(count(QStringLiteral("parca"), QStringLiteral("SERVISREFNO = :R"), {filling}), 1);
+        QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("REFNO = :R"), {filling}), 1);
+    }
+
+    void failedRemovalOfAbandonedLinesLeavesEverything()
+    {
+        addCard(QStringLiteral("P1"), QStringLiteral("YP"));
+        addLine(QStringLiteral("SRVAY2601010000007"), QStringLiteral("P1"), "2", "100");
+        conn().exec(QStringLiteral("UPDATE parca SET TARIH = CURDATE() - INTERVAL 2 DAY"));
+        const QStringList before = snapshot();
+        conn().exec(QStringLiteral("CREATE TRIGGER fail_parca BEFORE DELETE ON parca FOR EACH ROW "
+                                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'silinemez'"));
+        QVERIFY_THROWS_EXCEPTION(kit::DbError, accounts::removeAbandonedJobLines(conn()));
+        QCOMPARE(snapshot(), before);
+    }
 
     void vehicleFromHistory_data()
     {

@@ -146,6 +146,21 @@ private slots:
         QVERIFY(DataModule1->parametreler->isActive());
     }
 
+    // Lines a card left on an earlier day for a job it never saved are gone
+    // after the next login; lines written today stay.
+    void loginRemovesLinesOfAJobNeverSaved()
+    {
+        db().exec(QStringLiteral("INSERT INTO parca (SERVISNO, SERVISREFNO, STOK_KODU, MIKTAR, TARIH) VALUES "
+                                 "('SRVESKI', 'SRVESKI', 'P1', 1, CURDATE() - INTERVAL 1 DAY), "
+                                 "('SRVBUGUN', 'SRVBUGUN', 'P1', 1, CURDATE())"));
+        MessageRecorder rec;
+        login(period, QStringLiteral("admin"), QStringLiteral("1234"));
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT GROUP_CONCAT(SERVISREFNO) FROM parca")).toString(),
+                 QStringLiteral("SRVBUGUN"));
+        db().exec(QStringLiteral("DELETE FROM parca"));
+    }
+
     void settingsFileIsWrittenBack()
     {
         const QByteArray before = QByteArray("; workstation settings\r\n[cxTextEdit]\r\nSunucu=10.0.0.5\r\n"
