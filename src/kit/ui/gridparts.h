@@ -14,10 +14,11 @@ namespace kit {
 
 class Grid;
 
-// The cells' delegate. Enter ends an edit at once (Qt's own delegate ends it
-// later, from the event loop), so whatever the key goes on to do in the list
-// (move to the next cell, add a row) finds the value stored and the editor
-// gone, and the view is never handed an editor it has already let go.
+// The cells' delegate. Enter (and Up or Down in a line editor) ends an edit at
+// once, where Qt's own delegate ends it later from the event loop or not at
+// all, so whatever the key goes on to do in the list (move to the next cell,
+// add a row) finds the value stored and the editor gone, and the view is
+// never handed an editor it has already let go.
 class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
