@@ -4,12 +4,12 @@
 #include "data/session.h"
 #include "kit/db/dberror.h"
 #include "kit/db/sqlquery.h"
-#include "kit/db/transaction.h"
 #include "kit/text/format.h"
 #include "kit/text/money.h"
 #include "kit/ui/application.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "shell/calendarpage.h"
 #include "shell/loginform.h"
 #include "shell/mainsearch.h"
 #include "shell/definitionopeners.h"
@@ -25,11 +25,8 @@
 #include "shell/uyariform.h"
 #include "shell/ykontrolform.h"
 
-#include <QCalendarWidget>
 #include <QCloseEvent>
-#include <QDateTimeEdit>
 #include <QDesktopServices>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -38,12 +35,15 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
 using kit::Msg;
 using mainsearch::Criterion;
+using mainsearch::CustomerList;
+using mainsearch::ServiceList;
 
 TAnaMenu_Frm *AnaMenu_Frm = nullptr;
 
@@ -126,7 +126,12 @@ TAnaMenu_Frm::TAnaMenu_Frm(QWidget *parent) : QMainWindow(parent)
 
     hesapgrid->restoreLayout();
     servisgrid->restoreLayout();
-    resize(1280, 860);
+    // Maximised, and where nothing maximises it (or once restored) still
+    // within the screen, so the tool bar and the status bar are in view.
+    const QRect area = screen()->availableGeometry();
+    resize(area.width() * 9 / 10, area.height() * 9 / 10);
+    move(area.center() - rect().center());
+    setWindowState(Qt::WindowMaximized);
 }
 
 TAnaMenu_Frm::~TAnaMenu_Frm()
@@ -197,9 +202,9 @@ void TAnaMenu_Frm::buildTopPanel(QWidget *host)
 
     connect(cxTextEdit1Button, &QPushButton::clicked, this, &TAnaMenu_Frm::search);
     connect(cxTextEdit1, &QLineEdit::returnPressed, this, &TAnaMenu_Frm::search);
-    connect(RzBitBtn3, &QPushButton::clicked, this, [this] { serviceFilter(QStringLiteral("Açık Servisler")); });
-    connect(RzBitBtn4, &QPushButton::clicked, this, [this] { serviceFilter(QStringLiteral("Kapalı Servisler")); });
-    connect(RzBitBtn5, &QPushButton::clicked, this, [this] { serviceFilter(QStringLiteral("Tüm Servis Listesi")); });
+    connect(RzBitBtn3, &QPushButton::clicked, this, [this] { serviceFilter(ServiceList::Open); });
+    connect(RzBitBtn4, &QPushButton::clicked, this, [this] { serviceFilter(ServiceList::Closed); });
+    connect(RzBitBtn5, &QPushButton::clicked, this, [this] { serviceFilter(ServiceList::All); });
     connect(RzBitBtn2, &QPushButton::clicked, this, &TAnaMenu_Frm::newServicePage);
     connect(RzBitBtn1, &QPushButton::clicked, this, &QWidget::close);
     // "Plaka No" is the criterion the window starts with.
@@ -291,36 +296,8 @@ QWidget *TAnaMenu_Frm::buildWebPage()
 
 QWidget *TAnaMenu_Frm::buildCalendarPage()
 {
-    auto *page = named(new QWidget, "tab_adres");
-    auto *lay = new QHBoxLayout(page);
-    auto *left = new QVBoxLayout;
-    cxDateNavigator1 = named(new QCalendarWidget(page), "cxDateNavigator1");
-    left->addWidget(cxDateNavigator1);
-    auto *add = named(new QPushButton(QStringLiteral("Yeni Randevu"), page), "SchedulerAdd");
-    auto *edit = named(new QPushButton(QStringLiteral("Düzenle"), page), "SchedulerEdit");
-    auto *del = named(new QPushButton(QStringLiteral("Sil"), page), "SchedulerDelete");
-    for (QPushButton *b : {add, edit, del}) {
-        b->setAutoDefault(false);
-        left->addWidget(b);
-    }
-    left->addStretch();
-    lay->addLayout(left);
-    schedulergrid = named(new kit::Grid(page), "cxScheduler1");
-    schedulergrid->addColumn(QStringLiteral("Start"), QStringLiteral("Başlangıç"));
-    schedulergrid->addColumn(QStringLiteral("Finish"), QStringLiteral("Bitiş"));
-    schedulergrid->addColumn(QStringLiteral("Caption"), QStringLiteral("Konu"));
-    schedulergrid->addColumn(QStringLiteral("Location"), QStringLiteral("Yer"));
-    schedulergrid->addColumn(QStringLiteral("Message"), QStringLiteral("Not"));
-    schedulergrid->setDataset(DataModule1->scheduler_tablo);
-    schedulergrid->setReadOnly(true);
-    schedulergrid->setColumnsAutoWidth(true);
-    lay->addWidget(schedulergrid, 1);
-    connect(cxDateNavigator1, &QCalendarWidget::selectionChanged, this, &TAnaMenu_Frm::filterSchedulerDay);
-    connect(add, &QPushButton::clicked, this, &TAnaMenu_Frm::addSchedulerEvent);
-    connect(edit, &QPushButton::clicked, this, &TAnaMenu_Frm::editSchedulerEvent);
-    connect(schedulergrid, &kit::Grid::rowDoubleClicked, this, &TAnaMenu_Frm::editSchedulerEvent);
-    connect(del, &QPushButton::clicked, this, &TAnaMenu_Frm::deleteSchedulerEvent);
-    return page;
+    calendarPage = new ::CalendarPage(DataModule1->scheduler_tablo);
+    return calendarPage;
 }
 
 QWidget *TAnaMenu_Frm::buildDuePapersPage()
@@ -423,8 +400,8 @@ void TAnaMenu_Frm::buildToolbar(QWidget *host)
     static_cast<QVBoxLayout *>(host->layout())->addLayout(bar);
 
     connect(RzToolbarButton12, &QToolButton::clicked, this, [this] { showWebPage(); });
-    connect(RzToolbarButton5, &QToolButton::clicked, this, [this] { customerFilter(QStringLiteral("Tüm Müşteri Listesi")); });
-    connect(RzToolbarButton6, &QToolButton::clicked, this, [this] { serviceFilter(QStringLiteral("Tüm Servis Listesi")); });
+    connect(RzToolbarButton5, &QToolButton::clicked, this, [this] { customerFilter(CustomerList::All); });
+    connect(RzToolbarButton6, &QToolButton::clicked, this, [this] { serviceFilter(ServiceList::All); });
     connect(RzToolbarButton7, &QToolButton::clicked, this, [this] { showCalendar(); });
     connect(RzToolbarButton10, &QToolButton::clicked, this, &TAnaMenu_Frm::refreshLists);
     connect(RzToolbarButton1, &QToolButton::clicked, this, [this] { moveRecord(0); });
@@ -487,17 +464,26 @@ void TAnaMenu_Frm::buildPopupMenus()
 // The window's own entries: list filters, pages and the reminder screen.
 void TAnaMenu_Frm::registerOwnOpeners()
 {
-    for (const char *c : {"Açık Servisler", "Kapalı Servisler", "Tüm Servis Listesi", "Garantili Araç Listesi",
-                          "Garanti Dışı Araç Listesi", "Bugün Servise Giriş Yapan Araçlar",
-                          "Bugün Servisten Çıkış Yapan Araçlar"}) {
-        const QString caption = QString::fromUtf8(c);
-        shell::registerOpener(caption, [this, caption] { serviceFilter(caption); });
-    }
-    for (const char *c : {"Alacaklı Müşteri Listesi", "Borçlu Müşteri Listesi", "Aktif Müşteri Listesi",
-                          "Pasif Müşteri Listesi", "Tüm Müşteri Listesi"}) {
-        const QString caption = QString::fromUtf8(c);
-        shell::registerOpener(caption, [this, caption] { customerFilter(caption); });
-    }
+    static const std::pair<const char *, ServiceList> serviceLists[] = {
+        {"Açık Servisler", ServiceList::Open},
+        {"Kapalı Servisler", ServiceList::Closed},
+        {"Tüm Servis Listesi", ServiceList::All},
+        {"Garantili Araç Listesi", ServiceList::UnderWarranty},
+        {"Garanti Dışı Araç Listesi", ServiceList::OutOfWarranty},
+        {"Bugün Servise Giriş Yapan Araçlar", ServiceList::ArrivedToday},
+        {"Bugün Servisten Çıkış Yapan Araçlar", ServiceList::DeliveredToday},
+    };
+    for (const auto &[caption, list] : serviceLists)
+        shell::registerOpener(QString::fromUtf8(caption), [this, list] { serviceFilter(list); });
+    static const std::pair<const char *, CustomerList> customerLists[] = {
+        {"Alacaklı Müşteri Listesi", CustomerList::Creditors},
+        {"Borçlu Müşteri Listesi", CustomerList::Debtors},
+        {"Aktif Müşteri Listesi", CustomerList::Active},
+        {"Pasif Müşteri Listesi", CustomerList::Passive},
+        {"Tüm Müşteri Listesi", CustomerList::All},
+    };
+    for (const auto &[caption, list] : customerLists)
+        shell::registerOpener(QString::fromUtf8(caption), [this, list] { customerFilter(list); });
     // The two lists go to a file through the export dialog: codes 1-3 the
     // customers, 4-6 the service jobs.
     Tgonderyolfrm::registerGrid(1, hesapgrid);
@@ -736,32 +722,10 @@ void TAnaMenu_Frm::search()
     }
 }
 
-void TAnaMenu_Frm::serviceFilter(const QString &caption)
+void TAnaMenu_Frm::serviceFilter(ServiceList list)
 {
-    QString sql;
-    QVariantList params;
-    if (caption == u"Açık Servisler" || caption == u"Kapalı Servisler") {
-        sql = QStringLiteral("select * from serviskart\nWhere SERVISDURUM=:D\nORDER BY HESAP_ADI");
-        params << (caption == u"Açık Servisler" ? QStringLiteral("Açık") : QStringLiteral("Kapalı"));
-    } else if (caption == u"Tüm Servis Listesi") {
-        sql = QStringLiteral("select * from serviskart\nORDER BY HESAP_ADI");
-    } else if (caption == u"Garantili Araç Listesi") {
-        sql = QStringLiteral("Select * from serviskart\nWHERE G_BITIS >= :T\nORDER BY HESAP_ADI ASC");
-        params << QDate::currentDate();
-    } else if (caption == u"Garanti Dışı Araç Listesi") {
-        sql = QStringLiteral("Select * from serviskart\nWHERE G_BITIS <= :T\nORDER BY HESAP_ADI ASC");
-        params << QDate::currentDate();
-    } else if (caption == u"Bugün Servise Giriş Yapan Araçlar") {
-        sql = QStringLiteral("Select * from serviskart\nWHERE GELIS_TARIHI=:T");
-        params << QDate::currentDate();
-    } else if (caption == u"Bugün Servisten Çıkış Yapan Araçlar") {
-        sql = QStringLiteral("Select * from serviskart\nWHERE TESLIMTARIHI=:T");
-        params << QDate::currentDate();
-    } else {
-        return;
-    }
     try {
-        runStatement(DataModule1->sqltumservisler, {sql, params});
+        runStatement(DataModule1->sqltumservisler, mainsearch::serviceList(list, QDate::currentDate()));
     } catch (const kit::DbError &e) {
         Msg::dbError(e);
         return;
@@ -770,22 +734,30 @@ void TAnaMenu_Frm::serviceFilter(const QString &caption)
         for (const char *c : {"Ajanda", "Servis Sitesi"})
             if (QAction *a = menuItem(QString::fromUtf8(c))) a->setChecked(false);
     };
-    if (caption == u"Açık Servisler" || caption == u"Kapalı Servisler") {
+    switch (list) {
+    case ServiceList::Open:
+    case ServiceList::Closed:
         servisdurum();
-        sdurum = caption == u"Açık Servisler" ? QStringLiteral("A") : QStringLiteral("K");
+        sdurum = list == ServiceList::Open ? QStringLiteral("A") : QStringLiteral("K");
         cxPageControl1->setCurrentIndex(ServicePage);
         checkOnly(RzCheckBox2);
         cxTextEdit1->setFocus();
-    } else if (caption.startsWith(u"Garanti")) {
+        break;
+    case ServiceList::UnderWarranty:
+    case ServiceList::OutOfWarranty: {
         const int n = DataModule1->sqltumservisler->recordCount();
-        Label1->setText(caption == u"Garantili Araç Listesi"
+        Label1->setText(list == ServiceList::UnderWarranty
                             ? QStringLiteral("Garanti Kapsamında Bulunan %1 Adet Cihaz Bulundu").arg(n)
                             : QStringLiteral("Garanti Kapsamında Bulunmayan %1 Adet Cihaz Bulundu").arg(n));
         checkOnly(RzCheckBox6);
         cxPageControl1->setCurrentIndex(ServicePage);
         untoggle();
-    } else {
-        if (caption == u"Tüm Servis Listesi") {
+        break;
+    }
+    case ServiceList::All:
+    case ServiceList::ArrivedToday:
+    case ServiceList::DeliveredToday:
+        if (list == ServiceList::All) {
             servisdurum();
             sdurum = QStringLiteral("T");
         }
@@ -794,25 +766,14 @@ void TAnaMenu_Frm::serviceFilter(const QString &caption)
         checkOnly(RzCheckBox6);
         cxTextEdit1->setFocus();
         setServiceTitle(QStringLiteral("Kayıtlı Servis Kartı Bulundu"));
+        break;
     }
 }
 
-void TAnaMenu_Frm::customerFilter(const QString &caption)
+void TAnaMenu_Frm::customerFilter(CustomerList list)
 {
-    QString sql;
-    QVariantList params;
-    if (caption == u"Tüm Müşteri Listesi") sql = QStringLiteral("select * from hesapkart");
-    else if (caption == u"Alacaklı Müşteri Listesi")
-        sql = QStringLiteral("select * from hesapkart\nWHERE BAKIYE<-1\nORDER BY HESAP_ADI ASC");
-    else if (caption == u"Borçlu Müşteri Listesi")
-        sql = QStringLiteral("select * from hesapkart\nWHERE BAKIYE>1\nORDER BY HESAP_ADI ASC");
-    else if (caption == u"Aktif Müşteri Listesi" || caption == u"Pasif Müşteri Listesi") {
-        sql = QStringLiteral("select * from hesapkart\nWHERE DURUM=:D\nORDER BY HESAP_ADI ASC");
-        params << (caption == u"Aktif Müşteri Listesi" ? QStringLiteral("Aktif") : QStringLiteral("Pasif"));
-    } else
-        return;
     try {
-        runStatement(DataModule1->sqlhesap, {sql, params});
+        runStatement(DataModule1->sqlhesap, mainsearch::customerList(list));
     } catch (const kit::DbError &e) {
         Msg::dbError(e);
         return;
@@ -820,7 +781,7 @@ void TAnaMenu_Frm::customerFilter(const QString &caption)
     checkOnly(RzCheckBox1);
     cxPageControl1->setCurrentIndex(CustomerPage);
     if (QAction *a = menuItem(QStringLiteral("Ajanda"))) a->setChecked(false);
-    if (caption == u"Tüm Müşteri Listesi")
+    if (list == CustomerList::All)
         if (QAction *a = menuItem(QStringLiteral("Servis Sitesi"))) a->setChecked(false);
     cxTextEdit1->setFocus();
     setCustomerTitle(QStringLiteral("Kayıtlı Müşteri Bulundu"));
@@ -860,8 +821,7 @@ void TAnaMenu_Frm::showListPage()
 void TAnaMenu_Frm::showCalendar(bool toggle)
 {
     try {
-        TDataModule1::reopen(DataModule1->scheduler_tablo);
-        filterSchedulerDay();
+        calendarPage->reload();
     } catch (const kit::DbError &e) {
         Msg::dbError(e);
         return;
@@ -924,168 +884,6 @@ void TAnaMenu_Frm::blink()
     if (Label16->text() == u"HESAP İLİŞKİSİ BULUNAMADI." && Label17->text().isEmpty()) toggle(Label16);
     if (!Label17->text().isEmpty()) toggle(Label17);
     if (!Label19->text().isEmpty()) toggle(Label19);
-}
-
-// ------------------------------------------------------------------ calendar
-
-void TAnaMenu_Frm::filterSchedulerDay()
-{
-    kit::SqlTable *t = DataModule1->scheduler_tablo;
-    const QDate day = cxDateNavigator1->selectedDate();
-    t->setFilter([day](const kit::Dataset &d, int r) {
-        const QDateTime s = d.storeValue(r, QStringLiteral("Start")).toDateTime();
-        const QDateTime f = d.storeValue(r, QStringLiteral("Finish")).toDateTime();
-        return s.isValid() && s.date() <= day && (f.isValid() ? f.date() : s.date()) >= day;
-    });
-}
-
-void TAnaMenu_Frm::showSchedulerDay(const QDate &day)
-{
-    {
-        const QSignalBlocker block(cxDateNavigator1);
-        cxDateNavigator1->setSelectedDate(day);
-    }
-    filterSchedulerDay();
-}
-
-namespace {
-// What the calendar lets the user change of an event.
-struct Event {
-    QString caption;
-    QDateTime start, finish;
-    QString location, message;
-};
-} // namespace
-
-static Event eventAt(kit::SqlTable *t)
-{
-    return {t->fieldByName(QStringLiteral("Caption")).asString(), t->fieldByName(QStringLiteral("Start")).asDateTime(),
-            t->fieldByName(QStringLiteral("Finish")).asDateTime(), t->fieldByName(QStringLiteral("Location")).asString(),
-            t->fieldByName(QStringLiteral("Message")).asString()};
-}
-
-// Into the row being edited or appended.
-static void setEvent(kit::SqlTable *t, const Event &e)
-{
-    t->fieldByName(QStringLiteral("Caption")).setValue(e.caption);
-    t->fieldByName(QStringLiteral("Start")).setValue(e.start);
-    t->fieldByName(QStringLiteral("Finish")).setValue(e.finish);
-    t->fieldByName(QStringLiteral("Location")).setValue(e.location);
-    t->fieldByName(QStringLiteral("Message")).setValue(e.message);
-}
-
-// Asks for an event's fields; false when the user cancels or the times are wrong.
-// Moving the start moves the finish with it, so an event keeps its length.
-static bool editEvent(QWidget *parent, Event &e)
-{
-    kit::Form dlg(parent);
-    dlg.setObjectName(QStringLiteral("Randevu"));
-    dlg.setWindowTitle(QStringLiteral("Randevu"));
-    auto *form = new QFormLayout(&dlg);
-    const auto text = [&dlg](const char *name, const QString &value) {
-        auto *e = named(new QLineEdit(value, &dlg), name);
-        e->setMaxLength(255);
-        return e;
-    };
-    auto *c = text("Caption", e.caption);
-    auto *s = named(new QDateTimeEdit(e.start, &dlg), "Start");
-    auto *f = named(new QDateTimeEdit(e.finish, &dlg), "Finish");
-    for (QDateTimeEdit *e : {s, f}) {
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
-    }
-    QObject::connect(s, &QDateTimeEdit::dateTimeChanged, f, [f, was = e.start](const QDateTime &now) mutable {
-        f->setDateTime(f->dateTime().addSecs(was.secsTo(now)));
-        was = now;
-    });
-    auto *l = text("Location", e.location);
-    auto *m = text("Message", e.message);
-    form->addRow(QStringLiteral("Konu :"), c);
-    form->addRow(QStringLiteral("Başlangıç :"), s);
-    form->addRow(QStringLiteral("Bitiş :"), f);
-    form->addRow(QStringLiteral("Yer :"), l);
-    form->addRow(QStringLiteral("Not :"), m);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    form->addRow(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [&] {
-        if (f->dateTime() < s->dateTime()) {
-            Msg::warn(QStringLiteral("Bitiş zamanı başlangıçtan önce olamaz."));
-            return;
-        }
-        dlg.accept();
-    });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    e = {c->text(), s->dateTime(), f->dateTime(), l->text(), m->text()};
-    return true;
-}
-
-// Recurring events (a pattern, its occurrences and exceptions) are kept as
-// they are: this calendar adds, moves, edits and deletes one-off events only.
-static bool isOneOff(kit::SqlTable *t)
-{
-    if (t->fieldByName(QStringLiteral("Type")).asInteger() == 0
-        && t->fieldByName(QStringLiteral("RecurrenceInfo")).asString().isEmpty())
-        return true;
-    Msg::warn(QStringLiteral("Tekrarlanan randevular bu ekranda değiştirilemez."));
-    return false;
-}
-
-void TAnaMenu_Frm::addSchedulerEvent()
-{
-    kit::SqlTable *t = DataModule1->scheduler_tablo;
-    if (!t->isActive()) return;
-    const QDate day = cxDateNavigator1->selectedDate();
-    Event e;
-    e.start = QDateTime(day, QTime(9, 0));
-    e.finish = QDateTime(day, QTime(10, 0));
-    if (!editEvent(this, e)) return;
-    try {
-        kit::Transaction tx(DataModule1->baglanti1);
-        const int id = DataModule1->baglanti1.scalar(QStringLiteral("SELECT COALESCE(MAX(ID),0)+1 FROM scheduler_tablo FOR UPDATE")).toInt();
-        t->append();
-        t->fieldByName(QStringLiteral("ID")).setValue(id);
-        t->fieldByName(QStringLiteral("Type")).setValue(0);
-        setEvent(t, e);
-        t->post();
-        tx.commit();
-    } catch (const kit::DbError &e) {
-        t->cancel();
-        Msg::dbError(e);
-        return;
-    }
-    showSchedulerDay(e.start.date());
-}
-
-void TAnaMenu_Frm::editSchedulerEvent()
-{
-    kit::SqlTable *t = DataModule1->scheduler_tablo;
-    if (!t->isActive() || t->isEmpty() || !isOneOff(t)) return;
-    Event e = eventAt(t);
-    if (!editEvent(this, e)) return;
-    try {
-        t->edit();
-        setEvent(t, e);
-        t->post();
-    } catch (const kit::DbError &e) {
-        t->cancel();
-        Msg::dbError(e);
-        return;
-    }
-    // A moved event is shown on its new day.
-    showSchedulerDay(e.start.date());
-}
-
-void TAnaMenu_Frm::deleteSchedulerEvent()
-{
-    kit::SqlTable *t = DataModule1->scheduler_tablo;
-    if (!t->isActive() || t->isEmpty() || !isOneOff(t)) return;
-    if (!Msg::ask(QStringLiteral("Seçili randevu silinecek. Devam etmek istiyor musunuz?"))) return;
-    try {
-        t->deleteRecord();
-    } catch (const kit::DbError &e) {
-        Msg::dbError(e);
-    }
 }
 
 // ------------------------------------------------------------------ asked by other forms

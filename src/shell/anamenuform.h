@@ -18,9 +18,11 @@ class SqlQuery;
 }
 namespace mainsearch {
 enum class Criterion;
+enum class ServiceList;
+enum class CustomerList;
 }
+class CalendarPage;
 class QMenu;
-class QCalendarWidget;
 
 // The main window: the hub of the program. The customer and service-job
 // lists, the search over them, the quick filters, the due-papers page, the
@@ -54,8 +56,7 @@ public:
     kit::Grid *hesapgrid;
     kit::Grid *servisgrid;
     kit::Grid *cekgrid, *senetgrid;
-    kit::Grid *schedulergrid;
-    QCalendarWidget *cxDateNavigator1;
+    ::CalendarPage *calendarPage;   // the page at index CalendarPage
     QPushButton *cxButton1;   // due papers "Kapat"
     QMenu *PopupMenu1, *PopupMenu4;
     QTimer *Timer1;
@@ -76,9 +77,9 @@ public:
 
     // The whole search of the search box ("Bul").
     void search();
-    // Quick filters and list filters by their menu captions.
-    void serviceFilter(const QString &caption);
-    void customerFilter(const QString &caption);
+    // The fixed lists of the quick buttons, the tool bar and the menu.
+    void serviceFilter(mainsearch::ServiceList list);
+    void customerFilter(mainsearch::CustomerList list);
     void showCalendar(bool toggle = true);
     void showWebPage(bool toggle = true);
     void newServicePage();
@@ -123,11 +124,6 @@ private:
     void blink();
     void showListPage();
     static QString makerAddress();
-    void addSchedulerEvent();
-    void editSchedulerEvent();
-    void deleteSchedulerEvent();
-    void filterSchedulerDay();
-    void showSchedulerDay(const QDate &day);
 
     kit::FormBehaviour *m_behaviour;
     QHash<QString, QAction *> m_items;

@@ -1,5 +1,7 @@
 #include "shell/mainsearch.h"
 
+#include <QDate>
+
 namespace mainsearch {
 
 QString pattern(const QString &typed, Match m)
@@ -46,6 +48,40 @@ Statement serviceSearch(Criterion c, Match m, const QString &text, const QString
     }
     s.sql += QStringLiteral(" ORDER BY HESAP_ADI ASC");
     return s;
+}
+
+Statement serviceList(ServiceList l, const QDate &today)
+{
+    switch (l) {
+    case ServiceList::Open:
+    case ServiceList::Closed:
+        return {QStringLiteral("select * from serviskart\nWhere SERVISDURUM=:D\nORDER BY HESAP_ADI"),
+                {l == ServiceList::Open ? QStringLiteral("Açık") : QStringLiteral("Kapalı")}};
+    case ServiceList::All: return {QStringLiteral("select * from serviskart\nORDER BY HESAP_ADI"), {}};
+    case ServiceList::UnderWarranty:
+        return {QStringLiteral("Select * from serviskart\nWHERE G_BITIS >= :T\nORDER BY HESAP_ADI ASC"), {today}};
+    case ServiceList::OutOfWarranty:
+        return {QStringLiteral("Select * from serviskart\nWHERE G_BITIS <= :T\nORDER BY HESAP_ADI ASC"), {today}};
+    case ServiceList::ArrivedToday: return {QStringLiteral("Select * from serviskart\nWHERE GELIS_TARIHI=:T"), {today}};
+    case ServiceList::DeliveredToday: return {QStringLiteral("Select * from serviskart\nWHERE TESLIMTARIHI=:T"), {today}};
+    }
+    return {};
+}
+
+Statement customerList(CustomerList l)
+{
+    switch (l) {
+    case CustomerList::All: return {QStringLiteral("select * from hesapkart"), {}};
+    case CustomerList::Creditors:
+        return {QStringLiteral("select * from hesapkart\nWHERE BAKIYE<-1\nORDER BY HESAP_ADI ASC"), {}};
+    case CustomerList::Debtors:
+        return {QStringLiteral("select * from hesapkart\nWHERE BAKIYE>1\nORDER BY HESAP_ADI ASC"), {}};
+    case CustomerList::Active:
+    case CustomerList::Passive:
+        return {QStringLiteral("select * from hesapkart\nWHERE DURUM=:D\nORDER BY HESAP_ADI ASC"),
+                {l == CustomerList::Active ? QStringLiteral("Aktif") : QStringLiteral("Pasif")}};
+    }
+    return {};
 }
 
 } // namespace mainsearch

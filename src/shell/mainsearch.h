@@ -2,8 +2,11 @@
 #include <QString>
 #include <QVariantList>
 
-// The main window's search over the customer and service-job lists: the
-// statement it runs, with the typed text as a bound LIKE pattern.
+class QDate;
+
+// What the main window's two lists show: the statement of a search (the typed
+// text as a bound LIKE pattern) or of one of the fixed lists of the menu, the
+// quick buttons and the tool bar.
 namespace mainsearch {
 
 enum class Criterion { None, CustomerName, CustomerCode, ServiceNo, Plate, Chassis, Engine };
@@ -21,5 +24,13 @@ QString pattern(const QString &text, Match m);
 Statement customerSearch(Criterion c, Match m, const QString &text);
 // The service list's statement; `sdurum` "A" open, "K" closed, anything else all jobs.
 Statement serviceSearch(Criterion c, Match m, const QString &text, const QString &sdurum);
+
+enum class ServiceList { Open, Closed, All, UnderWarranty, OutOfWarranty, ArrivedToday, DeliveredToday };
+enum class CustomerList { All, Creditors, Debtors, Active, Passive };
+
+// A warranty ending `today` counts as both in and out of warranty.
+Statement serviceList(ServiceList l, const QDate &today);
+// Balances from -1 to 1 are neither the creditors' nor the debtors'.
+Statement customerList(CustomerList l);
 
 } // namespace mainsearch

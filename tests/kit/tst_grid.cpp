@@ -539,6 +539,62 @@ private slots:
         QCOMPARE(shownNames(g), (QStringList{"b", "a"}));
     }
 
+    // Without a stored layout each column is as wide as its caption and its
+    // longest value on the first show; a width given by the code or a stored
+    // layout stays. Auto width fills the grid, or scrolls when it cannot.
+    void columnsFitOnFirstShow_data()
+    {
+        QTest::addColumn<bool>("autoWidth");
+        QTest::addColumn<int>("gridWidth");
+        QTest::newRow("own widths") << false << 900;
+        QTest::newRow("auto width, room to spare") << true << 900;
+        QTest::newRow("auto width, too narrow") << true << 260;
+    }
+    void columnsFitOnFirstShow()
+    {
+        QFETCH(bool, autoWidth);
+        QFETCH(int, gridWidth);
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, names({"Mehmet Yılmaz Otomotiv Ticaret Ltd. Şti.", "Ali"}));
+        const QString path = m_home.filePath(QStringLiteral("INI/fitGrid.INI"));
+        QFile::remove(path);
+        if (!autoWidth) {   // a layout that stores one width
+            QDir().mkpath(m_home.filePath(QStringLiteral("INI")));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[GridView]\nLayout=arvelon-grid 1\nColumns=KOD,AD,DURUM,TUTAR\nWidths=TUTAR:123\n");
+        }
+        QWidget window;
+        auto *g = new Grid(&window);
+        (new QVBoxLayout(&window))->addWidget(g);
+        g->setObjectName(QStringLiteral("fitGrid"));
+        g->setDataset(&t);
+        g->setColumns({"KOD", "AD", "DURUM", "TUTAR"});
+        g->setCaption(QStringLiteral("KOD"), QStringLiteral("Müşteri Kodu Uzun Başlık"));
+        g->setColumnWidth(QStringLiteral("DURUM"), 77);
+        g->setColumnsAutoWidth(autoWidth);
+        QCOMPARE(g->restoreLayout(), !autoWidth);
+        window.resize(gridWidth, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+
+        const QFontMetrics fm = g->view()->fontMetrics();
+        QVERIFY(g->columnWidth(QStringLiteral("KOD")) > fm.horizontalAdvance(QStringLiteral("Müşteri Kodu Uzun Başlık")));
+        QVERIFY(g->columnWidth(QStringLiteral("AD")) > fm.horizontalAdvance(QStringLiteral("Mehmet Yılmaz Otomotiv Ticaret Ltd. Şti.")));
+        int total = 0;
+        for (const QString &f : g->visibleColumns()) total += g->columnWidth(f);
+        if (!autoWidth) {
+            QCOMPARE(g->columnWidth(QStringLiteral("DURUM")), 77);
+            QCOMPARE(g->columnWidth(QStringLiteral("TUTAR")), 123);
+        } else if (total <= gridWidth) {
+            QCOMPARE(total, g->view()->viewport()->width());
+        } else {
+            QVERIFY(g->findChild<QScrollBar *>()->isVisible() || g->view()->horizontalScrollBar()->maximum() > 0);
+        }
+        QFile::remove(path);
+    }
+
     void layoutStoredWhenTheWindowCloses()
     {
         MemTable t(QStringLiteral("t"), defs());

@@ -4,15 +4,19 @@
 #include "kit/db/connection.h"
 #include "kit/text/money.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/datenavigator.h"
+#include "kit/ui/dayview.h"
 #include "shell/anamenuform.h"
+#include "shell/calendarpage.h"
 #include "shell/gonderyolform.h"
+#include "shell/kilitform.h"
 #include "shell/loginform.h"
+#include "shell/mainsearch.h"
 #include "shell/menuregistry.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -21,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using mainsearch::ServiceList;
 using testsupport::MessageRecorder;
 
 // Takes the addresses the program hands to the desktop's browser.
@@ -126,7 +131,7 @@ private slots:
 
     void serviceSearchKeepsTheQuickFilterState()
     {
-        w->serviceFilter(QStringLiteral("Kapalı Servisler"));
+        w->serviceFilter(ServiceList::Closed);
         QCOMPARE(w->sdurum, QStringLiteral("K"));
         QVERIFY(w->RzCheckBox2->isChecked());
         w->RadioButton3->setChecked(true);
@@ -134,21 +139,21 @@ private slots:
         w->search();
         QCOMPARE(column(DataModule1->sqltumservisler, QStringLiteral("SERVISNO")), QStringList{"S1"});
         // A warranty list keeps the state: the next plate search still means closed jobs only.
-        w->serviceFilter(QStringLiteral("Garantili Araç Listesi"));
+        w->serviceFilter(ServiceList::UnderWarranty);
         QCOMPARE(column(DataModule1->sqltumservisler, QStringLiteral("SERVISNO")), (QStringList{"S1", "S2"}));
-        w->serviceFilter(QStringLiteral("Garanti Dışı Araç Listesi"));
+        w->serviceFilter(ServiceList::OutOfWarranty);
         QCOMPARE(column(DataModule1->sqltumservisler, QStringLiteral("SERVISNO")), (QStringList{"S1", "S3"}));
         w->RzCheckBox2->setChecked(true);
         w->cxTextEdit1->setText(QString());
         w->search();
         QCOMPARE(column(DataModule1->sqltumservisler, QStringLiteral("SERVISNO")), (QStringList{"S1", "S3"}));
-        w->serviceFilter(QStringLiteral("Tüm Servis Listesi"));
+        w->serviceFilter(ServiceList::All);
         QCOMPARE(w->sdurum, QStringLiteral("T"));
         QVERIFY(w->RzCheckBox6->isChecked() && !w->RzCheckBox2->isChecked());
         QCOMPARE(w->RzBitBtn3->text(), QStringLiteral("A [1]"));
         QCOMPARE(w->RzBitBtn4->text(), QStringLiteral("K [2]"));
         QCOMPARE(w->RzBitBtn5->text(), QStringLiteral("T [3]"));
-        w->serviceFilter(QStringLiteral("Bugün Servise Giriş Yapan Araçlar"));
+        w->serviceFilter(ServiceList::ArrivedToday);
         QCOMPARE(column(DataModule1->sqltumservisler, QStringLiteral("SERVISNO")), (QStringList{"S1", "S2"}));
     }
 
@@ -370,7 +375,7 @@ private slots:
                                 "(7, 1, '2027-03-20 08:00', '2027-03-20 09:00', 'Haftalık bakım', X'0102FF00')"));
         w->showCalendar(false);
         QCOMPARE(w->cxPageControl1->currentIndex(), int(TAnaMenu_Frm::CalendarPage));
-        w->cxDateNavigator1->setSelectedDate(day);
+        w->calendarPage->cxDateNavigator1->setSelectedDate(day);
         kit::SqlTable *t = DataModule1->scheduler_tablo;
         QCOMPARE(t->recordCount(), 0);
         auto *add = testsupport::findChildNamed<QPushButton>(w, "SchedulerAdd");
@@ -395,7 +400,7 @@ private slots:
         QCOMPARE(db->scalar(QStringLiteral("SELECT CONCAT(Start, '|', Finish, '|', Caption) FROM scheduler_tablo WHERE ID=8"))
                      .toString(),
                  QStringLiteral("2027-03-16 14:00:00|2027-03-16 15:00:00|Ali Can'ın aracı (fren)"));
-        QCOMPARE(w->cxDateNavigator1->selectedDate(), day.addDays(1));
+        QCOMPARE(w->calendarPage->cxDateNavigator1->selectedDate(), day.addDays(1));
         QCOMPARE(t->recordCount(), 1);
 
         MessageRecorder rec;
@@ -404,7 +409,7 @@ private slots:
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM scheduler_tablo WHERE ID=8")).toInt(), 0);
 
         // The recurring event: neither edited nor deleted, its pattern untouched.
-        w->cxDateNavigator1->setSelectedDate(QDate(2027, 3, 20));
+        w->calendarPage->cxDateNavigator1->setSelectedDate(QDate(2027, 3, 20));
         QCOMPARE(t->recordCount(), 1);
         rec.clear();
         edit->click();
@@ -415,6 +420,78 @@ private slots:
                  QStringLiteral("2027-03-20 08:00:00|0102FF00"));
         w->showCalendar(true);   // off again
         QCOMPARE(w->Label3->text(), QStringLiteral("0"));
+    }
+
+    // Dragging a block stores its new times; a recurring event springs back, untouched.
+    void calendarDragsStoreOneOffEvents()
+    {
+        const QDate day(2027, 4, 5);
+        db->exec(QStringLiteral("INSERT INTO scheduler_tablo (ID, Type, Start, Finish, Caption, RecurrenceInfo) VALUES "
+                                "(30, 0, '2027-04-05 10:00', '2027-04-05 11:00', 'Fren', NULL), "
+                                "(31, 1, '2027-04-05 14:00', '2027-04-05 15:00', 'Haftalık', X'0A0B')"));
+        const qint64 oneOff = db->scalar(QStringLiteral("SELECT SN FROM scheduler_tablo WHERE ID=30")).toLongLong();
+        const qint64 recurring = db->scalar(QStringLiteral("SELECT SN FROM scheduler_tablo WHERE ID=31")).toLongLong();
+        w->showCalendar(false);
+        CalendarPage *page = w->calendarPage;
+        page->cxDateNavigator1->setSelectedDate(day);
+        kit::DayView *view = page->cxScheduler1;
+        QWidget *canvas = view->canvas();
+        const auto drag = [&](qint64 sn, bool bottomEdge, int dy) {
+            const QRect r = view->eventRect(sn);
+            QVERIFY(!r.isEmpty());
+            const QPoint from = bottomEdge ? QPoint(r.center().x(), r.bottom() - 1) : r.center();
+            QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+            QTest::mouseMove(canvas, from + QPoint(0, dy));
+            QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + QPoint(0, dy));
+        };
+        const auto times = [&](qint64 sn) {
+            return db->scalar(QStringLiteral("SELECT CONCAT(Start, '|', Finish) FROM scheduler_tablo WHERE SN=%1").arg(sn))
+                .toString();
+        };
+        const int hour = view->eventRect(oneOff).height();
+        drag(oneOff, false, hour);
+        QCOMPARE(times(oneOff), QStringLiteral("2027-04-05 11:00:00|2027-04-05 12:00:00"));
+        drag(oneOff, true, hour / 2);
+        QCOMPARE(times(oneOff), QStringLiteral("2027-04-05 11:00:00|2027-04-05 12:30:00"));
+        QCOMPARE(view->eventRect(oneOff).height(), hour * 3 / 2);
+
+        MessageRecorder rec;
+        const QRect before = view->eventRect(recurring);
+        drag(recurring, false, -hour);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Tekrarlanan randevular bu ekranda değiştirilemez.")});
+        QCOMPARE(times(recurring), QStringLiteral("2027-04-05 14:00:00|2027-04-05 15:00:00"));
+        QCOMPARE(view->eventRect(recurring), before);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT HEX(RecurrenceInfo) FROM scheduler_tablo WHERE SN=%1").arg(recurring))
+                     .toString(),
+                 QStringLiteral("0A0B"));
+        w->showCalendar(true);
+    }
+
+    // The window opens maximised, and no page asks for more than an 800-pixel
+    // screen holds under a title bar: the tool bar and the status bar stay in view.
+    void fitsAnEightHundredPixelScreen()
+    {
+        QVERIFY(w->windowState() & Qt::WindowMaximized);
+        const QSize least = w->minimumSizeHint();
+        QVERIFY2(least.width() <= 1280 && least.height() <= 760,
+                 qPrintable(QStringLiteral("%1x%2").arg(least.width()).arg(least.height())));
+    }
+
+    // The screen lock stands in the middle of the main window, also when the
+    // hot key comes while no window of the program is active.
+    void screenLockOpensCentred()
+    {
+        // Off the middle of the screen, so the two middles differ.
+        w->setWindowState(Qt::WindowNoState);
+        w->setGeometry(0, 0, 600, 400);
+        QApplication::setActiveWindow(nullptr);
+        const QPoint middle = w->frameGeometry().center();
+        const auto maximiseAgain = qScopeGuard([this] { w->setWindowState(Qt::WindowMaximized); });
+        QVERIFY(testsupport::withModal([] { Tkilitfrm::lock(); },
+                                       [&](QWidget *lock) {
+                                           QVERIFY((lock->frameGeometry().center() - middle).manhattanLength() <= 2);
+                                           kilitfrm->cxButton1->click();   // no one logged in: the empty password opens
+                                       }));
     }
 
     void closingAsksAndStoresLayouts()

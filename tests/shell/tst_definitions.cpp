@@ -563,6 +563,63 @@ private slots:
         db().exec(QStringLiteral("DELETE FROM iller WHERE id=:I"), {id});
     }
 
+    // A name corrected in the list and ended with Enter (or Down) is stored
+    // and the editor closes: on the province list Enter moves on to the next
+    // cell and Down past the last row starts a new one. The list's view is
+    // never handed an editor it has already let go.
+    void cellEditEndsCleanly_data()
+    {
+        QTest::addColumn<bool>("province");
+        QTest::addColumn<int>("key");
+        QTest::newRow("province list, Enter") << true << int(Qt::Key_Return);
+        QTest::newRow("province list, Down past the last row") << true << int(Qt::Key_Down);
+        QTest::newRow("pick list, Enter") << false << int(Qt::Key_Return);
+    }
+    void cellEditEndsCleanly()
+    {
+        QFETCH(bool, province);
+        QFETCH(int, key);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
+        const QString table = province ? QStringLiteral("iller") : QStringLiteral("marka");
+        const QString field = province ? QStringLiteral("il_adi") : QStringLiteral("MARKA");
+        db().exec(QStringLiteral("INSERT INTO `%1` (%2) VALUES ('Eski Ad')").arg(table, field));
+        QPointer<kit::Form> f;
+        kit::Grid *grid;
+        if (province) {
+            auto *s = new Tsehirfrm;
+            TDataModule1::reopen(DataModule1->sehir);
+            f = s;
+            grid = s->cxGrid1;
+        } else {
+            auto *m = new Tmarkafrm;
+            m->setDeleteOnClose(true);
+            TDataModule1::reopen(m->table());
+            f = m;
+            grid = m->cxGrid1;
+        }
+        f->show();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        kit::Dataset *ds = grid->dataset();
+        QVERIFY(ds->locate(field, QStringLiteral("Eski Ad")));
+        const QModelIndex cell = grid->model()->index(grid->lineOfDatasetRow(ds->row()), grid->model()->columnOf(field));
+        QTableView *view = grid->view();
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+        auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(cell));
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("Yeni Ad"));
+        const int rows = ds->recordCount();
+        QTest::keyClick(editor, Qt::Key(key));
+        QCoreApplication::processEvents();
+
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM `%1` WHERE %2='Yeni Ad'").arg(table, field)), 1);
+        QVERIFY(!view->indexWidget(cell));
+        if (key == Qt::Key_Down) QCOMPARE(ds->recordCount(), rows + 1);
+        else if (province) QCOMPARE(view->currentIndex().column(), grid->model()->columnOf(QStringLiteral("id")));
+        closeNow(f);
+        db().exec(QStringLiteral("DELETE FROM `%1` WHERE %2 IN ('Eski Ad', 'Yeni Ad', '')").arg(table, field));
+    }
+
     // ------------------------------------------------------------ branches
 
     void branchCodeStaysUnique_data()

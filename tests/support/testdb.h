@@ -1,5 +1,6 @@
 #pragma once
 #include "kit/db/connection.h"
+#include "kit/ui/application.h"
 
 #include <QString>
 
@@ -29,11 +30,13 @@ QString readFile(const QString &path);
 } // namespace testsupport
 
 // main() for a test class that needs a database: the database exists for the
-// whole run and is the program's default connection.
+// whole run and is the program's default connection; widgets speak Turkish,
+// as in the program.
 #define ARVELON_DB_TEST_MAIN(TestClass)                                   \
     int main(int argc, char **argv)                                       \
     {                                                                     \
         QApplication app(argc, argv);                                     \
+        kit::useTurkishLocale();                                          \
         QTEST_SET_MAIN_SOURCE_PATH                                        \
         int rc = 1;                                                       \
         {                                                                 \

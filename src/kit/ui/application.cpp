@@ -3,11 +3,14 @@
 #include "kit/ui/msg.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QThread>
 
 namespace kit {
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+Application::Application(int &argc, char **argv) : QApplication(argc, argv) { useTurkishLocale(); }
+
+void useTurkishLocale() { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); }
 
 static void report(const QString &text)
 {

@@ -15,6 +15,10 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
+// Dates, day and month names and numbers in every widget in Turkish, whatever
+// the system's locale (LANG=C included). The Application does it at start.
+void useTurkishLocale();
+
 // The folder the program keeps its settings, INI and report files in: the
 // ARVELON_HOME environment variable when set, else the program's own folder.
 QString appHome();

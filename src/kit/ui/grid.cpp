@@ -116,8 +116,10 @@ Grid::Grid(QWidget *parent) : QWidget(parent)
 
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
+        fitColumnsOnFirstShow();
         scheduleCursorSync();
     });
+    m_view->viewport()->installEventFilter(this);
     connect(m_model, &GridModel::linesRebuilt, this, [this] { updateGroupBar(); });
     connect(m_model, &GridModel::summariesChanged, m_footer, qOverload<>(&QWidget::update));
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -261,14 +263,15 @@ void Grid::applyColumns()
         if (from != pos) m_header->moveSection(from, pos);
         ++pos;
         m_header->setSectionHidden(l, !c.visible);
-        if (!m_autoWidth) {
-            if (c.width <= 0) c.width = defaultWidth(l);
-            if (m_header->sectionSize(l) != c.width && c.visible) m_header->resizeSection(l, c.width);
+        if (!m_autoWidth && c.visible) {
+            const int w = c.width > 0 ? c.width : c.fitted > 0 ? c.fitted : defaultWidth(l);
+            if (m_header->sectionSize(l) != w) m_header->resizeSection(l, w);
         }
     }
     for (int l = 0; l < count; ++l)
         if (!isColumn[l]) m_header->setSectionHidden(l, true);
-    m_header->setSectionResizeMode(m_autoWidth ? QHeaderView::Stretch : QHeaderView::Interactive);
+    m_header->setSectionResizeMode(m_autoWidth ? QHeaderView::Fixed : QHeaderView::Interactive);
+    spreadAutoWidths();
     const int sortCol = m_model->sortColumn();
     m_header->setSortIndicatorShown(sortCol >= 0);
     if (sortCol >= 0) m_header->setSortIndicator(sortCol, m_model->sortOrder());
@@ -279,6 +282,50 @@ void Grid::applyColumns()
                                 : QAbstractItemView::NoEditTriggers);
     m_header->layoutEditors();
     m_footer->update();
+}
+
+// The header and the rows at hand decide; a stored or given width stays.
+void Grid::fitColumnsOnFirstShow()
+{
+    if (!m_fitPending || !isVisible() || m_model->columnCount() == 0 || m_header->count() != m_model->columnCount())
+        return;
+    m_fitPending = false;
+    for (Column &c : m_columns) {
+        const int l = m_model->columnOf(c.field);
+        if (l < 0 || !c.visible || (c.width > 0 && !m_autoWidth)) continue;
+        const QAbstractItemView *rows = m_view;   // the table's own measure is protected, the base's public
+        const int need = qMax(m_header->sectionSizeHint(l), rows->sizeHintForColumn(l)) + 8;
+        c.fitted = std::clamp(need, 40, 400);
+    }
+    applyColumns();
+}
+
+// Auto width: the columns at their needed widths, widened in proportion to
+// fill the grid when they leave room.
+void Grid::spreadAutoWidths()
+{
+    if (!m_autoWidth || m_header->count() != m_model->columnCount()) return;
+    QVector<std::pair<int, int>> shown;   // logical index, needed width
+    int total = 0;
+    for (const Column &c : std::as_const(m_columns)) {
+        const int l = m_model->columnOf(c.field);
+        if (l < 0 || !c.visible) continue;
+        const int need = c.fitted > 0 ? c.fitted : defaultWidth(l);
+        shown.append({l, need});
+        total += need;
+    }
+    if (shown.isEmpty()) return;
+    const int room = m_view->viewport()->width();
+    m_applying = true;
+    int used = 0;
+    for (int i = 0; i < shown.size(); ++i) {
+        const auto [l, need] = shown[i];
+        int w = need;
+        if (total < room) w = i + 1 == shown.size() ? room - used : int(qint64(need) * room / total);
+        if (m_header->sectionSize(l) != w) m_header->resizeSection(l, w);
+        used += w;
+    }
+    m_applying = false;
 }
 
 void Grid::syncOrderFromHeader()
@@ -787,10 +834,12 @@ void Grid::showEvent(QShowEvent *e)
         w->installEventFilter(this);
     }
     m_header->layoutEditors();
+    fitColumnsOnFirstShow();
 }
 
 bool Grid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize) spreadAutoWidths();
     // The window closing (long-lived forms only hide) is when a list stores its layout.
     if (watched == m_watchedWindow && event->type() == QEvent::Hide && m_autoSave && m_userChanged) saveLayout();
     return QWidget::eventFilter(watched, event);

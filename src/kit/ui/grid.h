@@ -36,7 +36,9 @@ class GridGroupBar;
 //    by one column (group lines with caption and count, expandable), both on
 //    index vectors: no re-query, no copy of rows;
 //  - its layout (column order, visibility, widths, sort, grouping, filter row)
-//    in <appHome>/INI/<viewName>.INI, section "GridView".
+//    in <appHome>/INI/<viewName>.INI, section "GridView". A column whose width
+//    neither the code nor a stored layout gives is sized to its header and
+//    content once, when the grid is first shown with its columns.
 // Columns are the fields of the dataset; setColumns()/addColumn() name the ones
 // the grid offers (every field when none is named).
 class Grid : public QWidget {
@@ -77,7 +79,9 @@ public:
     void setReadOnly(bool on); // wins over the editable columns
     bool isReadOnly() const;
     void setCellStyle(CellStyle style);
-    // Every column as wide as the grid allows (the user cannot resize then).
+    // The columns share the grid's width, each at least as wide as its header
+    // and content need (past that the grid scrolls sideways); the user cannot
+    // resize them then.
     void setColumnsAutoWidth(bool on);
 
     // Rows: lines on screen are group lines and data lines; rows are dataset rows.
@@ -161,7 +165,8 @@ private:
     struct Column {
         QString field;
         bool visible = true;
-        int width = -1; // px; -1 until known
+        int width = -1;   // px given by the code, a stored layout or the user; -1 until known
+        int fitted = -1;  // px its header and content need, measured at the first show
     };
 
     int indexOf(const QString &field) const; // into m_columns
@@ -177,6 +182,8 @@ private:
     void updateGroupBar();
     void markUserChange() { m_userChanged = true; }
     int defaultWidth(int logical) const;
+    void fitColumnsOnFirstShow();
+    void spreadAutoWidths();
     void connectDataset();
 
     GridModel *m_model = nullptr;
@@ -199,6 +206,7 @@ private:
     bool m_cursorSyncQueued = false;
     bool m_revealRow = false;
     bool m_autoSave = true;
+    bool m_fitPending = true;
     mutable bool m_userChanged = false;
     QString m_viewName;
 };

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QStyleOption>
+#include <QTextEdit>
 #include <QToolButton>
 
 namespace kit {
@@ -21,7 +23,10 @@ constexpr int ArrowArea = 20; // px at the left of a group line that open or clo
 
 // ---------------------------------------------------------------- GridView
 
-GridView::GridView(Grid *grid) : QTableView(grid), m_grid(grid) {}
+GridView::GridView(Grid *grid) : QTableView(grid), m_grid(grid), m_delegate(new GridDelegate(this))
+{
+    setItemDelegate(m_delegate);
+}
 
 int GridView::groupAt(int line) const { return m_grid->model()->groupOfLine(line); }
 
@@ -103,7 +108,8 @@ void GridView::keyPressEvent(QKeyEvent *e)
             return;
         default: break;
         }
-    } else if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState) {
+    } else if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState
+               && !m_delegate->enterEndedEdit()) {
         const int row = m_grid->currentDatasetRow();
         if (row >= 0) emit m_grid->rowActivated(row);
     }
@@ -120,6 +126,28 @@ void GridView::contextMenuEvent(QContextMenuEvent *e)
     const QModelIndex idx = indexAt(viewport()->mapFromGlobal(e->globalPos()));
     if (idx.isValid()) setCurrentIndex(idx);
     menu->exec(e->globalPos());
+}
+
+// ---------------------------------------------------------------- GridDelegate
+
+bool GridDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    auto *editor = qobject_cast<QWidget *>(object);
+    if (!editor || event->type() != QEvent::KeyPress) return QStyledItemDelegate::eventFilter(object, event);
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    const bool enter = (key == Qt::Key_Return || key == Qt::Key_Enter) && !qobject_cast<QTextEdit *>(editor)
+                       && !qobject_cast<QPlainTextEdit *>(editor);
+    // A line editor has no use for Up and Down: they leave the cell, stored,
+    // before the list moves (or, past the last row, adds one).
+    const bool upDown = (key == Qt::Key_Up || key == Qt::Key_Down) && qobject_cast<QLineEdit *>(editor);
+    if (!enter && !upDown) return QStyledItemDelegate::eventFilter(object, event);
+    emit commitData(editor);
+    emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+    if (enter) {
+        m_enterEndedEdit = true;
+        QMetaObject::invokeMethod(this, [this] { m_enterEndedEdit = false; }, Qt::QueuedConnection);
+    }
+    return false;   // the key goes on to the editor and up to the table
 }
 
 // ---------------------------------------------------------------- GridHeader

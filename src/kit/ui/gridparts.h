@@ -1,6 +1,7 @@
 #pragma once
 // The pieces a Grid is made of; nothing outside grid.cpp uses them directly.
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVector>
 #include <QWidget>
@@ -12,6 +13,25 @@ class QToolButton;
 namespace kit {
 
 class Grid;
+
+// The cells' delegate. Enter (and Up or Down in a line editor) ends an edit at
+// once, where Qt's own delegate ends it later from the event loop or not at
+// all, so whatever the key goes on to do in the list (move to the next cell,
+// add a row) finds the value stored and the editor gone, and the view is
+// never handed an editor it has already let go.
+class GridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    // True while the Enter that ended an edit travels on to the table.
+    bool enterEndedEdit() const { return m_enterEndedEdit; }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    bool m_enterEndedEdit = false;
+};
 
 // The table itself: draws group lines across the whole row and opens or
 // closes a group by its arrow, a double click or the keyboard.
@@ -31,6 +51,7 @@ private:
     int groupAt(int line) const;
     void toggleGroup(int group);
     Grid *m_grid;
+    GridDelegate *m_delegate;
 };
 
 // The column header with the filter row under the captions: one editor per
