@@ -92,7 +92,9 @@ void DataEditor::fieldChanged(int col)
 bool DataEditor::writeText(const QString &text)
 {
     if (m_loading || m_writing) return false;
-    if (!field().isValid()) {
+    // A read-only editor can still be given text from outside (an
+    // accessibility client sets text regardless): it shows its field again.
+    if (!field().isValid() || m_self->property("readOnly").toBool()) {
         sync(true);
         return false;
     }
@@ -127,7 +129,10 @@ bool DataEditor::writeText(const QString &text)
 
 DbTextEdit::DbTextEdit(QWidget *parent) : QLineEdit(parent), DataEditor(this)
 {
-    connect(this, &QLineEdit::textEdited, this, [this](const QString &t) { writeText(t); });
+    // Any change but the editor's own showing is the user's: typed, pasted,
+    // or set through the accessibility interface by a screen reader or an
+    // automation tool.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &t) { writeText(t); });
     connect(this, &QLineEdit::editingFinished, this, [this] { sync(false); });
     sync(true);
 }
@@ -153,7 +158,7 @@ DbMaskEdit::DbMaskEdit(const QString &inputMask, QWidget *parent) : DbTextEdit(p
 DbMoneyEdit::DbMoneyEdit(QWidget *parent) : QLineEdit(parent), DataEditor(this)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    connect(this, &QLineEdit::textEdited, this, [this](const QString &t) {
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &t) {
         bool ok = false;
         Money::parseDisplay(t, &ok);
         if (ok || t.trimmed().isEmpty()) writeText(t);
@@ -301,17 +306,18 @@ void DbComboBox::hookLineEdit()
     QLineEdit *le = lineEdit();
     if (le == m_hooked) return;
     m_hooked = le;
-    if (le) connect(le, &QLineEdit::textEdited, this, [this](const QString &t) { writeText(t); });
+    if (le) connect(le, &QLineEdit::textChanged, this, [this](const QString &t) { writeText(t); });
 }
 
 void DbComboBox::setItems(const QStringList &items)
 {
-    {
-        // Filling the list is no change of the value.
+    // Filling the list is no change of the value (an editable combo's line
+    // edit empties with the list).
+    quietly([&] {
         const QSignalBlocker noSignals(this);
         clear();
         addItems(items);
-    }
+    });
     sync(true);
 }
 
