@@ -6,6 +6,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/report/report.h"
 #include "kit/ui/grid.h"
+#include "shell/gonderyolform.h"
 #include "stock/stkhareketform.h"
 #include "stock/stocklistsearch.h"
 #include "stock/stoklisteform.h"
@@ -246,6 +247,18 @@ private slots:
         QVERIFY(f->sqlstok->isEmpty());
         QVERIFY(!f->RzBitBtn3->isEnabled());
         QVERIFY(!f->RzBitBtn2->isEnabled());
+        f->close();
+    }
+
+    // The export dialog writes this list's grid for its three codes.
+    void exportCodesReachTheGrid()
+    {
+        Tstoklistefrm *f = listOn(QStringLiteral("K-01"));
+        for (int code : {17, 18, 19}) {
+            const auto entry = Tgonderyolfrm::exportCode(code);
+            QVERIFY(entry);
+            QCOMPARE(Tgonderyolfrm::registeredGrid(entry->gridName), f->cxGrid1);
+        }
         f->close();
     }
 
