@@ -1,27 +1,38 @@
 // Stock on a seeded period database: the part picker's search over the stock
 // cards (the picker's own statements, stock::setSearch, opened through
-// kit::SqlQuery), and adding a part line to a service job through
-// stock::PartLines::add against the same statements run bare: prepared once
-// on a plain QSqlQuery, values bound, one transaction per line.
+// kit::SqlQuery); the stock list opened from the menu and searched with "Bul",
+// each until its grid has painted; and adding a part line to a service job
+// through stock::PartLines::add against the same statements run bare:
+// prepared once on a plain QSqlQuery, values bound, one transaction per line.
 //
 // Needs a database filled by bench_seed (scripts/bench.sh does it all);
-// skips with a message otherwise. --print-client-sql prints the picker's
-// statements as the mariadb client runs them for the bare comparison.
+// skips with a message otherwise. --print-client-sql prints the picker's and
+// the stock list's statements as the mariadb client runs them for the bare
+// comparison.
 
 #include "benchsupport.h"
 
+#include "data/datamodule1.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltext.h"
 #include "kit/db/transaction.h"
+#include "kit/ui/grid.h"
+#include "kit/ui/msg.h"
 #include "stock/partlines.h"
 #include "stock/partpicker.h"
+#include "stock/stocklistsearch.h"
 #include "stock/stockledger.h"
+#include "stock/stoklisteform.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -65,6 +76,95 @@ void pickerBenchmark(benchmark::State &state, Search s)
         benchmark::DoNotOptimize(list.recordCount());
     }
     state.counters["rows"] = list.recordCount();
+}
+
+// ------------------------------------------------------------------ stock list
+
+struct ListSearch {
+    const char *name;
+    stocklist::Column column;
+    QString text;
+};
+
+// Texts that exist in the seeded cards: common and rare words of the names, a
+// code, a make, a whole barcode; the description finds nothing but must look
+// at every card.
+std::vector<ListSearch> listSearches(kit::Connection &conn)
+{
+    using C = stocklist::Column;
+    const QString barcode =
+        conn.scalar(QStringLiteral("SELECT BARKOD FROM stok WHERE BARKOD <> '' ORDER BY SN LIMIT 1 OFFSET 5000")).toString();
+    return {
+        {"stocklist/search_name_common", C::Name, QStringLiteral("Fren")},
+        {"stocklist/search_name_rare", C::Name, QStringLiteral("Volan Honda")},
+        {"stocklist/search_code", C::Code, QStringLiteral("STK0123")},
+        {"stocklist/search_make", C::Make, QStringLiteral("Bosch")},
+        {"stocklist/search_barcode", C::Barcode, barcode},
+        {"stocklist/search_description", C::Description, QStringLiteral("kampanya")},
+    };
+}
+
+// The one stock list of the program, on the benchmark's database.
+Tstoklistefrm &stockList()
+{
+    static Tstoklistefrm *list = [] {
+        static QTemporaryDir home;   // the grid's layout file goes here, not into the user's folder
+        qputenv("ARVELON_HOME", home.path().toUtf8());
+        // A message would wait for a click: say it and go on.
+        kit::Msg::setSink([](const kit::Msg::Record &r) {
+            std::fprintf(stderr, "bench_stock: message: %s\n", qPrintable(r.text));
+            return QMessageBox::No;
+        });
+        auto *dm = new TDataModule1;
+        if (!dm->baglanti1.open(benchsupport::serverParams()))
+            throw kit::DbError(QStringLiteral("cannot connect: ") + dm->baglanti1.lastError());
+        auto *f = new Tstoklistefrm;
+        f->resize(1280, 800);
+        return f;
+    }();
+    return *list;
+}
+
+void paint(Tstoklistefrm &f)
+{
+    QCoreApplication::processEvents();
+    f.cxGrid1->view()->viewport()->repaint();
+}
+
+// "Stok Listesi" from the menu: the list's statement run again, the window
+// shown and painted. Each run starts from the list hidden with every card.
+void stockListOpen(benchmark::State &state)
+{
+    Tstoklistefrm &f = stockList();
+    f.cxComboBox1->setCurrentIndex(0);
+    f.cxTextEdit1->clear();
+    f.cxButton1Click();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.hide();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        Tstoklistefrm::openFromMenu();
+        paint(f);
+        benchmark::DoNotOptimize(f.sqlstok->recordCount());
+    }
+    state.counters["rows"] = f.sqlstok->recordCount();
+}
+
+// A search typed into the shown list and sent with Enter, until the grid has painted the rows.
+void stockListSearch(benchmark::State &state, ListSearch s)
+{
+    Tstoklistefrm &f = stockList();
+    Tstoklistefrm::openFromMenu();
+    f.cxComboBox1->setCurrentIndex(int(s.column));
+    f.cxTextEdit1->setText(s.text);
+    paint(f);
+    for (auto _ : state) {
+        f.cxButton1Click();
+        paint(f);
+        benchmark::DoNotOptimize(f.sqlstok->recordCount());
+    }
+    state.counters["rows"] = f.sqlstok->recordCount();
 }
 
 // ------------------------------------------------------------------ part line add
@@ -265,8 +365,14 @@ int main(int argc, char **argv)
     bool printSql = false;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--print-client-sql") == 0) printSql = true;
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform says it cannot raise a window each time the stock list is shown.
+    static const QtMessageHandler qtDefault = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (!text.startsWith(QLatin1String("This plugin does not support"))) qtDefault(type, context, text);
+        });
     benchmark::Initialize(&argc, argv);
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
 
     kit::Connection conn(QStringLiteral("bench"));
     const QString why = benchsupport::unavailableReason(conn);
@@ -285,11 +391,22 @@ int main(int argc, char **argv)
             for (const QString &n : list.paramNames()) values << list.param(n);
             benchsupport::printClientScript(s.name, list.sql(), values);
         }
+        const stocklist::Statement all = stocklist::search(stocklist::Column::Code, QString());
+        benchsupport::printClientScript("stocklist/open", all.sql, all.params);
+        for (const ListSearch &s : listSearches(conn)) {
+            const stocklist::Statement st = stocklist::search(s.column, s.text);
+            benchsupport::printClientScript(s.name, st.sql, st.params);
+        }
         return 0;
     }
     try {
         for (const Search &s : searches())
             benchmark::RegisterBenchmark(s.name, [s](benchmark::State &st) { pickerBenchmark(st, s); })
+                ->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark("stocklist/open", stockListOpen)
+            ->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+        for (const ListSearch &s : listSearches(conn))
+            benchmark::RegisterBenchmark(s.name, [s](benchmark::State &st) { stockListSearch(st, s); })
                 ->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
         // Lines are added for real (and committed): each run leaves a few thousand lines on the open jobs.
         benchmark::RegisterBenchmark("partline/add", partLineAdd)

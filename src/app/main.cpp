@@ -14,6 +14,7 @@
 #include "shell/loginform.h"
 #include "shell/yekulform.h"
 #include "stock/stockopeners.h"
+#include "stock/stoklisteform.h"
 
 int main(int argc, char **argv)
 {
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
     Tkayitfrm::instance();
     new Tyekulfrm(mainWindow);
     new Tgonderyolfrm(mainWindow);
+    new Tstoklistefrm(mainWindow);
     // Each subsystem puts the openers of its forms behind the menu's items.
     registerDefinitionOpeners();
     registerStockOpeners();

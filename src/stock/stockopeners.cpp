@@ -5,6 +5,7 @@
 #include "shell/menuregistry.h"
 #include "stock/birimform.h"
 #include "stock/parcasecform.h"
+#include "stock/stoklisteform.h"
 #include "stock/stokform.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ void registerStockOpeners()
     const auto newCard = [] { Tstokfrm::openNewFromMenu(); };
     shell::registerOpener(QStringLiteral("Yeni Stok                   [F3]"), newCard);
     shell::registerOpener(QStringLiteral("Yeni Stok"), newCard);
+    shell::registerOpener(QStringLiteral("Stok Listesi"), [] { Tstoklistefrm::openFromMenu(); });
 
     // The part picker's "Yeni Stok [ F2 ]": a new card whose code is the
     // text searched for, with the presets of every opener but the stock list.

@@ -724,6 +724,7 @@ void Tstokfrm::RzBitBtn1Click()
 
     Label6->setText(kStatusSaved);
     setEditState(true);
+    emit cardSaved(STOK_KODU);
     Tkayitfrm::showNotice();
     if (cxCheckBox1->isChecked()) RzBitBtn2Click();
 }

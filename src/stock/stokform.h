@@ -126,6 +126,8 @@ public:
     void showTotals(const stock::StockTotals &totals);
 
 signals:
+    // After a save or a delete has been stored (the stock list re-queries).
+    void cardSaved(const QString &code);
     void cardDeleted(const QString &code);
 
 public slots:

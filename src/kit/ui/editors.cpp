@@ -98,7 +98,9 @@ void DataEditor::fieldChanged(int col)
 bool DataEditor::writeText(const QString &text)
 {
     if (m_loading || m_writing) return false;
-    if (!field().isValid()) {
+    // A read-only editor can still be given text from outside (an
+    // accessibility client sets text regardless): it shows its field again.
+    if (!field().isValid() || m_self->property("readOnly").toBool()) {
         sync(true);
         return false;
     }
@@ -137,6 +139,7 @@ bool DataEditor::boundToNumber() const
 
 void DataEditor::numberEdited(const QString &typed)
 {
+    if (m_loading || m_writing) return;   // the editor showing its own field
     const Field f = field();
     if (!f.isValid()) {
         writeText(typed);   // turns the change back
@@ -184,7 +187,10 @@ QString DataEditor::caption() const
 
 DbTextEdit::DbTextEdit(QWidget *parent) : QLineEdit(parent), DataEditor(this)
 {
-    connect(this, &QLineEdit::textEdited, this, [this](const QString &t) {
+    // Any change but the editor's own showing is the user's: typed, pasted,
+    // or set through the accessibility interface by a screen reader or an
+    // automation tool.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (boundToNumber()) numberEdited(t);
         else writeText(t);
     });
@@ -216,7 +222,7 @@ DbMaskEdit::DbMaskEdit(const QString &inputMask, QWidget *parent) : DbTextEdit(p
 DbMoneyEdit::DbMoneyEdit(QWidget *parent) : QLineEdit(parent), DataEditor(this)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    connect(this, &QLineEdit::textEdited, this, [this](const QString &t) { numberEdited(t); });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &t) { numberEdited(t); });
     // Leaving the editor shows the amount in its display form again.
     connect(this, &QLineEdit::editingFinished, this, [this] {
         numberLeft(text());
@@ -370,17 +376,18 @@ void DbComboBox::hookLineEdit()
     QLineEdit *le = lineEdit();
     if (le == m_hooked) return;
     m_hooked = le;
-    if (le) connect(le, &QLineEdit::textEdited, this, [this](const QString &t) { writeText(t); });
+    if (le) connect(le, &QLineEdit::textChanged, this, [this](const QString &t) { writeText(t); });
 }
 
 void DbComboBox::setItems(const QStringList &items)
 {
-    {
-        // Filling the list is no change of the value.
+    // Filling the list is no change of the value (an editable combo's line
+    // edit empties with the list).
+    quietly([&] {
         const QSignalBlocker noSignals(this);
         clear();
         addItems(items);
-    }
+    });
     sync(true);
 }
 

@@ -15,11 +15,12 @@ namespace kit {
 
 // What every data-aware editor shares: bound to one field of a dataset, it
 // shows the current row's value and follows row moves, field changes and
-// reopening. What the user changes is written at once through Field::setText
+// reopening. What the user changes (typing, pasting, or text set from outside
+// as the accessibility interface does) is written at once through Field::setText
 // (so the dataset's fieldEdited handlers run), after putting a browsing
 // dataset into edit state. Showing the field never writes back.
 // Without an open dataset the editor stays empty and turns every user change
-// back.
+// back; a read-only editor turns back text set from outside.
 class DataEditor {
 public:
     virtual ~DataEditor();
