@@ -10,6 +10,7 @@
 #include "stock/stockledger.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -334,14 +335,21 @@ public:
 
 private:
     enum class Journal { Cash, Bank, Account };
-    void lockCards(Journal journal, const QStringList &codes);
-    int removeWhere(Journal journal, const QString &where, const QVariantMap &values);
-    int postMovement(Journal journal, const MoneyMovement &row);
+    struct AccountCard {
+        QString ref, name;   // HESAPREFNO, HESAP_ADI
+    };
     void beginCall();
+    void lockCards(Journal journal, const QStringList &codes);
+    int postMovement(Journal journal, const MoneyMovement &row);
+    int removeJournal(Journal journal, const JournalKey &key);
+    int removeWhere(Journal journal, const QString &where, const QVariantMap &values);
+    QSet<QString> &lockedSet(Journal journal);
+    QSet<QString> &touchedSet(Journal journal);
 
     kit::Connection &m_conn;
     stock::StockLedger m_stock;
     QSet<QString> m_lockedAccounts, m_lockedBoxes, m_lockedBanks;
+    QHash<QString, AccountCard> m_accountCards;   // read with their locks
     QSet<QString> m_touchedAccounts, m_touchedBoxes, m_touchedBanks;
 };
 
