@@ -3,6 +3,7 @@
 #include "cashbank/postings.h"
 #include "kit/db/connection.h"
 #include "kit/db/dataset.h"
+#include "kit/db/retry.h"
 #include "kit/db/transaction.h"
 #include "kit/report/resolver.h"
 #include "kit/text/dates.h"
@@ -186,7 +187,9 @@ QString serviceNumberPrefix(kit::Connection &conn)
 
 // ---------------------------------------------------------------- save
 
-JobSaveResult saveJob(kit::Connection &conn, const JobSaveInput &in, const ServiceNumbers &numbers)
+namespace {
+
+JobSaveResult saveJobOnce(kit::Connection &conn, const JobSaveInput &in, const ServiceNumbers &numbers)
 {
     JobSaveResult r;
     QDate arrival = date(in.job, "GELIS_TARIHI");
@@ -265,6 +268,13 @@ JobSaveResult saveJob(kit::Connection &conn, const JobSaveInput &in, const Servi
     return r;
 }
 
+} // namespace
+
+JobSaveResult saveJob(kit::Connection &conn, const JobSaveInput &in, const ServiceNumbers &numbers)
+{
+    return kit::runInTransaction(conn, [&] { return saveJobOnce(conn, in, numbers); });
+}
+
 // ---------------------------------------------------------------- cancel
 
 QString billingInvoice(kit::Connection &conn, const QString &serviceRef)
@@ -288,11 +298,9 @@ namespace {
 // Runs inside the caller's transaction.
 QStringList removeLinesAndMovements(kit::Connection &conn, const QString &ref)
 {
-    QSqlQuery q = conn.exec(
-        QStringLiteral("SELECT DISTINCT STOK_KODU FROM parca WHERE SERVISREFNO = :SERVISREFNO FOR UPDATE"), {ref});
-    QStringList codes;
-    while (q.next()) codes << q.value(0).toString();
     stock::StockLedger ledger(conn);
+    QStringList codes = ledger.lockCardsOf(
+        QStringLiteral("SELECT DISTINCT STOK_KODU FROM parca WHERE SERVISREFNO = :SERVISREFNO"), {{QStringLiteral("SERVISREFNO"), ref}});
     codes += ledger.removeDocument(ref);
     conn.exec(QStringLiteral("DELETE FROM parca WHERE SERVISREFNO = :SERVISREFNO"), {ref});
     codes.removeDuplicates();
@@ -301,9 +309,7 @@ QStringList removeLinesAndMovements(kit::Connection &conn, const QString &ref)
     return codes;
 }
 
-} // namespace
-
-CancelResult cancelJob(kit::Connection &conn, const QString &serviceRef)
+CancelResult cancelJobOnce(kit::Connection &conn, const QString &serviceRef)
 {
     const QString ref = serviceRef.trimmed();
     if (ref.isEmpty()) throw ServiceJobRefused(QStringLiteral("Lütfen Servis Kaydını Tamamlayınız"));
@@ -330,11 +336,11 @@ CancelResult cancelJob(kit::Connection &conn, const QString &serviceRef)
     return r;
 }
 
-bool discardUnsavedJob(kit::Connection &conn, const QString &serviceNo)
+// Runs in the caller's transaction.
+bool discardUnsavedJobOnce(kit::Connection &conn, const QString &serviceNo)
 {
     const QString no = serviceNo.trimmed();
     if (no.isEmpty()) return false;
-    kit::Transaction tx(conn);
     const bool saved = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM serviskart WHERE SERVISREFNO = :R OR SERVISNO = :N"),
                                    {no, no})
                            .toInt()
@@ -344,8 +350,19 @@ bool discardUnsavedJob(kit::Connection &conn, const QString &serviceNo)
     const int moves = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM stok_hareket WHERE REFNO = :R"), {no}).toInt();
     if (lines == 0 && moves == 0) return false;
     removeLinesAndMovements(conn, no);
-    tx.commit();
     return true;
+}
+
+} // namespace
+
+CancelResult cancelJob(kit::Connection &conn, const QString &serviceRef)
+{
+    return kit::runInTransaction(conn, [&] { return cancelJobOnce(conn, serviceRef); });
+}
+
+bool discardUnsavedJob(kit::Connection &conn, const QString &serviceNo)
+{
+    return kit::runInTransaction(conn, [&] { return discardUnsavedJobOnce(conn, serviceNo); });
 }
 
 // ---------------------------------------------------------------- vehicle

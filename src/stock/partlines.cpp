@@ -2,6 +2,7 @@
 
 #include "kit/db/connection.h"
 #include "kit/db/dataset.h"
+#include "kit/db/retry.h"
 #include "kit/db/transaction.h"
 #include "stock/stockledger.h"
 
@@ -171,11 +172,33 @@ PartLine PartLines::lockedLine(int sn, const QString &serviceNo) const
 
 PartLine PartLines::add(const ServiceJob &job, const PartCard &card, const PartLineInput &input, const Workstation &ws)
 {
+    return kit::runInTransaction(m_conn, [&] { return addOnce(job, card, input, ws); });
+}
+
+PartLine PartLines::edit(int sn, const QString &serviceNo, const PartLineInput &input)
+{
+    return kit::runInTransaction(m_conn, [&] { return editOnce(sn, serviceNo, input); });
+}
+
+void PartLines::remove(int sn, const QString &serviceNo)
+{
+    kit::runInTransaction(m_conn, [&] { removeOnce(sn, serviceNo); });
+}
+
+void PartLines::removeAll(const QString &serviceNo)
+{
+    kit::runInTransaction(m_conn, [&] { removeAllOnce(serviceNo); });
+}
+
+PartLine PartLines::addOnce(const ServiceJob &job, const PartCard &card, const PartLineInput &input, const Workstation &ws)
+{
     const QString serviceNo = job.serviceNo.trimmed();
     if (serviceNo.isEmpty()) throw PartLineRefused(QStringLiteral("Lütfen Yeni Servis Kaydı Açınız"));
     validate(input);
 
     kit::Transaction tx(m_conn);
+    StockLedger ledger(m_conn);
+    ledger.lockCards({card.code});
     refuseIfBilled(serviceNo);
     const LineAmounts a = price(input, card.vatRate, card.cost, hane());
 
@@ -249,7 +272,6 @@ PartLine PartLines::add(const ServiceJob &job, const PartCard &card, const PartL
     m.profit = a.profit;
     m.partLineSn = sn;
 
-    StockLedger ledger(m_conn);
     ledger.post(m);
     ledger.recomputeTouched();
     updateJobTotals(serviceNo);
@@ -277,11 +299,13 @@ PartLine PartLines::add(const ServiceJob &job, const PartCard &card, const PartL
     return l;
 }
 
-PartLine PartLines::edit(int sn, const QString &serviceNo, const PartLineInput &input)
+PartLine PartLines::editOnce(int sn, const QString &serviceNo, const PartLineInput &input)
 {
     validate(input);
 
     kit::Transaction tx(m_conn);
+    StockLedger ledger(m_conn);
+    if (const auto seen = line(sn)) ledger.lockCards({seen->code});   // a line's code never changes
     PartLine l = lockedLine(sn, serviceNo.trimmed());
     refuseIfBilled(l.serviceRefNo);
     const LineAmounts a = price(input, l.vatRate, l.cost, hane());
@@ -310,7 +334,7 @@ PartLine PartLines::edit(int sn, const QString &serviceNo, const PartLineInput &
                       {QStringLiteral("PARCA_SN"), l.sn},
                       {QStringLiteral("REFNO"), tv(l.serviceRefNo)},
                       {QStringLiteral("ISLEM"), operation::Service}});
-    StockLedger(m_conn).recompute(l.code);
+    ledger.recompute(l.code);
     updateJobTotals(l.serviceRefNo);
     tx.commit();
 
@@ -324,13 +348,14 @@ PartLine PartLines::edit(int sn, const QString &serviceNo, const PartLineInput &
     return l;
 }
 
-void PartLines::remove(int sn, const QString &serviceNo)
+void PartLines::removeOnce(int sn, const QString &serviceNo)
 {
     kit::Transaction tx(m_conn);
+    StockLedger ledger(m_conn);
+    if (const auto seen = line(sn)) ledger.lockCards({seen->code});
     const PartLine l = lockedLine(sn, serviceNo.trimmed());
     refuseIfBilled(l.serviceRefNo);
 
-    StockLedger ledger(m_conn);
     ledger.removePartLineMovement(l.sn, l.serviceRefNo);
     m_conn.exec(QStringLiteral("DELETE FROM parca WHERE SN = :SN"), {l.sn});
     ledger.recompute(ledger.touchedCodes() << l.code);
@@ -338,19 +363,16 @@ void PartLines::remove(int sn, const QString &serviceNo)
     tx.commit();
 }
 
-void PartLines::removeAll(const QString &serviceNo)
+void PartLines::removeAllOnce(const QString &serviceNo)
 {
     const QString job = serviceNo.trimmed();
     if (job.isEmpty()) return;
 
     kit::Transaction tx(m_conn);
     refuseIfBilled(job);
-    QSqlQuery q = m_conn.exec(QStringLiteral("SELECT DISTINCT STOK_KODU FROM parca WHERE SERVISREFNO = :SERVISREFNO FOR UPDATE"),
-                              {job});
-    QStringList codes;
-    while (q.next()) codes << q.value(0).toString();
-
     StockLedger ledger(m_conn);
+    const QStringList codes = ledger.lockCardsOf(
+        QStringLiteral("SELECT DISTINCT STOK_KODU FROM parca WHERE SERVISREFNO = :SERVISREFNO"), {{QStringLiteral("SERVISREFNO"), job}});
     ledger.removeDocument(job, operation::Service);
     m_conn.exec(QStringLiteral("DELETE FROM parca WHERE SERVISREFNO = :SERVISREFNO"), {job});
     ledger.recompute(ledger.touchedCodes() + codes);

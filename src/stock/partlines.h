@@ -187,6 +187,13 @@ public:
     JobTotals updateJobTotals(const QString &serviceNo);
 
 private:
+    // One attempt of each write, in the caller's transaction; the public
+    // entry points run them again after a deadlock.
+    PartLine addOnce(const ServiceJob &job, const PartCard &card, const PartLineInput &input, const Workstation &ws);
+    PartLine editOnce(int sn, const QString &serviceNo, const PartLineInput &input);
+    void removeOnce(int sn, const QString &serviceNo);
+    void removeAllOnce(const QString &serviceNo);
+
     void refuseIfBilled(const QString &serviceNo) const;
     PartLine lockedLine(int sn, const QString &serviceNo) const;
 

@@ -46,22 +46,25 @@ QVariantMap ruleValues()
             {QStringLiteral("SAYIM"), SupersededNo}};
 }
 
+// The placeholders ":C0,:C1,..." of an IN list, their values put into `values`.
+QString inList(const QStringList &codes, QVariantMap &values)
+{
+    QStringList names;
+    for (int i = 0; i < codes.size(); ++i) {
+        const QString n = QStringLiteral("C%1").arg(i);
+        names << QLatin1Char(':') + n;
+        values.insert(n, codes.at(i));
+    }
+    return names.join(QLatin1Char(','));
+}
+
 // One UPDATE for all the given codes (or for every card when `codes` is null).
 void recomputeStatement(kit::Connection &conn, const QStringList *codes)
 {
     QVariantMap values = ruleValues();
-    QString inList;
-    if (codes) {
-        QStringList names;
-        for (int i = 0; i < codes->size(); ++i) {
-            const QString n = QStringLiteral("C%1").arg(i);
-            names << QLatin1Char(':') + n;
-            values.insert(n, codes->at(i));
-        }
-        inList = names.join(QLatin1Char(','));
-    }
-    const QString innerWhere = codes ? QStringLiteral(" AND h.STOK_KODU IN (%1)").arg(inList) : QString();
-    const QString outerWhere = codes ? QStringLiteral(" WHERE s.STOK_KODU IN (%1)").arg(inList) : QString();
+    const QString in = codes ? inList(*codes, values) : QString();
+    const QString innerWhere = codes ? QStringLiteral(" AND h.STOK_KODU IN (%1)").arg(in) : QString();
+    const QString outerWhere = codes ? QStringLiteral(" WHERE s.STOK_KODU IN (%1)").arg(in) : QString();
     conn.execNamed(QStringLiteral("UPDATE stok AS s "
                                   "LEFT JOIN (%1) AS t ON t.STOK_KODU = s.STOK_KODU "
                                   "SET s.GIREN_MIKTAR = IFNULL(t.giren, 0), "
@@ -89,6 +92,38 @@ QStringList distinctCodes(QSqlQuery &q)
 
 StockLedger::StockLedger(kit::Connection &conn) : m_conn(conn) {}
 
+void StockLedger::lockCards(const QStringList &codes)
+{
+    if (m_conn.transactionDepth() == 0) throw std::logic_error("stock cards are locked inside the writer's transaction");
+    if (m_lockedIn != m_conn.transactionSerial()) {
+        m_locked.clear();
+        m_lockedIn = m_conn.transactionSerial();
+    }
+    QStringList missing;
+    for (const QString &c : codes)
+        if (!m_locked.contains(c) && !missing.contains(c)) missing << c;
+    missing.sort();
+    // The unique index on the code gives the order the rows are locked in.
+    for (int i = 0; i < missing.size(); i += CodesPerStatement) {
+        const QStringList chunk = missing.mid(i, CodesPerStatement);
+        QVariantMap values;
+        m_conn.execNamed(QStringLiteral("SELECT STOK_KODU FROM stok WHERE STOK_KODU IN (%1) ORDER BY STOK_KODU FOR UPDATE")
+                             .arg(inList(chunk, values)),
+                         values);
+        for (const QString &c : chunk) m_locked.insert(c);
+    }
+}
+
+QStringList StockLedger::lockCardsOf(const QString &codeQuery, const QVariantMap &values)
+{
+    QSqlQuery seen = m_conn.execNamed(codeQuery, values);
+    lockCards(distinctCodes(seen));
+    QSqlQuery locked = m_conn.execNamed(codeQuery + QStringLiteral(" FOR UPDATE"), values);
+    const QStringList codes = distinctCodes(locked);
+    lockCards(codes);
+    return codes;
+}
+
 int StockLedger::post(const StockMovement &m)
 {
     if (!kind::isKnown(m.kind))
@@ -99,6 +134,7 @@ int StockLedger::post(const StockMovement &m)
         throw std::invalid_argument("a stock movement's quantity is never negative");
 
     kit::Transaction tx(m_conn);
+    lockCards({m.code});
     const QSqlQuery q = m_conn.execNamed(
         QStringLiteral(
             "INSERT INTO stok_hareket (TARIH, REFNO, PERSONELADI, KULLANICI_ADI, GC, ISLEM, HOST, IP, KDV, "
@@ -181,10 +217,8 @@ QStringList StockLedger::removePartLineMovement(int partLineSn, const QString &r
 QStringList StockLedger::removeWhere(const QString &where, const QVariantMap &values)
 {
     kit::Transaction tx(m_conn);
-    // Locking the rows first makes the codes read here exactly the rows deleted next.
-    QSqlQuery q = m_conn.execNamed(QStringLiteral("SELECT DISTINCT STOK_KODU FROM stok_hareket%1 FOR UPDATE").arg(where),
-                                   values);
-    const QStringList codes = distinctCodes(q);
+    // The rows stay locked from here, so the codes are exactly those of the rows deleted next.
+    const QStringList codes = lockCardsOf(QStringLiteral("SELECT DISTINCT STOK_KODU FROM stok_hareket%1").arg(where), values);
     m_conn.execNamed(QStringLiteral("DELETE FROM stok_hareket%1").arg(where), values);
     tx.commit();
     for (const QString &c : codes) m_touched.insert(c);
@@ -202,6 +236,7 @@ void StockLedger::recompute(const QStringList &codes)
         }
     if (unique.isEmpty()) return;
     kit::Transaction tx(m_conn);
+    lockCards(unique);
     for (int i = 0; i < unique.size(); i += CodesPerStatement) {
         const QStringList chunk = unique.mid(i, CodesPerStatement);
         recomputeStatement(m_conn, &chunk);
@@ -212,6 +247,7 @@ void StockLedger::recompute(const QStringList &codes)
 void StockLedger::recomputeAll()
 {
     kit::Transaction tx(m_conn);
+    m_conn.select(QStringLiteral("SELECT STOK_KODU FROM stok ORDER BY STOK_KODU FOR UPDATE"));
     recomputeStatement(m_conn, nullptr);
     tx.commit();
 }

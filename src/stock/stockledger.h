@@ -107,9 +107,32 @@ struct StockTotals {
 // The ledger remembers every code it posted or removed; recomputeTouched()
 // brings all of them up to date in one statement, which is how a writer ends
 // a save or a cancel.
+//
+// The lock rule. A writer locks the cards whose totals it will recompute
+// before it writes any journal row, with SELECT ... FOR UPDATE in code order,
+// inside its transaction. Without it two workstations on one card deadlock:
+// each inserts its movement, then its recompute reads the other's new row and
+// waits for it while holding its own. With it the second writer queues on
+// the card row before it has written anything. A writer of several cards
+// calls lockCards() with all of them first; post(), the removals and the
+// recomputes lock any card not yet locked in the transaction themselves, so
+// a one-card writer needs nothing more. Every writer of a stored total
+// follows the same rule: the posting service locks the account, cash-box and
+// bank rows it will recompute the same way, and the whole operation runs
+// under kit::runInTransaction, which runs it again after a deadlock.
 class StockLedger {
 public:
     explicit StockLedger(kit::Connection &conn);
+
+    // Locks the cards of `codes` (those that exist) in code order until the
+    // transaction ends. Codes locked before in the same transaction are
+    // skipped. Needs an open transaction (std::logic_error otherwise).
+    void lockCards(const QStringList &codes);
+    // The cards of the codes `codeQuery` returns, for a writer that learns
+    // them from rows it is about to change: reads the codes without locking,
+    // locks their cards, then reads again FOR UPDATE (the rows stay locked)
+    // and locks any card that came in between. Returns the codes.
+    QStringList lockCardsOf(const QString &codeQuery, const QVariantMap &values);
 
     // Writes one movement row and returns its SN.
     int post(const StockMovement &m);
@@ -145,6 +168,8 @@ private:
 
     kit::Connection &m_conn;
     QSet<QString> m_touched;
+    QSet<QString> m_locked;       // cards locked in transaction m_lockedIn
+    quint64 m_lockedIn = 0;
 };
 
 } // namespace stock

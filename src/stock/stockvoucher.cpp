@@ -2,6 +2,7 @@
 
 #include "data/numberseries.h"
 #include "kit/db/connection.h"
+#include "kit/db/retry.h"
 #include "kit/db/transaction.h"
 #include "kit/text/dates.h"
 
@@ -18,10 +19,16 @@ QString StockVouchers::quantityMessage() { return QStringLiteral("Lütfen Miktar
 StockVouchers::Saved StockVouchers::save(const VoucherInput &in, const Workstation &ws, const QString &number)
 {
     if (in.quantity <= Money()) throw VoucherRefused(quantityMessage());
+    return kit::runInTransaction(m_conn, [&] { return saveOnce(in, ws, number); });
+}
 
+StockVouchers::Saved StockVouchers::saveOnce(const VoucherInput &in, const Workstation &ws, const QString &number)
+{
     Saved out;
     kit::Transaction tx(m_conn);
     StockLedger ledger(m_conn);
+    // The card first, then the number counter: the order every voucher keeps.
+    ledger.lockCards({in.item.code});
     if (number.isEmpty()) {
         out.number = data::nextNumber(m_conn, data::Series::StokHareket);
     } else {

@@ -86,6 +86,9 @@ public:
     std::optional<StoredVoucher> read(const QString &number) const;
 
 private:
+    // One attempt of save(), in the caller's transaction.
+    Saved saveOnce(const VoucherInput &input, const Workstation &ws, const QString &number);
+
     kit::Connection &m_conn;
 };
 

@@ -9,6 +9,9 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <errmsg.h>
+#include <mysqld_error.h>
+
 namespace kit {
 namespace {
 Connection *g_default = nullptr;
@@ -68,6 +71,7 @@ bool Connection::open(const Params &params)
     db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
     if (!db.open()) {
         m_lastError = db.lastError().text();
+        m_lastErrorCode = db.lastError().nativeErrorCode().toInt();
         return false;
     }
     QSqlQuery q(db);
@@ -75,12 +79,15 @@ bool Connection::open(const Params &params)
         || !q.exec(QStringLiteral("SET SESSION sql_mode='STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'"))
         || !q.exec(QStringLiteral("SET SESSION time_zone='%1'").arg(offsetText()))) {
         m_lastError = q.lastError().text();
+        m_lastErrorCode = q.lastError().nativeErrorCode().toInt();
         db.close();
         return false;
     }
     m_lastError.clear();
+    m_lastErrorCode = 0;
     m_depth = 0;
     m_rollbackOnly = false;
+    m_dropped = false;
     return true;
 }
 
@@ -91,6 +98,34 @@ void Connection::close()
         db.close();
     }
     m_depth = 0;
+    m_dropped = false;
+}
+
+void Connection::reopenIfDropped()
+{
+    if (!m_dropped || m_depth > 0) return;
+    if (!open(m_params)) {
+        m_dropped = true;   // open() closed it: the next statement tries again
+        throw DbError(m_lastError, {}, m_lastErrorCode);
+    }
+}
+
+bool Connection::isConnectionLost(int code)
+{
+    switch (code) {
+    case CR_SERVER_GONE_ERROR:   // 2006: found gone when a statement was sent
+    case CR_SERVER_LOST:         // 2013: lost while a statement ran
+    case ER_CONNECTION_KILLED:   // 1927: KILL CONNECTION while a statement ran
+    case ER_SERVER_SHUTDOWN:     // 1053: the server is going down
+        return true;
+    default:
+        return false;
+    }
+}
+
+DbError Connection::error(const QSqlError &e, const QString &statement)
+{
+    return DbError(e.text(), statement, e.nativeErrorCode().toInt());
 }
 
 bool Connection::isOpen() const { return QSqlDatabase::contains(m_name) && database().isOpen(); }
@@ -109,35 +144,46 @@ QVariant Connection::bindable(const QVariant &v)
 
 QSqlQuery Connection::exec(const QString &statement, const QVariantList &values)
 {
+    return withReconnect([&] { return execOnce(statement, values); });
+}
+
+QSqlQuery Connection::execOnce(const QString &statement, const QVariantList &values)
+{
     if (!isOpen()) throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil."), statement);
     const auto prepared = sqltext::preparePlaceholders(statement);
     QSqlQuery q(database());
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (prepared.names.isEmpty() && values.isEmpty()) {
-        if (!q.exec(statement)) throw DbError(q.lastError().text(), statement);
+        if (!q.exec(statement)) throw error(q.lastError(), statement);
         return q;
     }
     if (values.size() != prepared.names.size())
         throw DbError(QStringLiteral("Parametre sayısı uyuşmuyor: %1 yer, %2 değer.")
                           .arg(prepared.names.size()).arg(values.size()), statement);
-    if (!q.prepare(prepared.text)) throw DbError(q.lastError().text(), statement);
+    if (!q.prepare(prepared.text)) throw error(q.lastError(), statement);
     for (int i = 0; i < values.size(); ++i) q.bindValue(i, bindable(values[i]));
-    if (!q.exec()) throw DbError(q.lastError().text(), statement);
+    if (!q.exec()) throw error(q.lastError(), statement);
     return q;
 }
 
 QSqlQuery Connection::select(const QString &statement, const QVariantList &values)
+{
+    return withReconnect([&] { return selectOnce(statement, values); });
+}
+
+QSqlQuery Connection::selectOnce(const QString &statement, const QVariantList &values)
 {
     if (!isOpen()) throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil."), statement);
     const auto prepared = sqltext::preparePlaceholders(statement);
     QSqlQuery q(database());
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     q.setForwardOnly(true);
-    // exec reports a count mismatch, and runs a statement the server cannot
-    // prepare as plain text.
-    if (values.size() != prepared.names.size() || !q.prepare(prepared.text)) return exec(statement, values);
+    // execOnce reports a count mismatch, and runs a statement the server
+    // cannot prepare as plain text; a prepare cut by a dropped connection
+    // fails there the same way.
+    if (values.size() != prepared.names.size() || !q.prepare(prepared.text)) return execOnce(statement, values);
     for (int i = 0; i < values.size(); ++i) q.bindValue(i, bindable(values[i]));
-    if (!q.exec()) throw DbError(q.lastError().text(), statement);
+    if (!q.exec()) throw error(q.lastError(), statement);
     return q;
 }
 

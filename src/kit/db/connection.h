@@ -1,10 +1,14 @@
 #pragma once
+#include "kit/db/dberror.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+
+class QSqlError;
 
 namespace kit {
 
@@ -29,7 +33,8 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // Opens (or reopens) the connection; false with lastError() on failure.
+    // Opens (or reopens) the connection and pins the session's character
+    // set, sql_mode and time zone; false with lastError() on failure.
     bool open(const Params &params);
     void close();
     bool isOpen() const;
@@ -53,6 +58,34 @@ public:
 
     // Transaction bookkeeping used by kit::Transaction (nesting joins the outer one).
     int transactionDepth() const { return m_depth; }
+    // Counts the outermost transactions begun here: tells one from the next.
+    quint64 transactionSerial() const { return m_serial; }
+
+    // Runs one statement's work against the server. When the server has
+    // dropped the connection (a restart, KILL CONNECTION, a network break)
+    // and no transaction is open, the connection is opened once more, its
+    // session settings pinned again, and the work runs again; when that
+    // fails too, the error goes to the caller. Inside a transaction the error
+    // goes up at once: the server rolled the transaction back, so only the
+    // whole operation can run again (kit::runInTransaction does), and the
+    // connection is reopened at the first statement after it.
+    template <class Work> auto withReconnect(Work &&work) -> decltype(work())
+    {
+        reopenIfDropped();
+        try {
+            return work();
+        } catch (const DbError &e) {
+            if (!isConnectionLost(e.code())) throw;
+            m_dropped = true;
+            if (m_depth > 0) throw;
+        }
+        reopenIfDropped();
+        return work();
+    }
+    // The error numbers that say the connection is gone.
+    static bool isConnectionLost(int code);
+    // The driver's error as a DbError carrying the server's text and number.
+    static DbError error(const QSqlError &e, const QString &statement = {});
 
     // The process's default connection (DataModule1.baglanti1 in the program).
     static Connection *defaultConnection();
@@ -64,11 +97,20 @@ public:
 
 private:
     friend class Transaction;
+    QSqlQuery execOnce(const QString &statement, const QVariantList &values);
+    QSqlQuery selectOnce(const QString &statement, const QVariantList &values);
+    // Outside a transaction, opens a dropped connection again; throws DbError
+    // when the server cannot be reached (the next statement tries again).
+    void reopenIfDropped();
+
     QString m_name;
     Params m_params;
     QString m_lastError;
+    int m_lastErrorCode = 0;
     int m_depth = 0;
+    quint64 m_serial = 0;
     bool m_rollbackOnly = false;
+    bool m_dropped = false;   // a statement found the connection gone
 };
 
 } // namespace kit

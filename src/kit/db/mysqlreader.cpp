@@ -214,8 +214,13 @@ struct Params {
 {
     // An error met while rows stream in is kept on the connection, not the statement.
     const char *text = mysql_stmt_error(stmt);
-    if (!text || !*text) text = mysql_error(stmt->mysql);
-    throw DbError(text && *text ? QString::fromUtf8(text) : QStringLiteral("Veritabanı satırları okunamadı."), statement);
+    unsigned int code = mysql_stmt_errno(stmt);
+    if (!text || !*text) {
+        text = mysql_error(stmt->mysql);
+        code = mysql_errno(stmt->mysql);
+    }
+    throw DbError(text && *text ? QString::fromUtf8(text) : QStringLiteral("Veritabanı satırları okunamadı."), statement,
+                  int(code));
 }
 
 // Text and blob columns start with a buffer of their declared size, capped;
@@ -281,7 +286,7 @@ Outcome select(const QSqlDatabase &db, const QString &statement, const QString &
 
     Statement s;
     s.stmt = mysql_stmt_init(mysql);
-    if (!s.stmt) throw DbError(QString::fromUtf8(mysql_error(mysql)), statement);
+    if (!s.stmt) throw DbError(QString::fromUtf8(mysql_error(mysql)), statement, int(mysql_errno(mysql)));
     const QByteArray sql = text.toUtf8();
     if (mysql_stmt_prepare(s.stmt, sql.constData(), static_cast<unsigned long>(sql.size()))) {
         // What the server cannot prepare runs through the driver as plain text.

@@ -137,17 +137,19 @@ void SqlQuery::open()
     for (const QString &s : statements) {
         const auto prepared = sqltext::preparePlaceholders(s);
         const QVariantList values = valuesFor(prepared.names);
-        if (c->isOpen()) {
-            std::vector<FieldDef> defs;
-            std::vector<Row> rows;
-            if (mysqlreader::select(c->database(), s, prepared.text, values, defs, rows) == mysqlreader::Outcome::Loaded) {
-                m_defs = std::move(defs);
-                beginLoad();
-                for (Row &r : rows) loadRow(std::move(r));
-                endLoad();
-                loaded = true;
-                continue;
-            }
+        std::vector<FieldDef> defs;
+        std::vector<Row> rows;
+        // The reader works on the driver's own handle, so a dropped
+        // connection is reopened for it as for any other statement.
+        const auto read = c->withReconnect(
+            [&] { return mysqlreader::select(c->database(), s, prepared.text, values, defs, rows); });
+        if (read == mysqlreader::Outcome::Loaded) {
+            m_defs = std::move(defs);
+            beginLoad();
+            for (Row &r : rows) loadRow(std::move(r));
+            endLoad();
+            loaded = true;
+            continue;
         }
         QSqlQuery q = c->select(s, values);
         if (q.isSelect()) {

@@ -10,12 +10,19 @@ namespace kit {
 
 Transaction::Transaction(Connection &c) : m_conn(c)
 {
-    if (!m_conn.isOpen()) throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil."));
     m_outer = m_conn.m_depth == 0;
     if (m_outer) {
+        // Beginning is a statement outside a transaction: a connection the
+        // server dropped is opened again here.
+        m_conn.withReconnect([this] {
+            if (!m_conn.isOpen()) throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil."));
+            QSqlDatabase db = m_conn.database();
+            if (!db.transaction()) throw Connection::error(db.lastError());
+        });
         m_conn.m_rollbackOnly = false;
-        QSqlDatabase db = m_conn.database();
-        if (!db.transaction()) throw DbError(db.lastError().text());
+        ++m_conn.m_serial;
+    } else if (!m_conn.isOpen()) {
+        throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil."));
     }
     ++m_conn.m_depth;
 }
@@ -38,9 +45,10 @@ void Transaction::commit()
         throw DbError(QStringLiteral("İşlem geri alındı: iç adımlardan biri tamamlanamadı."));
     }
     if (!db.commit()) {
-        const QString err = db.lastError().text();
-        db.rollback();
-        throw DbError(err);
+        const DbError err = Connection::error(db.lastError());
+        if (Connection::isConnectionLost(err.code())) m_conn.m_dropped = true;
+        else db.rollback();
+        throw err;
     }
 }
 
@@ -54,9 +62,13 @@ void Transaction::rollback()
         return;
     }
     m_conn.m_rollbackOnly = false;
+    // A dropped connection took its transaction with it on the server.
+    if (m_conn.m_dropped) return;
     QSqlDatabase db = m_conn.database();
-    if (db.isOpen() && !db.rollback())
-        std::fprintf(stderr, "rollback failed: %s\n", qPrintable(db.lastError().text()));
+    if (db.isOpen() && !db.rollback()) {
+        if (Connection::isConnectionLost(db.lastError().nativeErrorCode().toInt())) m_conn.m_dropped = true;
+        else std::fprintf(stderr, "rollback failed: %s\n", qPrintable(db.lastError().text()));
+    }
 }
 
 } // namespace kit
