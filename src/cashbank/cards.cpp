@@ -3,7 +3,7 @@
 #include "cashbank/postings.h"
 #include "data/numberseries.h"
 #include "kit/db/connection.h"
-#include "kit/db/transaction.h"
+#include "kit/db/retry.h"
 
 #include <QSqlQuery>
 #include <type_traits>
@@ -26,21 +26,6 @@ const CardTable BankTable{"banka", "BANKA_NO", "BANKAREFNO", "bankahareket", "BA
 
 QString l1(const char *s) { return QString::fromLatin1(s); }
 QVariant text(const QString &s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
-
-// Runs one card operation in a transaction of its own.
-template <typename F>
-auto inTransaction(kit::Connection &conn, F &&operation)
-{
-    kit::Transaction tx(conn);
-    if constexpr (std::is_void_v<decltype(operation())>) {
-        operation();
-        tx.commit();
-    } else {
-        auto result = operation();
-        tx.commit();
-        return result;
-    }
-}
 
 // Locks a saved card by its reference and returns its number (empty when it is gone).
 QString lockByRef(kit::Connection &conn, const CardTable &t, const QString &ref)
@@ -89,7 +74,7 @@ QString updateCard(kit::Connection &conn, const CardTable &t, const QString &ref
 QString saveCard(kit::Connection &conn, const CardTable &t, const QString &ref, const QStringList &columns,
                  const QVariantList &values)
 {
-    return inTransaction(conn, [&] {
+    return kit::runInTransaction(conn, [&] {
         return ref.isEmpty() ? insertCard(conn, t, columns, values) : updateCard(conn, t, ref, columns, values);
     });
 }
@@ -98,7 +83,7 @@ template <typename Row>
 QString postOpening(kit::Connection &conn, const CardTable &t, const OpeningBalance &o, const Operation &op)
 {
     if (o.amount.isZero()) throw CardRefused(zeroOpeningText());
-    return inTransaction(conn, [&] {
+    return kit::runInTransaction(conn, [&] {
         const QString number = data::nextNumber(conn, data::Series::Harici);
         if (o.card.isEmpty() || !lockByNumber(conn, t, o.card)) throw CardRefused(QString::fromUtf8(t.missing));
         Row row;
@@ -119,7 +104,7 @@ QString postOpening(kit::Connection &conn, const CardTable &t, const OpeningBala
 
 void deleteCard(kit::Connection &conn, const CardTable &t, const QString &ref, const QString &inUse)
 {
-    inTransaction(conn, [&] {
+    kit::runInTransaction(conn, [&] {
         const QString number = lockByRef(conn, t, ref);
         if (number.isEmpty()) return;
         // A locked read: a row another workstation has just committed counts.

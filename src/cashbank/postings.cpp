@@ -182,17 +182,6 @@ Totals storedTotals(kit::Connection &conn, const Tables &t, const QString &code)
 
 Postings::Postings(kit::Connection &conn) : m_conn(conn), m_stock(conn) {}
 
-void Postings::beginCall()
-{
-    // Outside a transaction the locks of an earlier one are gone.
-    if (m_conn.transactionDepth() == 0) {
-        m_lockedAccounts.clear();
-        m_lockedBoxes.clear();
-        m_lockedBanks.clear();
-        m_accountCards.clear();
-    }
-}
-
 QSet<QString> &Postings::lockedSet(Journal j)
 {
     return j == Journal::Cash ? m_lockedBoxes : (j == Journal::Bank ? m_lockedBanks : m_lockedAccounts);
@@ -205,7 +194,6 @@ QSet<QString> &Postings::touchedSet(Journal j)
 
 void Postings::lock(const Cards &cards)
 {
-    beginCall();
     kit::Transaction tx(m_conn);
     lockCards(Journal::Account, cards.accounts);
     lockCards(Journal::Cash, cards.boxes);
@@ -215,6 +203,13 @@ void Postings::lock(const Cards &cards)
 
 void Postings::lockCards(Journal j, const QStringList &codes)
 {
+    if (m_lockedIn != m_conn.transactionSerial()) {   // a new transaction: the old locks are gone
+        m_lockedAccounts.clear();
+        m_lockedBoxes.clear();
+        m_lockedBanks.clear();
+        m_accountCards.clear();
+        m_lockedIn = m_conn.transactionSerial();
+    }
     QSet<QString> &locked = lockedSet(j);
     QStringList wanted;
     for (const QString &c : uniqueCodes(codes))
@@ -244,7 +239,6 @@ int Postings::post(const BankRow &row) { return postMovement(Journal::Bank, row)
 
 int Postings::postMovement(Journal j, const MoneyMovement &row)
 {
-    beginCall();
     kit::Transaction tx(m_conn);
     lockCards(j, {row.card});
     const bool in = row.direction == Direction::In;
@@ -294,7 +288,6 @@ int Postings::postMovement(Journal j, const MoneyMovement &row)
 
 int Postings::post(const AccountRow &row)
 {
-    beginCall();
     kit::Transaction tx(m_conn);
     lockCards(Journal::Account, {row.accountCode});
     const auto card = m_accountCards.constFind(row.accountCode);
@@ -441,7 +434,6 @@ int Postings::removeAccountRow(int sn)
 
 int Postings::removeWhere(Journal j, const QString &where, const QVariantMap &values)
 {
-    beginCall();
     const Tables &t = tablesOf(int(j));
     kit::Transaction tx(m_conn);
     // Cards before rows: find the cards without locking, lock them in order,
@@ -484,10 +476,6 @@ void Postings::recomputeTouched()
     m_touchedAccounts.clear();
     m_touchedBoxes.clear();
     m_touchedBanks.clear();
-    m_lockedAccounts.clear();
-    m_lockedBoxes.clear();
-    m_lockedBanks.clear();
-    m_accountCards.clear();
 }
 
 // ------------------------------------------------------------------ readers

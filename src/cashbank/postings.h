@@ -283,17 +283,19 @@ private:
 // ------------------------------------------------------------------ the service
 
 // One Postings serves one save or cancel. Every call joins the caller's
-// kit::Transaction (or runs in one of its own). Before it writes journal rows
-// it locks the cards they name (SELECT … FOR UPDATE): an operation that
-// touches several cards calls lock() with all of them first, which takes them
-// in one fixed order (accounts, then boxes, then banks, each by code), so two
-// workstations never wait on each other crosswise. Totals are rebuilt from
-// the journal with a current read, so the last writer to a box leaves it
-// equal to its rows.
+// kit::Transaction (or runs in one of its own); a whole operation runs under
+// kit::runInTransaction, which runs it again after a deadlock. Before it
+// writes journal rows it locks the cards they name (SELECT … FOR UPDATE), as
+// the stock ledger does: an operation that touches several cards calls
+// lock() with all of them first (stock cards through stock().lockCards()
+// before), which takes them in one fixed order (accounts, then boxes, then
+// banks, each by code), so two workstations never wait on each other
+// crosswise. Totals are rebuilt from the journal with a current read, so the
+// last writer to a box leaves it equal to its rows.
 //
 // The service remembers every card it posted to or removed rows of;
 // recomputeTouched() rebuilds their totals (and the stock cards' through the
-// ledger) and ends the unit: it is how every save and cancel finishes.
+// ledger) and forgets them: it is how every save and cancel ends.
 // Misuse (a removal key naming no document or not narrowed) throws
 // std::invalid_argument; database failures kit::DbError.
 class Postings {
@@ -303,8 +305,8 @@ public:
     kit::Connection &connection() const { return m_conn; }
     stock::StockLedger &stock() { return m_stock; }
 
-    // Locks the cards in the fixed order; those already locked by this unit
-    // are skipped. Cards that do not exist are passed over.
+    // Locks the cards in the fixed order until the transaction ends; those
+    // already locked in it are skipped, cards that do not exist passed over.
     void lock(const Cards &cards);
 
     // Writers: one row each, its SN returned. The card is locked first.
@@ -338,7 +340,6 @@ private:
     struct AccountCard {
         QString ref, name;   // HESAPREFNO, HESAP_ADI
     };
-    void beginCall();
     void lockCards(Journal journal, const QStringList &codes);
     int postMovement(Journal journal, const MoneyMovement &row);
     int removeJournal(Journal journal, const JournalKey &key);
@@ -348,7 +349,8 @@ private:
 
     kit::Connection &m_conn;
     stock::StockLedger m_stock;
-    QSet<QString> m_lockedAccounts, m_lockedBoxes, m_lockedBanks;
+    QSet<QString> m_lockedAccounts, m_lockedBoxes, m_lockedBanks;   // in transaction m_lockedIn
+    quint64 m_lockedIn = 0;
     QHash<QString, AccountCard> m_accountCards;   // read with their locks
     QSet<QString> m_touchedAccounts, m_touchedBoxes, m_touchedBanks;
 };
