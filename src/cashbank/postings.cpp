@@ -65,6 +65,7 @@ const Tables BankTables{"bankahareket", "BANKAKODU", "banka", "BANKA_NO", "BANKA
 const Tables AccountTables{"hesaphareket", "HESAP_KODU", "hesapkart", "HESAP_KODU", "BORC", "ALACAK",
                            "BORC_TOPLAM", "ALACAK_TOPLAM", "BAKIYE", false};
 
+// By Postings::Journal: cash, bank, account.
 const Tables &tablesOf(int journal)
 {
     return journal == 0 ? CashTables : (journal == 1 ? BankTables : AccountTables);
@@ -132,14 +133,6 @@ void recomputeChunk(kit::Connection &conn, const Tables &t, const QStringList &c
                    values);
 }
 
-void recompute(kit::Connection &conn, const Tables &t, const QStringList &codes)
-{
-    const QStringList unique = uniqueCodes(codes);
-    if (unique.isEmpty()) return;
-    kit::Transaction tx(conn);
-    for (int i = 0; i < unique.size(); i += CodesPerStatement) recomputeChunk(conn, t, unique.mid(i, CodesPerStatement));
-    tx.commit();
-}
 
 Totals journalTotals(kit::Connection &conn, const Tables &t, const QString &code)
 {
@@ -454,9 +447,20 @@ int Postings::removeWhere(Journal j, const QString &where, const QVariantMap &va
 
 // ------------------------------------------------------------------ recompute
 
-void Postings::recomputeAccounts(const QStringList &codes) { recompute(m_conn, AccountTables, codes); }
-void Postings::recomputeCashBoxes(const QStringList &boxes) { recompute(m_conn, CashTables, boxes); }
-void Postings::recomputeBanks(const QStringList &banks) { recompute(m_conn, BankTables, banks); }
+void Postings::recomputeAccounts(const QStringList &codes) { recompute(Journal::Account, codes); }
+void Postings::recomputeCashBoxes(const QStringList &boxes) { recompute(Journal::Cash, boxes); }
+void Postings::recomputeBanks(const QStringList &banks) { recompute(Journal::Bank, banks); }
+
+void Postings::recompute(Journal j, const QStringList &codes)
+{
+    const QStringList unique = uniqueCodes(codes);
+    if (unique.isEmpty()) return;
+    kit::Transaction tx(m_conn);
+    lockCards(j, unique);
+    for (int i = 0; i < unique.size(); i += CodesPerStatement)
+        recomputeChunk(m_conn, tablesOf(int(j)), unique.mid(i, CodesPerStatement));
+    tx.commit();
+}
 
 Cards Postings::touched() const
 {

@@ -323,7 +323,8 @@ public:
     int removeBankRow(int sn);
     int removeAccountRow(int sn);
 
-    // Rebuild stored totals from the journal (codes not found change nothing).
+    // Rebuild stored totals from the journal, the cards locked first (codes
+    // not found change nothing).
     void recomputeAccounts(const QStringList &codes);
     void recomputeCashBoxes(const QStringList &boxes);
     void recomputeBanks(const QStringList &banks);
@@ -344,6 +345,7 @@ private:
     int postMovement(Journal journal, const MoneyMovement &row);
     int removeJournal(Journal journal, const JournalKey &key);
     int removeWhere(Journal journal, const QString &where, const QVariantMap &values);
+    void recompute(Journal journal, const QStringList &codes);
     QSet<QString> &lockedSet(Journal journal);
     QSet<QString> &touchedSet(Journal journal);
 
