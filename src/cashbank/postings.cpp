@@ -2,6 +2,7 @@
 
 #include "data/session.h"
 #include "kit/db/connection.h"
+#include "kit/db/sqltext.h"
 #include "kit/db/transaction.h"
 #include "kit/text/dates.h"
 
@@ -11,6 +12,8 @@
 namespace cashbank {
 
 using kit::Money;
+using kit::sqltext::distinctFirstColumn;
+using kit::sqltext::inList;
 
 const QStringList &family::transferKinds()
 {
@@ -85,28 +88,6 @@ QStringList uniqueCodes(const QStringList &codes)
     for (const QString &c : codes)
         if (!c.isEmpty() && !out.contains(c)) out << c;
     std::sort(out.begin(), out.end());
-    return out;
-}
-
-// ":C0,:C1,…" with the codes put into `values`.
-QString inList(const QStringList &codes, QVariantMap &values)
-{
-    QStringList names;
-    for (int i = 0; i < codes.size(); ++i) {
-        const QString n = QStringLiteral("C%1").arg(i);
-        names << QLatin1Char(':') + n;
-        values.insert(n, codes.at(i));
-    }
-    return names.join(QLatin1Char(','));
-}
-
-QStringList firstColumn(QSqlQuery &q)
-{
-    QStringList out;
-    while (q.next()) {
-        const QString c = q.value(0).toString();
-        if (!out.contains(c)) out << c;
-    }
     return out;
 }
 
@@ -434,9 +415,9 @@ int Postings::removeWhere(Journal j, const QString &where, const QVariantMap &va
     // names (a row written meanwhile) is locked after the others.
     const QString cardsOf = QStringLiteral("SELECT DISTINCT %1 FROM %2%3").arg(l1(t.cardColumn), l1(t.journal), where);
     QSqlQuery seen = m_conn.execNamed(cardsOf, values);
-    lockCards(j, firstColumn(seen));
+    lockCards(j, distinctFirstColumn(seen));
     QSqlQuery locked = m_conn.execNamed(cardsOf + QStringLiteral(" FOR UPDATE"), values);
-    const QStringList cards = firstColumn(locked);
+    const QStringList cards = distinctFirstColumn(locked);
     lockCards(j, cards);
     const int n = m_conn.execNamed(QStringLiteral("DELETE FROM %1%2").arg(l1(t.journal), where), values).numRowsAffected();
     tx.commit();
