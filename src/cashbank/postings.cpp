@@ -352,15 +352,8 @@ void narrow(QString &where, QVariantMap &values, const char *column, const QStri
 
 } // namespace
 
-int Postings::removeCash(const JournalKey &key)
-{
-    return removeJournal(Journal::Cash, key);
-}
-
-int Postings::removeBank(const JournalKey &key)
-{
-    return removeJournal(Journal::Bank, key);
-}
+int Postings::removeCash(const JournalKey &key) { return removeJournal(Journal::Cash, key); }
+int Postings::removeBank(const JournalKey &key) { return removeJournal(Journal::Bank, key); }
 
 int Postings::removeJournal(Journal j, const JournalKey &key)
 {
@@ -399,12 +392,14 @@ int Postings::removeAccount(const AccountKey &key)
     return removeWhere(Journal::Account, where, values);
 }
 
-int Postings::removeCashRow(int sn) { return removeWhere(Journal::Cash, QStringLiteral(" WHERE SN = :SN"), {{QStringLiteral("SN"), sn}}); }
-int Postings::removeBankRow(int sn) { return removeWhere(Journal::Bank, QStringLiteral(" WHERE SN = :SN"), {{QStringLiteral("SN"), sn}}); }
-int Postings::removeAccountRow(int sn)
-{
-    return removeWhere(Journal::Account, QStringLiteral(" WHERE SN = :SN"), {{QStringLiteral("SN"), sn}});
-}
+namespace {
+const QString BySn = QStringLiteral(" WHERE SN = :SN");
+QVariantMap sn(int value) { return {{QStringLiteral("SN"), value}}; }
+} // namespace
+
+int Postings::removeCashRow(int row) { return removeWhere(Journal::Cash, BySn, sn(row)); }
+int Postings::removeBankRow(int row) { return removeWhere(Journal::Bank, BySn, sn(row)); }
+int Postings::removeAccountRow(int row) { return removeWhere(Journal::Account, BySn, sn(row)); }
 
 int Postings::removeWhere(Journal j, const QString &where, const QVariantMap &values)
 {
