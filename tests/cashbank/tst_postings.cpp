@@ -95,10 +95,10 @@ class TestPostings : public QObject {
                     {code, ref, name});
     }
     // A journal row as any writer (or an older program) may have left it.
-    void addRow(const QString &journal, const QString &card, const QString &spec, const QDate &date = QDate(2026, 3, 2))
+    void addRow(const QString &journal, const QString &card, const QString &fields, const QDate &date = QDate(2026, 3, 2))
     {
         // "ISLEM|ISLEMTURU|ISLEMADI|in:amount" or "...|out:amount"
-        const QStringList f = spec.split(QLatin1Char('|'));
+        const QStringList f = fields.split(QLatin1Char('|'));
         const bool in = f[3].startsWith(QStringLiteral("in:"));
         const QString amount = f[3].mid(f[3].indexOf(QLatin1Char(':')) + 1);
         const bool cash = journal == u"cash";
