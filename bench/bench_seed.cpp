@@ -8,6 +8,7 @@
 //   bench_seed [--database NAME] [--host H] [--port P] [--user U] [--password PW]
 //              [--create] [--customers N] [--jobs N] [--stock N] [--movements N]
 //              [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]
+//              [--cash N]
 //
 // The server comes from ARVELON_TEST_DB_HOST/_PORT/_USER/_PASSWORD and the
 // database from ARVELON_BENCH_DB unless given on the command line. --create
@@ -17,9 +18,13 @@
 // Speed: rows go in as multi-row INSERT statements with bound values, prepared
 // once per table and reused; every chunk of work (a few thousand customers,
 // cards or jobs with everything that hangs on them) is one transaction.
+//
+// --cash N adds N cash and bank journal rows over 20 cards (12 boxes, 8 bank
+// accounts), a fifth of them on the first box, for the ledger benchmarks.
 
 #include "benchsupport.h"
 
+#include "cashbank/postings.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
 #include "kit/db/transaction.h"
@@ -60,6 +65,7 @@ struct Options {
     int openShare = 5;              // percent of the jobs, the newest ones, still open
     int year = 2024;
     quint64 rngSeed = 20240101;
+    qint64 cash = 0;                // extra cash and bank journal rows (--cash)
 };
 
 [[noreturn]] void usage(const char *why)
@@ -68,7 +74,8 @@ struct Options {
                  "bench_seed: %s\n"
                  "usage: bench_seed [--database NAME] [--host H] [--port P] [--user U] [--password PW]\n"
                  "                  [--create] [--customers N] [--jobs N] [--stock N] [--movements N]\n"
-                 "                  [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]\n",
+                 "                  [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]\n"
+                 "                  [--cash N]\n",
                  why);
     std::exit(2);
 }
@@ -105,6 +112,7 @@ Options parseOptions(const QStringList &args)
         else if (a == u"--open-share") o.openShare = int(qMin<qint64>(num(0), 100));
         else if (a == u"--year") o.year = int(num(2000));
         else if (a == u"--rng-seed") o.rngSeed = quint64(num(0));
+        else if (a == u"--cash") o.cash = num(0);
         else usage(qPrintable(QStringLiteral("unknown option %1").arg(a)));
     }
     if (o.server.database.isEmpty()) usage("no database: give --database or set ARVELON_BENCH_DB");
@@ -538,6 +546,7 @@ private:
     void makeStockCards();
     void makeJobs();
     void makePurchases(qint64 count);
+    void makeLedgers();
     void recomputeTotals();
     void raiseCounters();
     void verify();
@@ -587,6 +596,7 @@ void Seeder::run()
     step("service jobs, lines, movements", [this] { makeJobs(); });
     const qint64 purchases = m_o.movements - m_t.movements;
     step("purchase vouchers", [this, purchases] { makePurchases(purchases); });
+    if (m_o.cash > 0) step("cash and bank journals", [this] { makeLedgers(); });
     step("stored totals", [this] { recomputeTotals(); });
     step("number series", [this] { raiseCounters(); });
     step("statistics", [this] {
@@ -632,7 +642,7 @@ void Seeder::cashAndBankCards()
     for (const char *no : {"K001", "K002"}) {
         const Money amount = kurus(m_rng.between(500'000, 5'000'000));
         kasa.add({QStringLiteral("admin"), QString::fromLatin1(no), QDate(m_o.year, 1, 1), QTime(9, 0), QStringLiteral("Devir"),
-                  QStringLiteral("Devir"), QStringLiteral("Nakit"), QStringLiteral("Dvr%1").arg(QLatin1String(no)), mv(amount),
+                  QStringLiteral("Devir"), QStringLiteral("Devir"), QStringLiteral("Dvr%1").arg(QLatin1String(no)), mv(amount),
                   QStringLiteral("Devir Bakiyesi"), mv(amount), QStringLiteral("Dvr%1").arg(QLatin1String(no))});
     }
     kasa.flush();
@@ -1014,6 +1024,118 @@ void Seeder::makePurchases(qint64 count)
     m_t.movements += moves.total();
 }
 
+// The money journals of a busy year: collections, payments, miscellaneous
+// entries and transfers on 12 cash boxes and 8 bank accounts, every card with
+// its opening balance, and the first box (every fifth row) with a day
+// carry-over at the start of each of its days. Written with the posting
+// service's vocabulary; the stored totals follow in recomputeTotals().
+void Seeder::makeLedgers()
+{
+    using namespace cashbank;
+    QStringList boxes, banks;
+    {
+        kit::Transaction tx(m_conn);
+        for (int i = 1; i <= 12; ++i) boxes << QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0'));
+        for (int i = 1; i <= 8; ++i) banks << QStringLiteral("B%1").arg(i, 3, 10, QLatin1Char('0'));
+        for (const QString &no : boxes)
+            m_conn.exec(QStringLiteral("INSERT IGNORE INTO kasa (KASA_NO, KASAREFNO, KASA_ADI) VALUES (:NO, :REF, :AD)"),
+                        {no, no, QStringLiteral("Şube Kasası ") + no});
+        for (const QString &no : banks)
+            m_conn.exec(QStringLiteral("INSERT IGNORE INTO banka (BANKA_NO, BANKAREFNO, BANKA_ADI, SUBE_KODU, HESAP_NO) "
+                                       "VALUES (:NO, :REF, :AD, :SUBE, :HNO)"),
+                        {no, no, QStringLiteral("Banka ") + no, m_rng.digits(4), m_rng.digits(8)});
+        tx.commit();
+    }
+    BatchInsert cash(m_conn, QStringLiteral("kasahareket"),
+                     {"KULLANICI_ADI", "HOST", "IP", "KASAKODU", "PERSONELADI", "HESAP_KODU", "HESAP_ADI", "TARIH", "SAAT",
+                      "ISLEM", "ISLEMADI", "ISLEMTURU", "KASAREFNO", "NAKIT", "ACIKLAMA", "KASABORC", "KASAALACAK", "ISLEMNO"});
+    BatchInsert bank(m_conn, QStringLiteral("bankahareket"),
+                     {"BANKAKODU", "ISLEMNO", "PERSONELADI", "KULLANICI_ADI", "HESAP_KODU", "HESAP_ADI", "HOST", "IP", "TARIH",
+                      "SAAT", "ISLEM", "ISLEMTURU", "BANKAREFNO", "BANKA", "ACIKLAMA", "BANKABORC", "BANKAALACAK", "ISLEMADI",
+                      "BAKIYE"});
+    const QStringList expenses{QStringLiteral("Kira"), QStringLiteral("Elektrik"), QStringLiteral("Yemek"),
+                               QStringLiteral("Kırtasiye"), QStringLiteral("Devir")};
+    const QString user = QStringLiteral("admin");
+    qint64 number = 0;
+    const auto next = [&number](const char *prefix) {
+        return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(++number, 7, 10, QLatin1Char('0'));
+    };
+    const auto cashRow = [&](const QString &box, const QDate &d, const Operation &op, const QString &kindChosen, bool in,
+                             const Money &m, const Customer *c, const QString &ref) {
+        const QString h = host();
+        cash.add({user, h, ipOf(h), box, m_rng.pick(Technicians), c ? c->code : Empty, c ? c->name : Empty, d, timeOfDay(),
+                  op.payment.isNull() ? kindChosen : op.payment, op.document.isNull() ? Empty : op.document, op.family, ref,
+                  mv(m), Empty, mv(in ? m : Money()), mv(in ? Money() : m), ref});
+    };
+    const auto bankRow = [&](const QString &no, const QDate &d, const Operation &op, const QString &kindChosen, bool in,
+                             const Money &m, const Customer *c, const QString &ref) {
+        const QString h = host();
+        bank.add({no, ref, m_rng.pick(Technicians), user, c ? c->code : Empty, c ? c->name : Empty, h, ipOf(h), d,
+                  timeOfDay(), op.payment.isNull() ? kindChosen : op.payment, op.family, ref, mv(m), Empty,
+                  mv(in ? m : Money()), mv(in ? Money() : m), op.document.isNull() ? Empty : op.document,
+                  mv(in ? m : -m)});
+    };
+
+    const QDate first(m_o.year, 1, 1);
+    kit::Transaction opening(m_conn);
+    for (const QString &b : boxes)
+        cashRow(b, first, operation::CashOpening, {}, true, kurus(m_rng.between(100'000, 2'000'000)), nullptr, next("HRC"));
+    for (const QString &b : banks)
+        bankRow(b, first, operation::BankOpening, {}, true, kurus(m_rng.between(1'000'000, 50'000'000)), nullptr,
+                next("HRC"));
+    cash.flush();
+    bank.flush();
+    opening.commit();
+
+    const qint64 rows = qMax<qint64>(0, m_o.cash - boxes.size() - banks.size());
+    QStringList others = boxes.mid(1) + banks;
+    QDate bigBoxDay;
+    const int chunk = 20'000;
+    for (qint64 start = 0; start < rows; start += chunk) {
+        kit::Transaction tx(m_conn);
+        const qint64 end = qMin(rows, start + chunk);
+        for (qint64 i = start; i < end; ++i) {
+            const QDate d = dayOfYear(i, rows);
+            const QString card = i % 5 == 0 ? boxes.first() : others.at(m_rng.below(int(others.size())));
+            const bool isBank = card.startsWith(u'B');
+            if (card == boxes.first() && d != bigBoxDay) {
+                // The box's closing cash carried into the new day.
+                bigBoxDay = d;
+                cashRow(card, d, operation::DayCarryOver, {}, true, kurus(m_rng.between(0, 5'000'000)), nullptr, card);
+                continue;
+            }
+            const Customer *c = &m_customers[size_t(m_rng.below(int(m_customers.size())))];
+            const Money m = kurus(m_rng.between(1'000, 2'500'000));
+            const int kind = m_rng.below(100);
+            // A transfer writes two rows: only where the next row is not the first box's.
+            const bool transfer = kind >= 95 && (i + 1) % 5 != 0 && i + 1 < end;
+            if (kind < 55) {   // a collection
+                const QString kindChosen = m_rng.chance(70) ? payment::CreditCard : payment::IncomingTransfer;
+                isBank ? bankRow(card, d, operation::BankCollection, kindChosen, true, m, c, next("THS"))
+                       : cashRow(card, d, operation::CashCollection, payment::Cash, true, m, c, next("THS"));
+            } else if (kind < 80) {   // a payment
+                isBank ? bankRow(card, d, operation::BankPayment, payment::OutgoingTransfer, false, m, c, next("TDY"))
+                       : cashRow(card, d, operation::CashPayment, payment::Cash, false, m, c, next("TDY"));
+            } else if (!transfer) {   // miscellaneous income or expense, now and then named "Devir"
+                const Operation op{isBank ? payment::Bank : payment::Cash, family::Miscellaneous, m_rng.pick(expenses)};
+                isBank ? bankRow(card, d, op, {}, m_rng.chance(30), m, nullptr, next("HRC"))
+                       : cashRow(card, d, op, {}, m_rng.chance(30), m, nullptr, next("HRC"));
+            } else {   // a transfer: out of this card, into a bank
+                const Operation op = operation::transfer(isBank ? 2 : 1);
+                const QString ref = next("VRM");
+                isBank ? bankRow(card, d, op, {}, false, m, nullptr, ref) : cashRow(card, d, op, {}, false, m, nullptr, ref);
+                bankRow(card == banks.first() ? banks.last() : banks.first(), d, op, {}, true, m, nullptr, ref);
+                ++i;
+            }
+        }
+        cash.flush();
+        bank.flush();
+        tx.commit();
+    }
+    m_t.cashRows += cash.total();
+    m_t.bankRows += bank.total();
+}
+
 void Seeder::recomputeTotals()
 {
     stock::StockLedger(m_conn).recomputeAll();
@@ -1022,12 +1144,14 @@ void Seeder::recomputeTotals()
         "UPDATE hesapkart AS h LEFT JOIN (SELECT HESAP_KODU, SUM(BORC) AS b, SUM(ALACAK) AS a FROM hesaphareket "
         "GROUP BY HESAP_KODU) AS t ON t.HESAP_KODU = h.HESAP_KODU "
         "SET h.BORC_TOPLAM = IFNULL(t.b, 0), h.ALACAK_TOPLAM = IFNULL(t.a, 0), h.BAKIYE = IFNULL(t.b, 0) - IFNULL(t.a, 0)"));
-    // A cash box's totals leave its carry-overs out; a bank's count every row.
-    m_conn.exec(QStringLiteral(
-                    "UPDATE kasa AS k LEFT JOIN (SELECT KASAKODU, SUM(KASABORC) AS b, SUM(KASAALACAK) AS a FROM kasahareket "
-                    "WHERE ISLEMADI <> :DEVIR GROUP BY KASAKODU) AS t ON t.KASAKODU = k.KASA_NO "
-                    "SET k.GIRENTUTAR = IFNULL(t.b, 0), k.CIKANTUTAR = IFNULL(t.a, 0), k.BAKIYE = IFNULL(t.b, 0) - IFNULL(t.a, 0)"),
-                {QStringLiteral("Devir")});
+    // A cash box's totals leave its day carry-overs out; a bank's count every row.
+    const cashbank::SqlPart counts = cashbank::cashRowsThatCount();
+    m_conn.execNamed(QStringLiteral(
+                         "UPDATE kasa AS k LEFT JOIN (SELECT KASAKODU, SUM(KASABORC) AS b, SUM(KASAALACAK) AS a FROM kasahareket "
+                         "WHERE %1 GROUP BY KASAKODU) AS t ON t.KASAKODU = k.KASA_NO "
+                         "SET k.GIRENTUTAR = IFNULL(t.b, 0), k.CIKANTUTAR = IFNULL(t.a, 0), k.BAKIYE = IFNULL(t.b, 0) - IFNULL(t.a, 0)")
+                         .arg(counts.sql),
+                     counts.values);
     m_conn.exec(QStringLiteral(
         "UPDATE banka AS k LEFT JOIN (SELECT BANKAKODU, SUM(BANKABORC) AS b, SUM(BANKAALACAK) AS a FROM bankahareket "
         "GROUP BY BANKAKODU) AS t ON t.BANKAKODU = k.BANKA_NO "
@@ -1071,6 +1195,17 @@ void Seeder::verify()
         {"jobs whose stored total differs from their lines",
          QStringLiteral("SELECT COUNT(*) FROM serviskart AS s LEFT JOIN (SELECT SERVISREFNO, SUM(TUTAR) AS t FROM parca "
                         "GROUP BY SERVISREFNO) AS p ON p.SERVISREFNO = s.SERVISREFNO WHERE s.TUTAR <> IFNULL(p.t, 0)"),
+         {}},
+        {"cash boxes whose stored totals differ from their movements",
+         QStringLiteral("SELECT COUNT(*) FROM kasa AS k LEFT JOIN (SELECT KASAKODU, SUM(KASABORC - KASAALACAK) AS b "
+                        "FROM kasahareket WHERE %1 GROUP BY KASAKODU) AS t ON t.KASAKODU = k.KASA_NO "
+                        "WHERE k.BAKIYE <> IFNULL(t.b, 0)")
+             .arg(cashbank::cashRowsThatCount().sql),
+         {cashbank::payment::CarryOver, cashbank::family::CarryOver}},
+        {"bank accounts whose stored totals differ from their movements",
+         QStringLiteral("SELECT COUNT(*) FROM banka AS k LEFT JOIN (SELECT BANKAKODU, SUM(BANKABORC - BANKAALACAK) AS b "
+                        "FROM bankahareket GROUP BY BANKAKODU) AS t ON t.BANKAKODU = k.BANKA_NO "
+                        "WHERE k.BAKIYE <> IFNULL(t.b, 0)"),
          {}},
         {"part lines without their stock movement",
          QStringLiteral("SELECT COUNT(*) FROM parca AS p LEFT JOIN stok_hareket AS h ON h.PARCA_SN = p.SN AND "

@@ -218,27 +218,7 @@ void partLineAdd(benchmark::State &state)
     }
 }
 
-// One statement prepared once; values bound by name in the order of the text.
-class Bare {
-public:
-    Bare(kit::Connection &conn, const QString &text) : m_q(conn.database())
-    {
-        const auto p = kit::sqltext::preparePlaceholders(text);
-        m_names = p.names;
-        m_q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (!m_q.prepare(p.text)) throw kit::DbError(m_q.lastError().text(), text);
-    }
-    QSqlQuery &exec(const QVariantMap &values)
-    {
-        for (int i = 0; i < m_names.size(); ++i) m_q.bindValue(i, kit::Connection::bindable(values.value(m_names[i])));
-        if (!m_q.exec()) throw kit::DbError(m_q.lastError().text());
-        return m_q;
-    }
-
-private:
-    QSqlQuery m_q;
-    QStringList m_names;
-};
+using benchsupport::Bare;
 
 // The statements PartLines::add runs for one line, in its order.
 struct BareStatements {

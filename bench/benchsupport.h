@@ -4,9 +4,12 @@
 // _PORT, _USER, _PASSWORD, as scripts/bench.sh and ./test export them); the
 // seeded period database is named by ARVELON_BENCH_DB.
 #include "kit/db/connection.h"
+#include "kit/db/dberror.h"
 #include "kit/db/sqltext.h"
 
 #include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 #include <cstdio>
@@ -86,5 +89,27 @@ inline void printClientScript(const char *name, const QString &sql, const QVaria
 {
     std::printf("%s\t%s\n", name, qPrintable(clientScript(sql, values)));
 }
+
+// One statement prepared once; values bound by name in the order of the text.
+class Bare {
+public:
+    Bare(kit::Connection &conn, const QString &text) : m_q(conn.database())
+    {
+        const auto p = kit::sqltext::preparePlaceholders(text);
+        m_names = p.names;
+        m_q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!m_q.prepare(p.text)) throw kit::DbError(m_q.lastError().text(), text);
+    }
+    QSqlQuery &exec(const QVariantMap &values)
+    {
+        for (int i = 0; i < m_names.size(); ++i) m_q.bindValue(i, kit::Connection::bindable(values.value(m_names[i])));
+        if (!m_q.exec()) throw kit::DbError(m_q.lastError().text());
+        return m_q;
+    }
+
+private:
+    QSqlQuery m_q;
+    QStringList m_names;
+};
 
 } // namespace benchsupport

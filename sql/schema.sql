@@ -461,7 +461,8 @@ CREATE TABLE IF NOT EXISTS `hesaphareket` (
   `HOST` VARCHAR(50) NULL DEFAULT '',
   `IP` VARCHAR(20) NULL DEFAULT '',
   KEY `ix_hesaphareket_HESAPREFNO_TARIH` (`HESAPREFNO`, `TARIH`, `SN`),
-  KEY `ix_hesaphareket_HESAP_KODU` (`HESAP_KODU`),
+  -- covers the account totals: their rebuild reads no table rows
+  KEY `ix_hesaphareket_HESAP_KODU` (`HESAP_KODU`, `BORC`, `ALACAK`),
   KEY `ix_hesaphareket_ISLEMNO_HESAP_KODU` (`ISLEMNO`, `HESAP_KODU`),
   KEY `ix_hesaphareket_KASAREFNO` (`KASAREFNO`),
   KEY `ix_hesaphareket_BANKAREFNO` (`BANKAREFNO`),
@@ -1441,7 +1442,8 @@ CREATE TABLE IF NOT EXISTS `kasahareket` (
   `KASAALACAK` DECIMAL(20,5) NULL DEFAULT 0,
   `ISLEMNO` VARCHAR(25) NULL DEFAULT '',
   `SAAT` TIME NULL DEFAULT NULL,
-  KEY `ix_kasahareket_KASAKODU_ISLEMADI` (`KASAKODU`, `ISLEMADI`),
+  -- covers the box totals and the list sums (a day carry-over is known by ISLEM and ISLEMTURU)
+  KEY `ix_kasahareket_KASAKODU_totals` (`KASAKODU`, `ISLEM`, `ISLEMTURU`, `KASABORC`, `KASAALACAK`),
   KEY `ix_kasahareket_KASAKODU_TARIH` (`KASAKODU`, `TARIH`),
   KEY `ix_kasahareket_TARIH` (`TARIH`),
   KEY `ix_kasahareket_KASAREFNO` (`KASAREFNO`),
@@ -1475,6 +1477,7 @@ CREATE TABLE IF NOT EXISTS `bankahareket` (
   `BAKIYE` DECIMAL(20,5) NULL DEFAULT 0,
   `SAAT` TIME NULL DEFAULT NULL,
   KEY `ix_bankahareket_BANKAKODU_TARIH` (`BANKAKODU`, `TARIH`),
+  KEY `ix_bankahareket_BANKAKODU_totals` (`BANKAKODU`, `BANKABORC`, `BANKAALACAK`),
   KEY `ix_bankahareket_TARIH` (`TARIH`),
   KEY `ix_bankahareket_BANKAREFNO` (`BANKAREFNO`),
   KEY `ix_bankahareket_ISLEMNO` (`ISLEMNO`)

@@ -1,5 +1,6 @@
 #include "accounts/servicejob.h"
 
+#include "cashbank/postings.h"
 #include "kit/db/connection.h"
 #include "kit/db/dataset.h"
 #include "kit/db/retry.h"
@@ -293,21 +294,6 @@ QString billedText(const QString &invoiceNo, const QString &separator)
     return text.replace(QStringLiteral("\r\n"), separator);
 }
 
-void recomputeCashBoxes(kit::Connection &conn, const QStringList &boxes)
-{
-    kit::Transaction tx(conn);
-    for (const QString &box : boxes) {
-        if (box.isEmpty()) continue;
-        conn.execNamed(QStringLiteral(
-                           "UPDATE kasa AS k LEFT JOIN (SELECT SUM(KASABORC) AS giren, SUM(KASAALACAK) AS cikan "
-                           "FROM kasahareket WHERE KASAKODU = :KASAKODU AND IFNULL(ISLEMADI, '') <> 'Devir') AS s ON 1 = 1 "
-                           "SET k.GIRENTUTAR = IFNULL(s.giren, 0), k.CIKANTUTAR = IFNULL(s.cikan, 0), "
-                           "k.BAKIYE = IFNULL(s.giren, 0) - IFNULL(s.cikan, 0) WHERE k.KASA_NO = :KASA_NO"),
-                       {{QStringLiteral("KASAKODU"), box}, {QStringLiteral("KASA_NO"), box}});
-    }
-    tx.commit();
-}
-
 namespace {
 
 // Takes away every line of a job and every stock movement written under its
@@ -338,12 +324,14 @@ CancelResult cancelJobOnce(kit::Connection &conn, const QString &serviceRef)
 
     r.stockCodes = removeLinesAndMovements(conn, ref);
 
-    // Cash taken under the job's reference, and the boxes it went through.
-    QSqlQuery c = conn.exec(
-        QStringLiteral("SELECT DISTINCT KASAKODU FROM kasahareket WHERE KASAREFNO = :KASAREFNO FOR UPDATE"), {ref});
-    while (c.next()) r.cashBoxes << c.value(0).toString();
-    conn.exec(QStringLiteral("DELETE FROM kasahareket WHERE KASAREFNO = :KASAREFNO"), {ref});
-    recomputeCashBoxes(conn, r.cashBoxes);
+    // Cash taken under the job's reference, row by row, and the boxes it went through.
+    cashbank::Postings postings(conn);
+    QList<int> rows;
+    QSqlQuery c = conn.exec(QStringLiteral("SELECT SN FROM kasahareket WHERE KASAREFNO = :KASAREFNO"), {ref});
+    while (c.next()) rows << c.value(0).toInt();
+    for (int sn : rows) postings.removeCashRow(sn);
+    r.cashBoxes = postings.touched().boxes;
+    postings.recomputeTouched();
 
     conn.exec(QStringLiteral("DELETE FROM aracbilgi WHERE SERVISREFNO = :SERVISREFNO"), {ref});
     conn.exec(QStringLiteral("DELETE FROM serviskart WHERE SERVISREFNO = :SERVISREFNO"), {ref});

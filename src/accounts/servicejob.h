@@ -170,10 +170,6 @@ QString billedText(const QString &invoiceNo, const QString &separator = QStringL
 // a billed job. The caller has already asked the delete right and the user.
 CancelResult cancelJob(kit::Connection &conn, const QString &serviceRef);
 
-// Rewrites GIRENTUTAR, CIKANTUTAR and BAKIYE of the given cash boxes from
-// their movements (carry-over rows, ISLEMADI "Devir", stay out).
-void recomputeCashBoxes(kit::Connection &conn, const QStringList &boxes);
-
 // A job that was never saved is thrown away with everything its lines wrote:
 // the lines, their movements and the stock totals go back, in one
 // transaction. A number that a saved job holds is left alone. Returns true

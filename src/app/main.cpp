@@ -1,6 +1,7 @@
 // Start-up: the two data modules, the login form (the program's main form),
 // the main window and the long-lived forms, then the event loop.
 #include "accounts/accountopeners.h"
+#include "cashbank/cashbankopeners.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/ui/application.h"
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
     registerStockOpeners();
     registerAccountOpeners();
     registerListPrintOpeners();
+    registerCashBankOpeners();
     mainWindow->refreshMenuItems();
 
     login->show();

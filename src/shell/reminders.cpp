@@ -1,5 +1,6 @@
 #include "shell/reminders.h"
 
+#include "cashbank/postings.h"
 #include "kit/db/connection.h"
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
@@ -72,32 +73,34 @@ int bookBankedCheques(kit::Connection &c, const QString &userName, const QString
     QSqlQuery due = c.exec(QStringLiteral("Select SN, CIRO_KODU, CIROREFNO, DOVIZ_TUTAR, SERINO from cektablo "
                                           "Where VADE_TARIHI <=CURDATE() AND DURUM='Bankaya Verildi' "
                                           "ORDER BY SN FOR UPDATE"));
-    struct Row { qint64 sn; QString bank, ref, serial; QString amount; };
+    struct Row { qint64 sn; QString bank, ref, serial; kit::Money amount; };
     QList<Row> rows;
-    while (due.next())
+    cashbank::Cards banks;
+    while (due.next()) {
         rows.append({due.value(0).toLongLong(), due.value(1).toString(), due.value(2).toString(),
-                     due.value(4).toString(), kit::Money::fromString(due.value(3).toString()).toString(5)});
-    QStringList banks;
+                     due.value(4).toString(), kit::moneyFromVariant(due.value(3))});
+        banks.banks << rows.last().bank;
+    }
+    cashbank::Postings postings(c);
+    postings.lock(banks);
     for (const Row &r : rows) {
         // The deposit already counted the cheque into the bank (BANKABORC on CIRO_KODU):
         // the collection row records the event and its amount without counting it again.
-        c.exec(QStringLiteral(
-                   "insert into bankahareket (BANKAKODU, PERSONELADI, KULLANICI_ADI, HOST, IP, TARIH, ISLEM, ISLEMTURU, "
-                   "BANKAREFNO, BANKA, ACIKLAMA, BANKABORC, BANKAALACAK, ISLEMNO, ISLEMADI) values (:BANKAKODU, "
-                   ":PERSONELADI, :KULLANICI_ADI, :HOST, :IP, CURDATE(), 'Çek-Ciro', 'Çek-Ciro', :BANKAREFNO, :BANKA, "
-                   ":ACIKLAMA, 0, 0, :ISLEMNO, 'Çek Tahsilat')"),
-               {r.bank, staffName, userName, host, ip, r.ref, r.amount, r.serial + QStringLiteral(" Nolu Çek Tahsilatı"),
-                r.ref});
+        cashbank::BankRow row;
+        row.card = r.bank;
+        row.setOperation(cashbank::operation::BankedChequeCollected);
+        row.ref = r.ref;
+        row.number = r.ref;
+        row.bankPart = r.amount;
+        row.note = r.serial + QStringLiteral(" Nolu Çek Tahsilatı");
+        row.staff = staffName;
+        row.user = userName;
+        row.host = host;
+        row.ip = ip;
+        postings.post(row);
         c.exec(QStringLiteral("UPDATE cektablo SET DURUM='Tahsil Edildi' WHERE SN=:SN"), {r.sn});
-        if (!banks.contains(r.bank)) banks << r.bank;
     }
-    for (const QString &b : banks)
-        c.exec(QStringLiteral("UPDATE banka b SET "
-                              "GIRENTUTAR=(SELECT COALESCE(SUM(BANKABORC),0) FROM bankahareket WHERE BANKAKODU=b.BANKA_NO), "
-                              "CIKANTUTAR=(SELECT COALESCE(SUM(BANKAALACAK),0) FROM bankahareket WHERE BANKAKODU=b.BANKA_NO), "
-                              "BAKIYE=(SELECT COALESCE(SUM(BANKABORC-BANKAALACAK),0) FROM bankahareket WHERE BANKAKODU=b.BANKA_NO) "
-                              "WHERE b.BANKA_NO=:B"),
-               {b});
+    postings.recomputeTouched();
     tx.commit();
     return int(rows.size());
 }

@@ -6,7 +6,6 @@
 #include "kit/ui/msg.h"
 #include "shell/subeform.h"
 
-#include <QEventLoop>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -49,15 +48,7 @@ Tsubelistefrm::~Tsubelistefrm()
     if (subelistefrm == this) subelistefrm = nullptr;
 }
 
-void Tsubelistefrm::execute()
-{
-    QEventLoop loop;
-    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
-    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    loop.exec();
-}
+void Tsubelistefrm::execute() { showModalUntilClosed(); }
 
 void Tsubelistefrm::RzBitBtn1Click()
 {

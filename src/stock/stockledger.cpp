@@ -1,6 +1,7 @@
 #include "stock/stockledger.h"
 
 #include "kit/db/connection.h"
+#include "kit/db/sqltext.h"
 #include "kit/db/transaction.h"
 
 #include <QSqlQuery>
@@ -46,23 +47,11 @@ QVariantMap ruleValues()
             {QStringLiteral("SAYIM"), SupersededNo}};
 }
 
-// The placeholders ":C0,:C1,..." of an IN list, their values put into `values`.
-QString inList(const QStringList &codes, QVariantMap &values)
-{
-    QStringList names;
-    for (int i = 0; i < codes.size(); ++i) {
-        const QString n = QStringLiteral("C%1").arg(i);
-        names << QLatin1Char(':') + n;
-        values.insert(n, codes.at(i));
-    }
-    return names.join(QLatin1Char(','));
-}
-
 // One UPDATE for all the given codes (or for every card when `codes` is null).
 void recomputeStatement(kit::Connection &conn, const QStringList *codes)
 {
     QVariantMap values = ruleValues();
-    const QString in = codes ? inList(*codes, values) : QString();
+    const QString in = codes ? kit::sqltext::inList(*codes, values) : QString();
     const QString innerWhere = codes ? QStringLiteral(" AND h.STOK_KODU IN (%1)").arg(in) : QString();
     const QString outerWhere = codes ? QStringLiteral(" WHERE s.STOK_KODU IN (%1)").arg(in) : QString();
     conn.execNamed(QStringLiteral("UPDATE stok AS s "
@@ -77,16 +66,6 @@ void recomputeStatement(kit::Connection &conn, const QStringList *codes)
 // The driver binds a null QString as SQL NULL; a text column a writer fills
 // gets an empty text instead, as its default would be.
 QVariant textValue(const QString &s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
-
-QStringList distinctCodes(QSqlQuery &q)
-{
-    QStringList codes;
-    while (q.next()) {
-        const QString c = q.value(0).toString();
-        if (!codes.contains(c)) codes << c;
-    }
-    return codes;
-}
 
 } // namespace
 
@@ -108,7 +87,7 @@ void StockLedger::lockCards(const QStringList &codes)
         const QStringList chunk = missing.mid(i, CodesPerStatement);
         QVariantMap values;
         m_conn.execNamed(QStringLiteral("SELECT STOK_KODU FROM stok WHERE STOK_KODU IN (%1) ORDER BY STOK_KODU FOR UPDATE")
-                             .arg(inList(chunk, values)),
+                             .arg(kit::sqltext::inList(chunk, values)),
                          values);
         for (const QString &c : chunk) m_locked.insert(c);
     }
@@ -117,9 +96,9 @@ void StockLedger::lockCards(const QStringList &codes)
 QStringList StockLedger::lockCardsOf(const QString &codeQuery, const QVariantMap &values)
 {
     QSqlQuery seen = m_conn.execNamed(codeQuery, values);
-    lockCards(distinctCodes(seen));
+    lockCards(kit::sqltext::distinctFirstColumn(seen));
     QSqlQuery locked = m_conn.execNamed(codeQuery + QStringLiteral(" FOR UPDATE"), values);
-    const QStringList codes = distinctCodes(locked);
+    const QStringList codes = kit::sqltext::distinctFirstColumn(locked);
     lockCards(codes);
     return codes;
 }

@@ -545,9 +545,9 @@ private slots:
         QCOMPARE(balance(QStringLiteral("P1")), M("5"));
         conn().runScript(QStringLiteral(
             "INSERT INTO kasa (KASA_NO, KASAREFNO, KASA_ADI) VALUES ('K1', 'K1', 'Merkez'), ('K2', 'K2', 'Şube');"
-            "INSERT INTO kasahareket (KASAKODU, KASAREFNO, ISLEMADI, KASABORC, KASAALACAK) VALUES "
-            "('K1', '', 'Devir', 1000, 0), ('K1', '', 'Tahsilat', 50, 0), ('K1', '%1', 'Tahsilat', 200, 0), "
-            "('K2', '', 'Tahsilat', 70, 0);"
+            "INSERT INTO kasahareket (KASAKODU, KASAREFNO, ISLEM, ISLEMTURU, ISLEMADI, KASABORC, KASAALACAK) VALUES "
+            "('K1', '', 'Devir', 'Devir', 'Devir', 1000, 0), ('K1', '', '', '', 'Tahsilat', 50, 0), "
+            "('K1', '%1', '', '', 'Tahsilat', 200, 0), ('K2', '', '', '', 'Tahsilat', 70, 0);"
             "UPDATE kasa SET GIRENTUTAR = 250, BAKIYE = 250 WHERE KASA_NO = 'K1';"
             "UPDATE kasa SET GIRENTUTAR = 70, BAKIYE = 70 WHERE KASA_NO = 'K2';")
                                 .arg(no));

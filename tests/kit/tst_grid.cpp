@@ -726,6 +726,43 @@ private slots:
         QTRY_COMPARE(shownNames(g), (QStringList{"a", "y"}));
     }
 
+    // ------------------------------------------------------------ running sum
+
+    void runningSumFollowsOrderFilterAndGroups()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {{"a", "Aktif", "100", 1, {}},
+                 {"b", "Pasif", "-30.5", 1, {}},
+                 {"c", "Aktif", "", 1, {}},   // empty counts 0
+                 {"d", "Pasif", "0.25", 1, {}}});
+        Grid g;
+        g.setDataset(&t);
+        g.setRunningSum(QStringLiteral("TUTAR"));
+        const auto shown = [&] {
+            QStringList out;
+            for (int r : g.orderedRows()) out << g.displayText(r, QStringLiteral("TUTAR"));
+            return out;
+        };
+        QCOMPARE(shown(), (QStringList{"100,00", "69,50", "69,50", "69,75"}));
+        g.sortBy(QStringLiteral("TUTAR"), Qt::DescendingOrder);   // 100, 0.25, -30.5, empty
+        QCOMPARE(shown(), (QStringList{"100,00", "100,25", "69,75", "69,75"}));
+        g.clearSort();
+        g.setColumnFilter(QStringLiteral("DURUM"), QStringLiteral("pasif"));
+        QCOMPARE(shown(), (QStringList{"-30,50", "-30,25"}));
+        g.clearFilters();
+        g.groupBy(QStringLiteral("DURUM"));
+        QCOMPARE(shown(), (QStringList{"100,00", "100,00", "-30,50", "-30,25"}));
+        g.ungroup();
+        // An edit moves every sum below it; the export writes the sums as numbers.
+        t.first();
+        t.edit();
+        t["TUTAR"].setValue(QVariant::fromValue(Money::fromString(u"10")));
+        t.post();
+        QCOMPARE(shown(), (QStringList{"10,00", "-20,50", "-20,50", "-20,25"}));
+        const int col = g.model()->columnOf(QStringLiteral("TUTAR"));
+        QCOMPARE(g.model()->cellValue(3, col).value<Money>(), Money::fromString(u"-20.25"));
+    }
+
     // ------------------------------------------------------------ speed
 
     void hundredThousandRowsStaySmooth()

@@ -1,5 +1,7 @@
 #include "kit/db/sqltext.h"
 
+#include <QSqlQuery>
+
 namespace kit::sqltext {
 namespace {
 
@@ -116,6 +118,27 @@ bool isQuery(const QString &statement)
     first = first.toUpper();
     return first == u"SELECT" || first == u"SHOW" || first == u"WITH" || first == u"DESCRIBE"
         || first == u"DESC" || first == u"EXPLAIN" || first == u"VALUES";
+}
+
+QString inList(const QStringList &items, QVariantMap &values)
+{
+    QStringList names;
+    for (int i = 0; i < items.size(); ++i) {
+        const QString n = QStringLiteral("C%1").arg(i);
+        names << QLatin1Char(':') + n;
+        values.insert(n, items.at(i));
+    }
+    return names.join(QLatin1Char(','));
+}
+
+QStringList distinctFirstColumn(QSqlQuery &q)
+{
+    QStringList out;
+    while (q.next()) {
+        const QString v = q.value(0).toString();
+        if (!out.contains(v)) out << v;
+    }
+    return out;
 }
 
 } // namespace kit::sqltext

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
+
+class QSqlQuery;
 
 namespace kit::sqltext {
 
@@ -23,5 +26,13 @@ QStringList placeholderNames(const QString &text);
 
 // True when the statement returns rows (SELECT, SHOW, WITH, ...).
 bool isQuery(const QString &statement);
+
+// The placeholders ":C0,:C1,..." of an IN list, the items put into `values`
+// under those names.
+QString inList(const QStringList &items, QVariantMap &values);
+
+// The distinct texts of the first column of the rows left in `q`, in the
+// order they come.
+QStringList distinctFirstColumn(QSqlQuery &q);
 
 } // namespace kit::sqltext

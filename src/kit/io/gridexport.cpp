@@ -50,7 +50,7 @@ public:
     QVariant value(int line, int col) const override
     {
         const Line &l = m_lines[size_t(line)];
-        return l.row < 0 ? QVariant() : m_model->dataset()->valueAt(l.row, m_logical[col]);
+        return l.row < 0 ? QVariant() : m_model->cellValue(l.row, m_logical[col]);
     }
     QString text(int line, int col) const override
     {

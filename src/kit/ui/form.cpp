@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -195,6 +196,16 @@ Form::Form(QWidget *parent, Qt::WindowFlags flags) : QDialog(parent, flags), m_b
 Form::~Form() = default;
 
 int Form::showModal() { return exec(); }
+
+void Form::showModalUntilClosed()
+{
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    loop.exec();
+}
 
 void Form::showModeless()
 {

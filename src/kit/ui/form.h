@@ -100,6 +100,9 @@ public:
     bool deleteOnClose() const { return testAttribute(Qt::WA_DeleteOnClose); }
 
     int showModal();      // exec(): blocks until the form closes
+    // Application-modal until the form closes; unlike showModal(), hiding the
+    // form meanwhile (while a window it opened is in front) does not end it.
+    void showModalUntilClosed();
     void showModeless();  // show, raise and activate
 
     // Every way of closing (close(), Esc, the title bar, accept/reject/done)

@@ -440,6 +440,13 @@ void Grid::setFormatter(const QString &field, Formatter f)
     m_model->updateSettings(field, [&](GridModel::ColumnSettings &s) { s.formatter = std::move(f); });
 }
 
+void Grid::setRunningSum(const QString &field, const QString &sourceField)
+{
+    m_model->updateSettings(field, [&](GridModel::ColumnSettings &s) {
+        s.runningSumOf = sourceField.isEmpty() ? field : sourceField;
+    });
+}
+
 void Grid::setNullText(const QString &field, const QString &text)
 {
     m_model->updateSettings(field, [&](GridModel::ColumnSettings &s) { s.nullText = text.isNull() ? QStringLiteral("") : text; });
@@ -465,6 +472,8 @@ void Grid::setColumnsAutoWidth(bool on)
     m_autoWidth = on;
     applyColumns();
 }
+
+void Grid::setRowNumbersVisible(bool on) { m_view->verticalHeader()->setVisible(on); }
 
 // ---------------------------------------------------------------- rows
 

@@ -74,6 +74,11 @@ public:
     void setDisplayFormat(const QString &field, const QString &pattern);
     QString displayFormat(const QString &field) const;
     void setFormatter(const QString &field, Formatter f);
+    // The column shows, on each row, the sum of `sourceField` (empty: its own
+    // field) over that row and every row above it in the grid's order and
+    // filter, starting again under each group line; an empty value counts 0.
+    // The display format applies (",0.00" when none).
+    void setRunningSum(const QString &field, const QString &sourceField = {});
     void setNullText(const QString &field, const QString &text);
     void setColumnEditable(const QString &field, bool editable);
     void setReadOnly(bool on); // wins over the editable columns
@@ -83,6 +88,8 @@ public:
     // and content need (past that the grid scrolls sideways); the user cannot
     // resize them then.
     void setColumnsAutoWidth(bool on);
+    // A number column at the left: each line's position, counted from 1.
+    void setRowNumbersVisible(bool on);
 
     // Rows: lines on screen are group lines and data lines; rows are dataset rows.
     int rowCount() const; // rows in the filter

@@ -207,8 +207,11 @@ void GridModel::setSourceModel(DatasetModel *source)
             // and always changes the totals. The rebuild waits for the event loop:
             // the post may come from a cell editor that is still committing.
             connect(ds, &Dataset::rowChanged, this, [this](int) {
-                m_summariesDirty = true;
+                invalidateDerived();
                 emit summariesChanged();
+                // A changed value moves every running sum below it.
+                for (int c = 0; c < int(m_resolved.size()); ++c)
+                    if (isRunningSum(c) && !m_lines.empty()) emit dataChanged(index(0, c), index(int(m_lines.size()) - 1, c));
                 if (complexMapping()) scheduleRebuild();
             });
         }
@@ -225,7 +228,7 @@ void GridModel::updateSettings(const QString &field, const std::function<void(Co
 {
     change(m_settings[key(field)]);
     resolveSettings();
-    m_summariesDirty = true;
+    invalidateDerived();
     const int col = columnOf(field);
     if (col >= 0) {
         emit headerDataChanged(Qt::Horizontal, col, col);
@@ -240,7 +243,7 @@ void GridModel::resolveSettings()
     const int n = ds ? ds->fieldCount() : 0;
     m_resolved.assign(size_t(n), ColumnSettings());
     for (int c = 0; c < n; ++c) m_resolved[size_t(c)] = m_settings.value(key(ds->fieldDefs()[size_t(c)].name));
-    m_summariesDirty = true;
+    invalidateDerived();
 }
 
 int GridModel::columnOf(const QString &field) const
@@ -287,7 +290,58 @@ QString GridModel::cellText(int col, const QVariant &value) const
 QString GridModel::displayText(int datasetRow, int col) const
 {
     Dataset *ds = dataset();
-    return ds ? cellText(col, ds->valueAt(datasetRow, col)) : QString();
+    if (!ds) return {};
+    if (!isRunningSum(col)) return cellText(col, ds->valueAt(datasetRow, col));
+    const ColumnSettings &cs = m_resolved[size_t(col)];
+    const QVariant v = cellValue(datasetRow, col);
+    if (cs.formatter) return cs.formatter(v);
+    return formatNumber(v.value<Money>(), cs.pattern.isEmpty() ? QStringLiteral(",0.00") : cs.pattern);
+}
+
+bool GridModel::isRunningSum(int col) const
+{
+    return col >= 0 && col < int(m_resolved.size()) && !m_resolved[size_t(col)].runningSumOf.isEmpty();
+}
+
+QVariant GridModel::cellValue(int datasetRow, int col) const
+{
+    Dataset *ds = dataset();
+    if (!ds) return {};
+    if (!isRunningSum(col)) return ds->valueAt(datasetRow, col);
+    if (m_runningDirty) computeRunningSums();
+    const auto it = m_runningSums.constFind(col);
+    if (it == m_runningSums.constEnd() || datasetRow < 0 || datasetRow >= int(it->size())) return QVariant::fromValue(Money());
+    return QVariant::fromValue((*it)[size_t(datasetRow)]);
+}
+
+// One pass over the rows in the grid's order and filter; each group starts
+// again from zero. An empty value counts 0.
+void GridModel::computeRunningSums() const
+{
+    m_runningDirty = false;
+    m_runningSums.clear();
+    Dataset *ds = dataset();
+    if (!ds || !ds->isActive()) return;
+    for (int c = 0; c < int(m_resolved.size()); ++c) {
+        if (!isRunningSum(c)) continue;
+        const int source = columnOf(m_resolved[size_t(c)].runningSumOf);
+        if (source < 0) continue;
+        std::vector<Money> sums(size_t(ds->recordCount()));
+        const auto run = [&](size_t from, size_t to) {
+            Money total;
+            for (size_t i = from; i < to; ++i) {
+                const int r = m_order[i];
+                total += moneyFromVariant(ds->valueAt(r, source));
+                sums[size_t(r)] = total;
+            }
+        };
+        if (m_groupCol >= 0) {
+            for (const Group &g : m_groups) run(size_t(g.start), size_t(g.start + g.count));
+        } else {
+            run(0, m_order.size());
+        }
+        m_runningSums.insert(c, std::move(sums));
+    }
 }
 
 // ---------------------------------------------------------------- filter
@@ -466,7 +520,7 @@ void GridModel::recompute()
         }
     }
     rebuildLines();
-    m_summariesDirty = true;
+    invalidateDerived();
 }
 
 void GridModel::rebuildLines()
@@ -735,8 +789,10 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
 
 QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const
 {
-    if (o == Qt::Horizontal && role == Qt::DisplayRole) return caption(section);
-    return {};
+    if (role != Qt::DisplayRole) return {};
+    if (o == Qt::Horizontal) return caption(section);
+    // Row numbers: the line's position, none on a group line.
+    return groupOfLine(section) >= 0 ? QVariant() : QVariant(section + 1);
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const

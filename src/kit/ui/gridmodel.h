@@ -47,6 +47,8 @@ public:
         SummaryKind summary = SummaryKind::None;
         QString summaryPattern;
         QString filter;
+        // Set: the column shows the running sum of this field instead of its own value.
+        QString runningSumOf;
     };
 
     explicit GridModel(QObject *parent = nullptr);
@@ -71,6 +73,9 @@ public:
     // The text a cell shows for a value (formats applied).
     QString cellText(int col, const QVariant &value) const;
     QString displayText(int datasetRow, int col) const;
+    // The value a cell shows: a running-sum column's sum (Money), else the row's value.
+    QVariant cellValue(int datasetRow, int col) const;
+    bool isRunningSum(int col) const;
 
     // Filtering. In dataset mode the filter becomes the dataset's own filter
     // predicate (its recordCount, cursor and reports see the filtered rows);
@@ -151,6 +156,8 @@ private:
     void buildKeys(int col, std::vector<SortKey> &keys) const;
     void installDatasetFilter();
     void computeSummaries() const;
+    void computeRunningSums() const;
+    void invalidateDerived() const { m_summariesDirty = m_runningDirty = true; }
 
     QPointer<DatasetModel> m_source;
     QHash<QString, ColumnSettings> m_settings;
@@ -180,6 +187,8 @@ private:
     mutable bool m_summariesDirty = true;
     mutable std::vector<QVariant> m_summaries;
     mutable std::vector<bool> m_summaryOverflow;   // a sum beyond what Money holds
+    mutable bool m_runningDirty = true;
+    mutable QHash<int, std::vector<Money>> m_runningSums;   // by column: sum by dataset row
 };
 
 // Turkish collation key: two texts compare with this key exactly as

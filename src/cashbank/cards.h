@@ -1,0 +1,81 @@
+#pragma once
+// Cash-box and bank-account cards without their windows: saving a card (a new
+// one draws its number), its opening balance, reading it back and deleting
+// an empty one. Each call is one transaction of its own, its number drawn
+// inside, run again whole when the server reports a deadlock.
+#include "kit/text/money.h"
+
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+namespace kit {
+class Connection;
+}
+
+namespace cashbank {
+
+// A card operation said no: message() is the text to show. Nothing was written.
+class CardRefused : public std::runtime_error {
+public:
+    explicit CardRefused(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// What the cash-box card holds. `ref` is empty for a new box.
+struct CashBoxCard {
+    QString ref;    // KASAREFNO
+    QString name;   // KASA_ADI (may be empty)
+};
+
+// What the bank-account card holds. `ref` is empty for a new account.
+struct BankCard {
+    QString ref;         // BANKAREFNO
+    QString branch;      // SUBE_KODU
+    QString accountNo;   // HESAP_NO
+    QString name;        // BANKA_ADI
+};
+
+// A new card takes the next number of its series (KASA / BANKA) as both its
+// number and its reference; a saved card keeps its number and gets the new
+// texts. Returns the number. A saved card that is no longer there is refused.
+QString saveCashBox(kit::Connection &conn, const CashBoxCard &card);
+QString saveBank(kit::Connection &conn, const BankCard &card);
+
+// An opening balance: one journal row under the next HARICI number (returned),
+// dated today, and the card's totals rebuilt. A zero amount is refused with
+// "Lütfen Devir Tutarını Giriniz."; a negative one is written as given. A
+// second opening balance is a second row.
+struct OpeningBalance {
+    QString card;        // KASA_NO / BANKA_NO
+    kit::Money amount;
+    QString note;        // ACIKLAMA
+};
+QString postCashOpening(kit::Connection &conn, const OpeningBalance &opening);
+QString postBankOpening(kit::Connection &conn, const OpeningBalance &opening);
+QString zeroOpeningText();   // "Lütfen Devir Tutarını Giriniz."
+
+// Deletes a card by its reference. A card that journal rows still name is
+// refused with a message saying so; the card stays.
+void deleteCashBox(kit::Connection &conn, const QString &ref);
+void deleteBank(kit::Connection &conn, const QString &ref);
+QString cashBoxInUseText();
+QString bankInUseText();
+
+// A card as stored, found by its number.
+struct CashBoxRecord {
+    QString number, ref, name;
+    kit::Money in, out, balance;   // GIRENTUTAR, CIKANTUTAR, BAKIYE
+};
+struct BankRecord {
+    QString number, ref, branch, accountNo, iban, name;
+    kit::Money in, out, balance;
+};
+std::optional<CashBoxRecord> readCashBox(kit::Connection &conn, const QString &number);
+std::optional<BankRecord> readBank(kit::Connection &conn, const QString &number);
+
+} // namespace cashbank

@@ -1,0 +1,7 @@
+#pragma once
+
+// Registers the main menu's openers of the cash-box and bank-account forms:
+// "Yeni Kasa Hesabı", "Yeni Banka Hesabı" (a card for a new record), "Kasa
+// Listesi" and "Banka Listesi" (the lists, which open the cards and the
+// movement lists).
+void registerCashBankOpeners();
