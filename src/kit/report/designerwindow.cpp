@@ -61,6 +61,7 @@ QString captionOf(const PropDef &d)
         {QStringLiteral("vAlign"), QStringLiteral("Dikey hizalama")},
         {QStringLiteral("wordWrap"), QStringLiteral("Satır kaydır")},
         {QStringLiteral("stretch"), QStringLiteral("Uzayabilir")},
+        {QStringLiteral("shrinkToFit"), QStringLiteral("Sığmazsa küçült")},
         {QStringLiteral("frame"), QStringLiteral("Çerçeve (all, left,top,...)")},
         {QStringLiteral("frameWidth"), QStringLiteral("Çerçeve kalınlığı (mm)")},
         {QStringLiteral("frameColor"), QStringLiteral("Çerçeve rengi")},

@@ -601,7 +601,7 @@ void Renderer::buildObject(CBand &b, CObject &co, BandOutput &out, double &heigh
         if (values::isNumber(single)) op.value = single;
         op.numberFormat = t.numberFormat;
         if (b.band->stretch && t.stretch) {
-            const double needed = op.lines.size() * lineHeightMm(t.font) + 2 * t.padding;
+            const double needed = op.lines.size() * lineHeightMm(op.font) + 2 * t.padding;
             if (needed > op.rect.height()) op.rect.setHeight(needed);
         }
         break;
@@ -957,7 +957,9 @@ void RenderOp::setFrom(const TextObject &t, const QString &shownText)
     color = t.color;
     fill = t.fill;
     frame = t.frame;
-    lines = wrapText(text, t.font, rect.width() - 2 * t.padding, t.wordWrap);
+    const double width = rect.width() - 2 * t.padding;
+    if (t.shrinkToFit) font.size = fittingFontSize(text, t.font, width, rect.height() - 2 * t.padding, t.wordWrap);
+    lines = wrapText(text, font, width, t.wordWrap);
 }
 
 void RenderOp::setFrom(const LineObject &l)
