@@ -79,9 +79,9 @@ struct RenderedPage {
 };
 
 // The pages of a prepared report, kept packed: each page's drawing operations
-// are written into a buffer of their own as the page is finished (texts as
-// UTF-8, what an operation looks like once for all that look alike), and the
-// list of buffers is the index of where each page starts. A page is unpacked
+// are written into a compressed buffer of their own as the page is finished
+// (texts as UTF-8, what an operation looks like once for all that look alike),
+// and the list of buffers is the index of where each page starts. A page is unpacked
 // into a RenderedPage when it is shown, printed or exported, one at a time, so
 // a report of thousands of pages holds about its printed text. Copies share
 // the pages.
