@@ -74,7 +74,7 @@ public:
     void offerReportDatasets(kit::report::Report *report, const QStringList &userNames = {}) const;
 
     // The report components: each has its datasets, its variables and the
-    // built-in layout that stands until a template file is loaded.
+    // template the program ships for it, which stands until a file is loaded.
     kit::report::Report *raporservis;          // job and acceptance forms
     kit::report::Report *ektre;                // account statement (variable devir)
     kit::report::Report *frxReport1;           // invoice, two-page form (variable yazi)
@@ -86,10 +86,11 @@ public:
     kit::report::Report *kalemrapor;           // retail sales by line
     QList<kit::report::Report *> reportComponents() const;
     // Loads a template into a report: with `required` a missing file throws
-    // kit::report::ReportError naming it; otherwise the built-in layout stays.
+    // kit::report::ReportError naming it; otherwise the component's shipped template stays.
     // Returns whether the file was read.
     static bool loadTemplate(kit::report::Report *report, const QString &path, bool required);
-    // The built-in layouts by report name ("raporservis", "ektre", ...).
+    // The shipped template that stands in a component until a file is
+    // loaded, by report name ("raporservis", "ektre", ...); empty for other names.
     static kit::report::Template builtInLayout(const QString &reportName);
 
     // ---- Opening documents

@@ -1,18 +1,21 @@
 // The report components of the second data module: which datasets each one
-// offers under which user names and fields, the built-in layouts that stand
-// when no template file is loaded, a required template that is missing, and
-// the variables the callers set.
+// offers under which user names and fields, the shipped templates that stand
+// when no template file is loaded, a required template that is missing, the
+// variables the callers set, and the forms' letterhead with a long name.
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/report/engine.h"
 #include "kit/report/expression.h"
 #include "kit/report/report.h"
 #include "kit/report/reporterror.h"
+#include "kit/report/resolver.h"
+#include "kit/report/textlayout.h"
 #include "kit/text/money.h"
 #include "support/datamodule1fixture.h"
 #include "support/testdb.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -226,6 +229,51 @@ private slots:
         QVERIFY(r->templ().variable(variable));
         r->setVariable(variable, QStringLiteral("'1234,5'"));
         QCOMPARE(r->variable(variable).toString(), QStringLiteral("1234,5"));
+    }
+
+    // Whatever the company's name, the letterhead and the form's title keep
+    // apart, and the name prints whole inside its own box (smaller if it must).
+    void letterheadAndTitleKeepApart_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("acceptance form") << "kabulformu.fr3";
+        QTest::newRow("job form") << "servisformu.fr3";
+    }
+    void letterheadAndTitleKeepApart()
+    {
+        QFETCH(QString, file);
+        const int width = db().scalar(QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS "
+                                                     "WHERE TABLE_SCHEMA=DATABASE() AND TABLE_NAME='sirket' "
+                                                     "AND COLUMN_NAME='SIRKET_UNVANI'")).toInt();
+        QVERIFY(width > 20);
+        const QString tail = QStringLiteral(" Ltd. Şti.");
+        QString name = QStringLiteral("Güneşoğlu Otomotiv Servis Bakım Onarım Yedek Parça Kaporta Boya");
+        while (name.size() < width) name += QStringLiteral(" Sanayi ve Ticaret");
+        name = name.left(width - tail.size()) + tail;
+        const QString before = DataModule1->sirket->fieldByName(QStringLiteral("SIRKET_UNVANI")).asString();
+        db().exec(QStringLiteral("UPDATE sirket SET SIRKET_UNVANI=:U WHERE SN=1"), {name});
+        TDataModule1::reopen(DataModule1->sirket);
+        const auto restore = qScopeGuard([&] {
+            db().exec(QStringLiteral("UPDATE sirket SET SIRKET_UNVANI=:U WHERE SN=1"), {before});
+            TDataModule1::reopen(DataModule1->sirket);
+        });
+
+        Report *r = dm->raporservis;
+        TDataModule2::loadTemplate(r, resolveTemplate(QString(), file), true);
+        const RenderedPage page = r->prepare().pages[0];
+        QHash<QString, RenderOp> ops;
+        for (const RenderOp &op : page.ops) ops.insert(op.objectName, op);
+        for (const char *l : {"Picture1", "Memo1", "Memo2"}) {
+            for (const char *t : {"Memo3", "Memo4", "Memo5"}) {
+                QVERIFY(ops.contains(QLatin1String(l)) && ops.contains(QLatin1String(t)));
+                QVERIFY2(!ops[QLatin1String(l)].rect.intersects(ops[QLatin1String(t)].rect), qPrintable(QStringLiteral("%1 / %2").arg(l, t)));
+            }
+        }
+        const RenderOp &memo1 = ops[QStringLiteral("Memo1")];
+        QCOMPARE(memo1.lines.join(QString()).remove(u' '), QString(name).remove(u' '));
+        QVERIFY(memo1.lines.size() * lineHeightMm(memo1.font) + 2 * memo1.padding <= memo1.rect.height() + 0.01);
+        for (const QString &line : memo1.lines)
+            QVERIFY2(textWidthMm(line, memo1.font) <= memo1.rect.width() - 2 * memo1.padding + 0.01, qPrintable(line));
     }
 
     void statementShowsTheCarryOverApart()

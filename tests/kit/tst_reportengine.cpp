@@ -2,8 +2,10 @@
 // groups, details, sums, columns and stretching texts lay out.
 #include "kit/db/memtable.h"
 #include "kit/report/engine.h"
+#include "kit/report/expression.h"
 #include "kit/report/reporterror.h"
 #include "kit/report/report.h"
+#include "kit/report/textlayout.h"
 #include "kit/text/money.h"
 
 #include <QTest>
@@ -367,24 +369,128 @@ private slots:
         md.addText(u"B"_s, {40, 0, 20, 6}, u"yan"_s).setFrame(u"all"_s);
         md.addRect(u"C"_s, {60, 0, 20, 3});
         md.addRect(u"D"_s, {80, 0, 20, 6});
-        const PreparedReport r = render(t, {{u"d"_s, data.get(), {}, {}}});
-        const RenderOp *a = opOn(r.pages[0], u"A"_s);
+        const RenderedPage page = render(t, {{u"d"_s, data.get(), {}, {}}}).pages[0];
+        const RenderOp *a = opOn(page, u"A"_s);
         QVERIFY(a->lines.size() >= 3);
         QCOMPARE(a->lines.join(u' '), longText);
         QVERIFY(a->rect.height() > 6);
         // The neighbour that reaches the band's bottom grows with it; the short one does not.
-        QCOMPARE(opOn(r.pages[0], u"B"_s)->rect.height(), a->rect.height());
-        QCOMPARE(opOn(r.pages[0], u"D"_s)->rect.height(), a->rect.height());
-        QCOMPARE(opOn(r.pages[0], u"C"_s)->rect.height(), 3.0);
+        QCOMPARE(opOn(page, u"B"_s)->rect.height(), a->rect.height());
+        QCOMPARE(opOn(page, u"D"_s)->rect.height(), a->rect.height());
+        QCOMPARE(opOn(page, u"C"_s)->rect.height(), 3.0);
         // The next row starts below the grown one.
-        QCOMPARE(opOn(r.pages[0], u"A"_s, 1)->rect.top(), a->rect.bottom());
-        QCOMPARE(opOn(r.pages[0], u"A"_s, 1)->rect.height(), 6.0);
+        QCOMPARE(opOn(page, u"A"_s, 1)->rect.top(), a->rect.bottom());
+        QCOMPARE(opOn(page, u"A"_s, 1)->rect.height(), 6.0);
 
         // Without stretch the band keeps its height and the text is cut.
         t.band(u"MD"_s)->stretch = false;
         const PreparedReport fixed = render(t, {{u"d"_s, data.get(), {}, {}}});
         QCOMPARE(opOn(fixed.pages[0], u"A"_s)->rect.height(), 6.0);
         QCOMPARE(opOn(fixed.pages[0], u"A"_s, 1)->rect.top(), 16.0);
+    }
+
+    // The pages are kept packed; what comes back is what was drawn, every
+    // kind of operation with every property, and copies read the same pages.
+    void pagesUnpackAsTheyWerePacked()
+    {
+        RenderOp text;
+        text.objectName = u"Memo1"_s;
+        text.rect = QRectF(10.25, 20.5, 60.125, 6.0 / 7);
+        text.text = u"Toplam: 1.234,50 ve ikinci satır"_s;
+        text.lines = {u"Toplam: 1.234,50 ve"_s, u"ikinci satır"_s};
+        text.font = FontStyle{u"DejaVu Serif"_s, 8.5, true, true, true};
+        text.hAlign = HAlign::Right;
+        text.vAlign = VAlign::Center;
+        text.padding = 0.7;
+        text.value = QVariant::fromValue(Money::fromString(u"-1234.56789"_s));
+        text.numberFormat = u",0.00"_s;
+        text.color = Qt::red;
+        text.fill = QColor(0xe8, 0xe8, 0xe8);
+        text.frame = Frame::parse(u"left,bottom"_s);
+        text.frame.width = 0.3;
+        text.frame.color = Qt::blue;
+        RenderOp sameLook = text;   // another row of the same object
+        sameLook.rect.translate(0, 7);
+        sameLook.text = u"Şahin\nÖz"_s;
+        sameLook.lines = {u"Şahin"_s, u"Öz"_s};
+        sameLook.value = QVariant();
+        RenderOp line;
+        line.kind = RenderOp::Kind::Line;
+        line.line = QLineF(1, 2, 3, 4.5);
+        line.rect = QRectF(1, 2, 2, 2.5);
+        line.lineWidth = 0.4;
+        line.lineStyle = LineStyle::Dash;
+        line.color = Qt::darkGreen;
+        RenderOp box;
+        box.kind = RenderOp::Kind::Rect;
+        box.rect = QRectF(0, 0, 190, 277);
+        box.fill = QColor(10, 20, 30, 40);
+        box.lineWidth = 0;
+        RenderOp picture;
+        picture.kind = RenderOp::Kind::Image;
+        picture.rect = QRectF(5, 5, 40, 20);
+        picture.image = std::make_shared<const QImage>(4, 2, QImage::Format_RGB32);
+        picture.keepAspect = false;
+        picture.center = false;
+        picture.frame = Frame::parse(u"all"_s);
+        RenderOp noPicture = picture;
+        noPicture.image.reset();
+        RenderOp barcode;
+        barcode.kind = RenderOp::Kind::Barcode;
+        barcode.rect = QRectF(50, 5, 40, 15);
+        barcode.modules = u"1011001"_s;
+        barcode.text = u"8690000000001"_s;
+        barcode.showText = false;
+        barcode.font.size = 7;
+        const RenderedPage page{QSizeF(210, 297), {text, sameLook, line, box, picture, noPicture, barcode}};
+
+        PreparedPages pages;
+        pages.append(page);
+        pages.append(RenderedPage{QSizeF(297, 210), {}});
+        const PreparedPages copy = pages;
+        QCOMPARE(copy.size(), 2);
+        QCOMPARE(copy.sizeMm(1), QSizeF(297, 210));
+        QVERIFY(copy[1].ops.empty());
+        const RenderedPage back = copy[0];
+        QCOMPARE(back.sizeMm, page.sizeMm);
+        QCOMPARE(back.ops.size(), page.ops.size());
+        const auto describe = [](const RenderOp &op) {
+            const auto n = [](double v) { return QString::number(v, 'g', 17); };
+            const auto r = [&](const QRectF &x) { return QStringList{n(x.x()), n(x.y()), n(x.width()), n(x.height())}.join(u','); };
+            const auto c = [](const QColor &x) { return x.isValid() ? QString::number(x.rgba(), 16) : u"none"_s; };
+            return QStringList{QString::number(int(op.kind)), op.objectName, r(op.rect), op.text, op.lines.join(u'|'),
+                               op.font.family, n(op.font.size),
+                               QString::number(op.font.bold) + QString::number(op.font.italic) + QString::number(op.font.underline),
+                               QString::number(int(op.hAlign)) + QString::number(int(op.vAlign)), n(op.padding),
+                               values::toText(op.value), op.numberFormat, c(op.color), c(op.fill), op.frame.sidesText(),
+                               n(op.frame.width), c(op.frame.color), n(op.line.x1()) + n(op.line.y1()) + n(op.line.x2()) + n(op.line.y2()),
+                               n(op.lineWidth), QString::number(int(op.lineStyle)),
+                               QString::number(quintptr(op.image.get())), QString::number(op.keepAspect) + QString::number(op.center),
+                               op.modules, QString::number(op.showText)};
+        };
+        for (size_t i = 0; i < page.ops.size(); ++i) QCOMPARE(describe(back.ops[i]), describe(page.ops[i]));
+    }
+
+    // A text that shrinks to fit keeps its size while it fits; otherwise it
+    // prints smaller, whole and inside its box.
+    void textShrinksToFitItsBox_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("smaller");
+        QTest::newRow("fits") << u"Güneş Oto"_s << false;
+        QTest::newRow("too long") << u"Güneşoğlu Otomotiv Servis Bakım Onarım Sanayi ve Ticaret Ltd. Şti."_s << true;
+    }
+    void textShrinksToFitItsBox()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, smaller);
+        Template t;
+        t.addBand(BandType::ReportTitle, u"T"_s, 10).addText(u"A"_s, {0, 0, 60, 7}, text).setFontSize(13).setBold().setShrinkToFit();
+        const RenderedPage page = render(t, {}).pages[0];
+        const RenderOp *a = opOn(page, u"A"_s);
+        QCOMPARE(a->font.size < 13, smaller);
+        QCOMPARE(a->lines.join(u' '), text);
+        QVERIFY(a->lines.size() * lineHeightMm(a->font) + 2 * a->padding <= a->rect.height() + 0.01);
     }
 
     // Three labels across a 130 × 40 mm sheet, columns 42 mm wide.

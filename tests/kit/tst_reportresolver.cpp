@@ -1,8 +1,11 @@
 // Where the program's template settings and names lead on this machine.
+#include "kit/report/report.h"
+#include "kit/report/reporterror.h"
 #include "kit/report/resolver.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,6 +40,9 @@ private slots:
         touch(m_base.filePath(u"Alt/Etiket.fr3"_s));
         touch(m_other.filePath(u"fatura.fr3"_s));
         touch(m_other.filePath(u"perakende.fr3"_s));
+        Template onDisk;
+        onDisk.title = u"Diskteki Form"_s;
+        onDisk.saveFile(m_base.filePath(u"servisformu.fr3"_s));
     }
 
     void resolves_data()
@@ -83,6 +89,33 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, expected);
         QCOMPARE(resolveTemplate(expand(setting), name, m_base.path()), QDir::cleanPath(expand(expected)));
+    }
+
+    // The shipped templates are built into the program: a file of the reports
+    // folder that is missing on the disk is read from there, one on the disk
+    // wins, and a missing file elsewhere stays missing.
+    void shippedTemplateStandsForAMissingFile_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");   // of the template read; empty: none
+        QTest::newRow("shipped, missing on the disk") << u"<base>/kabulformu.fr3"_s << u"Araç Kabul Formu"_s;
+        QTest::newRow("other letter case") << u"<base>/KabulFormu.FR3"_s << u"Araç Kabul Formu"_s;
+        QTest::newRow("on the disk") << u"<base>/servisformu.fr3"_s << u"Diskteki Form"_s;
+        QTest::newRow("not shipped") << u"<base>/yok.fr3"_s << QString();
+        QTest::newRow("outside the reports folder") << u"<other>/kabulformu.fr3"_s << QString();
+    }
+    void shippedTemplateStandsForAMissingFile()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        setReportsBase(m_base.path());
+        const auto back = qScopeGuard([] { setReportsBase(QString()); });
+        Report r;
+        QCOMPARE(r.loadFromFile(expand(path)), !title.isEmpty());
+        QCOMPARE(r.templ().title, title);
+        QCOMPARE(r.fileName(), expand(path));   // the designer saves to the disk
+        if (title.isEmpty())
+            QVERIFY_THROWS_EXCEPTION(ReportError, r.loadFromFile(expand(path), Report::MissingFile::Throw));
     }
 
     void reportsBaseFollowsTheHomeFolder()

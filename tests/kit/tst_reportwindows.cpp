@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -85,9 +87,14 @@ private slots:
         QCOMPARE(w.currentPage(), 1);
         QTest::keyClick(&w, Qt::Key_Home);
         QCOMPARE(w.currentPage(), 0);
-        QCOMPARE(w.pageView()->page(), &w.report().pages[0]);
+        QCOMPARE(w.pageView()->page()->texts(), w.report().pages[0].texts());
 
-        // Zoom: 100 % at the start, the view grows with it.
+        // Zoom: the page's whole width at the start, without scrolling sideways.
+        auto *scroll = w.findChild<QScrollArea *>(u"pageScroll"_s);
+        QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(w.pageView()->width() > scroll->viewport()->width() * 9 / 10);
+        // The view grows with the zoom.
+        w.setZoomPercent(100);
         QCOMPARE(w.zoom(), 1.0);
         const QSize at100 = w.pageView()->size();
         w.setZoomPercent(200);

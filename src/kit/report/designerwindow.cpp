@@ -61,6 +61,7 @@ QString captionOf(const PropDef &d)
         {QStringLiteral("vAlign"), QStringLiteral("Dikey hizalama")},
         {QStringLiteral("wordWrap"), QStringLiteral("Satır kaydır")},
         {QStringLiteral("stretch"), QStringLiteral("Uzayabilir")},
+        {QStringLiteral("shrinkToFit"), QStringLiteral("Sığmazsa küçült")},
         {QStringLiteral("frame"), QStringLiteral("Çerçeve (all, left,top,...)")},
         {QStringLiteral("frameWidth"), QStringLiteral("Çerçeve kalınlığı (mm)")},
         {QStringLiteral("frameColor"), QStringLiteral("Çerçeve rengi")},
@@ -668,7 +669,7 @@ void DesignerWindow::changed(bool structure)
 void DesignerWindow::showDesign()
 {
     m_design = designPage(m_template);
-    m_designView->setPage(&m_design);
+    m_designView->setPage(m_design);
     QRectF highlight;
     for (const RenderOp &op : m_design.ops) {
         if (op.objectName == m_selection && (op.kind != RenderOp::Kind::Text || !m_template.band(m_selection))) {
@@ -699,10 +700,10 @@ void DesignerWindow::renderPreview()
 void DesignerWindow::showPreviewPage(int index)
 {
     if (m_preview.pageCount() == 0) {
-        m_previewView->setPage(nullptr);
+        m_previewView->clearPage();
         return;
     }
-    m_previewView->setPage(&m_preview.pages[size_t(std::clamp(index, 0, m_preview.pageCount() - 1))]);
+    m_previewView->setPage(m_preview.pages.at(std::clamp(index, 0, m_preview.pageCount() - 1)));
 }
 
 bool DesignerWindow::saveAs(const QString &path)

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 
+#include <functional>
 #include <optional>
 
 namespace kit::report {
@@ -154,7 +155,9 @@ public:
 
     void compile();
     bool usesTotalPages() const { return m_usesTotalPages; }
-    PreparedReport run(int totalPages);
+    // Renders every page, handing each to `done` when it is finished; the
+    // page count is what TotalPages# prints. Returns the number of pages.
+    int run(int totalPages, const std::function<void(RenderedPage &&)> &done);
 
     // EvalContext
     QVariant fieldValue(const QString &dataset, const QString &field) override;
@@ -172,6 +175,7 @@ private:
     // Flow
     void startPage(bool first);
     void endPage(bool last);
+    void printPageFooter(bool last);
     void newPage();
     void breakColumnOrPage(bool inColumns);
     bool fits(double height) const { return m_y + height <= m_bottom + 1e-6 || !m_placedInColumn; }
@@ -204,7 +208,8 @@ private:
     std::vector<Accumulator> m_acc;
     bool m_usesTotalPages = false;
 
-    PreparedReport m_out;
+    std::function<void(RenderedPage &&)> m_pageDone;
+    RenderedPage m_page;   // the page being filled
     int m_pageNo = 0;
     int m_totalPages = 0;
     int m_line = 0;
@@ -601,7 +606,7 @@ void Renderer::buildObject(CBand &b, CObject &co, BandOutput &out, double &heigh
         if (values::isNumber(single)) op.value = single;
         op.numberFormat = t.numberFormat;
         if (b.band->stretch && t.stretch) {
-            const double needed = op.lines.size() * lineHeightMm(t.font) + 2 * t.padding;
+            const double needed = op.lines.size() * lineHeightMm(op.font) + 2 * t.padding;
             if (needed > op.rect.height()) op.rect.setHeight(needed);
         }
         break;
@@ -671,11 +676,10 @@ std::optional<BandOutput> Renderer::build(CBand &b)
 
 void Renderer::placeAt(const BandOutput &out, double x, double y)
 {
-    RenderedPage &page = m_out.pages.back();
     for (RenderOp op : out.ops) {
         op.rect.translate(x, y);
         op.line.translate(x, y);
-        page.ops.push_back(std::move(op));
+        m_page.ops.push_back(std::move(op));
     }
 }
 
@@ -710,9 +714,7 @@ void Renderer::printFixed(CBand *b, bool inColumns)
 
 void Renderer::startPage(bool first)
 {
-    RenderedPage page;
-    page.sizeMm = m_t.page.sizeMm();
-    m_out.pages.push_back(std::move(page));
+    m_page = RenderedPage{m_t.page.sizeMm(), {}};
     ++m_pageNo;
     const QRectF area = m_t.page.printableRect();
     m_y = m_colTop = m_colMaxY = area.top();
@@ -734,6 +736,12 @@ void Renderer::startPage(bool first)
 }
 
 void Renderer::endPage(bool last)
+{
+    printPageFooter(last);
+    m_pageDone(std::move(m_page));
+}
+
+void Renderer::printPageFooter(bool last)
 {
     if (!m_pageFooter) return;
     const Band &f = *m_pageFooter->band;
@@ -930,18 +938,17 @@ void Renderer::printData(CBand &d)
     if (d.footer) printBand(*d.footer);
 }
 
-PreparedReport Renderer::run(int totalPages)
+int Renderer::run(int totalPages, const std::function<void(RenderedPage &&)> &done)
 {
     m_totalPages = totalPages;
-    m_out = PreparedReport();
-    m_out.title = m_t.title;
+    m_pageDone = done;
     m_pageNo = 0;
     m_bottom = m_t.page.sizeMm().height() - m_t.page.marginBottom - (m_pageFooter ? m_pageFooter->band->height : 0);
     startPage(true);
     for (CBand *m : m_masters) printData(*m);
     if (m_summary) printBand(*m_summary);
     endPage(true);
-    return std::move(m_out);
+    return m_pageNo;
 }
 
 } // namespace
@@ -957,7 +964,9 @@ void RenderOp::setFrom(const TextObject &t, const QString &shownText)
     color = t.color;
     fill = t.fill;
     frame = t.frame;
-    lines = wrapText(text, t.font, rect.width() - 2 * t.padding, t.wordWrap);
+    const double width = rect.width() - 2 * t.padding;
+    if (t.shrinkToFit) font.size = fittingFontSize(text, t.font, width, rect.height() - 2 * t.padding, t.wordWrap);
+    lines = wrapText(text, font, width, t.wordWrap);
 }
 
 void RenderOp::setFrom(const LineObject &l)
@@ -979,30 +988,29 @@ void RenderOp::setFrom(const RectObject &r)
     lineStyle = r.style;
 }
 
-QStringList RenderedPage::texts() const
-{
-    QStringList out;
-    for (const RenderOp &op : ops)
-        if (op.kind == RenderOp::Kind::Text || op.kind == RenderOp::Kind::Barcode) out << op.text;
-    return out;
-}
-
 PreparedReport render(const Template &t, const QList<DatasetBinding> &datasets, const RenderOptions &options)
 {
     ensureFonts();
     // Both passes print the same date and time.
     RenderOptions fixed = options;
     if (!fixed.now.isValid()) fixed.now = QDateTime::currentDateTime();
+    PreparedReport out;
+    out.title = t.title;
+    const auto keep = [&out](RenderedPage &&page) { out.pages.append(page); };
     Renderer first(t, datasets, fixed);
     first.applyScript();
     first.compile();
-    PreparedReport out = first.run(0);
-    if (!first.usesTotalPages()) return out;
-    // The page count is known after a first pass; the second prints it.
+    if (!first.usesTotalPages()) {
+        first.run(0, keep);
+        return out;
+    }
+    // The page count is known after a first pass that keeps nothing; the second prints it.
+    const int pages = first.run(0, [](RenderedPage &&) {});
     Renderer second(t, datasets, fixed);
     second.applyScript();
     second.compile();
-    return second.run(out.pageCount());
+    second.run(pages, keep);
+    return out;
 }
 
 QVariant evaluate(const Template &t, const QList<DatasetBinding> &datasets, const QString &expression)

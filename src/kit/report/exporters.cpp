@@ -37,9 +37,8 @@ QString mm(double v) { return QString::number(v, 'f', 2) + QStringLiteral("mm");
 
 } // namespace
 
-QPageLayout pageLayoutOf(const RenderedPage &page)
+QPageLayout pageLayoutOf(const QSizeF &s)
 {
-    const QSizeF s = page.sizeMm;
     const bool landscape = s.width() > s.height();
     const QPageSize size(landscape ? s.transposed() : s, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
     return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
@@ -50,7 +49,7 @@ void printPages(const PreparedReport &report, QPrinter &printer)
 {
     if (report.isEmpty()) return;
     printer.setFullPage(true);
-    printer.setPageLayout(pageLayoutOf(report.pages.front()));
+    printer.setPageLayout(pageLayoutOf(report.pages.sizeMm(0)));
     if (printer.docName().isEmpty()) printer.setDocName(report.title);
     int from = 1, to = report.pageCount();
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -62,7 +61,7 @@ void printPages(const PreparedReport &report, QPrinter &printer)
     const double pixelsPerMm = printer.resolution() / 25.4;
     for (int i = from; i <= to; ++i) {
         if (i > from) printer.newPage();
-        paintPage(p, report.pages[size_t(i - 1)], pixelsPerMm);
+        paintPage(p, report.pages.at(i - 1), pixelsPerMm);
     }
     p.end();
 }
@@ -70,7 +69,7 @@ void printPages(const PreparedReport &report, QPrinter &printer)
 bool printWithDialog(const PreparedReport &report, QWidget *parent)
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (!report.isEmpty()) printer.setPageLayout(pageLayoutOf(report.pages.front()));
+    if (!report.isEmpty()) printer.setPageLayout(pageLayoutOf(report.pages.sizeMm(0)));
     printer.setDocName(report.title);
     QPrintDialog dialog(&printer, parent);
     dialog.setMinMax(1, std::max(1, report.pageCount()));
@@ -93,14 +92,13 @@ void exportPdf(const PreparedReport &report, const QString &path)
     writer.setCreator(QStringLiteral("Arvelon"));
     writer.setTitle(report.title);
     writer.setResolution(int(LogicalDpi));
-    const std::vector<RenderedPage> blank{RenderedPage{QSizeF(210, 297), {}}};
-    const auto &pages = report.isEmpty() ? blank : report.pages;
-    writer.setPageLayout(pageLayoutOf(pages.front()));
+    // A report without pages still makes a file: one blank A4 page.
+    writer.setPageLayout(pageLayoutOf(report.isEmpty() ? QSizeF(210, 297) : report.pages.sizeMm(0)));
     QPainter p;
     if (!p.begin(&writer)) throw ReportError(QStringLiteral("PDF dosyası yazılamadı: %1").arg(path));
-    for (size_t i = 0; i < pages.size(); ++i) {
+    for (int i = 0; i < report.pageCount(); ++i) {
         if (i > 0) writer.newPage();
-        paintPage(p, pages[i], writer.resolution() / 25.4);
+        paintPage(p, report.pages.at(i), writer.resolution() / 25.4);
     }
     if (!p.end()) throw ReportError(QStringLiteral("PDF dosyası yazılamadı: %1").arg(path));
 }
@@ -126,7 +124,7 @@ QStringList exportJpeg(const PreparedReport &report, const QString &pathOrPatter
             path = info.dir().filePath(QStringLiteral("%1_%2.%3").arg(info.completeBaseName()).arg(n).arg(suffix));
         }
         makeFolderFor(path);
-        const QImage img = renderPageImage(report.pages[size_t(i)], dpi);
+        const QImage img = renderPageImage(report.pages.at(i), dpi);
         QImageWriter w(path, "jpeg");
         w.setQuality(quality);
         if (!w.write(img)) throw ReportError(QStringLiteral("JPEG dosyası yazılamadı: %1 (%2)").arg(path, w.errorString()));
@@ -202,94 +200,102 @@ QString imageTag(const RenderOp &op)
              QString::fromLatin1(png.toBase64()), op.objectName.toHtmlEscaped());
 }
 
+// One page as a positioned block: texts and pictures as HTML, the rest as SVG.
+QString htmlPage(const RenderedPage &page)
+{
+    const QSizeF s = page.sizeMm;
+    QString html = QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n").arg(mm(s.width()), mm(s.height()));
+    QString svg;
+    QString texts;
+    for (const RenderOp &op : page.ops) {
+        switch (op.kind) {
+        case RenderOp::Kind::Text:
+            if (op.fill.isValid() || !op.text.isEmpty()) texts += textDiv(op);
+            htmlFrame(svg, op.rect, op.frame);
+            break;
+        case RenderOp::Kind::Line:
+            svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" %5/>")
+                       .arg(op.line.x1()).arg(op.line.y1()).arg(op.line.x2()).arg(op.line.y2())
+                       .arg(svgStyle(op.color, op.lineWidth, op.lineStyle));
+            break;
+        case RenderOp::Kind::Rect:
+            svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\" %6/>")
+                       .arg(op.rect.x()).arg(op.rect.y()).arg(op.rect.width()).arg(op.rect.height())
+                       .arg(op.fill.isValid() ? cssColor(op.fill) : QStringLiteral("none"))
+                       .arg(op.lineWidth > 0 ? svgStyle(op.color, op.lineWidth, op.lineStyle) : QStringLiteral("stroke=\"none\""));
+            break;
+        case RenderOp::Kind::Image:
+            texts += imageTag(op);
+            htmlFrame(svg, op.rect, op.frame);
+            break;
+        case RenderOp::Kind::Barcode: {
+            if (op.modules.isEmpty()) {
+                RenderOp err = op;
+                err.lines = QStringList{op.text};
+                err.color = Qt::red;
+                texts += textDiv(err);
+                break;
+            }
+            FontStyle f;
+            f.size = op.font.size;
+            const double textH = op.showText ? lineHeightMm(f) : 0;
+            const double barsH = std::max(0.5, op.rect.height() - textH);
+            const double module = op.rect.width() / op.modules.size();
+            for (const barcode::Bar &bar : barcode::bars(op.modules)) {
+                svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"/>")
+                           .arg(op.rect.left() + bar.first * module).arg(op.rect.top()).arg(bar.width * module)
+                           .arg(barsH).arg(cssColor(op.color));
+            }
+            if (op.showText) {
+                RenderOp t = op;
+                t.kind = RenderOp::Kind::Text;
+                t.rect = QRectF(op.rect.left(), op.rect.top() + barsH, op.rect.width(), textH);
+                t.lines = QStringList{op.text};
+                t.font = f;
+                t.hAlign = HAlign::Center;
+                t.padding = 0;
+                texts += textDiv(t);
+            }
+            break;
+        }
+        }
+    }
+    if (!svg.isEmpty()) {
+        html += QStringLiteral("<svg width=\"%1\" height=\"%2\" viewBox=\"0 0 %3 %4\" xmlns=\"http://www.w3.org/2000/svg\">\n%5\n</svg>\n")
+                    .arg(mm(s.width()), mm(s.height()))
+                    .arg(s.width())
+                    .arg(s.height())
+                    .arg(svg);
+    }
+    html += texts;
+    html += QStringLiteral("</div>\n");
+    return html;
+}
+
 } // namespace
 
 void exportHtml(const PreparedReport &report, const QString &path)
 {
-    QString html;
-    html += QStringLiteral(
-                "<!DOCTYPE html>\n<html lang=\"tr\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n<style>\n"
-                "body{background:#808080;margin:0;padding:5mm;}\n"
-                ".page{position:relative;background:#fff;margin:0 0 5mm 0;overflow:hidden;}\n"
-                ".page svg{position:absolute;left:0;top:0;}\n"
-                ".t{position:absolute;white-space:pre;overflow:hidden;line-height:1.17;"
-                "font-family:'DejaVu Sans',sans-serif;color:#000;}\n"
-                "img{position:absolute;}\n</style>\n</head>\n<body>\n")
-                .arg(report.title.toHtmlEscaped());
-    for (const RenderedPage &page : report.pages) {
-        const QSizeF s = page.sizeMm;
-        html += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n").arg(mm(s.width()), mm(s.height()));
-        QString svg;
-        QString texts;
-        for (const RenderOp &op : page.ops) {
-            switch (op.kind) {
-            case RenderOp::Kind::Text:
-                if (op.fill.isValid() || !op.text.isEmpty()) texts += textDiv(op);
-                htmlFrame(svg, op.rect, op.frame);
-                break;
-            case RenderOp::Kind::Line:
-                svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" %5/>")
-                           .arg(op.line.x1()).arg(op.line.y1()).arg(op.line.x2()).arg(op.line.y2())
-                           .arg(svgStyle(op.color, op.lineWidth, op.lineStyle));
-                break;
-            case RenderOp::Kind::Rect:
-                svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\" %6/>")
-                           .arg(op.rect.x()).arg(op.rect.y()).arg(op.rect.width()).arg(op.rect.height())
-                           .arg(op.fill.isValid() ? cssColor(op.fill) : QStringLiteral("none"))
-                           .arg(op.lineWidth > 0 ? svgStyle(op.color, op.lineWidth, op.lineStyle) : QStringLiteral("stroke=\"none\""));
-                break;
-            case RenderOp::Kind::Image:
-                texts += imageTag(op);
-                htmlFrame(svg, op.rect, op.frame);
-                break;
-            case RenderOp::Kind::Barcode: {
-                if (op.modules.isEmpty()) {
-                    RenderOp err = op;
-                    err.lines = QStringList{op.text};
-                    err.color = Qt::red;
-                    texts += textDiv(err);
-                    break;
-                }
-                FontStyle f;
-                f.size = op.font.size;
-                const double textH = op.showText ? lineHeightMm(f) : 0;
-                const double barsH = std::max(0.5, op.rect.height() - textH);
-                const double module = op.rect.width() / op.modules.size();
-                for (const barcode::Bar &bar : barcode::bars(op.modules)) {
-                    svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"/>")
-                               .arg(op.rect.left() + bar.first * module).arg(op.rect.top()).arg(bar.width * module)
-                               .arg(barsH).arg(cssColor(op.color));
-                }
-                if (op.showText) {
-                    RenderOp t = op;
-                    t.kind = RenderOp::Kind::Text;
-                    t.rect = QRectF(op.rect.left(), op.rect.top() + barsH, op.rect.width(), textH);
-                    t.lines = QStringList{op.text};
-                    t.font = f;
-                    t.hAlign = HAlign::Center;
-                    t.padding = 0;
-                    texts += textDiv(t);
-                }
-                break;
-            }
-            }
-        }
-        if (!svg.isEmpty()) {
-            html += QStringLiteral("<svg width=\"%1\" height=\"%2\" viewBox=\"0 0 %3 %4\" xmlns=\"http://www.w3.org/2000/svg\">\n%5\n</svg>\n")
-                        .arg(mm(s.width()), mm(s.height()))
-                        .arg(s.width())
-                        .arg(s.height())
-                        .arg(svg);
-        }
-        html += texts;
-        html += QStringLiteral("</div>\n");
-    }
-    html += QStringLiteral("</body>\n</html>\n");
-
     makeFolderFor(path);
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(html.toUtf8()) < 0 || !f.commit())
+    const auto write = [&](const QString &html) {
+        if (f.write(html.toUtf8()) < 0)
+            throw ReportError(QStringLiteral("HTML dosyası yazılamadı: %1 (%2)").arg(path, f.errorString()));
+    };
+    if (!f.open(QIODevice::WriteOnly))
         throw ReportError(QStringLiteral("HTML dosyası yazılamadı: %1 (%2)").arg(path, f.errorString()));
+    write(QStringLiteral(
+              "<!DOCTYPE html>\n<html lang=\"tr\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n<style>\n"
+              "body{background:#808080;margin:0;padding:5mm;}\n"
+              ".page{position:relative;background:#fff;margin:0 0 5mm 0;overflow:hidden;}\n"
+              ".page svg{position:absolute;left:0;top:0;}\n"
+              ".t{position:absolute;white-space:pre;overflow:hidden;line-height:1.17;"
+              "font-family:'DejaVu Sans',sans-serif;color:#000;}\n"
+              "img{position:absolute;}\n</style>\n</head>\n<body>\n")
+              .arg(report.title.toHtmlEscaped()));
+    for (const RenderedPage &page : report.pages) write(htmlPage(page));
+    write(QStringLiteral("</body>\n</html>\n"));
+    if (!f.commit()) throw ReportError(QStringLiteral("HTML dosyası yazılamadı: %1 (%2)").arg(path, f.errorString()));
 }
 
 // ---------------------------------------------------------------- xlsx

@@ -1,7 +1,8 @@
 #pragma once
 // Output of prepared reports: printer, PDF, JPEG pictures, HTML and .xlsx.
-// Every function throws ReportError naming the file it could not write; an
-// existing file is overwritten.
+// Each takes the pages one at a time and writes a page before it unpacks the
+// next. Every function throws ReportError naming the file it could not write;
+// an existing file is overwritten.
 #include "kit/report/prepared.h"
 
 #include <QPageLayout>
@@ -13,8 +14,8 @@ class QWidget;
 
 namespace kit::report {
 
-// The page layout of a prepared page (paper size and orientation, no margins).
-QPageLayout pageLayoutOf(const RenderedPage &page);
+// The page layout of a page of this size (paper size and orientation, no margins).
+QPageLayout pageLayoutOf(const QSizeF &sizeMm);
 
 // Prints the pages in the printer's page range (all when none is set).
 void printPages(const PreparedReport &report, QPrinter &printer);

@@ -3,10 +3,10 @@
 #include "kit/report/barcode.h"
 #include "kit/report/textlayout.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
+#include <vector>
 
 namespace kit::report {
 
@@ -46,28 +46,42 @@ void drawFrame(QPainter &p, const QRectF &r, const Frame &f)
     if (f.bottom) p.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
+// Draws the lines in the box; with `cut` what reaches outside the box is cut off.
 void drawLines(QPainter &p, const QRectF &box, const QStringList &lines, const FontStyle &style, HAlign h, VAlign v,
-               double paddingMm, const QColor &color)
+               double paddingMm, const QColor &color, bool cut = false)
 {
-    const QFont font = makeFont(style);
-    const QFontMetricsF fm(font);
-    const double lh = mmToUnits(lineHeightMm(style));
-    const double ascent = mmToUnits(ascentMm(style));
+    const QFontMetricsF &fm = fontMetrics(style);
+    const double lh = fm.lineSpacing();
+    const double ascent = fm.ascent();
     const QRectF inner = box.adjusted(mmToUnits(paddingMm), mmToUnits(paddingMm), -mmToUnits(paddingMm),
                                       -mmToUnits(paddingMm));
     const double block = lines.size() * lh;
     double top = inner.top();
     if (v == VAlign::Center) top = inner.top() + (inner.height() - block) / 2;
     else if (v == VAlign::Bottom) top = inner.bottom() - block;
-    p.setFont(font);
-    p.setPen(color.isValid() ? color : QColor(Qt::black));
-    for (int i = 0; i < lines.size(); ++i) {
-        const double w = fm.horizontalAdvance(lines[i]);
+    const QRectF clip = box.adjusted(-1, -1, 1, 1);
+    std::vector<double> xs;
+    xs.reserve(size_t(lines.size()));
+    bool inside = top >= clip.top() && top + block <= clip.bottom();
+    for (const QString &line : lines) {
+        const double w = fm.horizontalAdvance(line);
         double x = inner.left();
         if (h == HAlign::Center) x = inner.left() + (inner.width() - w) / 2;
         else if (h == HAlign::Right) x = inner.right() - w;
-        p.drawText(QPointF(x, top + i * lh + ascent), lines[i]);
+        xs.push_back(x);
+        inside = inside && x >= clip.left() && x + w <= clip.right();
     }
+    // Most texts fit their box: only the others pay for a clip (in a PDF, a
+    // saved state and a clipping path each).
+    const bool clipped = cut && !inside;
+    if (clipped) {
+        p.save();
+        p.setClipRect(clip);
+    }
+    p.setFont(makeFont(style));
+    p.setPen(color.isValid() ? color : QColor(Qt::black));
+    for (int i = 0; i < lines.size(); ++i) p.drawText(QPointF(xs[size_t(i)], top + i * lh + ascent), lines[i]);
+    if (clipped) p.restore();
 }
 
 void drawBarcode(QPainter &p, const RenderOp &op, const QRectF &r)
@@ -111,10 +125,7 @@ void paintPage(QPainter &p, const RenderedPage &page, double pixelsPerMm)
         switch (op.kind) {
         case RenderOp::Kind::Text:
             if (op.fill.isValid()) p.fillRect(r, op.fill);
-            p.save();
-            p.setClipRect(r.adjusted(-1, -1, 1, 1));
-            drawLines(p, r, op.lines, op.font, op.hAlign, op.vAlign, op.padding, op.color);
-            p.restore();
+            drawLines(p, r, op.lines, op.font, op.hAlign, op.vAlign, op.padding, op.color, true);
             drawFrame(p, r, op.frame);
             break;
         case RenderOp::Kind::Line:

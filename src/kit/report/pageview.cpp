@@ -8,19 +8,21 @@
 
 namespace kit::report {
 
-namespace {
-constexpr int Border = 8;
-}
-
 PageView::PageView(QWidget *parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void PageView::setPage(const RenderedPage *page)
+void PageView::setPage(RenderedPage page)
 {
-    m_page = page;
+    m_page = std::move(page);
+    refresh();
+}
+
+void PageView::clearPage()
+{
+    m_page.reset();
     refresh();
 }
 
@@ -49,8 +51,8 @@ void PageView::refresh()
 QSize PageView::sizeHint() const
 {
     if (!m_page) return {200, 200};
-    return QSize(int(m_page->sizeMm.width() * pixelsPerMm()) + 2 * Border,
-                 int(m_page->sizeMm.height() * pixelsPerMm()) + 2 * Border);
+    return QSize(int(m_page->sizeMm.width() * pixelsPerMm()) + 2 * Margin,
+                 int(m_page->sizeMm.height() * pixelsPerMm()) + 2 * Margin);
 }
 
 QString PageView::objectAt(const QPointF &mm) const
@@ -69,7 +71,7 @@ void PageView::paintEvent(QPaintEvent *)
     p.fillRect(rect(), palette().color(QPalette::Dark));
     if (!m_page) return;
     const double scale = pixelsPerMm();
-    const QRect pageRect(Border, Border, int(m_page->sizeMm.width() * scale), int(m_page->sizeMm.height() * scale));
+    const QRect pageRect(Margin, Margin, int(m_page->sizeMm.width() * scale), int(m_page->sizeMm.height() * scale));
     const qreal dpr = devicePixelRatioF();
     if (m_cache.isNull()) {
         m_cache = renderPageImage(*m_page, scale * 25.4 * dpr);
@@ -78,7 +80,7 @@ void PageView::paintEvent(QPaintEvent *)
     p.fillRect(pageRect.translated(3, 3), QColor(0, 0, 0, 60));
     p.drawImage(pageRect.topLeft(), m_cache);
     if (!m_highlight.isEmpty()) {
-        const QRectF h(Border + m_highlight.x() * scale, Border + m_highlight.y() * scale, m_highlight.width() * scale,
+        const QRectF h(Margin + m_highlight.x() * scale, Margin + m_highlight.y() * scale, m_highlight.width() * scale,
                        m_highlight.height() * scale);
         p.setPen(QPen(QColor(220, 30, 30), 2));
         p.setBrush(QColor(255, 220, 0, 70));
@@ -90,7 +92,7 @@ void PageView::mousePressEvent(QMouseEvent *e)
 {
     if (!m_page) return;
     const double scale = pixelsPerMm();
-    const QPointF mm((e->position().x() - Border) / scale, (e->position().y() - Border) / scale);
+    const QPointF mm((e->position().x() - Margin) / scale, (e->position().y() - Margin) / scale);
     emit clicked(mm, objectAt(mm));
 }
 

@@ -6,15 +6,20 @@
 #include <QImage>
 #include <QWidget>
 
+#include <optional>
+
 namespace kit::report {
 
 class PageView : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int Margin = 8;   // pixels of background round the page
+
     explicit PageView(QWidget *parent = nullptr);
 
-    void setPage(const RenderedPage *page);   // not owned; null shows nothing
-    const RenderedPage *page() const { return m_page; }
+    void setPage(RenderedPage page);
+    void clearPage();                          // shows nothing
+    const RenderedPage *page() const { return m_page ? &*m_page : nullptr; }
     // 1.0 shows the page in its real size on the screen.
     void setZoom(double zoom);
     double zoom() const { return m_zoom; }
@@ -35,7 +40,7 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
 
 private:
-    const RenderedPage *m_page = nullptr;
+    std::optional<RenderedPage> m_page;
     double m_zoom = 1.0;
     QRectF m_highlight;
     QImage m_cache;

@@ -1,9 +1,11 @@
 #pragma once
 // A prepared report: pages of drawing operations with their geometry in
 // millimetres. The preview, the printer, PDF, JPEG, HTML and spreadsheet
-// output all draw from these pages.
+// output all draw from these pages, unpacking one page at a time.
 #include "kit/report/template.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QLineF>
 #include <QRectF>
@@ -12,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -75,10 +78,67 @@ struct RenderedPage {
     QStringList texts() const;
 };
 
+// The pages of a prepared report, kept packed: each page's drawing operations
+// are written into a compressed buffer of their own as the page is finished
+// (texts as UTF-8, what an operation looks like once for all that look alike),
+// and the list of buffers is the index of where each page starts. A page is unpacked
+// into a RenderedPage when it is shown, printed or exported, one at a time, so
+// a report of thousands of pages holds about its printed text. Copies share
+// the pages.
+class PreparedPages {
+public:
+    int size() const { return d ? int(d->pages.size()) : 0; }
+    bool empty() const { return size() == 0; }
+    // The page unpacked (index from 0).
+    RenderedPage at(int index) const;
+    RenderedPage operator[](size_t index) const { return at(int(index)); }
+    RenderedPage front() const { return at(0); }
+    RenderedPage back() const { return at(size() - 1); }
+    // The size of a page without unpacking it.
+    QSizeF sizeMm(int index) const { return d->pages.at(size_t(index)).sizeMm; }
+    void append(const RenderedPage &page);
+
+    // Unpacks page after page.
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = RenderedPage;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = RenderedPage;
+        const_iterator(const PreparedPages *pages, int index) : m_pages(pages), m_index(index) {}
+        RenderedPage operator*() const { return m_pages->at(m_index); }
+        const_iterator &operator++() { ++m_index; return *this; }
+        bool operator==(const const_iterator &o) const { return m_index == o.m_index; }
+    private:
+        const PreparedPages *m_pages;
+        int m_index;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    struct Page {
+        QSizeF sizeMm;
+        QByteArray packed;
+    };
+    struct Store {
+        std::vector<Page> pages;
+        // Operations with their per-copy parts (box, text, value, ...) left
+        // out: every distinct look once, found again by its packed form.
+        std::vector<RenderOp> looks;
+        QHash<QByteArray, quint32> lookIndex;
+        std::vector<std::shared_ptr<const QImage>> images;
+    };
+    quint32 lookOf(const RenderOp &op);
+    quint32 imageOf(const std::shared_ptr<const QImage> &image);
+    std::shared_ptr<Store> d;
+};
+
 struct PreparedReport {
     QString title;
-    std::vector<RenderedPage> pages;
-    int pageCount() const { return int(pages.size()); }
+    PreparedPages pages;
+    int pageCount() const { return pages.size(); }
     bool isEmpty() const { return pages.empty(); }
 };
 

@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolBar>
@@ -87,7 +88,7 @@ PreviewWindow::PreviewWindow(const PreparedReport &report, QWidget *parent) : QD
     for (int p : {25, 50, 75, 100, 125, 150, 200, 300, 400}) m_zoomCombo->addItem(QStringLiteral("%%1").arg(p), p);
     m_zoomCombo->addItem(QStringLiteral("Sayfa Genişliği"), -1);
     m_zoomCombo->addItem(QStringLiteral("Tüm Sayfa"), -2);
-    m_zoomCombo->setCurrentIndex(m_zoomCombo->findData(100));
+    m_zoomCombo->setCurrentIndex(m_zoomCombo->findData(-1));
     connect(m_zoomCombo, &QComboBox::activated, this, [this](int index) {
         const int v = m_zoomCombo->itemData(index).toInt();
         if (v == -1) setZoomMode(ZoomMode::PageWidth);
@@ -142,14 +143,14 @@ PreviewWindow::PreviewWindow(const PreparedReport &report, QWidget *parent) : QD
 void PreviewWindow::showPage(int index)
 {
     if (pageCount() == 0) {
-        m_view->setPage(nullptr);
+        m_view->clearPage();
         updateState();
         return;
     }
     m_page = std::clamp(index, 0, pageCount() - 1);
-    m_view->setPage(&m_report.pages[size_t(m_page)]);
-    m_view->setHighlight(m_page == m_foundPage && m_foundOp >= 0 ? m_report.pages[size_t(m_page)].ops[size_t(m_foundOp)].rect
-                                                                 : QRectF());
+    m_view->setPage(m_report.pages.at(m_page));
+    const RenderedPage &shown = *m_view->page();
+    m_view->setHighlight(m_page == m_foundPage && m_foundOp >= 0 ? shown.ops[size_t(m_foundOp)].rect : QRectF());
     applyZoom();
     updateState();
 }
@@ -189,9 +190,13 @@ void PreviewWindow::applyZoom()
         m_view->setZoom(m_percent / 100.0);
         return;
     }
-    const QSizeF page = m_report.pages[size_t(m_page)].sizeMm;
+    const QSizeF page = m_report.pages.sizeMm(m_page);
     const double perMm = m_view->logicalDpiX() / 25.4;
-    const QSize area = m_scroll->viewport()->size() - QSize(24, 24);
+    // The page with the view's margin round it; at page width beside the
+    // vertical scroll bar that a page taller than the window brings.
+    QSize area = m_scroll->maximumViewportSize() - QSize(2, 2) * (PageView::Margin + 1);
+    if (m_zoomMode == ZoomMode::PageWidth)
+        area.rwidth() -= m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll->verticalScrollBar());
     double z = area.width() / (page.width() * perMm);
     if (m_zoomMode == ZoomMode::WholePage) z = std::min(z, area.height() / (page.height() * perMm));
     m_view->setZoom(std::max(0.1, z));
@@ -214,7 +219,8 @@ bool PreviewWindow::findNext(const QString &text)
     int page = m_foundPage < 0 ? m_page : m_foundPage;
     int op = m_foundOp;
     for (int visited = 0; visited <= pageCount(); ++visited) {
-        const auto &ops = m_report.pages[size_t(page)].ops;
+        const RenderedPage searched = m_report.pages.at(page);
+        const auto &ops = searched.ops;
         for (int i = op + 1; i < int(ops.size()); ++i) {
             const RenderOp &o = ops[size_t(i)];
             if ((o.kind == RenderOp::Kind::Text || o.kind == RenderOp::Kind::Barcode) && kit::trContainsCI(o.text, text)) {

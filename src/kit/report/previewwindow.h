@@ -1,6 +1,7 @@
 #pragma once
-// The preview window: pages one at a time, zoom, paging, find, print through
-// the print dialog and the export menu (PDF, JPEG, HTML, Excel).
+// The preview window: pages one at a time, zoom (at the start the page's
+// whole width), paging, find, print through the print dialog and the export
+// menu (PDF, JPEG, HTML, Excel).
 #include "kit/report/prepared.h"
 
 #include <QDialog>
@@ -60,7 +61,7 @@ private:
 
     PreparedReport m_report;
     int m_page = 0;
-    ZoomMode m_zoomMode = ZoomMode::Percent;
+    ZoomMode m_zoomMode = ZoomMode::PageWidth;   // the whole width of the page in view
     int m_percent = 100;
     int m_foundPage = -1;
     int m_foundOp = -1;

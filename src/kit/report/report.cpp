@@ -4,6 +4,7 @@
 #include "kit/report/exporters.h"
 #include "kit/report/previewwindow.h"
 #include "kit/report/reporterror.h"
+#include "kit/report/resolver.h"
 
 #include <QFileInfo>
 #include <QPrinter>
@@ -26,13 +27,16 @@ bool Report::loadFromFile(const QString &path, MissingFile missing)
     invalidate();
     m_fileName = path;
     m_template = m_default;
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists() || !info.isFile()) {
+    const bool onDisk = !path.isEmpty() && QFileInfo(path).isFile();
+    const QString source = onDisk ? path : builtInCopyOf(path);
+    if (source.isEmpty()) {
         if (missing == MissingFile::Throw)
             throw ReportError(QStringLiteral("Rapor şablonu bulunamadı: %1").arg(path), path);
         return false;
     }
-    m_template = Template::loadFile(path);
+    m_template = Template::loadFile(source);
+    // Pictures named relative to the template are looked for beside where its file belongs.
+    m_template.sourceDir = QFileInfo(path).absolutePath();
     return true;
 }
 

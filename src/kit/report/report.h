@@ -1,6 +1,6 @@
 #pragma once
 // kit::report::Report: the object the program prints through. A caller
-// loads a template (or keeps the built-in layout), offers its datasets under
+// loads a template (or keeps its default layout), offers its datasets under
 // their user names, sets variables and script lines, and shows the preview
 // or writes a file:
 //
@@ -39,11 +39,13 @@ public:
     ~Report() override;
 
     // ---- template
-    // The layout that stands when no file is loaded (made in code).
+    // The layout that stands when no file is loaded (a shipped template, say).
     void setDefaultTemplate(const Template &t);
     const Template &defaultTemplate() const { return m_default; }
-    // Replaces layout, variables and script with the file's. A missing file
-    // leaves the built-in layout (or an empty report) and returns false, or
+    // Replaces layout, variables and script with the file's. A file of the
+    // reports folder that is missing on the disk is read from the program's
+    // built-in copy when it ships one (resolver.h). Any other missing file
+    // leaves the default layout (or an empty report) and returns false, or
     // with MissingFile::Throw raises ReportError naming the file. The path
     // becomes the report's file name either way, so the designer saves there.
     // A file that exists but cannot be read always throws.
@@ -56,7 +58,7 @@ public:
     Template &templ() { return m_template; }
     const Template &templ() const { return m_template; }
     void setTemplate(const Template &t);
-    // Back to the built-in layout, no file name.
+    // Back to the default layout, no file name.
     void clear();
 
     // ---- data

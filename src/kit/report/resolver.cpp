@@ -33,9 +33,10 @@ QString matchCase(const QString &path)
 {
     const QString clean = QDir::cleanPath(path);
     if (QFileInfo::exists(clean)) return clean;
-    const bool absolute = clean.startsWith(QLatin1Char('/'));
-    const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString current = absolute ? QStringLiteral("/") : QString();
+    // The root: "/", the program's resources ":/", or none for a relative path.
+    const qsizetype rootLength = clean.startsWith(QLatin1Char('/')) ? 1 : clean.startsWith(QLatin1String(":/")) ? 2 : 0;
+    const QStringList parts = clean.mid(rootLength).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString current = clean.left(rootLength);
     for (int i = 0; i < parts.size(); ++i) {
         const QString &part = parts[i];
         const QString direct = current.isEmpty() ? part : QDir(current).filePath(part);
@@ -125,6 +126,20 @@ QString resolveTemplate(const QString &setting, const QString &name, const QStri
     }
     if (combined.isEmpty()) return QDir::cleanPath(base);
     return matchCase(mapIntoBase(combined, base));
+}
+
+QString builtInTemplate(const QString &relativePath)
+{
+    const QString rel = QDir::cleanPath(normalize(relativePath));
+    if (rel.isEmpty() || rel == u"." || rel.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(rel)) return {};
+    const QString found = matchCase(QStringLiteral(":/reports/") + rel);
+    return QFileInfo(found).isFile() ? found : QString();
+}
+
+QString builtInCopyOf(const QString &path)
+{
+    if (path.trimmed().isEmpty()) return {};
+    return builtInTemplate(QDir(reportsBase()).relativeFilePath(QFileInfo(normalize(path)).absoluteFilePath()));
 }
 
 } // namespace kit::report

@@ -29,4 +29,14 @@ void setReportsBase(const QString &folder);   // empty: back to the default
 // reported by whoever loads it (Report::loadFromFile).
 QString resolveTemplate(const QString &setting, const QString &name = {}, const QString &base = {});
 
+// The templates the program ships are also built into it, under their paths
+// in the reports folder. A file of the reports folder that is missing on the
+// disk is read from there (Report::loadFromFile); a file elsewhere is not.
+// The built-in template at `relativePath` ("musteriliste.fr3"), any letter
+// case, or empty when the program ships none.
+QString builtInTemplate(const QString &relativePath);
+// The built-in copy of `path`, a file in reportsBase(), or empty when `path`
+// lies elsewhere or the program ships no such template.
+QString builtInCopyOf(const QString &path);
+
 } // namespace kit::report

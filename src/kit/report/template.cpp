@@ -315,7 +315,8 @@ QList<PropDef> TextObject::ownPropDefs() const
                           {QStringLiteral("hAlign"), PropKind::Choice, namesOf(hAligns)},
                           {QStringLiteral("vAlign"), PropKind::Choice, namesOf(vAligns)},
                           {QStringLiteral("wordWrap"), PropKind::Bool},
-                          {QStringLiteral("stretch"), PropKind::Bool}}
+                          {QStringLiteral("stretch"), PropKind::Bool},
+                          {QStringLiteral("shrinkToFit"), PropKind::Bool}}
          + framePropDefs()
          + QList<PropDef>{{QStringLiteral("padding"), PropKind::Number},
                           {QStringLiteral("numberFormat")},
@@ -338,6 +339,7 @@ bool TextObject::getOwn(const QString &key, QVariant &out) const
     else if (key == u"vAlign") out = vAlignName(vAlign);
     else if (key == u"wordWrap") out = wordWrap;
     else if (key == u"stretch") out = stretch;
+    else if (key == u"shrinkToFit") out = shrinkToFit;
     else if (getFrameProp(frame, key, out)) return true;
     else if (key == u"padding") out = padding;
     else if (key == u"numberFormat") out = numberFormat;
@@ -365,6 +367,7 @@ bool TextObject::setOwn(const QString &key, const QVariant &v)
     else if (key == u"vAlign") vAlign = enumOf(vAligns, key, v);
     else if (key == u"wordWrap") wordWrap = boolOf(key, v);
     else if (key == u"stretch") stretch = boolOf(key, v);
+    else if (key == u"shrinkToFit") shrinkToFit = boolOf(key, v);
     else if (setFrameProp(frame, key, v)) return true;
     else if (key == u"padding") padding = numberOf(key, v);
     else if (key == u"numberFormat") numberFormat = v.toString();

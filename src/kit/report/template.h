@@ -2,7 +2,7 @@
 // The template model of the report engine: a page, bands and the objects laid
 // out in them, in millimetres. Templates are read from and written to our XML
 // format (templatexml.cpp, described in docs/report-templates.md) and can be
-// built in code, which is how the program's built-in layouts are made:
+// built in code:
 //
 //   Template t;
 //   t.page.paper = Paper::A4;
@@ -144,6 +144,7 @@ public:
     VAlign vAlign = VAlign::Top;
     bool wordWrap = true;
     bool stretch = true;       // grows with its text when its band stretches
+    bool shrinkToFit = false;  // text too long for the box prints smaller until it fits
     Frame frame;
     double padding = 0.5;      // mm between the box and the text
     QString numberFormat;      // kit::formatNumber pattern for numbers, e.g. ",0.00"
@@ -163,6 +164,7 @@ public:
     TextObject &setDateFormat(const QString &pattern) { dateFormat = pattern; return *this; }
     TextObject &setHideZeros(bool on = true) { hideZeros = on; return *this; }
     TextObject &setWordWrap(bool on) { wordWrap = on; return *this; }
+    TextObject &setShrinkToFit(bool on = true) { shrinkToFit = on; return *this; }
     TextObject &setVisible(const QString &expression) { visible = expression; return *this; }
     TextObject &setFill(const QColor &c) { fill = c; return *this; }
 

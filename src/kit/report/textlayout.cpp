@@ -38,11 +38,14 @@ QFont makeFont(const FontStyle &style)
     return f;
 }
 
-namespace {
-const QFontMetricsF &metrics(const FontStyle &style)
+const QFontMetricsF &fontMetrics(const FontStyle &style)
 {
-    // Measuring runs for every text of every band: keep one metrics object per font.
+    // Measuring runs for every text of every band: keep one metrics object
+    // per font, and the last one at hand (neighbouring texts share a font).
     static QHash<QString, QFontMetricsF *> cache;
+    static FontStyle last;
+    static const QFontMetricsF *lastMetrics = nullptr;
+    if (lastMetrics && style == last) return *lastMetrics;
     const QString key = QStringLiteral("%1|%2|%3%4%5")
                             .arg(style.family)
                             .arg(style.size)
@@ -51,13 +54,14 @@ const QFontMetricsF &metrics(const FontStyle &style)
                             .arg(style.underline);
     auto it = cache.find(key);
     if (it == cache.end()) it = cache.insert(key, new QFontMetricsF(makeFont(style)));
+    last = style;
+    lastMetrics = *it;
     return **it;
 }
-} // namespace
 
-double lineHeightMm(const FontStyle &style) { return unitsToMm(metrics(style).lineSpacing()); }
-double ascentMm(const FontStyle &style) { return unitsToMm(metrics(style).ascent()); }
-double textWidthMm(const QString &text, const FontStyle &style) { return unitsToMm(metrics(style).horizontalAdvance(text)); }
+double lineHeightMm(const FontStyle &style) { return unitsToMm(fontMetrics(style).lineSpacing()); }
+double ascentMm(const FontStyle &style) { return unitsToMm(fontMetrics(style).ascent()); }
+double textWidthMm(const QString &text, const FontStyle &style) { return unitsToMm(fontMetrics(style).horizontalAdvance(text)); }
 
 QStringList wrapText(const QString &text, const FontStyle &style, double widthMm, bool wordWrap)
 {
@@ -67,7 +71,7 @@ QStringList wrapText(const QString &text, const FontStyle &style, double widthMm
     const QStringList paragraphs = normalized.split(QLatin1Char('\n'));
     if (!wordWrap || widthMm <= 0) return paragraphs;
 
-    const QFontMetricsF &fm = metrics(style);
+    const QFontMetricsF &fm = fontMetrics(style);
     const double maxWidth = mmToUnits(widthMm) + 0.5;
     QStringList lines;
     for (const QString &para : paragraphs) {
@@ -98,6 +102,21 @@ QStringList wrapText(const QString &text, const FontStyle &style, double widthMm
         lines << line;
     }
     return lines;
+}
+
+double fittingFontSize(const QString &text, FontStyle style, double widthMm, double heightMm, bool wordWrap)
+{
+    constexpr double Smallest = 4, Step = 0.5, Slack = 0.01;
+    if (text.isEmpty()) return style.size;
+    const auto fits = [&] {
+        const QStringList lines = wrapText(text, style, widthMm, wordWrap);
+        if (lines.size() * lineHeightMm(style) > heightMm + Slack) return false;
+        for (const QString &l : lines)
+            if (textWidthMm(l, style) > widthMm + Slack) return false;
+        return true;
+    };
+    while (style.size - Step >= Smallest && !fits()) style.size -= Step;
+    return style.size;
 }
 
 } // namespace kit::report

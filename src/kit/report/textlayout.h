@@ -8,6 +8,7 @@
 #include "kit/report/template.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,8 @@ inline double unitsToMm(double units) { return units * 25.4 / LogicalDpi; }
 void ensureFonts();
 
 QFont makeFont(const FontStyle &style);
+// The metrics of makeFont(style), made once per font.
+const QFontMetricsF &fontMetrics(const FontStyle &style);
 double lineHeightMm(const FontStyle &style);
 double ascentMm(const FontStyle &style);
 double textWidthMm(const QString &text, const FontStyle &style);
@@ -29,5 +32,10 @@ double textWidthMm(const QString &text, const FontStyle &style);
 // Breaks text into lines: at line breaks always, and with wordWrap at spaces
 // (a word longer than the width is split between letters).
 QStringList wrapText(const QString &text, const FontStyle &style, double widthMm, bool wordWrap);
+
+// The largest size from style.size down, in half points, at which the text
+// (broken as wrapText breaks it) fits into a box of widthMm × heightMm; the
+// smallest size tried (4 pt) when none does.
+double fittingFontSize(const QString &text, FontStyle style, double widthMm, double heightMm, bool wordWrap);
 
 } // namespace kit::report
