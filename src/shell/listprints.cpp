@@ -36,59 +36,9 @@ QString setting(const char *column)
 QString fromRaporYol(const char *name) { return kit::report::resolveTemplate(setting("RAPORYOL"), QString::fromLatin1(name)); }
 QString fromFixedFolder(const char *name) { return kit::report::resolveTemplate(FixedFolder + QString::fromLatin1(name)); }
 
-// The service list as the program prints it without a template: the jobs the
-// service grid lists, with the letterhead; Memo13 is the title the grid's
-// print empties.
-Template serviceListLayout()
-{
-    using namespace kit::report;
-    Template t;
-    t.title = QStringLiteral("Servis Listesi");
-    t.page.orientation = Orientation::Landscape;
-    auto field = [](const char *name) { return QStringLiteral("[servis.\"%1\"]").arg(QLatin1String(name)); };
-    Band &title = t.addBand(BandType::ReportTitle, QStringLiteral("ReportTitle1"), 22);
-    title.addText(QStringLiteral("Memo1"), {0, 0, 180, 7}, QStringLiteral("[carisirketdata.\"SIRKET_UNVANI\"]")).setFontSize(13).setBold();
-    title.addText(QStringLiteral("Memo2"), {0, 7, 180, 5}, QStringLiteral("[carisirketdata.\"ADRES\"]  Tel: [carisirketdata.\"TELEFON1\"]")).setFontSize(8);
-    title.addText(QStringLiteral("Memo13"), {0, 13, 277, 8}, QStringLiteral("SERVİS LİSTESİ")).setFontSize(13).setBold().setAlign(HAlign::Center);
-    Band &head = t.addBand(BandType::PageHeader, QStringLiteral("PageHeader1"), 7);
-    Band &rows = t.addBand(BandType::MasterData, QStringLiteral("MasterData1"), 6).setDataset(QStringLiteral("servis"));
-    rows.setStretch();
-    const struct {
-        const char *caption;
-        QString expression;
-        double width;
-        bool amount;
-    } cols[] = {{"Sıra", QStringLiteral("[Line#]"), 10, false},
-                {"Servis No", field("SERVISNO"), 38, false},
-                {"Geliş", field("GELIS_TARIHI"), 20, false},
-                {"Plaka", field("PLAKA_NO"), 22, false},
-                {"Müşteri", field("HESAP_ADI"), 55, false},
-                {"Marka / Model", field("MARKA") + u' ' + field("MODEL"), 40, false},
-                {"Durum", field("SERVISDURUM"), 24, false},
-                {"Teknisyen", field("TEKNISYEN"), 38, false},
-                {"Tutar", field("TUTAR"), 30, true}};
-    double x = 0;
-    int n = 20;
-    for (const auto &c : cols) {
-        TextObject &h = head.addText(QStringLiteral("Memo%1").arg(n++), {x, 1, c.width, 6}, QString::fromUtf8(c.caption));
-        h.setFontSize(8).setBold().setFrame(QStringLiteral("all"));
-        h.fill = QColor(0xe8, 0xe8, 0xe8);
-        TextObject &v = rows.addText(QStringLiteral("Memo%1").arg(n++), {x, 0, c.width, 6}, c.expression);
-        v.setFontSize(8).setFrame(QStringLiteral("left,right,bottom"));
-        if (c.amount) {
-            v.setNumberFormat(QStringLiteral(",0.00")).setAlign(HAlign::Right);
-            h.setAlign(HAlign::Right);
-        }
-        x += c.width;
-    }
-    Band &sum = t.addBand(BandType::Summary, QStringLiteral("ReportSummary1"), 8);
-    sum.addText(QStringLiteral("Memo60"), {0, 1, 247, 6}, QStringLiteral("TOPLAM ([COUNT(MasterData1)] servis) :")).setBold().setAlign(HAlign::Right);
-    sum.addText(QStringLiteral("Memo61"), {247, 1, 30, 6}, QStringLiteral("[SUM(<servis.\"TUTAR\">)]")).setBold().setNumberFormat(QStringLiteral(",0.00")).setAlign(HAlign::Right);
-    Band &foot = t.addBand(BandType::PageFooter, QStringLiteral("PageFooter1"), 7);
-    foot.addText(QStringLiteral("Memo62"), {0, 1, 120, 5}, QStringLiteral("Rapor Tarihi: [Date]")).setFontSize(7);
-    foot.addText(QStringLiteral("Memo63"), {157, 1, 120, 5}, QStringLiteral("Sayfa [Page#] / [TotalPages#]")).setFontSize(7).setAlign(HAlign::Right);
-    return t;
-}
+// The service list as the program ships it: the jobs the service grid lists,
+// with the letterhead; Memo13 is the title the grid's print empties.
+Template serviceListLayout() { return Template::loadFile(kit::report::builtInTemplate(QStringLiteral("servisliste.fr3"))); }
 
 // The customer list's own query: every customer by name, whatever the
 // customer grid has been narrowed to.
