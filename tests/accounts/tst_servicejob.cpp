@@ -454,6 +454,7 @@ private slots:
         for (kit::FieldDef &def : defs)
             if (def.name == QLatin1String("KM")) def.limits = kit::NumberLimits::integer(0, Q_INT64_C(9000000000));
         kit::MemTable loose(QStringLiteral("loose"), defs);
+        loose.open();
         loose.append();
         loose.fieldByName(QStringLiteral("SERVISNO")).setValue(no);
         loose.fieldByName(QStringLiteral("KM")).setValue(Q_INT64_C(3000000000));
