@@ -6,6 +6,7 @@
 #include "data/datamodule2.h"
 #include "kit/ui/application.h"
 #include "kit/ui/msg.h"
+#include "sales/salesopeners.h"
 #include "shell/anamenuform.h"
 #include "shell/definitionopeners.h"
 #include "shell/gonderyolform.h"
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
     registerDefinitionOpeners();
     registerStockOpeners();
     registerAccountOpeners();
+    registerSalesOpeners();
     registerListPrintOpeners();
     registerCashBankOpeners();
     mainWindow->refreshMenuItems();

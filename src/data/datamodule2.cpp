@@ -472,6 +472,35 @@ void TDataModule2::recomputeInvoiceTotals()
     h.post();
 }
 
+Money TDataModule2::invoiceTotalWithoutFirstDiscount()
+{
+    Dataset &l = *faturahafiza;
+    if (!l.isActive()) return {};
+    const Rates rates = invoiceRates();
+    const bool withholds = invoiceWithholds();
+    auto col = [&l](const char *f) { return l.fieldIndex(n(f)); };
+    const int currency = col("PARA_BIRIMI"), included = col("DAHILMI"), code = col("TEVKIFAT_KODU"),
+              rate = col("TEVKIFAT_YUZDE");
+    Money total;
+    for (int r = 0; r < l.recordCount(); ++r) {
+        auto money = [&](const char *f) { return moneyFromVariant(l.valueAt(r, col(f))); };
+        LineInput in;
+        in.currency = l.valueAt(r, currency).toString();
+        in.vatIncluded = isXText(l.valueAt(r, included).toString());
+        for (const auto &[field, member] : InvoiceInputColumns) in.*member = money(field);
+        in.discount1 = Money();
+        LineAmounts before;
+        for (const auto &[field, member] : InvoiceAmountColumns) before.*member = money(field);
+        const LineResult res = linecalc::computeLine(in, rates, before);
+        linecalc::Withholding w;
+        w.code = l.valueAt(r, code).toString();
+        w.rate = moneyFromVariant(l.valueAt(r, rate));
+        w = linecalc::settleWithholding(w, res.amounts.vat, withholds);
+        total += res.amounts.total - w.amount;
+    }
+    return total;
+}
+
 LineResult TDataModule2::recomputeRetailLine()
 {
     Dataset &l = *hafizaliste;

@@ -124,6 +124,11 @@ public:
     // TEVKIFATKDVTUTAR, GENELTOPLAM, ISKSUZ_GENELTOPLAM) and posts it.
     void recomputeInvoiceTotals();
 
+    // The grand total the invoice lines would give with every first discount
+    // (ISK1) at 0, their other discounts and withholding codes kept: what a
+    // discount given as an amount is measured against. Reads the posted lines.
+    kit::Money invoiceTotalWithoutFirstDiscount();
+
     // The retail basket converts with these rates; the screen sets them when
     // its rate editors change.
     linecalc::Rates retailRates() const { return m_retailRates; }

@@ -131,6 +131,21 @@ void DocumentTotals::add(const LineAmounts &a, Money lineWithheld, Money profitO
     ++lines;
 }
 
+// ---------------------------------------------------------------- discount given as an amount
+
+AmountDiscount amountDiscountPercent(const AmountDiscountInput &in)
+{
+    using R = AmountDiscountRefusal;
+    const Money total = in.grandTotal - in.specialTax;
+    const Money base = in.totalWithoutDiscount1 - in.specialTax;
+    if (base <= Money()) return {{}, R::NothingToDiscount};
+    if (in.amount < Money()) return {{}, R::NegativeAmount};
+    if (in.amount > total) return {{}, R::AboveTotal};
+    // (1 − (T − A) ÷ B) × 100 with a single division, so the percentage is
+    // as exact as Money keeps it.
+    return {(base - (total - in.amount)) * 100 / base, R::None};
+}
+
 // ---------------------------------------------------------------- service-job part lines
 
 JobLineAmounts computeJobLine(Money quantity, Money typed, JobPrice how, Money vatRate, Money cost, int hane)

@@ -147,6 +147,38 @@ struct DocumentTotals {
     Money grandTotal() const { return lineTotal - withheld; }
 };
 
+// ---- discount given as an amount
+
+// A discount typed as an amount of money is turned into one percentage that
+// every line takes as its first discount (ISK1, the basket's ISKONTO) in
+// place of what it had, so that the grand total drops by that amount. The
+// grand total is linear in that percentage: with every line at P it is
+// B × (1 − P ÷ 100), where B is the grand total with the first discounts at
+// 0 and the other discounts kept. Reaching T − A from T gives
+// P = (1 − (T − A) ÷ B) × 100. A special consumption tax (ÖTV) is not
+// discounted: it is taken out of T and B first.
+struct AmountDiscountInput {
+    Money amount;                 // A, as typed
+    Money grandTotal;             // T, the grand total shown
+    Money totalWithoutDiscount1;  // B, the same lines with every first discount at 0
+    Money specialTax;             // ÖTV counted in both totals (none on a sales invoice)
+};
+
+enum class AmountDiscountRefusal {
+    None,
+    NothingToDiscount,   // B (less the ÖTV) is 0 or below: no lines, or nothing left to take from
+    NegativeAmount,      // A below 0
+    AboveTotal,          // A above T (less the ÖTV)
+};
+
+struct AmountDiscount {
+    Money percent;
+    AmountDiscountRefusal refusal = AmountDiscountRefusal::None;
+    bool ok() const { return refusal == AmountDiscountRefusal::None; }
+};
+
+AmountDiscount amountDiscountPercent(const AmountDiscountInput &in);
+
 // ---- service-job part lines
 
 // How the price typed for a job line is meant: the net unit price ("Birim

@@ -1,0 +1,53 @@
+#pragma once
+// What a sales invoice stores, built from the editor's buffers: the column →
+// value rows of its header (fatura_ust) and of each line (fatura_alt). The
+// save binds them as they come; nothing here touches the database.
+#include <QString>
+#include <QVariant>
+
+#include <utility>
+#include <vector>
+
+namespace kit {
+class Dataset;
+}
+
+namespace sales {
+
+// The kind a sales invoice is stored under (fatura_ust.TURU, fatura_alt.FATURA_CINSI).
+inline const QString SalesInvoiceKind = QStringLiteral("Satış Faturası");
+
+// Columns with their values, in table order.
+using Row = std::vector<std::pair<QString, QVariant>>;
+// The value of a column of a row; invalid when the row does not write it.
+QVariant rowValue(const Row &row, const QString &column);
+bool rowHas(const Row &row, const QString &column);
+
+// What the editor keeps beside the header buffer and stores with it.
+struct HeaderExtras {
+    QString retailRefNo;    // PERAKENDE_REFNO: the (last) retail sale billed
+    QString serviceNo;      // SERVISNO: the (last) service job billed
+    QString scenario;       // E_SENARYO
+    QString paymentCode;    // E_ODEME_KODU
+    QString copyKind;       // E_BELGEDUZEN
+    QString invoiceType;    // E_FATURA_TIPI
+    QString paymentNote;    // E_ODEMEACIKLAMA
+    QString eId;            // E_ID
+};
+
+// The header row, from the header buffer's current row. REFNO is the
+// invoice number; an empty due date is stored as "1899-12-30"; an identity
+// number is kept only with exactly 11 characters; the VAT choice is written
+// "Dahil" or "Hariç"; the undiscounted totals are never written.
+Row headerRow(kit::Dataset &header, const HeaderExtras &extras);
+
+// The row of the line buffer's current line, `position` counting from 1
+// (its order number when the line has none). The line's TURU is the
+// header's payment kind.
+Row lineRow(kit::Dataset &header, kit::Dataset &line, int position);
+
+// A line with no stock code, barcode, item text or serial number: the empty
+// line the grid keeps ready for typing, which is nothing to invoice.
+bool isBlankLine(kit::Dataset &line);
+
+} // namespace sales
