@@ -10,7 +10,7 @@
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "shell/anamenuform.h"
-#include "shell/formparts.h"
+#include "kit/ui/formparts.h"
 #include "shell/gonderyolform.h"
 #include "stock/stkhareketform.h"
 #include "stock/stokform.h"
@@ -150,7 +150,7 @@ void Tstoklistefrm::buildGrid()
 void Tstoklistefrm::buildLayout()
 {
     resize(1100, 640);
-    auto *heading = shell::headingLabel(this, "Label1", QStringLiteral("STOK LİSTESİ"), 1.4);
+    auto *heading = kit::headingLabel(this, "Label1", QStringLiteral("STOK LİSTESİ"), 1.4);
     auto *hint = new QLabel(QStringLiteral("Liste başlıklarını listenin üstündeki koyu renkli bölüme sürükleyip "
                                            "istediğiniz gruplandırmayı yapabilirsiniz."),
                             this);
@@ -165,7 +165,7 @@ void Tstoklistefrm::buildLayout()
     cxTextEdit1->setObjectName(QStringLiteral("cxTextEdit1"));
     // Enter in the search field runs the search instead of moving on.
     setEnterOptOut(cxTextEdit1);
-    cxButton1 = shell::formButton(criteria, "cxButton1", QStringLiteral("Bul"));
+    cxButton1 = kit::formButton(criteria, "cxButton1", QStringLiteral("Bul"));
     Label2 = new QLabel(criteria);
     Label2->setObjectName(QStringLiteral("Label2"));
     auto *search = new QHBoxLayout(criteria);
@@ -185,10 +185,10 @@ void Tstoklistefrm::buildLayout()
     RzToolButton2 = tool("RzToolButton2", QStringLiteral("Html"));
     RzToolButton3 = tool("RzToolButton3", QStringLiteral("Xml"));
 
-    RzBitBtn1 = shell::formButton(this, "RzBitBtn1", QStringLiteral("Yeni [F2]"));
-    RzBitBtn2 = shell::formButton(this, "RzBitBtn2", QStringLiteral("Düzenle [F3]"));
-    RzBitBtn3 = shell::formButton(this, "RzBitBtn3", QStringLiteral("Stok H. Fişi"));
-    RzBitBtn4 = shell::formButton(this, "RzBitBtn4", QStringLiteral("Çıkış [Esc]"));
+    RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Yeni [F2]"));
+    RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("Düzenle [F3]"));
+    RzBitBtn3 = kit::formButton(this, "RzBitBtn3", QStringLiteral("Stok H. Fişi"));
+    RzBitBtn4 = kit::formButton(this, "RzBitBtn4", QStringLiteral("Çıkış [Esc]"));
 
     auto *top = new QHBoxLayout;
     top->addWidget(criteria, 1);
@@ -204,7 +204,7 @@ void Tstoklistefrm::buildLayout()
     lay->addLayout(top);
     lay->addWidget(hint);
     lay->addWidget(cxGrid1, 1);
-    lay->addLayout(shell::buttonRow({RzBitBtn1, RzBitBtn2, RzBitBtn3}, RzBitBtn4));
+    lay->addLayout(kit::buttonRow({RzBitBtn1, RzBitBtn2, RzBitBtn3}, RzBitBtn4));
 }
 
 // ------------------------------------------------------------------ showing
