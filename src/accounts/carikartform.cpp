@@ -1,7 +1,8 @@
 // The customer card's frame: its widgets, showing and closing, keys, pages,
 // timers and money formats. The job editor is in carikartservis.cpp, the
 // earlier jobs and the vehicle lookups in carikartvisits.cpp, the printed
-// forms in carikartprint.cpp.
+// forms in carikartprint.cpp, editing and deleting the account in
+// carikartaccount.cpp.
 #include "accounts/carikartform.h"
 
 #include "accounts/servicejob.h"
@@ -279,13 +280,11 @@ void TCariKart_Frm::buildTools(QWidget *host)
     v->addStretch();
     host->setFixedWidth(width);
 
-    // Editing and deleting the account belong to the account side of the card.
-    RzToolbarButton19->setEnabled(false);
-    RzToolbarButton20->setEnabled(false);
-
     connect(RzToolbarButton6, &QToolButton::clicked, this, &TCariKart_Frm::RzToolbarButton6Click);
     connect(RzToolbarButton7, &QToolButton::clicked, this, &TCariKart_Frm::RzToolbarButton7Click);
     connect(RzToolbarButton8, &QToolButton::clicked, this, &TCariKart_Frm::RzToolbarButton8Click);
+    connect(RzToolbarButton19, &QToolButton::clicked, this, &TCariKart_Frm::RzToolbarButton19Click);
+    connect(RzToolbarButton20, &QToolButton::clicked, this, &TCariKart_Frm::RzToolbarButton20Click);
     connect(RzToolbarButton21, &QToolButton::clicked, this, &TCariKart_Frm::RzToolbarButton21Click);
     connect(KabulFormuYazdr1, &QAction::triggered, this, &TCariKart_Frm::KabulFormuYazdr1Click);
     connect(ServisFormuYazdr1, &QAction::triggered, this, &TCariKart_Frm::ServisFormuYazdr1Click);

@@ -625,15 +625,6 @@ void TAnaMenu_Frm::yetkiler()
 
 QString TAnaMenu_Frm::iniklasoru() { return QDir(kit::appHome()).filePath(QStringLiteral("INI")) + QDir::separator(); }
 
-bool TAnaMenu_Frm::epostagecerli(const QString &text)
-{
-    const int at = text.indexOf(u'@');
-    if (at < 1) return false;
-    const QString domain = text.mid(at + 1);
-    const int dot = domain.indexOf(u'.');
-    return dot >= 1 && dot < domain.size() - 1;
-}
-
 // ------------------------------------------------------------------ search and filters
 
 void TAnaMenu_Frm::criterionChecked(QCheckBox *box)

@@ -73,7 +73,6 @@ public:
     void yetkiler();
     // The layout folder of the list grids.
     static QString iniklasoru();
-    static bool epostagecerli(const QString &text);
 
     // The whole search of the search box ("Bul").
     void search();
