@@ -120,6 +120,12 @@ Tmusterikayitform::Tmusterikayitform(QWidget *parent) : kit::Form(parent)
     v->addLayout(body);
     buildButtons();
     limitLengths();
+    // Both groups' editors start at one line: the widest caption's.
+    int captions = 0;
+    for (QLabel *l : findChildren<QLabel *>())
+        if (l->buddy()) captions = qMax(captions, l->sizeHint().width());
+    for (QGroupBox *g : {musteriGroup, iletisimGroup})
+        static_cast<QGridLayout *>(g->layout())->setColumnMinimumWidth(0, captions);
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { markGroup(now); });
     connect(cxLookupComboBox2, &QComboBox::currentTextChanged, this, [this](const QString &p) { loadDistricts(p); });
@@ -238,7 +244,8 @@ QGroupBox *Tmusterikayitform::buildContactGroup()
     const auto add = [g](int row, int col, const QString &caption, QWidget *editor, int span = 1) {
         auto *l = new QLabel(caption);
         l->setBuddy(editor);
-        g->addWidget(l, row, col, Qt::AlignRight | Qt::AlignTop);
+        const bool memo = qobject_cast<QPlainTextEdit *>(editor);
+        g->addWidget(l, row, col, Qt::AlignRight | (memo ? Qt::AlignTop : Qt::AlignVCenter));
         g->addWidget(editor, row, col + 1, 1, span);
     };
     add(0, 0, QStringLiteral("Tel 1 :"), cxMaskEdit1);
