@@ -84,6 +84,16 @@ void setComboText(QComboBox *box, const QString &text)
     }
 }
 
+// A caption and its editor in a group's grid; a memo's caption stands at its top.
+void addField(QGridLayout *g, int row, int col, const QString &caption, QWidget *editor, int span)
+{
+    auto *l = new QLabel(caption);
+    l->setBuddy(editor);
+    const bool memo = qobject_cast<QPlainTextEdit *>(editor);
+    g->addWidget(l, row, col, Qt::AlignRight | (memo ? Qt::AlignTop : Qt::AlignVCenter));
+    g->addWidget(editor, row, col + 1, 1, span);
+}
+
 void refreshCustomerList()
 {
     if (DataModule1 && DataModule1->sqlhesap->isActive()) DataModule1->sqlhesap->refresh();
@@ -179,10 +189,7 @@ QGroupBox *Tmusterikayitform::buildAccountGroup()
     cxTextEdit6 = named(new QLineEdit, "cxTextEdit6");
 
     const auto add = [g](int row, int col, const QString &caption, QWidget *editor, int span = 1) {
-        auto *l = new QLabel(caption);
-        l->setBuddy(editor);
-        g->addWidget(l, row, col, Qt::AlignRight);
-        g->addWidget(editor, row, col + 1, 1, span);
+        addField(g, row, col, caption, editor, span);
     };
     add(0, 0, QStringLiteral("Müşteri Kodu :"), Edit3);
     add(0, 2, QStringLiteral("Kayıt Tarihi :"), cxDateEdit1);
@@ -242,11 +249,7 @@ QGroupBox *Tmusterikayitform::buildContactGroup()
     cxCheckBox2 = named(new QCheckBox(QStringLiteral("Aktif")), "cxCheckBox2");
 
     const auto add = [g](int row, int col, const QString &caption, QWidget *editor, int span = 1) {
-        auto *l = new QLabel(caption);
-        l->setBuddy(editor);
-        const bool memo = qobject_cast<QPlainTextEdit *>(editor);
-        g->addWidget(l, row, col, Qt::AlignRight | (memo ? Qt::AlignTop : Qt::AlignVCenter));
-        g->addWidget(editor, row, col + 1, 1, span);
+        addField(g, row, col, caption, editor, span);
     };
     add(0, 0, QStringLiteral("Tel 1 :"), cxMaskEdit1);
     add(0, 2, QStringLiteral("Tel 2 :"), cxMaskEdit4);
@@ -643,7 +646,7 @@ void Tmusterikayitform::RzBitBtn6Click()
 
 // ---------------------------------------------------------------- openers
 
-Tmusterikayitform *Tmusterikayitform::createNew(const QString &name, QWidget *parent)
+Tmusterikayitform *Tmusterikayitform::withLists(QWidget *parent)
 {
     auto *f = new Tmusterikayitform(parent);
     try {
@@ -653,6 +656,12 @@ Tmusterikayitform *Tmusterikayitform::createNew(const QString &name, QWidget *pa
         Msg::dbError(e);
     }
     takeWorkstation(f);
+    return f;
+}
+
+Tmusterikayitform *Tmusterikayitform::createNew(const QString &name, QWidget *parent)
+{
+    auto *f = withLists(parent);
     f->kayitdurum = u'Y';
     f->B_Durum = 1;
     f->Form_Durum = 2;
@@ -676,14 +685,7 @@ Tmusterikayitform *Tmusterikayitform::createEdit(const QString &accountRef, int 
         Msg::warn(accounts::missingAccountText());
         return nullptr;
     }
-    auto *f = new Tmusterikayitform(parent);
-    try {
-        f->loadGroups();
-        f->loadProvinces();
-    } catch (const kit::DbError &e) {
-        Msg::dbError(e);
-    }
-    takeWorkstation(f);
+    auto *f = withLists(parent);
     f->showRecord(stored->record);
     f->Edit3->setText(stored->code);
     f->HESAPREFNO = stored->ref;

@@ -112,6 +112,8 @@ protected:
     void formShow() override;
 
 private:
+    // A new form with its pick lists read afresh and the user's workstation.
+    static Tmusterikayitform *withLists(QWidget *parent);
     void buildHeader();
     QGroupBox *buildAccountGroup();
     QGroupBox *buildContactGroup();
