@@ -190,10 +190,13 @@ void deleteAccount(kit::Connection &conn, const QString &accountRef, const QStri
         QStringList refs;
         while (jobs.next()) refs << jobs.value(0).toString();
         try {
-            for (const QString &job : refs) cancelJob(conn, job);
+            for (const QString &job : refs)
+                if (!job.trimmed().isEmpty()) cancelJob(conn, job);
         } catch (const ServiceJobRefused &e) {
             throw AccountRefused(e.message());
         }
+        // A job row without a reference has nothing else hanging on it.
+        conn.exec(QStringLiteral("DELETE FROM serviskart WHERE HESAPREFNO = :R"), {accountRef});
 
         conn.exec(QStringLiteral("DELETE FROM odeme_bildirim WHERE HESAP_KODU = :K"), {code});
         conn.exec(QStringLiteral("DELETE FROM aracbilgi WHERE HESAP_KODU = :K"), {code});

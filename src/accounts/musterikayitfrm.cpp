@@ -538,20 +538,20 @@ void Tmusterikayitform::RzBitBtn1Click()
 {
     // The trimmed texts go back into their editors, so what is checked is
     // what the user sees.
-    const AccountRecord a0 = accounts::trimmedForSave(record());
+    const AccountRecord trimmed = accounts::trimmedForSave(record());
     Edit3->setText(Edit3->text().trimmed());
-    cxTextEdit3->setText(a0.mail);
-    cxTextEdit1->setText(a0.name);
-    cxTextEdit2->setText(a0.title);
-    cxMaskEdit3->setText(a0.gsm);
-    if (cxMemo1->toPlainText() != a0.address) cxMemo1->setPlainText(a0.address);
-    cxTextEdit4->setText(a0.taxOffice);
-    cxTextEdit5->setText(a0.taxNo);
-    cxTextEdit7->setText(a0.identityNo);
-    cxTextEdit10->setText(a0.country);
+    cxTextEdit3->setText(trimmed.mail);
+    cxTextEdit1->setText(trimmed.name);
+    cxTextEdit2->setText(trimmed.title);
+    cxMaskEdit3->setText(trimmed.gsm);
+    if (cxMemo1->toPlainText() != trimmed.address) cxMemo1->setPlainText(trimmed.address);
+    cxTextEdit4->setText(trimmed.taxOffice);
+    cxTextEdit5->setText(trimmed.taxNo);
+    cxTextEdit7->setText(trimmed.identityNo);
+    cxTextEdit10->setText(trimmed.country);
 
     const bool eInvoice = DataModule1 && DataModule1->M_EFATURA == u"true";
-    if (const auto problem = accounts::registrationProblem(a0, eInvoice)) {
+    if (const auto problem = accounts::registrationProblem(trimmed, eInvoice)) {
         Msg::error(problem->message);
         focusField(int(problem->focus));
         return;
@@ -564,7 +564,7 @@ void Tmusterikayitform::RzBitBtn1Click()
         return;
     }
     if (cxDateEdit1->date() == NoDate) cxDateEdit1->setDate(QDate::currentDate());
-    AccountRecord a = a0;
+    AccountRecord a = trimmed;
     a.registered = cxDateEdit1->date();
 
     try {
