@@ -2,7 +2,7 @@
 // timers and money formats. The job editor is in carikartservis.cpp, the
 // earlier jobs and the vehicle lookups in carikartvisits.cpp, the printed
 // forms in carikartprint.cpp, editing and deleting the account in
-// carikartaccount.cpp.
+// carikartaccount.cpp, the movement grid in carikartmoves.cpp.
 #include "accounts/carikartform.h"
 
 #include "accounts/servicejob.h"
@@ -669,27 +669,7 @@ QWidget *TCariKart_Frm::buildMovementsPage()
     bar->addWidget(hareketLabel);
     v->addLayout(bar);
 
-    hesaphareketgrid = named(new kit::Grid(page), "hesaphareketgrid");
-    const std::tuple<const char *, const char *, bool> cols[] = {
-        {"TARIH", "Tarih", true},          {"ISLEMTURU", "İşlem Türü", true},  {"ISLEM", "Ödeme", true},
-        {"ISLEMNO", "İşlem No", true},     {"YER", "Yer", true},              {"ACIKLAMA", "Açıklama", true},
-        {"BORC", "Borç", true},            {"ALACAK", "Alacak", true},        {"BAKIYE", "Tutar", true},
-        {"VADETARIHI", "Vade Tarihi", true}, {"PLAKA_NO", "Plaka No", false}, {"KASA_NO", "Kasa No", false},
-        {"BANKA_NO", "Banka No", false},   {"DEVIRBAKIYE", "Devir Bakiye", false}};
-    for (const auto &[field, cap, visible] : cols)
-        hesaphareketgrid->addColumn(QString::fromLatin1(field), QString::fromUtf8(cap), visible);
-    hesaphareketgrid->setDataset(DataModule1 ? DataModule1->sqlhesaphareket : nullptr);
-    hesaphareketgrid->setReadOnly(true);
-    hesaphareketgrid->setFooterVisible(true);
-    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
-    QAction *cancel = PopupMenu1->addAction(QStringLiteral("Hareketi İptal Et"));
-    cancel->setObjectName(QStringLiteral("HareketiptalEt1"));
-    cancel->setEnabled(false);
-    HareketiptalEt1 = cancel;
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &TCariKart_Frm::PopupMenu1Popup);
-    for (const char *c : {"Listeyi Excel'e Gönder", "Listeyi Html'e Gönder", "Listeyi Xml'e Gönder"})
-        PopupMenu1->addAction(QString::fromUtf8(c))->setEnabled(false);
-    hesaphareketgrid->setRowContextMenu(PopupMenu1);
+    buildMovementGrid(page);
     v->addWidget(hesaphareketgrid, 1);
     return page;
 }

@@ -208,6 +208,8 @@ private:
     QWidget *buildVisitsPage();
     QWidget *buildNoticesPage();
     QWidget *buildMovementsPage();
+    // The movement grid with its running balance, its pop-up menu and exports.
+    void buildMovementGrid(QWidget *page);
     void bindJobEditors();
     // Fits the line grid's columns to its width, the name taking what is left.
     void fitLineColumns();
