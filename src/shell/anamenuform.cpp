@@ -1,5 +1,6 @@
 #include "shell/anamenuform.h"
 
+#include "accounts/hesapsecfrm.h"
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/dberror.h"
@@ -14,6 +15,7 @@
 #include "shell/mainsearch.h"
 #include "shell/definitionopeners.h"
 #include "shell/gonderyolform.h"
+#include "shell/gridrows.h"
 #include "shell/menuregistry.h"
 #include "shell/hakkindaform.h"
 #include "shell/kilitform.h"
@@ -23,6 +25,7 @@
 #include "shell/reminders.h"
 #include "shell/rightsmenu.h"
 #include "shell/uyariform.h"
+#include "shell/yeniservispage.h"
 #include "shell/ykontrolform.h"
 
 #include <QCloseEvent>
@@ -278,6 +281,15 @@ QWidget *TAnaMenu_Frm::buildServicePage()
         servisgrid->setDisplayFormat(QString::fromLatin1(f), QStringLiteral(",0.00;-,0.00"));
         servisgrid->setSummary(QString::fromLatin1(f), kit::SummaryKind::Sum, QStringLiteral(",0.00"));
     }
+    // "Servis Taşı" on every row, before the two columns without a caption.
+    const QString move = QStringLiteral("Column1");
+    servisgrid->addComputedColumn(move, kit::ComputedKind::Blank);
+    servisgrid->moveColumn(move, int(servisgrid->columns().indexOf(QStringLiteral("ISKONTO"))));
+    connect(new shell::ButtonColumn(servisgrid, move, QStringLiteral("Servis Taşı")), &shell::ButtonColumn::clicked,
+            this, [](int row) {
+                DataModule1->sqltumservisler->setRow(row);
+                accounts::moveJobFromServiceList();
+            });
     return servisgrid->parentWidget();
 }
 
@@ -366,14 +378,11 @@ QWidget *TAnaMenu_Frm::buildDuePapersPage()
 
 QWidget *TAnaMenu_Frm::buildNewServicePage()
 {
-    auto *page = named(new QWidget, "cxTabSheet2");
-    auto *lay = new QVBoxLayout(page);
-    Label16 = named(new QLabel(page), "Label16");
-    Label17 = named(new QLabel(page), "Label17");
-    Label19 = named(new QLabel(page), "Label19");
-    for (QLabel *l : {Label16, Label17, Label19}) lay->addWidget(l);
-    lay->addStretch();
-    return page;
+    yeniServisPage = new YeniServisPage(this);
+    Label16 = yeniServisPage->Label16;
+    Label17 = yeniServisPage->Label17;
+    Label19 = yeniServisPage->Label19;
+    return yeniServisPage;
 }
 
 void TAnaMenu_Frm::buildToolbar(QWidget *host)
@@ -495,6 +504,7 @@ void TAnaMenu_Frm::registerOwnOpeners()
             ++code;
         }
     }
+    shell::registerOpener(QStringLiteral("Servis Listesi: Servis Taşı"), accounts::moveJobFromServiceList);
     shell::registerOpener(QStringLiteral("Ajanda"), [this] { showCalendar(); });
     shell::registerOpener(QStringLiteral("Servis Sitesi"), [this] { showWebPage(); });
     shell::registerOpener(makerAddress(), [] { QDesktopServices::openUrl(QUrl(makerAddress())); });
@@ -858,7 +868,7 @@ void TAnaMenu_Frm::showWebPage(bool toggle)
 void TAnaMenu_Frm::newServicePage()
 {
     cxPageControl1->setCurrentIndex(NewServicePage);
-    shell::runOpener(QStringLiteral("Yeni Servis Sayfası"));
+    yeniServisPage->start();
 }
 
 void TAnaMenu_Frm::blink()
