@@ -124,9 +124,14 @@ ButtonColumn::ButtonColumn(kit::Grid *grid, const QString &field, const QString 
 ButtonColumn::ButtonColumn(kit::Grid *grid, const QString &field, const QStringList &texts)
     : QStyledItemDelegate(grid), m_grid(grid), m_field(field), m_texts(texts)
 {
+    // A column's place moves when the dataset opens with its fields; the
+    // buttons leave the place they had.
     const auto attach = [this] {
+        QTableView *view = m_grid->view();
+        for (int c = 0; c < m_grid->model()->columnCount(); ++c)
+            if (view->itemDelegateForColumn(c) == this) view->setItemDelegateForColumn(c, nullptr);
         const int col = m_grid->model()->columnOf(m_field);
-        if (col >= 0) m_grid->view()->setItemDelegateForColumn(col, this);
+        if (col >= 0) view->setItemDelegateForColumn(col, this);
     };
     attach();
     connect(m_grid->model(), &QAbstractItemModel::modelReset, this, attach);
@@ -147,6 +152,15 @@ void ButtonColumn::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         button.state = QStyle::State_Enabled | QStyle::State_Raised;
         style->drawControl(QStyle::CE_PushButton, &button, painter, w);
     }
+}
+
+QSize ButtonColumn::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    int width = 0;
+    for (const QString &t : m_texts) width += option.fontMetrics.horizontalAdvance(t) + 24;
+    s.setWidth(qMax(s.width(), width));
+    return s;
 }
 
 // The cell shared out evenly among the buttons.

@@ -60,6 +60,8 @@ public:
     ButtonColumn(kit::Grid *grid, const QString &field, const QString &text);
     ButtonColumn(kit::Grid *grid, const QString &field, const QStringList &texts);
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // Room for every button's text, so a column sized to its content shows them whole.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
     QWidget *createEditor(QWidget *, const QStyleOptionViewItem &, const QModelIndex &) const override

@@ -64,16 +64,26 @@ QString phoneText(const QLineEdit *e)
     return std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c.isDigit(); }) ? t : QString();
 }
 
+// A read-only list with a button on each row; the button makes its row the
+// dataset's current one and runs `clicked`.
 kit::Grid *listGrid(QWidget *parent, const char *name, kit::Dataset *ds,
-                    std::initializer_list<std::tuple<const char *, const char *, bool>> columns)
+                    std::initializer_list<std::tuple<const char *, const char *, bool>> columns, const QString &button,
+                    std::function<void()> clicked)
 {
     auto *g = named(new kit::Grid(parent), name);
     g->setAutoSaveLayout(false);
     g->setDataset(ds);
     for (const auto &[field, caption, visible] : columns)
         g->addColumn(QString::fromLatin1(field), QString::fromUtf8(caption), visible);
-    g->addComputedColumn(QStringLiteral("Column1"), kit::ComputedKind::Blank);
+    const QString buttons = QStringLiteral("Column1");
+    g->addComputedColumn(buttons, kit::ComputedKind::Blank);
+    g->setColumnWidth(buttons, 100);
     g->setReadOnly(true);
+    QObject::connect(new shell::ButtonColumn(g, buttons, button), &shell::ButtonColumn::clicked, g,
+                     [ds, clicked = std::move(clicked)](int row) {
+                         ds->setRow(row);
+                         clicked();
+                     });
     return g;
 }
 
@@ -105,15 +115,10 @@ QWidget *YeniServisPage::buildPlatePage()
     big.setBold(true);
     cxButtonEdit1->lineEdit()->setFont(big);
     v->addWidget(cxButtonEdit1);
-    Label16 = named(new QLabel(page), "Label16");
-    Label17 = named(new QLabel(page), "Label17");
-    for (QLabel *l : {Label16, Label17}) {
-        QFont f = l->font();
-        f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 1.3);
-        l->setFont(f);
-        v->addWidget(l);
-    }
+    Label16 = kit::headingLabel(page, "Label16", QString(), 1.3);
+    Label17 = kit::headingLabel(page, "Label17", QString(), 1.3);
+    v->addWidget(Label16);
+    v->addWidget(Label17);
     cxGrid5DBTableView1 = listGrid(page, "cxGrid5DBTableView1", sqlaracbilgi,
                                    {{"SON_BAKIM_TARIHI", "Tarih", true}, {"SERVISREFNO", "Servis No", true},
                                     {"PLAKA_NO", "Plaka", true},         {"HESAP_ADI", "Müşteri Adı", true},
@@ -122,12 +127,8 @@ QWidget *YeniServisPage::buildPlatePage()
                                     {"MARKA", "Marka", false},           {"MODEL", "Model", false},
                                     {"YILI", "Yılı", false},             {"RENK", "Renk", false},
                                     {"G_BASLANGIC", "Garanti Başlangıç", false},
-                                    {"G_BITIS", "Garanti Bitiş", false}});
-    auto *inspect = new shell::ButtonColumn(cxGrid5DBTableView1, QStringLiteral("Column1"), QStringLiteral("İncele"));
-    connect(inspect, &shell::ButtonColumn::clicked, this, [this](int row) {
-        sqlaracbilgi->setRow(row);
-        cxGrid5DBTableView1Column1PropertiesButtonClick();
-    });
+                                    {"G_BITIS", "Garanti Bitiş", false}},
+                                   QStringLiteral("İncele"), [this] { cxGrid5DBTableView1Column1PropertiesButtonClick(); });
     v->addWidget(cxGrid5DBTableView1, 1);
     connect(cxButtonEdit1, &kit::ButtonEdit::buttonClicked, this, &YeniServisPage::cxButtonEdit1PropertiesButtonClick);
     return page;
@@ -140,11 +141,7 @@ QWidget *YeniServisPage::buildCustomerListPage()
     v->addWidget(kit::headingLabel(page, "musBaslik", QStringLiteral("Lütfen Müşteri Hesabı Belirleyiniz."), 1.4));
     auto *plateRow = new QHBoxLayout;
     plateRow->addWidget(new QLabel(QStringLiteral("İlişkilendirelecek Plaka"), page));
-    Label19 = named(new QLabel(page), "Label19");
-    QFont f = Label19->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    Label19->setFont(f);
+    Label19 = kit::headingLabel(page, "Label19", QString(), 1.3);
     plateRow->addWidget(Label19, 1);
     v->addLayout(plateRow);
     cxButtonEdit2 = named(new kit::ButtonEdit(page), "cxButtonEdit2");
@@ -153,12 +150,8 @@ QWidget *YeniServisPage::buildCustomerListPage()
     cxGridDBTableView2 = listGrid(page, "cxGridDBTableView2", DataModule1->sqlhesap,
                                   {{"HESAP_KODU", "Müşteri Kodu", true}, {"HESAP_ADI", "Müşteri Adı", true},
                                    {"CEPTEL", "Cep Tel", true},         {"ISTEL", "İş Tel", true},
-                                   {"FAX", "Fax", true},                {"MAIL", "E-Posta", true}});
-    auto *link = new shell::ButtonColumn(cxGridDBTableView2, QStringLiteral("Column1"), QStringLiteral("İlişkilendir"));
-    connect(link, &shell::ButtonColumn::clicked, this, [this](int row) {
-        DataModule1->sqlhesap->setRow(row);
-        cxGridDBTableView2Column1PropertiesButtonClick();
-    });
+                                   {"FAX", "Fax", true},                {"MAIL", "E-Posta", true}},
+                                  QStringLiteral("İlişkilendir"), [this] { cxGridDBTableView2Column1PropertiesButtonClick(); });
     v->addWidget(cxGridDBTableView2, 1);
     connect(cxButtonEdit2, &kit::ButtonEdit::buttonClicked, this, &YeniServisPage::cxButtonEdit2PropertiesButtonClick);
     return page;

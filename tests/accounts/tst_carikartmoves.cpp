@@ -7,11 +7,13 @@
 #include "kit/db/sqlquery.h"
 #include "kit/ui/grid.h"
 #include "shell/gonderyolform.h"
+#include "shell/gridrows.h"
 #include "support/cardfixture.h"
 #include "support/testdb.h"
 
 #include <QColor>
 #include <QHeaderView>
+#include <QTableView>
 #include <QTest>
 
 class TestCariKartMoves : public QObject {
@@ -58,6 +60,12 @@ private slots:
         QCOMPARE(g.model()->headerData(g.model()->columnOf(QStringLiteral("TotalBakiye")), Qt::Horizontal, Qt::DisplayRole).toString(),
                  QString());
         QVERIFY(!g.columns().contains(QStringLiteral("BAKIYE")));   // not even in the column chooser
+        // The row buttons sit in their own column, wherever the opened fields put it.
+        const auto delegateOf = [&g](const char *f) {
+            return g.view()->itemDelegateForColumn(g.model()->columnOf(QString::fromLatin1(f)));
+        };
+        QVERIFY(qobject_cast<shell::ButtonColumn *>(delegateOf("Column2")));
+        QVERIFY(!delegateOf("ISLEMTURU"));
 
         QCOMPARE(column(g, QStringLiteral("SIRANO")), (QStringList{"1", "2", "3", "4"}));
         QCOMPARE(column(g, QStringLiteral("ISLEMTURU")),
