@@ -2,17 +2,20 @@
 # Benchmarks on a seeded period database, beside the same statements in the mariadb client.
 #   scripts/bench.sh mainwindow   50,000 customers, 200,000 service jobs
 #   scripts/bench.sh stock        100,000 stock cards, 1,000,000 stock movements
+#   scripts/bench.sh accounts     the mainwindow database, one account given 5,000 movements
 # Uses the server named by ARVELON_TEST_DB_HOST/_PORT/_USER/_PASSWORD when set, otherwise starts a
 # throwaway one like ./test. The seeded database is kept between runs (ARVELON_BENCH_DB, default
-# bench_<kind>); BENCH_RESEED=1 seeds it again.
+# bench_<kind>, bench_mainwindow for accounts); BENCH_RESEED=1 seeds it again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-kind=${1:?mainwindow|stock}
+kind=${1:?mainwindow|stock|accounts}
+database=bench_$kind
 case "$kind" in
   mainwindow) seed=(--customers 50000 --jobs 200000 --stock 20000 --movements 600000) ;;
+  accounts) seed=(--customers 50000 --jobs 200000 --stock 20000 --movements 600000); database=bench_mainwindow ;;
   stock) seed=(--customers 5000 --jobs 20000 --stock 100000 --movements 1000000) ;;
-  *) echo "usage: $0 mainwindow|stock" >&2; exit 2 ;;
+  *) echo "usage: $0 mainwindow|stock|accounts" >&2; exit 2 ;;
 esac
 
 bash scripts/deps.sh
@@ -34,7 +37,7 @@ if [ -z "${ARVELON_TEST_DB_PORT:-}" ]; then
   export ARVELON_TEST_DB_HOST=127.0.0.1 ARVELON_TEST_DB_PORT=$port
   export ARVELON_TEST_DB_USER=arvelon_bench ARVELON_TEST_DB_PASSWORD=bench
 fi
-export ARVELON_BENCH_DB="${ARVELON_BENCH_DB:-bench_$kind}"
+export ARVELON_BENCH_DB="${ARVELON_BENCH_DB:-$database}"
 export QT_QPA_PLATFORM=offscreen
 client=(mariadb --no-defaults -h"${ARVELON_TEST_DB_HOST:-127.0.0.1}" -P"$ARVELON_TEST_DB_PORT"
         -u"$ARVELON_TEST_DB_USER" -p"$ARVELON_TEST_DB_PASSWORD" "$ARVELON_BENCH_DB")
