@@ -65,20 +65,12 @@ void ensureMovements(kit::Connection &conn)
     tx.commit();
 }
 
-void openStatement(kit::SqlQuery &q, const mainsearch::Statement &s)
-{
-    q.close();
-    q.setSql(s.sql);
-    for (int i = 0; i < s.params.size(); ++i) q.setParam(i, s.params[i]);
-    q.open();
-}
-
 // The bare statement through the dataset, for the comparison.
 void statementBenchmark(benchmark::State &state, mainsearch::Statement s)
 {
     kit::SqlQuery q(&DataModule1->baglanti1, QStringLiteral("sqlbench"), QString());
     for (auto _ : state) {
-        openStatement(q, s);
+        mainsearch::run(q, s);
         benchmark::DoNotOptimize(q.recordCount());
     }
     state.counters["rows"] = q.recordCount();
@@ -95,7 +87,7 @@ void movementPageBenchmark(benchmark::State &state)
     kit::SqlQuery *moves = DataModule1->sqlhesaphareket;
     kit::Grid *grid = card.hesaphareketgrid;
     for (auto _ : state) {
-        openStatement(*moves, {MovementsSql, {Account}});
+        mainsearch::run(*moves, {MovementsSql, {Account}});
         QCoreApplication::processEvents();
         grid->view()->viewport()->repaint();
         benchmark::DoNotOptimize(grid->displayText(moves->recordCount() - 1, QStringLiteral("TotalBakiye")));

@@ -82,9 +82,9 @@ Thesapsecfrm::Thesapsecfrm(QWidget *parent) : kit::Form(parent)
     HOST = session().host;
     IP = session().ip;
 
-    sqlmusteri = new kit::SqlQuery(&connection(), QStringLiteral("sqlmusteri"), QString(), this);
+    // Every active account, not open until the caller or a search opens it.
     const mainsearch::Statement all = accounts::activeAccountSearch(QString());
-    sqlmusteri->setSql(all.sql);
+    sqlmusteri = new kit::SqlQuery(&connection(), QStringLiteral("sqlmusteri"), all.sql, this);
     for (int i = 0; i < all.params.size(); ++i) sqlmusteri->setParam(i, all.params[i]);
 
     auto *root = new QVBoxLayout(this);
@@ -156,12 +156,8 @@ void Thesapsecfrm::formClose()
 
 void Thesapsecfrm::openList(const QString &text)
 {
-    const mainsearch::Statement s = accounts::activeAccountSearch(text);
     try {
-        sqlmusteri->close();
-        sqlmusteri->setSql(s.sql);
-        for (int i = 0; i < s.params.size(); ++i) sqlmusteri->setParam(i, s.params[i]);
-        sqlmusteri->open();
+        mainsearch::run(*sqlmusteri, accounts::activeAccountSearch(text));
     } catch (const kit::DbError &e) {
         Msg::dbError(e);
     }

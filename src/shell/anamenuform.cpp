@@ -690,14 +690,6 @@ Criterion TAnaMenu_Frm::checkedCriterion() const
     return Criterion::None;
 }
 
-static void runStatement(kit::SqlQuery *q, const mainsearch::Statement &s)
-{
-    q->close();
-    q->setSql(s.sql);
-    for (int i = 0; i < s.params.size(); ++i) q->setParam(i, s.params[i]);
-    q->open();
-}
-
 void TAnaMenu_Frm::search()
 {
     const Criterion c = checkedCriterion();
@@ -708,7 +700,7 @@ void TAnaMenu_Frm::search()
     const QString text = cxTextEdit1->text();
     try {
         if (cxPageControl1->currentIndex() == CustomerPage) {
-            runStatement(DataModule1->sqlhesap, mainsearch::customerSearch(c, m, text));
+            mainsearch::run(*DataModule1->sqlhesap, mainsearch::customerSearch(c, m, text));
             if (DataModule1->sqlhesap->isEmpty()
                 && Msg::ask(QStringLiteral("Aradığınız Kayıt Bulunamadı.\rYeni Kayıt Açmak İstermisiniz?"))) {
                 // Through the menu item, so the rights that close its menu hold here too.
@@ -716,7 +708,7 @@ void TAnaMenu_Frm::search()
                 if (newCard && newCard->isEnabled()) newCard->trigger();
             }
         } else if (cxPageControl1->currentIndex() == ServicePage) {
-            runStatement(DataModule1->sqltumservisler, mainsearch::serviceSearch(c, m, text, sdurum));
+            mainsearch::run(*DataModule1->sqltumservisler, mainsearch::serviceSearch(c, m, text, sdurum));
         }
     } catch (const kit::DbError &e) {
         Msg::dbError(e);
@@ -726,7 +718,7 @@ void TAnaMenu_Frm::search()
 void TAnaMenu_Frm::serviceFilter(ServiceList list)
 {
     try {
-        runStatement(DataModule1->sqltumservisler, mainsearch::serviceList(list, QDate::currentDate()));
+        mainsearch::run(*DataModule1->sqltumservisler, mainsearch::serviceList(list, QDate::currentDate()));
     } catch (const kit::DbError &e) {
         Msg::dbError(e);
         return;
@@ -774,7 +766,7 @@ void TAnaMenu_Frm::serviceFilter(ServiceList list)
 void TAnaMenu_Frm::customerFilter(CustomerList list)
 {
     try {
-        runStatement(DataModule1->sqlhesap, mainsearch::customerList(list));
+        mainsearch::run(*DataModule1->sqlhesap, mainsearch::customerList(list));
     } catch (const kit::DbError &e) {
         Msg::dbError(e);
         return;

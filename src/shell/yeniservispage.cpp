@@ -317,14 +317,10 @@ void YeniServisPage::cxGrid5DBTableView1Column1PropertiesButtonClick()
 void YeniServisPage::cxButtonEdit2PropertiesButtonClick(int index)
 {
     if (index == 0) {
-        const auto s = mainsearch::customerSearch(mainsearch::Criterion::CustomerName, mainsearch::Match::Contains,
-                                                  cxButtonEdit2->text());
         try {
-            kit::SqlQuery *list = DataModule1->sqlhesap;
-            list->close();
-            list->setSql(s.sql);
-            for (int i = 0; i < s.params.size(); ++i) list->setParam(i, s.params[i]);
-            list->open();
+            mainsearch::run(*DataModule1->sqlhesap,
+                            mainsearch::customerSearch(mainsearch::Criterion::CustomerName, mainsearch::Match::Contains,
+                                                       cxButtonEdit2->text()));
         } catch (const kit::DbError &e) {
             Msg::dbError(e);
         }
