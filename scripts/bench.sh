@@ -4,19 +4,21 @@
 #   scripts/bench.sh stock        100,000 stock cards, 1,000,000 stock movements
 #   scripts/bench.sh cashbank     1,000,000 cash and bank rows over 20 cards, one box with 200,000
 #   scripts/bench.sh sales        the sales invoice editor on the stock kind's database
+#   scripts/bench.sh accounts     the mainwindow database, one account given 5,000 movements
 # Uses the server named by ARVELON_TEST_DB_HOST/_PORT/_USER/_PASSWORD when set, otherwise starts a
 # throwaway one like ./test. The seeded database is kept between runs (ARVELON_BENCH_DB, default
-# bench_<kind>); BENCH_RESEED=1 seeds it again.
+# bench_<kind>, bench_mainwindow for accounts); BENCH_RESEED=1 seeds it again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-kind=${1:?mainwindow|stock|cashbank|sales}
+kind=${1:?mainwindow|stock|cashbank|sales|accounts}
 dbkind=$kind
 case "$kind" in
   mainwindow) seed=(--customers 50000 --jobs 200000 --stock 20000 --movements 600000) ;;
+  accounts) seed=(--customers 50000 --jobs 200000 --stock 20000 --movements 600000); dbkind=mainwindow ;;
   stock|sales) seed=(--customers 5000 --jobs 20000 --stock 100000 --movements 1000000); dbkind=stock ;;
   cashbank) seed=(--customers 2000 --jobs 2000 --stock 1000 --movements 10000 --cash 1000000) ;;
-  *) echo "usage: $0 mainwindow|stock|cashbank|sales" >&2; exit 2 ;;
+  *) echo "usage: $0 mainwindow|stock|cashbank|sales|accounts" >&2; exit 2 ;;
 esac
 
 bash scripts/deps.sh

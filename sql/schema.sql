@@ -1447,7 +1447,8 @@ CREATE TABLE IF NOT EXISTS `kasahareket` (
   KEY `ix_kasahareket_KASAKODU_TARIH` (`KASAKODU`, `TARIH`),
   KEY `ix_kasahareket_TARIH` (`TARIH`),
   KEY `ix_kasahareket_KASAREFNO` (`KASAREFNO`),
-  KEY `ix_kasahareket_ISLEMNO` (`ISLEMNO`)
+  KEY `ix_kasahareket_ISLEMNO` (`ISLEMNO`),
+  KEY `ix_kasahareket_HESAP_KODU` (`HESAP_KODU`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Kasa hareketleri';
 
 -- Bank journal: one row per posting on a bank account; BANKABORC is money in, BANKAALACAK money out,
@@ -1480,7 +1481,8 @@ CREATE TABLE IF NOT EXISTS `bankahareket` (
   KEY `ix_bankahareket_BANKAKODU_totals` (`BANKAKODU`, `BANKABORC`, `BANKAALACAK`),
   KEY `ix_bankahareket_TARIH` (`TARIH`),
   KEY `ix_bankahareket_BANKAREFNO` (`BANKAREFNO`),
-  KEY `ix_bankahareket_ISLEMNO` (`ISLEMNO`)
+  KEY `ix_bankahareket_ISLEMNO` (`ISLEMNO`),
+  KEY `ix_bankahareket_HESAP_KODU` (`HESAP_KODU`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Banka hareketleri';
 
 -- Day carry-overs of a cash box: the closing cash carried into a day; at most one row per box and day.
@@ -1512,7 +1514,9 @@ CREATE TABLE IF NOT EXISTS `virman` (
   UNIQUE KEY `ix_virman_ISLEMNO` (`ISLEMNO`),
   KEY `ix_virman_ISLEM` (`ISLEM`),
   KEY `ix_virman_K_HESAPADI` (`K_HESAPADI`),
-  KEY `ix_virman_H_HESAPADI` (`H_HESAPADI`)
+  KEY `ix_virman_H_HESAPADI` (`H_HESAPADI`),
+  KEY `ix_virman_K_HESAPKODU` (`K_HESAPKODU`),
+  KEY `ix_virman_H_HESAPKODU` (`H_HESAPKODU`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Virman işlemleri';
 
 -- Miscellaneous income ('Gelir') and expense ('Gider') entries of a cash box or bank account;

@@ -2,6 +2,7 @@
 
 #include "accounts/cardbuffers.h"
 #include "accounts/carikartform.h"
+#include "accounts/musterikayitfrm.h"
 #include "accounts/servicejob.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
@@ -26,7 +27,8 @@ const QString AllCustomersSql = QStringLiteral("select * from hesapkart ORDER BY
 
 bool isNewJob(CardOpener op)
 {
-    return op == CardOpener::CustomerPopup || op == CardOpener::ServicePopup || op == CardOpener::PlateBox;
+    return op == CardOpener::CustomerPopup || op == CardOpener::ServicePopup || op == CardOpener::PlateBox
+           || op == CardOpener::Registration;
 }
 
 void reopenLookups(TDataModule1 &dm)
@@ -182,6 +184,7 @@ TCariKart_Frm *prepareCard(CardOpener op, const CardSource &src)
         break;
     case CardOpener::VehicleList:
     case CardOpener::PlateBox:
+    case CardOpener::Registration:
         if (src.accountCode.trimmed().isEmpty()) return nullptr;
         accountRef = src.accountCode;
         break;
@@ -275,6 +278,7 @@ void afterCardClosed(CardOpener op, const QString &accountCode)
             break;
         case CardOpener::CustomerPopup:
         case CardOpener::ServicePopup:
+        case CardOpener::Registration:
             setAndOpen(dm.sqlhesap, AllCustomersSql);
             TDataModule1::reopen(dm.sqltumservisler);
             break;
@@ -311,4 +315,5 @@ void registerAccountOpeners()
                           [] { accounts::openCard(CardOpener::CustomerPopup); });
     shell::registerOpener(QStringLiteral("Servis Listesi: Yeni Servis Aç"),
                           [] { accounts::openCard(CardOpener::ServicePopup); });
+    registerRegistrationOpeners();
 }

@@ -15,11 +15,12 @@ enum class CardOpener {
     CustomerPopup,  // "Yeni Servis Kartı Aç" on the customer list: a new job
     ServicePopup,   // "Yeni Servis Aç" on the service list: a new job with the latest job's vehicle
     PlateBox,       // "Yeni Servis Aç" of the plate box: a new, numbered job for the linked plate
+    Registration,   // "Servis Aç" of customer registration: a new job for the account just saved
 };
 
 // What the openers that start from the new-service page are given.
 struct CardSource {
-    QString accountCode;    // the vehicle row's or the plate link's HESAP_KODU
+    QString accountCode;    // the vehicle row's or the plate link's HESAP_KODU; the registered account's
     QString serviceRef;     // vehicle list: the vehicle row's SERVISREFNO
     QString linkPlate;      // plate box: the link's PLAKA_NO
     QString plateBoxText;   // plate box: the box's text as typed
@@ -41,7 +42,8 @@ QString missingAccountText();
 
 // Registers the openers of the main window's two lists under its keys:
 //   "Müşteri Kartını Aç", "Servis Kartını Aç",
-//   "Müşteri Listesi: Yeni Servis Kartı Aç", "Servis Listesi: Yeni Servis Aç".
+//   "Müşteri Listesi: Yeni Servis Kartı Aç", "Servis Listesi: Yeni Servis Aç",
+// and those of customer registration.
 // The new-service page calls openCard() itself with the vehicle row or the
 // plate link it found.
 void registerAccountOpeners();

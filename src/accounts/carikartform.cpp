@@ -1,7 +1,8 @@
 // The customer card's frame: its widgets, showing and closing, keys, pages,
 // timers and money formats. The job editor is in carikartservis.cpp, the
 // earlier jobs and the vehicle lookups in carikartvisits.cpp, the printed
-// forms in carikartprint.cpp.
+// forms in carikartprint.cpp, editing and deleting the account in
+// carikartaccount.cpp, the movement grid in carikartmoves.cpp.
 #include "accounts/carikartform.h"
 
 #include "accounts/servicejob.h"
@@ -279,13 +280,11 @@ void TCariKart_Frm::buildTools(QWidget *host)
     v->addStretch();
     host->setFixedWidth(width);
 
-    // Editing and deleting the account belong to the account side of the card.
-    RzToolbarButton19->setEnabled(false);
-    RzToolbarButton20->setEnabled(false);
-
     connect(RzToolbarButton6, &QToolButton::clicked, this, &TCariKart_Frm::RzToolbarButton6Click);
     connect(RzToolbarButton7, &QToolButton::clicked, this, &TCariKart_Frm::RzToolbarButton7Click);
     connect(RzToolbarButton8, &QToolButton::clicked, this, &TCariKart_Frm::RzToolbarButton8Click);
+    connect(RzToolbarButton19, &QToolButton::clicked, this, &TCariKart_Frm::RzToolbarButton19Click);
+    connect(RzToolbarButton20, &QToolButton::clicked, this, &TCariKart_Frm::RzToolbarButton20Click);
     connect(RzToolbarButton21, &QToolButton::clicked, this, &TCariKart_Frm::RzToolbarButton21Click);
     connect(KabulFormuYazdr1, &QAction::triggered, this, &TCariKart_Frm::KabulFormuYazdr1Click);
     connect(ServisFormuYazdr1, &QAction::triggered, this, &TCariKart_Frm::ServisFormuYazdr1Click);
@@ -670,27 +669,7 @@ QWidget *TCariKart_Frm::buildMovementsPage()
     bar->addWidget(hareketLabel);
     v->addLayout(bar);
 
-    hesaphareketgrid = named(new kit::Grid(page), "hesaphareketgrid");
-    const std::tuple<const char *, const char *, bool> cols[] = {
-        {"TARIH", "Tarih", true},          {"ISLEMTURU", "İşlem Türü", true},  {"ISLEM", "Ödeme", true},
-        {"ISLEMNO", "İşlem No", true},     {"YER", "Yer", true},              {"ACIKLAMA", "Açıklama", true},
-        {"BORC", "Borç", true},            {"ALACAK", "Alacak", true},        {"BAKIYE", "Tutar", true},
-        {"VADETARIHI", "Vade Tarihi", true}, {"PLAKA_NO", "Plaka No", false}, {"KASA_NO", "Kasa No", false},
-        {"BANKA_NO", "Banka No", false},   {"DEVIRBAKIYE", "Devir Bakiye", false}};
-    for (const auto &[field, cap, visible] : cols)
-        hesaphareketgrid->addColumn(QString::fromLatin1(field), QString::fromUtf8(cap), visible);
-    hesaphareketgrid->setDataset(DataModule1 ? DataModule1->sqlhesaphareket : nullptr);
-    hesaphareketgrid->setReadOnly(true);
-    hesaphareketgrid->setFooterVisible(true);
-    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
-    QAction *cancel = PopupMenu1->addAction(QStringLiteral("Hareketi İptal Et"));
-    cancel->setObjectName(QStringLiteral("HareketiptalEt1"));
-    cancel->setEnabled(false);
-    HareketiptalEt1 = cancel;
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &TCariKart_Frm::PopupMenu1Popup);
-    for (const char *c : {"Listeyi Excel'e Gönder", "Listeyi Html'e Gönder", "Listeyi Xml'e Gönder"})
-        PopupMenu1->addAction(QString::fromUtf8(c))->setEnabled(false);
-    hesaphareketgrid->setRowContextMenu(PopupMenu1);
+    buildMovementGrid(page);
     v->addWidget(hesaphareketgrid, 1);
     return page;
 }

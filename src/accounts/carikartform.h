@@ -161,6 +161,10 @@ public:
     // The connection the card writes through (DataModule1's).
     static kit::Connection &connection();
 
+    // The account was deleted from a form the card opened: the card goes,
+    // its jobs gone with the account and a new job's lines back in stock.
+    void closeAfterAccountDeleted();
+
 public slots:
     void RzToolbarButton6Click();   // Yeni Servis Aç
     void RzToolbarButton7Click();   // Servis Kayıt
@@ -187,6 +191,8 @@ public slots:
     void PopupMenu1Popup();         // the movement grid's pop-up opens
     void mHareketleriGster1Click(); // Tüm Hareketleri Göster
     void RzToolbarButton21Click();  // Ana Menü
+    void RzToolbarButton19Click();  // Müşteri Düzenle
+    void RzToolbarButton20Click();  // Müşteri Sil
 
 protected:
     void formShow() override;
@@ -202,6 +208,8 @@ private:
     QWidget *buildVisitsPage();
     QWidget *buildNoticesPage();
     QWidget *buildMovementsPage();
+    // The movement grid with its running balance, its pop-up menu and exports.
+    void buildMovementGrid(QWidget *page);
     void bindJobEditors();
     // Fits the line grid's columns to its width, the name taking what is left.
     void fitLineColumns();

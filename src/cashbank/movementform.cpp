@@ -73,6 +73,8 @@ const Column BankColumns[] = {
     {"BAKIYE", "Bakiye", 100}};
 
 const QString CashSumPattern = QStringLiteral(",0.00 TL");
+// The bank list's running balance, a column the grid computes.
+const QString RunningBalance = QStringLiteral("BAKIYE_TOPLAM");
 const QString AmountPattern = QStringLiteral(",0.00");
 
 QString u8(const char *s) { return QString::fromUtf8(s); }
@@ -230,9 +232,14 @@ void MovementForm::buildColumns()
     }
     cxGrid1->setDisplayFormat(QStringLiteral("TARIH"), QStringLiteral("dd.MM.yyyy"));
     if (isBank()) {
+        // Each row's own BAKIYE stays hidden; the column shown adds them up
+        // in the grid's order and filter.
         cxGrid1->setRowNumbersVisible(true);
-        cxGrid1->setRunningSum(QStringLiteral("BAKIYE"));
-        cxGrid1->setDisplayFormat(QStringLiteral("BAKIYE"), AmountPattern);
+        cxGrid1->setColumnVisible(QStringLiteral("BAKIYE"), false);
+        cxGrid1->addComputedColumn(RunningBalance, kit::ComputedKind::RunningSum, QStringLiteral("Bakiye"), true,
+                                   QStringLiteral("BAKIYE"));
+        cxGrid1->setColumnWidth(RunningBalance, 100);
+        cxGrid1->setDisplayFormat(RunningBalance, AmountPattern);
         applyHanePattern();
         return;
     }

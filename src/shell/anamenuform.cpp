@@ -1,5 +1,6 @@
 #include "shell/anamenuform.h"
 
+#include "accounts/hesapsecfrm.h"
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/dberror.h"
@@ -14,6 +15,7 @@
 #include "shell/mainsearch.h"
 #include "shell/definitionopeners.h"
 #include "shell/gonderyolform.h"
+#include "shell/gridrows.h"
 #include "shell/menuregistry.h"
 #include "shell/hakkindaform.h"
 #include "shell/kilitform.h"
@@ -23,6 +25,7 @@
 #include "shell/reminders.h"
 #include "shell/rightsmenu.h"
 #include "shell/uyariform.h"
+#include "shell/yeniservispage.h"
 #include "shell/ykontrolform.h"
 
 #include <QCloseEvent>
@@ -278,6 +281,15 @@ QWidget *TAnaMenu_Frm::buildServicePage()
         servisgrid->setDisplayFormat(QString::fromLatin1(f), QStringLiteral(",0.00;-,0.00"));
         servisgrid->setSummary(QString::fromLatin1(f), kit::SummaryKind::Sum, QStringLiteral(",0.00"));
     }
+    // "Servis Taşı" on every row, before the two columns without a caption.
+    const QString move = QStringLiteral("Column1");
+    servisgrid->addComputedColumn(move, kit::ComputedKind::Blank);
+    servisgrid->moveColumn(move, int(servisgrid->columns().indexOf(QStringLiteral("ISKONTO"))));
+    connect(new shell::ButtonColumn(servisgrid, move, QStringLiteral("Servis Taşı")), &shell::ButtonColumn::clicked,
+            this, [](int row) {
+                DataModule1->sqltumservisler->setRow(row);
+                accounts::moveJobFromServiceList();
+            });
     return servisgrid->parentWidget();
 }
 
@@ -366,14 +378,11 @@ QWidget *TAnaMenu_Frm::buildDuePapersPage()
 
 QWidget *TAnaMenu_Frm::buildNewServicePage()
 {
-    auto *page = named(new QWidget, "cxTabSheet2");
-    auto *lay = new QVBoxLayout(page);
-    Label16 = named(new QLabel(page), "Label16");
-    Label17 = named(new QLabel(page), "Label17");
-    Label19 = named(new QLabel(page), "Label19");
-    for (QLabel *l : {Label16, Label17, Label19}) lay->addWidget(l);
-    lay->addStretch();
-    return page;
+    yeniServisPage = new YeniServisPage(this);
+    Label16 = yeniServisPage->Label16;
+    Label17 = yeniServisPage->Label17;
+    Label19 = yeniServisPage->Label19;
+    return yeniServisPage;
 }
 
 void TAnaMenu_Frm::buildToolbar(QWidget *host)
@@ -495,6 +504,7 @@ void TAnaMenu_Frm::registerOwnOpeners()
             ++code;
         }
     }
+    shell::registerOpener(QStringLiteral("Servis Listesi: Servis Taşı"), accounts::moveJobFromServiceList);
     shell::registerOpener(QStringLiteral("Ajanda"), [this] { showCalendar(); });
     shell::registerOpener(QStringLiteral("Servis Sitesi"), [this] { showWebPage(); });
     shell::registerOpener(makerAddress(), [] { QDesktopServices::openUrl(QUrl(makerAddress())); });
@@ -625,15 +635,6 @@ void TAnaMenu_Frm::yetkiler()
 
 QString TAnaMenu_Frm::iniklasoru() { return QDir(kit::appHome()).filePath(QStringLiteral("INI")) + QDir::separator(); }
 
-bool TAnaMenu_Frm::epostagecerli(const QString &text)
-{
-    const int at = text.indexOf(u'@');
-    if (at < 1) return false;
-    const QString domain = text.mid(at + 1);
-    const int dot = domain.indexOf(u'.');
-    return dot >= 1 && dot < domain.size() - 1;
-}
-
 // ------------------------------------------------------------------ search and filters
 
 void TAnaMenu_Frm::criterionChecked(QCheckBox *box)
@@ -689,14 +690,6 @@ Criterion TAnaMenu_Frm::checkedCriterion() const
     return Criterion::None;
 }
 
-static void runStatement(kit::SqlQuery *q, const mainsearch::Statement &s)
-{
-    q->close();
-    q->setSql(s.sql);
-    for (int i = 0; i < s.params.size(); ++i) q->setParam(i, s.params[i]);
-    q->open();
-}
-
 void TAnaMenu_Frm::search()
 {
     const Criterion c = checkedCriterion();
@@ -707,7 +700,7 @@ void TAnaMenu_Frm::search()
     const QString text = cxTextEdit1->text();
     try {
         if (cxPageControl1->currentIndex() == CustomerPage) {
-            runStatement(DataModule1->sqlhesap, mainsearch::customerSearch(c, m, text));
+            mainsearch::run(*DataModule1->sqlhesap, mainsearch::customerSearch(c, m, text));
             if (DataModule1->sqlhesap->isEmpty()
                 && Msg::ask(QStringLiteral("Aradığınız Kayıt Bulunamadı.\rYeni Kayıt Açmak İstermisiniz?"))) {
                 // Through the menu item, so the rights that close its menu hold here too.
@@ -715,7 +708,7 @@ void TAnaMenu_Frm::search()
                 if (newCard && newCard->isEnabled()) newCard->trigger();
             }
         } else if (cxPageControl1->currentIndex() == ServicePage) {
-            runStatement(DataModule1->sqltumservisler, mainsearch::serviceSearch(c, m, text, sdurum));
+            mainsearch::run(*DataModule1->sqltumservisler, mainsearch::serviceSearch(c, m, text, sdurum));
         }
     } catch (const kit::DbError &e) {
         Msg::dbError(e);
@@ -725,7 +718,7 @@ void TAnaMenu_Frm::search()
 void TAnaMenu_Frm::serviceFilter(ServiceList list)
 {
     try {
-        runStatement(DataModule1->sqltumservisler, mainsearch::serviceList(list, QDate::currentDate()));
+        mainsearch::run(*DataModule1->sqltumservisler, mainsearch::serviceList(list, QDate::currentDate()));
     } catch (const kit::DbError &e) {
         Msg::dbError(e);
         return;
@@ -773,7 +766,7 @@ void TAnaMenu_Frm::serviceFilter(ServiceList list)
 void TAnaMenu_Frm::customerFilter(CustomerList list)
 {
     try {
-        runStatement(DataModule1->sqlhesap, mainsearch::customerList(list));
+        mainsearch::run(*DataModule1->sqlhesap, mainsearch::customerList(list));
     } catch (const kit::DbError &e) {
         Msg::dbError(e);
         return;
@@ -867,7 +860,7 @@ void TAnaMenu_Frm::showWebPage(bool toggle)
 void TAnaMenu_Frm::newServicePage()
 {
     cxPageControl1->setCurrentIndex(NewServicePage);
-    shell::runOpener(QStringLiteral("Yeni Servis Sayfası"));
+    yeniServisPage->start();
 }
 
 void TAnaMenu_Frm::blink()

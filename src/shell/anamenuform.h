@@ -22,6 +22,7 @@ enum class ServiceList;
 enum class CustomerList;
 }
 class CalendarPage;
+class YeniServisPage;
 class QMenu;
 
 // The main window: the hub of the program. The customer and service-job
@@ -57,6 +58,7 @@ public:
     kit::Grid *servisgrid;
     kit::Grid *cekgrid, *senetgrid;
     ::CalendarPage *calendarPage;   // the page at index CalendarPage
+    YeniServisPage *yeniServisPage; // the page at index NewServicePage
     QPushButton *cxButton1;   // due papers "Kapat"
     QMenu *PopupMenu1, *PopupMenu4;
     QTimer *Timer1;
@@ -73,7 +75,6 @@ public:
     void yetkiler();
     // The layout folder of the list grids.
     static QString iniklasoru();
-    static bool epostagecerli(const QString &text);
 
     // The whole search of the search box ("Bul").
     void search();

@@ -117,11 +117,21 @@ bool RowAppender::eventFilter(QObject *watched, QEvent *event)
 // ---------------------------------------------------------------- ButtonColumn
 
 ButtonColumn::ButtonColumn(kit::Grid *grid, const QString &field, const QString &text)
-    : QStyledItemDelegate(grid), m_grid(grid), m_field(field), m_text(text)
+    : ButtonColumn(grid, field, QStringList{text})
 {
+}
+
+ButtonColumn::ButtonColumn(kit::Grid *grid, const QString &field, const QStringList &texts)
+    : QStyledItemDelegate(grid), m_grid(grid), m_field(field), m_texts(texts)
+{
+    // A column's place moves when the dataset opens with its fields; the
+    // buttons leave the place they had.
     const auto attach = [this] {
+        QTableView *view = m_grid->view();
+        for (int c = 0; c < m_grid->model()->columnCount(); ++c)
+            if (view->itemDelegateForColumn(c) == this) view->setItemDelegateForColumn(c, nullptr);
         const int col = m_grid->model()->columnOf(m_field);
-        if (col >= 0) m_grid->view()->setItemDelegateForColumn(col, this);
+        if (col >= 0) view->setItemDelegateForColumn(col, this);
     };
     attach();
     connect(m_grid->model(), &QAbstractItemModel::modelReset, this, attach);
@@ -133,13 +143,33 @@ void ButtonColumn::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
-    QStyleOptionButton button;
-    button.rect = option.rect.adjusted(2, 1, -2, -1);
-    button.text = m_text;
-    button.state = QStyle::State_Enabled | QStyle::State_Raised;
     const QWidget *w = option.widget;
     QStyle *style = w ? w->style() : QApplication::style();
-    style->drawControl(QStyle::CE_PushButton, &button, painter, w);
+    for (int i = 0; i < m_texts.size(); ++i) {
+        QStyleOptionButton button;
+        button.rect = buttonRect(option.rect, i).adjusted(2, 1, -2, -1);
+        button.text = m_texts[i];
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        style->drawControl(QStyle::CE_PushButton, &button, painter, w);
+    }
+}
+
+QSize ButtonColumn::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    int width = 0;
+    for (const QString &t : m_texts) width += option.fontMetrics.horizontalAdvance(t) + 24;
+    s.setWidth(qMax(s.width(), width));
+    return s;
+}
+
+// The cell shared out evenly among the buttons.
+QRect ButtonColumn::buttonRect(const QRect &cell, int button) const
+{
+    const int n = int(m_texts.size());
+    const int left = cell.left() + cell.width() * button / n;
+    const int right = cell.left() + cell.width() * (button + 1) / n;
+    return QRect(left, cell.top(), right - left, cell.height());
 }
 
 bool ButtonColumn::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
@@ -149,7 +179,12 @@ bool ButtonColumn::editorEvent(QEvent *event, QAbstractItemModel *, const QStyle
     auto *m = static_cast<QMouseEvent *>(event);
     if (m->button() != Qt::LeftButton || !option.rect.contains(m->position().toPoint())) return false;
     const int row = index.data(kit::GridModel::DatasetRowRole).toInt();
-    if (row >= 0) emit clicked(row);
+    if (row < 0) return true;
+    for (int i = 0; i < m_texts.size(); ++i) {
+        if (!buttonRect(option.rect, i).contains(m->position().toPoint())) continue;
+        if (i == 0) emit clicked(row);
+        emit buttonClicked(row, i);
+    }
     return true;
 }
 

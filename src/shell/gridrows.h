@@ -52,13 +52,16 @@ private:
     bool m_onInsert = false;
 };
 
-// A column of a grid drawn as a push button with a fixed text; a click (or
-// Space on the cell) reports the dataset row.
+// A column of a grid drawn as push buttons with fixed texts, side by side; a
+// click reports the dataset row (and which button).
 class ButtonColumn : public QStyledItemDelegate {
     Q_OBJECT
 public:
     ButtonColumn(kit::Grid *grid, const QString &field, const QString &text);
+    ButtonColumn(kit::Grid *grid, const QString &field, const QStringList &texts);
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // Room for every button's text, so a column sized to its content shows them whole.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
     QWidget *createEditor(QWidget *, const QStyleOptionViewItem &, const QModelIndex &) const override
@@ -67,12 +70,15 @@ public:
     }
 
 signals:
-    void clicked(int datasetRow);
+    void clicked(int datasetRow);   // the first button
+    void buttonClicked(int datasetRow, int button);
 
 private:
+    QRect buttonRect(const QRect &cell, int button) const;
+
     kit::Grid *m_grid;
     QString m_field;
-    QString m_text;
+    QStringList m_texts;
 };
 
 } // namespace shell

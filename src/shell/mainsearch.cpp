@@ -1,8 +1,18 @@
 #include "shell/mainsearch.h"
 
+#include "kit/db/sqlquery.h"
+
 #include <QDate>
 
 namespace mainsearch {
+
+void run(kit::SqlQuery &q, const Statement &s)
+{
+    q.close();
+    q.setSql(s.sql);
+    for (int i = 0; i < s.params.size(); ++i) q.setParam(i, s.params[i]);
+    q.open();
+}
 
 QString pattern(const QString &typed, Match m)
 {

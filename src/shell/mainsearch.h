@@ -4,6 +4,10 @@
 
 class QDate;
 
+namespace kit {
+class SqlQuery;
+}
+
 // What the main window's two lists show: the statement of a search (the typed
 // text as a bound LIKE pattern) or of one of the fixed lists of the menu, the
 // quick buttons and the tool bar.
@@ -16,6 +20,9 @@ struct Statement {
     QString sql;
     QVariantList params;
 };
+
+// Gives the query the statement's text and values and opens it again.
+void run(kit::SqlQuery &query, const Statement &s);
 
 // The LIKE pattern of the typed text; "%" and "_" typed by the user stay wildcards.
 QString pattern(const QString &text, Match m);

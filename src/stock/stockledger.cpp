@@ -193,6 +193,17 @@ QStringList StockLedger::removePartLineMovement(int partLineSn, const QString &r
     return removeWhere(where, values);
 }
 
+void StockLedger::reassignAccount(const QString &refNo, const QString &fromAccount, const QString &toCode,
+                                  const QString &toName)
+{
+    m_conn.execNamed(QStringLiteral("UPDATE stok_hareket SET HESAP_KODU = :TO_CODE, HESAP_ADI = :TO_NAME "
+                                    "WHERE HESAP_KODU = :FROM_CODE AND REFNO = :REFNO"),
+                     {{QStringLiteral("TO_CODE"), toCode},
+                      {QStringLiteral("TO_NAME"), toName},
+                      {QStringLiteral("FROM_CODE"), fromAccount},
+                      {QStringLiteral("REFNO"), refNo}});
+}
+
 QStringList StockLedger::removeWhere(const QString &where, const QVariantMap &values)
 {
     kit::Transaction tx(m_conn);

@@ -145,6 +145,11 @@ public:
     // the job's number). Returns the codes it named.
     QStringList removePartLineMovement(int partLineSn, const QString &refNo);
 
+    // Gives the movements of document `refNo` that name account `fromAccount`
+    // another account (HESAP_KODU, HESAP_ADI); quantities and totals stay.
+    void reassignAccount(const QString &refNo, const QString &fromAccount, const QString &toCode,
+                         const QString &toName);
+
     // Rewrites the stored GIREN_MIKTAR, CIKAN_MIKTAR and BAKIYE of the given
     // cards from the journal by the balance rule, all of them in one statement.
     // A code without a card changes nothing.

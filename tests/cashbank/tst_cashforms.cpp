@@ -475,13 +475,13 @@ private slots:
         QCOMPARE(Tgonderyolfrm::registeredGrid(QStringLiteral("Tbankahareketfrm.cxGrid1")), f->cxGrid1);
         f->setRange(d.addDays(-7), d);
         f->RzToolbarButton32Click();
-        QCOMPARE(shown(f->cxGrid1, "BAKIYE"), (QStringList{"1.000,00", "700,00", "750,00"}));
+        QCOMPARE(shown(f->cxGrid1, "BAKIYE_TOPLAM"), (QStringList{"1.000,00", "700,00", "750,00"}));
         QCOMPARE(shown(f->cxGrid1, "BANKAALACAK"), (QStringList{"0,000 TRY", "300,000 TRY", "0,000 TRY"}));
         QCOMPARE(f->cxGrid1->summaryText(QStringLiteral("BANKABORC")), QStringLiteral("1.050,000 TRY"));
         QCOMPARE(count(QStringLiteral("bankahareket"), QStringLiteral("BANKAKODU = 'B1' AND BAKIYE = -300")), 1);
         QCOMPARE(count(QStringLiteral("bankahareket"), QStringLiteral("BANKAKODU = 'B2' AND BAKIYE = 0")), 1);
         f->cxGrid1->sortBy(QStringLiteral("BANKABORC"), Qt::DescendingOrder);
-        QCOMPARE(shown(f->cxGrid1, "BAKIYE"), (QStringList{"1.000,00", "1.050,00", "750,00"}));
+        QCOMPARE(shown(f->cxGrid1, "BAKIYE_TOPLAM"), (QStringList{"1.000,00", "1.050,00", "750,00"}));
     }
 
     // Two boxes of one name: the list's movements of the second one list

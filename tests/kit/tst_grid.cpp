@@ -403,6 +403,85 @@ private slots:
         QCOMPARE(g.groupCount(), 2);
     }
 
+    // ------------------------------------------------------------ computed columns
+
+    void runningSumFollowsTheShownRows_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("expected"); // "name:row number:running sum", top to bottom
+        QTest::newRow("dataset order, empty amount counts 0")
+            << QString() << QStringList{"a:1:10,00", "b:2:6,00", "c:3:6,00", "d:4:8,50", "e:5:9,50"};
+        QTest::newRow("sorted by the user")
+            << QStringLiteral("sort") << QStringList{"e:1:1,00", "d:2:3,50", "c:3:3,50", "b:4:-0,50", "a:5:9,50"};
+        QTest::newRow("grid filter")
+            << QStringLiteral("filter") << QStringList{"a:1:10,00", "c:2:10,00", "e:3:11,00"};
+        QTest::newRow("filter on the dataset")
+            << QStringLiteral("datasetFilter") << QStringList{"b:1:-4,00", "d:2:-1,50"};
+        QTest::newRow("each group starts afresh")
+            << QStringLiteral("group") << QStringList{"b:1:-4,00", "d:2:-1,50", "a:3:10,00", "c:4:10,00", "e:5:11,00"};
+    }
+
+    void runningSumFollowsTheShownRows()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, expected);
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {{"a", "B", "10", 1, {}}, {"b", "A", "-4", 1, {}}, {"c", "B", "", 1, {}},
+                 {"d", "A", "2.5", 1, {}}, {"e", "B", "1", 1, {}}});
+        Grid g;
+        g.setDataset(&t);
+        g.setColumns({QStringLiteral("AD"), QStringLiteral("TUTAR")});
+        g.addComputedColumn(QStringLiteral("SIRA"), ComputedKind::RowNumber);
+        g.addComputedColumn(QStringLiteral("YURUYEN"), ComputedKind::RunningSum, QStringLiteral("Bakiye"), true,
+                            QStringLiteral("TUTAR"));
+        g.setDisplayFormat(QStringLiteral("YURUYEN"), QStringLiteral("0.00"));
+        if (how == u"sort") g.sortBy(QStringLiteral("AD"), Qt::DescendingOrder);
+        if (how == u"filter") g.setColumnFilter(QStringLiteral("DURUM"), QStringLiteral("B"));
+        if (how == u"datasetFilter") {
+            g.setFilterAppliesToDataset(true);
+            g.setColumnFilter(QStringLiteral("DURUM"), QStringLiteral("A"));
+        }
+        if (how == u"group") g.groupBy(QStringLiteral("DURUM"));
+        QStringList shown;
+        for (int r : g.orderedRows())
+            shown << QStringList{g.displayText(r, QStringLiteral("AD")), g.displayText(r, QStringLiteral("SIRA")),
+                                 g.displayText(r, QStringLiteral("YURUYEN"))}
+                         .join(u':');
+        QCOMPARE(shown, expected);
+        QCOMPARE(g.caption(QStringLiteral("YURUYEN")), QStringLiteral("Bakiye"));
+        QCOMPARE(g.model()->headerData(g.model()->columnOf(QStringLiteral("SIRA")), Qt::Horizontal, Qt::DisplayRole)
+                     .toString(),
+                 QString());
+    }
+
+    void runningSumFollowsEditsAndStaysOutOfSortAndFilter()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {{"a", "B", "10", 1, {}}, {"b", "A", "-4", 1, {}}, {"c", "B", "1", 1, {}}});
+        Grid g;
+        g.setDataset(&t);
+        g.addColumn(QStringLiteral("AD"));
+        g.addComputedColumn(QStringLiteral("YURUYEN"), ComputedKind::RunningSum, {}, true, QStringLiteral("TUTAR"));
+        QCOMPARE(g.displayText(2, QStringLiteral("YURUYEN")), QStringLiteral("7,00"));
+        t.first();
+        t.edit();
+        t["TUTAR"].setValue(QVariant::fromValue(Money::fromString(u"20")));
+        t.post();
+        QCOMPARE(g.displayText(2, QStringLiteral("YURUYEN")), QStringLiteral("17,00"));
+        // A list kept in its dataset's order offers neither sorting nor a
+        // filter on the columns it closes.
+        g.setUserSortable(false);
+        g.setFilterableColumns({QStringLiteral("DURUM")});
+        g.header()->sectionClicked(g.model()->columnOf(QStringLiteral("AD")));
+        QCOMPARE(g.sortField(), QString());
+        QVERIFY(!g.isColumnFilterable(QStringLiteral("AD")));
+        QVERIFY(!g.isColumnFilterable(QStringLiteral("YURUYEN")));
+        QVERIFY(g.isColumnFilterable(QStringLiteral("durum")));
+        std::unique_ptr<QMenu> menu(g.buildHeaderMenu(QStringLiteral("AD")));
+        for (QAction *a : menu->actions())
+            if (a->text().contains(QStringLiteral("Sırala"))) QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
+    }
+
     void columnChooserHidesAndShows()
     {
         MemTable t(QStringLiteral("t"), defs());
@@ -737,10 +816,10 @@ private slots:
                  {"d", "Pasif", "0.25", 1, {}}});
         Grid g;
         g.setDataset(&t);
-        g.setRunningSum(QStringLiteral("TUTAR"));
+        g.addComputedColumn(QStringLiteral("TOPLAM"), kit::ComputedKind::RunningSum, {}, true, QStringLiteral("TUTAR"));
         const auto shown = [&] {
             QStringList out;
-            for (int r : g.orderedRows()) out << g.displayText(r, QStringLiteral("TUTAR"));
+            for (int r : g.orderedRows()) out << g.displayText(r, QStringLiteral("TOPLAM"));
             return out;
         };
         QCOMPARE(shown(), (QStringList{"100,00", "69,50", "69,50", "69,75"}));
@@ -759,8 +838,8 @@ private slots:
         t["TUTAR"].setValue(QVariant::fromValue(Money::fromString(u"10")));
         t.post();
         QCOMPARE(shown(), (QStringList{"10,00", "-20,50", "-20,50", "-20,25"}));
-        const int col = g.model()->columnOf(QStringLiteral("TUTAR"));
-        QCOMPARE(g.model()->cellValue(3, col).value<Money>(), Money::fromString(u"-20.25"));
+        const int col = g.model()->columnOf(QStringLiteral("TOPLAM"));
+        QCOMPARE(g.model()->value(3, col).value<Money>(), Money::fromString(u"-20.25"));
     }
 
     // ------------------------------------------------------------ speed

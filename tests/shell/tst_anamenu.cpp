@@ -232,23 +232,6 @@ private slots:
         QVERIFY(w->Label17->styleSheet().contains(QStringLiteral("black")));
     }
 
-    void emailCheck_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("ok");
-        QTest::newRow("plain") << "a@b.co" << true;
-        QTest::newRow("no at") << "ab.co" << false;
-        QTest::newRow("at first") << "@b.co" << false;
-        QTest::newRow("dot first") << "a@.co" << false;
-        QTest::newRow("dot last") << "a@bco." << false;
-    }
-    void emailCheck()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, ok);
-        QCOMPARE(TAnaMenu_Frm::epostagecerli(text), ok);
-    }
-
     void exportItemsWriteTheirList_data()
     {
         QTest::addColumn<QString>("item");

@@ -16,12 +16,14 @@ public:
         if (!ds) return;
         for (const QString &field : grid.visibleColumns()) {
             const int l = m_model->columnOf(field);
-            if (l < 0) continue;
+            const FieldDef def = m_model->columnDef(l);
+            // A blank computed column holds only the buttons drawn over it.
+            if (l < 0 || (m_model->isComputed(l) && def.type == FieldType::String)) continue;
             const GridModel::ColumnSettings cs = m_model->settings(field);
             ExportColumn c;
             c.field = field;
             c.caption = m_model->caption(l);
-            c.type = ds->fieldDefs()[size_t(l)].type;
+            c.type = def.type;
             c.numberFormat = cs.pattern;
             c.asText = bool(cs.formatter);
             c.nullText = cs.nullText;
@@ -50,7 +52,7 @@ public:
     QVariant value(int line, int col) const override
     {
         const Line &l = m_lines[size_t(line)];
-        return l.row < 0 ? QVariant() : m_model->cellValue(l.row, m_logical[col]);
+        return l.row < 0 ? QVariant() : m_model->value(l.row, m_logical[col]);
     }
     QString text(int line, int col) const override
     {

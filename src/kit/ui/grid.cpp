@@ -230,8 +230,8 @@ int Grid::defaultWidth(int logical) const
     const int captionWidth = fm.horizontalAdvance(m_model->caption(logical)) + 28;
     // Wide enough for a typical value of the column's type.
     QString sample = QString(12, u'x');
-    if (m_ds && logical < m_ds->fieldCount()) {
-        const FieldDef &def = m_ds->fieldDefs()[size_t(logical)];
+    if (m_ds && logical < m_model->columnCount()) {
+        const FieldDef def = m_model->columnDef(logical);
         switch (def.type) {
         case FieldType::String: sample = QString(def.size > 0 ? qMin(def.size, 30) : 15, u'x'); break;
         case FieldType::Memo: sample = QString(30, u'x'); break;
@@ -362,6 +362,13 @@ void Grid::addColumn(const QString &field, const QString &caption, bool visible)
     applyColumns();
 }
 
+void Grid::addComputedColumn(const QString &name, ComputedKind kind, const QString &caption, bool visible,
+                             const QString &source)
+{
+    m_model->addComputedColumn(name, kind, source);
+    addColumn(name, caption, visible);
+}
+
 QStringList Grid::columns() const
 {
     QStringList out;
@@ -438,13 +445,6 @@ QString Grid::displayFormat(const QString &field) const { return m_model->settin
 void Grid::setFormatter(const QString &field, Formatter f)
 {
     m_model->updateSettings(field, [&](GridModel::ColumnSettings &s) { s.formatter = std::move(f); });
-}
-
-void Grid::setRunningSum(const QString &field, const QString &sourceField)
-{
-    m_model->updateSettings(field, [&](GridModel::ColumnSettings &s) {
-        s.runningSumOf = sourceField.isEmpty() ? field : sourceField;
-    });
 }
 
 void Grid::setNullText(const QString &field, const QString &text)
@@ -616,6 +616,18 @@ void Grid::setFilterRowVisible(bool on) { m_header->setFilterRowVisible(on); }
 bool Grid::isFilterRowVisible() const { return m_header->isFilterRowVisible(); }
 void Grid::setFilterAppliesToDataset(bool on) { m_model->setFilterAppliesToDataset(on); }
 
+void Grid::setFilterableColumns(const QStringList &fields)
+{
+    m_filterable = fields;
+    m_header->layoutEditors();
+}
+
+bool Grid::isColumnFilterable(const QString &field) const
+{
+    if (m_model->isComputed(m_model->columnOf(field))) return false;
+    return m_filterable.isEmpty() || m_filterable.contains(field, Qt::CaseInsensitive);
+}
+
 // ---------------------------------------------------------------- sort
 
 void Grid::sortBy(const QString &field, Qt::SortOrder order)
@@ -631,7 +643,7 @@ Qt::SortOrder Grid::sortOrder() const { return m_model->sortOrder(); }
 void Grid::onSectionClicked(int logical)
 {
     const QString field = m_model->fieldName(logical);
-    if (field.isEmpty()) return;
+    if (field.isEmpty() || !m_userSortable || m_model->isComputed(logical)) return;
     if (QApplication::keyboardModifiers() & Qt::ControlModifier) {
         clearSort();
     } else if (m_model->sortColumn() == logical) {
@@ -678,7 +690,8 @@ QMenu *Grid::buildHeaderMenu(const QString &field)
 {
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("gridHeaderMenu"));
-    const bool isColumn = !field.isEmpty() && indexOf(field) >= 0;
+    const bool isColumn = !field.isEmpty() && indexOf(field) >= 0 && !m_model->isComputed(m_model->columnOf(field));
+    const bool sortable = isColumn && m_userSortable;
     auto add = [&](const QString &text, bool enabled, auto fn) {
         QAction *a = menu->addAction(text);
         a->setEnabled(enabled);
@@ -688,9 +701,9 @@ QMenu *Grid::buildHeaderMenu(const QString &field)
         });
         return a;
     };
-    add(QStringLiteral("Artan Sırala"), isColumn, [this, field] { sortBy(field, Qt::AscendingOrder); });
-    add(QStringLiteral("Azalan Sırala"), isColumn, [this, field] { sortBy(field, Qt::DescendingOrder); });
-    add(QStringLiteral("Sıralamayı Kaldır"), m_model->sortColumn() >= 0, [this] { clearSort(); });
+    add(QStringLiteral("Artan Sırala"), sortable, [this, field] { sortBy(field, Qt::AscendingOrder); });
+    add(QStringLiteral("Azalan Sırala"), sortable, [this, field] { sortBy(field, Qt::DescendingOrder); });
+    add(QStringLiteral("Sıralamayı Kaldır"), m_userSortable && m_model->sortColumn() >= 0, [this] { clearSort(); });
     menu->addSeparator();
     add(QStringLiteral("Bu sütuna göre grupla"), isColumn && !sameField(field, groupField()),
         [this, field] { groupBy(field); });
@@ -825,7 +838,8 @@ bool Grid::restoreLayout()
         m_header->setFilterRowVisible(ini.value(Section, QStringLiteral("FilterRow")).trimmed() == QStringLiteral("1"));
     applyColumns();
     m_model->setGroupField(known(groupF) ? groupF : QString());
-    m_model->setSortField(known(sortF) ? sortF : QString(), desc ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (m_userSortable)
+        m_model->setSortField(known(sortF) ? sortF : QString(), desc ? Qt::DescendingOrder : Qt::AscendingOrder);
     updateGroupBar();
     m_userChanged = false;
     return true;

@@ -39,8 +39,9 @@ class GridGroupBar;
 //    in <appHome>/INI/<viewName>.INI, section "GridView". A column whose width
 //    neither the code nor a stored layout gives is sized to its header and
 //    content once, when the grid is first shown with its columns.
-// Columns are the fields of the dataset; setColumns()/addColumn() name the ones
-// the grid offers (every field when none is named).
+// Columns are the fields of the dataset, and computed columns (row number,
+// running sum, a blank place for buttons); setColumns()/addColumn() name the
+// ones the grid offers (every field when none is named).
 class Grid : public QWidget {
     Q_OBJECT
 public:
@@ -61,6 +62,10 @@ public:
     // Columns (by field name, case-insensitive)
     void setColumns(const QStringList &fields); // the grid's columns, in this order
     void addColumn(const QString &field, const QString &caption = {}, bool visible = true);
+    // A column the grid computes (see ComputedKind), added like addColumn.
+    // `source` is the number field a running sum adds up.
+    void addComputedColumn(const QString &name, ComputedKind kind, const QString &caption = {}, bool visible = true,
+                           const QString &source = {});
     QStringList columns() const;         // every grid column, in screen order
     QStringList visibleColumns() const;  // the shown ones, in screen order
     void setCaption(const QString &field, const QString &caption);
@@ -74,11 +79,6 @@ public:
     void setDisplayFormat(const QString &field, const QString &pattern);
     QString displayFormat(const QString &field) const;
     void setFormatter(const QString &field, Formatter f);
-    // The column shows, on each row, the sum of `sourceField` (empty: its own
-    // field) over that row and every row above it in the grid's order and
-    // filter, starting again under each group line; an empty value counts 0.
-    // The display format applies (",0.00" when none).
-    void setRunningSum(const QString &field, const QString &sourceField = {});
     void setNullText(const QString &field, const QString &text);
     void setColumnEditable(const QString &field, bool editable);
     void setReadOnly(bool on); // wins over the editable columns
@@ -115,8 +115,14 @@ public:
     // The filter also filters the dataset (its cursor, counts and reports); it
     // replaces any filter predicate the dataset had.
     void setFilterAppliesToDataset(bool on);
+    // Only these columns offer a filter (empty, the default: every field).
+    void setFilterableColumns(const QStringList &fields);
+    bool isColumnFilterable(const QString &field) const;
 
-    // Sorting
+    // Sorting. A list whose order is its dataset's can refuse the user's
+    // sorting (header clicks, header menu, a stored layout).
+    void setUserSortable(bool on) { m_userSortable = on; }
+    bool isUserSortable() const { return m_userSortable; }
     void sortBy(const QString &field, Qt::SortOrder order = Qt::AscendingOrder);
     void clearSort();
     QString sortField() const;
@@ -214,6 +220,8 @@ private:
     bool m_revealRow = false;
     bool m_autoSave = true;
     bool m_fitPending = true;
+    bool m_userSortable = true;
+    QStringList m_filterable;
     mutable bool m_userChanged = false;
     QString m_viewName;
 };

@@ -207,12 +207,16 @@ void GridModel::setSourceModel(DatasetModel *source)
             // and always changes the totals. The rebuild waits for the event loop:
             // the post may come from a cell editor that is still committing.
             connect(ds, &Dataset::rowChanged, this, [this](int) {
-                invalidateDerived();
+                m_summariesDirty = true;
                 emit summariesChanged();
-                // A changed value moves every running sum below it.
-                for (int c = 0; c < int(m_resolved.size()); ++c)
-                    if (isRunningSum(c) && !m_lines.empty()) emit dataChanged(index(0, c), index(int(m_lines.size()) - 1, c));
-                if (complexMapping()) scheduleRebuild();
+                if (complexMapping()) {
+                    scheduleRebuild();
+                } else if (!m_computed.empty() && !m_lines.empty()) {
+                    // A changed amount moves every running sum below it.
+                    m_computedDirty = true;
+                    const int first = fieldCount();
+                    emit dataChanged(index(0, first), index(int(m_lines.size()) - 1, columnCount() - 1));
+                }
             });
         }
     }
@@ -228,7 +232,7 @@ void GridModel::updateSettings(const QString &field, const std::function<void(Co
 {
     change(m_settings[key(field)]);
     resolveSettings();
-    invalidateDerived();
+    m_summariesDirty = true;
     const int col = columnOf(field);
     if (col >= 0) {
         emit headerDataChanged(Qt::Horizontal, col, col);
@@ -239,30 +243,137 @@ void GridModel::updateSettings(const QString &field, const std::function<void(Co
 
 void GridModel::resolveSettings()
 {
-    Dataset *ds = dataset();
-    const int n = ds ? ds->fieldCount() : 0;
+    const int n = columnCount();
     m_resolved.assign(size_t(n), ColumnSettings());
-    for (int c = 0; c < n; ++c) m_resolved[size_t(c)] = m_settings.value(key(ds->fieldDefs()[size_t(c)].name));
-    invalidateDerived();
+    for (int c = 0; c < n; ++c) m_resolved[size_t(c)] = m_settings.value(key(fieldName(c)));
+    m_summariesDirty = true;
+}
+
+int GridModel::fieldCount() const
+{
+    Dataset *ds = dataset();
+    return ds ? ds->fieldCount() : 0;
 }
 
 int GridModel::columnOf(const QString &field) const
 {
     Dataset *ds = dataset();
-    return ds && !field.isEmpty() ? ds->fieldIndex(field) : -1;
+    if (!ds || field.isEmpty()) return -1;
+    if (const int f = ds->fieldIndex(field); f >= 0) return f;
+    for (size_t i = 0; i < m_computed.size(); ++i)
+        if (m_computed[i].name.compare(field, Qt::CaseInsensitive) == 0) return ds->fieldCount() + int(i);
+    return -1;
 }
 
 QString GridModel::fieldName(int col) const
 {
     Dataset *ds = dataset();
-    return ds && col >= 0 && col < ds->fieldCount() ? ds->fieldDefs()[size_t(col)].name : QString();
+    if (!ds || col < 0) return {};
+    if (col < ds->fieldCount()) return ds->fieldDefs()[size_t(col)].name;
+    const Computed *c = computed(col);
+    return c ? c->name : QString();
 }
 
 QString GridModel::caption(int col) const
 {
     if (col >= 0 && col < int(m_resolved.size()) && !m_resolved[size_t(col)].caption.isEmpty())
         return m_resolved[size_t(col)].caption;
-    return fieldName(col);
+    // A computed column without a caption has an empty header.
+    return isComputed(col) ? QString() : fieldName(col);
+}
+
+// ---------------------------------------------------------------- computed columns
+
+void GridModel::addComputedColumn(const QString &name, ComputedKind kind, const QString &source)
+{
+    beginResetModel();
+    Computed c{name, kind, source};
+    if (kind == ComputedKind::RunningSum)
+        c.sumIndex = int(std::count_if(m_computed.begin(), m_computed.end(),
+                                       [](const Computed &o) { return o.kind == ComputedKind::RunningSum; }));
+    m_computed.push_back(c);
+    resolveSettings();
+    m_computedDirty = true;
+    endResetModel();
+}
+
+const GridModel::Computed *GridModel::computed(int col) const
+{
+    const int i = col - fieldCount();
+    return dataset() && i >= 0 && i < int(m_computed.size()) ? &m_computed[size_t(i)] : nullptr;
+}
+
+bool GridModel::isComputed(int col) const { return computed(col) != nullptr; }
+
+FieldDef GridModel::columnDef(int col) const
+{
+    Dataset *ds = dataset();
+    if (ds && col >= 0 && col < ds->fieldCount()) return ds->fieldDefs()[size_t(col)];
+    FieldDef def;
+    if (const Computed *c = computed(col)) {
+        def.name = c->name;
+        def.type = c->kind == ComputedKind::RowNumber    ? FieldType::Integer
+                   : c->kind == ComputedKind::RunningSum ? FieldType::Money
+                                                         : FieldType::String;
+    }
+    return def;
+}
+
+// One pass over the rows in the grid's order; a group starts its sums afresh.
+void GridModel::computeComputed() const
+{
+    m_computedDirty = false;
+    Dataset *ds = dataset();
+    const int n = ds && ds->isActive() ? ds->recordCount() : 0;
+    m_position.assign(size_t(n), -1);
+    m_running.clear();
+    m_runningOverflow.clear();
+    std::vector<int> sources;
+    for (const Computed &c : m_computed) {
+        if (c.kind != ComputedKind::RunningSum) continue;
+        sources.push_back(ds ? ds->fieldIndex(c.source) : -1);
+        m_running.emplace_back(size_t(n));
+        m_runningOverflow.emplace_back(size_t(n), false);
+    }
+    std::vector<Money> sums(sources.size());
+    std::vector<bool> overflow(sources.size(), false);
+    size_t nextGroup = 0;
+    for (size_t i = 0; i < m_order.size(); ++i) {
+        const int r = m_order[i];
+        m_position[size_t(r)] = int(i);
+        if (nextGroup < m_groups.size() && int(i) == m_groups[nextGroup].start) {
+            std::fill(sums.begin(), sums.end(), Money());
+            std::fill(overflow.begin(), overflow.end(), false);
+            ++nextGroup;
+        }
+        for (size_t s = 0; s < sources.size(); ++s) {
+            if (sources[s] >= 0 && !overflow[s]) {
+                const QVariant v = ds->valueAt(r, sources[s]);
+                try {
+                    if (!isNullValue(v)) sums[s] += moneyFromVariant(v);
+                } catch (const MoneyOverflow &) {
+                    overflow[s] = true;   // shown as such down to the group's end
+                }
+            }
+            m_running[s][size_t(r)] = sums[s];
+            m_runningOverflow[s][size_t(r)] = overflow[s];
+        }
+    }
+}
+
+QVariant GridModel::value(int datasetRow, int col) const
+{
+    Dataset *ds = dataset();
+    if (!ds || datasetRow < 0 || datasetRow >= ds->recordCount()) return {};
+    if (col < ds->fieldCount()) return ds->valueAt(datasetRow, col);
+    const Computed *c = computed(col);
+    if (!c || c->kind == ComputedKind::Blank) return {};
+    if (m_computedDirty) computeComputed();
+    const size_t r = size_t(datasetRow);
+    if (r >= m_position.size() || m_position[r] < 0) return {};
+    if (c->kind == ComputedKind::RowNumber) return qint64(m_position[r]) + 1;
+    if (m_runningOverflow[size_t(c->sumIndex)][r]) return {};
+    return QVariant::fromValue(m_running[size_t(c->sumIndex)][r]);
 }
 
 void GridModel::setReadOnly(bool on)
@@ -282,66 +393,21 @@ bool GridModel::hasEditableColumns() const
 
 QString GridModel::cellText(int col, const QVariant &value) const
 {
-    Dataset *ds = dataset();
-    if (!ds || col < 0 || col >= ds->fieldCount() || col >= int(m_resolved.size())) return {};
-    return formatCell(m_resolved[size_t(col)], ds->fieldDefs()[size_t(col)], value);
+    if (!dataset() || col < 0 || col >= int(m_resolved.size())) return {};
+    return formatCell(m_resolved[size_t(col)], columnDef(col), value);
 }
 
 QString GridModel::displayText(int datasetRow, int col) const
 {
-    Dataset *ds = dataset();
-    if (!ds) return {};
-    if (!isRunningSum(col)) return cellText(col, ds->valueAt(datasetRow, col));
-    const ColumnSettings &cs = m_resolved[size_t(col)];
-    const QVariant v = cellValue(datasetRow, col);
-    if (cs.formatter) return cs.formatter(v);
-    return formatNumber(v.value<Money>(), cs.pattern.isEmpty() ? QStringLiteral(",0.00") : cs.pattern);
-}
-
-bool GridModel::isRunningSum(int col) const
-{
-    return col >= 0 && col < int(m_resolved.size()) && !m_resolved[size_t(col)].runningSumOf.isEmpty();
-}
-
-QVariant GridModel::cellValue(int datasetRow, int col) const
-{
-    Dataset *ds = dataset();
-    if (!ds) return {};
-    if (!isRunningSum(col)) return ds->valueAt(datasetRow, col);
-    if (m_runningDirty) computeRunningSums();
-    const auto it = m_runningSums.constFind(col);
-    if (it == m_runningSums.constEnd() || datasetRow < 0 || datasetRow >= int(it->size())) return QVariant::fromValue(Money());
-    return QVariant::fromValue((*it)[size_t(datasetRow)]);
-}
-
-// One pass over the rows in the grid's order and filter; each group starts
-// again from zero. An empty value counts 0.
-void GridModel::computeRunningSums() const
-{
-    m_runningDirty = false;
-    m_runningSums.clear();
-    Dataset *ds = dataset();
-    if (!ds || !ds->isActive()) return;
-    for (int c = 0; c < int(m_resolved.size()); ++c) {
-        if (!isRunningSum(c)) continue;
-        const int source = columnOf(m_resolved[size_t(c)].runningSumOf);
-        if (source < 0) continue;
-        std::vector<Money> sums(size_t(ds->recordCount()));
-        const auto run = [&](size_t from, size_t to) {
-            Money total;
-            for (size_t i = from; i < to; ++i) {
-                const int r = m_order[i];
-                total += moneyFromVariant(ds->valueAt(r, source));
-                sums[size_t(r)] = total;
-            }
-        };
-        if (m_groupCol >= 0) {
-            for (const Group &g : m_groups) run(size_t(g.start), size_t(g.start + g.count));
-        } else {
-            run(0, m_order.size());
-        }
-        m_runningSums.insert(c, std::move(sums));
+    if (!dataset()) return {};
+    const QVariant v = value(datasetRow, col);
+    if (!v.isValid()) {
+        const Computed *c = computed(col);
+        if (c && c->kind == ComputedKind::RunningSum && m_position.size() > size_t(datasetRow)
+            && m_position[size_t(datasetRow)] >= 0)
+            return QStringLiteral("Taşma");
     }
+    return cellText(col, v);
 }
 
 // ---------------------------------------------------------------- filter
@@ -473,6 +539,8 @@ void GridModel::recompute()
     const int n = ds && ds->isActive() ? ds->recordCount() : 0;
     m_sortCol = columnOf(m_sortField);
     m_groupCol = columnOf(m_groupField);
+    if (isComputed(m_sortCol)) m_sortCol = -1;
+    if (isComputed(m_groupCol)) m_groupCol = -1;
     m_order.clear();
     m_order.reserve(size_t(n));
     m_groups.clear();
@@ -520,7 +588,8 @@ void GridModel::recompute()
         }
     }
     rebuildLines();
-    invalidateDerived();
+    m_summariesDirty = true;
+    m_computedDirty = true;
 }
 
 void GridModel::rebuildLines()
@@ -729,7 +798,7 @@ QString GridModel::summaryText(int col) const
     if (kind == SummaryKind::None) return {};
     const QVariant v = summaryValue(col);
     const ColumnSettings &cs = m_resolved[size_t(col)];
-    const FieldDef &def = dataset()->fieldDefs()[size_t(col)];
+    const FieldDef def = columnDef(col);
     const QString &pattern = cs.summaryPattern;
     switch (kind) {
     case SummaryKind::Count:
@@ -759,7 +828,7 @@ int GridModel::rowCount(const QModelIndex &parent) const
 
 int GridModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !m_source ? 0 : m_source->columnCount();
+    return parent.isValid() || !m_source || !dataset() ? 0 : m_source->columnCount() + int(m_computed.size());
 }
 
 QVariant GridModel::data(const QModelIndex &index, int role) const
@@ -783,16 +852,20 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::FontRole:
         if (m_cellStyle) return m_cellStyle(line.row, index.column(), role);
         return {};
-    default: return m_source->data(m_source->index(line.row, index.column()), role);
+    default:
+        if (isComputed(index.column())) {
+            const FieldType t = columnDef(index.column()).type;
+            if (role == Qt::TextAlignmentRole && t != FieldType::String) return int(Qt::AlignRight | Qt::AlignVCenter);
+            return {};
+        }
+        return m_source->data(m_source->index(line.row, index.column()), role);
     }
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const
 {
-    if (role != Qt::DisplayRole) return {};
-    if (o == Qt::Horizontal) return caption(section);
-    // Row numbers: the line's position, none on a group line.
-    return groupOfLine(section) >= 0 ? QVariant() : QVariant(section + 1);
+    if (o == Qt::Horizontal && role == Qt::DisplayRole) return caption(section);
+    return {};
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const

@@ -11,18 +11,27 @@
 
 #include "kit/db/dataset.h"
 #include "kit/db/datasetmodel.h"
+#include "kit/text/money.h"
 
 namespace kit {
 
 enum class SummaryKind { None, Sum, Count, Min, Max, Avg };
+
+// A column the grid works out from the rows it shows instead of reading a field.
+enum class ComputedKind {
+    RowNumber,  // the row's position in the grid's order, from 1
+    RunningSum, // a number field added up over the rows down to this one
+    Blank,      // nothing: room for buttons drawn by a delegate
+};
 
 // What the grid shows of a dataset, without copying a row: the dataset's rows
 // that pass the column filters, in the grid's sort order, optionally grouped by
 // one column. The model keeps only index vectors; every cell is read from the
 // dataset (through the DatasetModel) when it is asked for.
 //
-// Columns are the dataset's fields (logical column = field index); which of them
-// the grid shows, and in what order, is the header's business.
+// Columns are the dataset's fields (logical column = field index), then the
+// computed columns; which of them the grid shows, and in what order, is the
+// header's business.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -47,8 +56,6 @@ public:
         SummaryKind summary = SummaryKind::None;
         QString summaryPattern;
         QString filter;
-        // Set: the column shows the running sum of this field instead of its own value.
-        QString runningSumOf;
     };
 
     explicit GridModel(QObject *parent = nullptr);
@@ -62,8 +69,21 @@ public:
     ColumnSettings settings(const QString &field) const { return m_settings.value(key(field)); }
     void updateSettings(const QString &field, const std::function<void(ColumnSettings &)> &change);
     QString caption(int col) const;
-    int columnOf(const QString &field) const; // -1 when the dataset has no such field
+    int columnOf(const QString &field) const; // -1 when neither a field nor a computed column
     QString fieldName(int col) const;
+
+    // A computed column after the fields. A running sum takes `source` (a
+    // number field; a null counts 0) in one pass over the rows in the grid's
+    // filter and order, and starts again at each group. Computed columns are
+    // neither sorted, grouped nor filtered by.
+    void addComputedColumn(const QString &name, ComputedKind kind, const QString &source = {});
+    bool isComputed(int col) const;
+    // The field's definition, or the computed column's (a row number is an
+    // Integer, a running sum Money, a blank column String).
+    FieldDef columnDef(int col) const;
+    // The field's value, or the computed one (a running sum beyond what Money
+    // holds is null and shows as "Taşma").
+    QVariant value(int datasetRow, int col) const;
 
     void setReadOnly(bool on);
     bool isReadOnly() const { return m_readOnly; }
@@ -73,9 +93,6 @@ public:
     // The text a cell shows for a value (formats applied).
     QString cellText(int col, const QVariant &value) const;
     QString displayText(int datasetRow, int col) const;
-    // The value a cell shows: a running-sum column's sum (Money), else the row's value.
-    QVariant cellValue(int datasetRow, int col) const;
-    bool isRunningSum(int col) const;
 
     // Filtering. In dataset mode the filter becomes the dataset's own filter
     // predicate (its recordCount, cursor and reports see the filtered rows);
@@ -156,8 +173,15 @@ private:
     void buildKeys(int col, std::vector<SortKey> &keys) const;
     void installDatasetFilter();
     void computeSummaries() const;
-    void computeRunningSums() const;
-    void invalidateDerived() const { m_summariesDirty = m_runningDirty = true; }
+    void computeComputed() const;
+    int fieldCount() const;
+    struct Computed {
+        QString name;
+        ComputedKind kind;
+        QString source;
+        int sumIndex = -1; // into m_running for a running sum
+    };
+    const Computed *computed(int col) const;
 
     QPointer<DatasetModel> m_source;
     QHash<QString, ColumnSettings> m_settings;
@@ -187,8 +211,12 @@ private:
     mutable bool m_summariesDirty = true;
     mutable std::vector<QVariant> m_summaries;
     mutable std::vector<bool> m_summaryOverflow;   // a sum beyond what Money holds
-    mutable bool m_runningDirty = true;
-    mutable QHash<int, std::vector<Money>> m_runningSums;   // by column: sum by dataset row
+
+    std::vector<Computed> m_computed;
+    mutable bool m_computedDirty = true;
+    mutable std::vector<int> m_position;                  // by dataset row: place in m_order
+    mutable std::vector<std::vector<Money>> m_running;    // by running-sum column, by dataset row
+    mutable std::vector<std::vector<bool>> m_runningOverflow;
 };
 
 // Turkish collation key: two texts compare with this key exactly as

@@ -235,7 +235,7 @@ void GridHeader::layoutEditors()
     const int top = viewport()->height() - h;
     for (int l = 0; l < m_edits.size(); ++l) {
         QLineEdit *e = m_edits[l];
-        if (isSectionHidden(l) || sectionSize(l) <= 0) {
+        if (isSectionHidden(l) || sectionSize(l) <= 0 || !m_grid->isColumnFilterable(m_grid->model()->fieldName(l))) {
             e->hide();
             continue;
         }

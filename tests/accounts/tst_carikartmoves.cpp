@@ -1,0 +1,100 @@
+// The customer card's movement list: its columns, the running balance in
+// date order and under the "İşlem Türü" filter, due dates, colours, the
+// footer and the list's export.
+#include "accounts/carikartform.h"
+#include "data/datamodule1.h"
+#include "kit/db/connection.h"
+#include "kit/db/sqlquery.h"
+#include "kit/ui/grid.h"
+#include "shell/gonderyolform.h"
+#include "shell/gridrows.h"
+#include "support/cardfixture.h"
+#include "support/testdb.h"
+
+#include <QColor>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTest>
+
+class TestCariKartMoves : public QObject {
+    Q_OBJECT
+    testsupport::CardFixture fixture;
+
+    kit::Connection &db() { return fixture.db(); }
+
+    static QStringList column(const kit::Grid &g, const QString &field)
+    {
+        QStringList out;
+        for (int r : g.orderedRows()) out << g.displayText(r, field);
+        return out;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(fixture.start().isEmpty(), "database"); }
+    void cleanupTestCase() { fixture.finish(); }
+
+    void movementsWithRunningBalance()
+    {
+        fixture.empty({"hesaphareket"});
+        // Two rows of one day keep the order they were written in; an empty
+        // amount adds nothing.
+        db().runScript(QStringLiteral(
+            "INSERT INTO hesaphareket (HESAPREFNO, TARIH, SAAT, ISLEMTURU, DURUM, BORC, ALACAK, BAKIYE, VADETARIHI) VALUES "
+            "('M1', '2026-01-05', '10:00', 'Satış Faturası', 'B', 1500, 0, 1500, '2026-02-05'),"
+            "('M1', '2026-01-05', '11:00', 'Tahsilat', 'A', 0, 30, -30, '1899-12-30'),"
+            "('M1', '2026-01-03', '09:00', 'Borç Dekont', 'B', 20, 0, 20, '1899-12-30'),"
+            "('M1', '2026-01-10', '12:00', 'Tahsilat', 'A', 0, 50, NULL, '1899-12-30'),"
+            "('M2', '2026-01-04', '12:00', 'Tahsilat', 'A', 0, 70, -70, '1899-12-30');"));
+        auto card = std::make_unique<TCariKart_Frm>();
+        kit::SqlQuery *moves = DataModule1->sqlhesaphareket;
+        moves->close();
+        moves->setSql(QStringLiteral("Select * from hesaphareket\nWhere HESAPREFNO=:HESAPREFNO\norder by TARIH,SN"));
+        moves->setParam(QStringLiteral("HESAPREFNO"), QStringLiteral("M1"));
+        moves->open();
+        kit::Grid &g = *card->hesaphareketgrid;
+
+        QStringList captions;
+        for (const QString &f : g.visibleColumns()) captions << g.caption(f);
+        QCOMPARE(captions, (QStringList{"SIRANO", "Durum", "Tarih", "Vade", "İşlem Türü", "Ödeme", "İşlem No", "Plaka",
+                                        "Açıklama", "Borç", "Alacak", "TotalBakiye", "Column2", "SAAT"}));
+        QCOMPARE(g.model()->headerData(g.model()->columnOf(QStringLiteral("TotalBakiye")), Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QString());
+        QVERIFY(!g.columns().contains(QStringLiteral("BAKIYE")));   // not even in the column chooser
+        // The row buttons sit in their own column, wherever the opened fields put it.
+        const auto delegateOf = [&g](const char *f) {
+            return g.view()->itemDelegateForColumn(g.model()->columnOf(QString::fromLatin1(f)));
+        };
+        QVERIFY(qobject_cast<shell::ButtonColumn *>(delegateOf("Column2")));
+        QVERIFY(!delegateOf("ISLEMTURU"));
+
+        QCOMPARE(column(g, QStringLiteral("SIRANO")), (QStringList{"1", "2", "3", "4"}));
+        QCOMPARE(column(g, QStringLiteral("ISLEMTURU")),
+                 (QStringList{"Borç Dekont", "Satış Faturası", "Tahsilat", "Tahsilat"}));
+        QCOMPARE(column(g, QStringLiteral("TotalBakiye")), (QStringList{"20,00", "1520,00", "1490,00", "1490,00"}));
+        QCOMPARE(column(g, QStringLiteral("Column1")), (QStringList{"20,00", "1.520,00", "1.490,00", "1.490,00"}));
+        QCOMPARE(column(g, QStringLiteral("VADETARIHI")), (QStringList{"", "05.02.2026", "", ""}));
+        QCOMPARE(g.summaryText(QStringLiteral("BORC")), QStringLiteral("1.520,00 TL"));
+        const int durum = g.model()->columnOf(QStringLiteral("DURUM"));
+        QCOMPARE(g.model()->index(0, durum).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 205, 102));
+        QCOMPARE(g.model()->index(2, durum).data(Qt::ForegroundRole).value<QColor>(), QColor(205, 102, 0));
+
+        // Only the kind of posting filters, and the balance follows the rows shown.
+        QVERIFY(g.isColumnFilterable(QStringLiteral("ISLEMTURU")));
+        QVERIFY(!g.isColumnFilterable(QStringLiteral("ACIKLAMA")));
+        g.setColumnFilter(QStringLiteral("ISLEMTURU"), QStringLiteral("tahsilat"));
+        QCOMPARE(moves->recordCount(), 2);
+        QCOMPARE(column(g, QStringLiteral("TotalBakiye")), (QStringList{"-30,00", "-30,00"}));
+        QCOMPARE(column(g, QStringLiteral("SIRANO")), (QStringList{"1", "2"}));
+        g.clearFilters();
+
+        // The date order stays: a header click does not sort.
+        emit g.header()->sectionClicked(g.model()->columnOf(QStringLiteral("BORC")));
+        QCOMPARE(g.sortField(), QString());
+        QCOMPARE(column(g, QStringLiteral("SIRANO")).size(), 4);
+        QVERIFY(g.layoutFilePath().endsWith(QStringLiteral("INI/hesaphareketgrid.INI")));
+        QCOMPARE(Tgonderyolfrm::registeredGrid(Tgonderyolfrm::exportCode(14)->gridName), &g);
+    }
+};
+
+ARVELON_DB_TEST_MAIN(TestCariKartMoves)
+#include "tst_carikartmoves.moc"
