@@ -599,12 +599,15 @@ QString Grid::columnFilter(const QString &field) const { return m_model->setting
 
 void Grid::clearFilters()
 {
+    // Every column of the model, shown or not: a filter may stand on a field
+    // the grid does not show.
     bool any = false;
-    for (const Column &c : std::as_const(m_columns)) {
-        if (m_model->settings(c.field).filter.isEmpty()) continue;
+    for (int col = 0; col < m_model->columnCount(); ++col) {
+        const QString field = m_model->fieldName(col);
+        if (field.isEmpty() || m_model->settings(field).filter.isEmpty()) continue;
         any = true;
-        m_model->updateSettings(c.field, [](GridModel::ColumnSettings &s) { s.filter.clear(); });
-        m_header->setFilterText(m_model->columnOf(c.field), QString());
+        m_model->updateSettings(field, [](GridModel::ColumnSettings &s) { s.filter.clear(); });
+        m_header->setFilterText(col, QString());
     }
     if (!any) return;
     m_filterTimer->stop();
