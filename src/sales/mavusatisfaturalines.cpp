@@ -12,7 +12,7 @@
 #include "kit/text/switches.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "sales/accountpickhandover.h"
+#include "accounts/hesapsecfrm.h"
 #include "sales/amountdiscount.h"
 #include "sales/efaturaonayform.h"
 #include "sales/invoiceaccount.h"
@@ -372,7 +372,10 @@ void Tmavusatisfaturafrm::cxDBButtonEdit1PropertiesButtonClick()
 {
     cxPageControl1->setCurrentIndex(0);
     cxPageControl2->setCurrentIndex(AccountPage);
-    accountpick::open(SalesMode);
+    auto *picker = new Thesapsecfrm(this);
+    picker->islemdurum = SalesMode;
+    picker->listAll();
+    picker->showModal();
     hesapBilgisiOku();
 }
 

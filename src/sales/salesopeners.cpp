@@ -1,7 +1,7 @@
 #include "sales/salesopeners.h"
 
 #include "data/datamodule2.h"
-#include "sales/accountpickhandover.h"
+#include "accounts/hesapsecfrm.h"
 #include "sales/amountdiscount.h"
 #include "sales/mavusatisfaturaform.h"
 #include "sales/stokfiyatform.h"
@@ -13,8 +13,9 @@ void registerSalesOpeners()
 
     // The pickers write into the invoice that opened them: the one open now.
     const QString mode = QStringLiteral("SFATURA");
-    accountpick::registerHandOver(mode, [](kit::Dataset &account) {
-        if (mavusatisfaturafrm) mavusatisfaturafrm->hesapSecildi(account);
+    Thesapsecfrm::registerHandOver(mode, [](Thesapsecfrm &picker, const accounts::PickedAccount &) {
+        if (mavusatisfaturafrm) mavusatisfaturafrm->hesapSecildi(*picker.sqlmusteri);
+        return true;
     });
     Tstokfiyatfrm::registerHandOver(mode, [](kit::Money price) {
         if (mavusatisfaturafrm) mavusatisfaturafrm->fiyatSecildi(price);

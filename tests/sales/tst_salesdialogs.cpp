@@ -5,7 +5,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
-#include "sales/accountpickhandover.h"
+#include "accounts/hesapsecfrm.h"
 #include "sales/efaturaonayform.h"
 #include "sales/stokfiyatform.h"
 #include "shell/menuregistry.h"
@@ -103,9 +103,9 @@ private slots:
                              QStringLiteral("Select * from hesapkart Where HESAP_KODU=:K"));
         chosen.setParam(QStringLiteral("K"), code);
         chosen.open();
-        const accountpick::HandOver handOver = accountpick::handOver(QStringLiteral("SFATURA"));
-        QVERIFY(handOver);
-        handOver(chosen);
+        // The account picker hands its chosen row to the invoice open now.
+        QVERIFY(Thesapsecfrm::hasHandOver(QStringLiteral("SFATURA")));
+        f->hesapSecildi(chosen);
 
         QCOMPARE(f->HESAP_KODU, code);
         QCOMPARE(header("HESAP_KODU").asString(), code);
