@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -122,6 +123,35 @@ void pickerBenchmark(benchmark::State &state, QString text, bool all)
 
 } // namespace
 
+// A new account through the one insert (number drawn inside its transaction),
+// beside the same three statements bare in one transaction: the series row
+// locked and raised, the account inserted.
+void createAccountBenchmark(benchmark::State &state, bool bare)
+{
+    kit::Connection &conn = DataModule1->baglanti1;
+    int n = 0;
+    for (auto _ : state) {
+        accounts::AccountRecord rec;
+        rec.name = QStringLiteral("Ölçüm Müşterisi %1").arg(++n);
+        rec.registered = QDate::currentDate();
+        if (!bare) {
+            benchmark::DoNotOptimize(accounts::createAccount(conn, rec));
+            continue;
+        }
+        kit::Transaction tx(conn);
+        QSqlQuery q = conn.exec(QStringLiteral("SELECT SN, COALESCE(HESAPREFNO, 0) FROM parametreler ORDER BY SN LIMIT 1 FOR UPDATE"));
+        q.next();
+        const qint64 next = q.value(1).toLongLong() + 1;
+        conn.exec(QStringLiteral("UPDATE parametreler SET HESAPREFNO = :N WHERE SN = :SN"), {next, q.value(0)});
+        const QString code = QStringLiteral("B%1").arg(next, 9, 10, QLatin1Char('0'));
+        conn.execNamed(QStringLiteral("INSERT INTO hesapkart (HESAP_ADI, DURUM, KAYIT_TARIH, HESAP_KODU, HESAPREFNO) "
+                                      "VALUES (:A, :D, :T, :K, :R)"),
+                       {{QStringLiteral("A"), rec.name}, {QStringLiteral("D"), rec.status},
+                        {QStringLiteral("T"), rec.registered}, {QStringLiteral("K"), code}, {QStringLiteral("R"), code}});
+        tx.commit();
+    }
+}
+
 int main(int argc, char **argv)
 {
     bool printSql = false;
@@ -171,6 +201,9 @@ int main(int argc, char **argv)
                                            [name](benchmark::State &st) { pickerBenchmark(st, name, false); }));
     configure(benchmark::RegisterBenchmark("picker/search_address",
                                            [district](benchmark::State &st) { pickerBenchmark(st, district, false); }));
+    configure(benchmark::RegisterBenchmark("account/create", [](benchmark::State &st) { createAccountBenchmark(st, false); }));
+    configure(benchmark::RegisterBenchmark("account/create_bare_statements",
+                                           [](benchmark::State &st) { createAccountBenchmark(st, true); }));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DataModule2;
