@@ -1,13 +1,11 @@
 #include "accounts/accountpicker.h"
 
+#include "data/datamodule1.h"
 #include "kit/db/connection.h"
 #include "kit/db/dataset.h"
 #include "kit/db/retry.h"
-#include "kit/io/inifile.h"
-#include "kit/ui/application.h"
 #include "stock/stockledger.h"
 
-#include <QDir>
 
 namespace accounts {
 
@@ -38,8 +36,11 @@ PickedAccount PickedAccount::fromRow(kit::Dataset &h)
 
 QString fallbackInvoiceEmail()
 {
-    kit::IniFile ini(QDir(kit::appHome()).filePath(QStringLiteral("INI/Ayar.ini")));
-    return ini.load() ? ini.value(QStringLiteral("EFatura"), QStringLiteral("EPosta")).trimmed() : QString();
+    if (!DataModule1) return {};
+    kit::Dataset *p = DataModule1->parametreler;
+    if (!p->isActive()) TDataModule1::reopen(p);
+    p->first();
+    return p->isEmpty() ? QString() : p->fieldByName(QStringLiteral("E_FIRMAMAIL")).asString().trimmed();
 }
 
 namespace {

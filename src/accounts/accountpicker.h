@@ -46,8 +46,9 @@ struct PickedAccount {
     bool hasTaxNo() const { return !taxNo.trimmed().isEmpty(); }
 };
 
-// The address e-invoices go to when the account has none (INI/Ayar.ini,
-// section "EFatura", key "EPosta"; empty when not set).
+// The address e-invoices go to when the account has none: the company's own
+// e-invoice address in the settings row (E_FIRMAMAIL), the same for every
+// workstation; empty when not set.
 QString fallbackInvoiceEmail();
 
 // The sales invoice's header buffer (DataModule2's faturaust) takes the

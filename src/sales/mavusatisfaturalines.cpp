@@ -15,7 +15,7 @@
 #include "accounts/hesapsecfrm.h"
 #include "sales/amountdiscount.h"
 #include "sales/efaturaonayform.h"
-#include "sales/invoiceaccount.h"
+#include "accounts/accountpicker.h"
 #include "sales/invoicerows.h"
 #include "sales/stokfiyatform.h"
 #include "sales/tutariskform.h"
@@ -383,10 +383,10 @@ void Tmavusatisfaturafrm::cxDBButtonEdit1Exit() { HESAP_KODU = cxDBButtonEdit1->
 
 void Tmavusatisfaturafrm::hesapSecildi(kit::Dataset &account)
 {
-    const sales::InvoiceAccount a = sales::InvoiceAccount::fromRow(account);
+    const accounts::PickedAccount a = accounts::PickedAccount::fromRow(account);
     try {
-        sales::takeInvoiceAccount(header(), a, QDate::currentDate(), QTime::currentTime(),
-                                  sales::eInvoiceFallbackMail());
+        accounts::fillSalesInvoiceHeader(header(), a, QDate::currentDate(), QTime::currentTime(),
+                                         accounts::fallbackInvoiceEmail());
     } catch (const std::exception &e) {
         Msg::dbError(e);
         return;
