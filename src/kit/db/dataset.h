@@ -1,4 +1,5 @@
 #pragma once
+#include "kit/db/rowstore.h"
 #include "kit/text/numbers.h"
 
 #include <QDate>
@@ -10,8 +11,6 @@
 #include <QVector>
 #include <functional>
 #include <optional>
-
-#include "kit/db/rowstore.h"
 #include <vector>
 
 namespace kit {
