@@ -2,6 +2,10 @@
 
 #include "kit/text/money.h"
 
+#include <QtEndian>
+
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace kit {
@@ -9,12 +13,14 @@ namespace {
 
 using Cell = RowStore::Cell;
 
-// A record starts with the offsets of every eighth cell (cells 8, 16, ...),
-// so a read walks at most seven cells. An offset that does not fit is
+// A record starts with the offsets of every fourth cell (cells 4, 8, ...),
+// so a read walks at most three cells. An offset that does not fit is
 // NoMark and the walk starts at an earlier mark.
-constexpr int MarkEvery = 8;
+constexpr int MarkEvery = 4;
 constexpr quint16 NoMark = 0xFFFF;
-constexpr unsigned LongBlock = 15;   // low nibble of a text or byte cell whose size follows as a varint
+// Every cell is its tag and `low` bytes, except text and bytes of this size
+// or more, whose size follows the tag as a varint.
+constexpr unsigned LongBlock = 15;
 constexpr qint64 MsecsPerDay = 86400000;
 constexpr qsizetype FirstChunk = 1024;
 constexpr qsizetype LargestChunk = 1 << 20;
@@ -38,22 +44,18 @@ quint64 readVarint(const char *&p)
 // The cell after the one at p.
 const char *skip(const char *p)
 {
-    const auto tag = quint8(*p);
-    const unsigned low = tag & 15;
-    if (kindOf(tag) == Cell::Bool || kindOf(tag) == Cell::Null) return p + 1;
-    if (low == LongBlock && isBlock(kindOf(tag))) {
-        ++p;
-        const quint64 size = readVarint(p);
-        return p + size;
-    }
-    return p + 1 + low;
+    const unsigned low = quint8(*p) & 15;
+    if (low != LongBlock) return p + 1 + low;
+    ++p;
+    const quint64 size = readVarint(p);
+    return p + size;
 }
 
 quint64 readUnsigned(const char *p, unsigned bytes)
 {
     quint64 v = 0;
-    for (unsigned i = 0; i < bytes; ++i) v |= quint64(quint8(p[i])) << (8 * i);
-    return v;
+    std::memcpy(&v, p, bytes);
+    return qFromLittleEndian(v);
 }
 
 qint64 unzigzag(quint64 v) { return qint64(v >> 1) ^ -qint64(v & 1); }
@@ -91,7 +93,7 @@ void RowStore::clear(int columns)
     m_nextChunk = FirstChunk;
     m_live = m_dead = 0;
     m_others.clear();
-    m_build.clear();
+    m_buildSize = 0;
     m_built = 0;
 }
 
@@ -99,48 +101,70 @@ void RowStore::clear(int columns)
 
 void RowStore::beginRow()
 {
-    m_build.assign(size_t(markCount(m_columns)) * sizeof(quint16), char(0));
+    m_buildSize = 0;
+    std::memset(room(qsizetype(markCount(m_columns)) * qsizetype(sizeof(quint16))), 0xFF,
+                size_t(markCount(m_columns)) * sizeof(quint16));
     m_built = 0;
 }
 
-void RowStore::putTag(Cell kind, unsigned low)
+char *RowStore::room(qsizetype n)
 {
-    if (m_built > 0 && m_built % MarkEvery == 0) {
-        const size_t at = m_build.size();
-        const quint16 mark = at < NoMark ? quint16(at) : NoMark;
-        std::memcpy(m_build.data() + (m_built / MarkEvery - 1) * sizeof(quint16), &mark, sizeof mark);
+    if (m_buildSize + n > m_buildCapacity) {
+        const qsizetype capacity = std::max<qsizetype>({256, m_buildCapacity * 2, m_buildSize + n});
+        auto grown = std::make_unique<char[]>(size_t(capacity));
+        if (m_buildSize) std::memcpy(grown.get(), m_build.get(), size_t(m_buildSize));
+        m_build = std::move(grown);
+        m_buildCapacity = capacity;
     }
-    m_build.push_back(char((unsigned(kind) << 4) | low));
+    char *at = m_build.get() + m_buildSize;
+    m_buildSize += n;
+    return at;
+}
+
+// Room for the next cell, its tag written; marks the cell when a mark falls on it.
+char *RowStore::putTag(Cell kind, unsigned low, qsizetype payload)
+{
+    if (m_built > 0 && m_built % MarkEvery == 0 && m_buildSize < NoMark) {
+        const auto mark = quint16(m_buildSize);
+        std::memcpy(m_build.get() + (m_built / MarkEvery - 1) * qsizetype(sizeof mark), &mark, sizeof mark);
+    }
     ++m_built;
+    char *p = room(1 + payload);
+    *p = char((unsigned(kind) << 4) | low);
+    return p + 1;
 }
 
 void RowStore::putUnsigned(Cell kind, quint64 v)
 {
     if (m_built >= m_columns) return;
-    unsigned bytes = 0;
-    for (quint64 rest = v; rest; rest >>= 8) ++bytes;
-    putTag(kind, bytes);
-    for (unsigned i = 0; i < bytes; ++i) m_build.push_back(char(v >> (8 * i)));
+    const unsigned bytes = unsigned(8 - std::countl_zero(v) / 8);
+    const quint64 le = qToLittleEndian(v);
+    std::memcpy(putTag(kind, bytes, bytes), &le, bytes);
 }
 
 void RowStore::putBlock(Cell kind, const char *data, qsizetype size)
 {
     if (m_built >= m_columns) return;
+    char *p;
     if (size < qsizetype(LongBlock)) {
-        putTag(kind, unsigned(size));
+        p = putTag(kind, unsigned(size), size);
     } else {
-        putTag(kind, LongBlock);
+        char varint[10];
+        int n = 0;
         for (quint64 rest = quint64(size);; rest >>= 7) {
-            m_build.push_back(char((rest & 0x7F) | (rest > 0x7F ? 0x80 : 0)));
+            varint[n++] = char((rest & 0x7F) | (rest > 0x7F ? 0x80 : 0));
             if (rest <= 0x7F) break;
         }
+        p = putTag(kind, LongBlock, n + size);
+        std::memcpy(p, varint, size_t(n));
+        p += n;
     }
-    m_build.insert(m_build.end(), data, data + size);
+    if (size) std::memcpy(p, data, size_t(size));
 }
 
 void RowStore::addNull()
 {
-    if (m_built < m_columns) putTag(Cell::Null, 0);
+    if (m_built < m_columns) putTag(Cell::Null, 0, 0);
 }
 
 void RowStore::addText(const char *utf8, qsizetype size) { putBlock(Cell::Text, utf8, size); }
@@ -193,9 +217,7 @@ void RowStore::addValue(const QVariant &v)
     case QMetaType::UShort: return addInteger(Cell::UShort, v.value<ushort>());
     case QMetaType::LongLong: return addInteger(Cell::LongLong, v.toLongLong());
     case QMetaType::ULongLong: return addInteger(Cell::ULongLong, qint64(v.toULongLong()));
-    case QMetaType::Bool:
-        if (m_built < m_columns) putTag(Cell::Bool, v.toBool() ? 1 : 0);
-        return;
+    case QMetaType::Bool: return putUnsigned(Cell::Bool, v.toBool() ? 1 : 0);
     case QMetaType::QDate:
         if (v.toDate().isValid()) return addDate(v.toDate());
         break;
@@ -219,7 +241,7 @@ void RowStore::addValue(const QVariant &v)
 void RowStore::endRow()
 {
     while (m_built < m_columns) addNull();
-    m_rows.push_back(store(m_build.data(), qsizetype(m_build.size())));
+    m_rows.push_back(store(m_build.get(), m_buildSize));
 }
 
 const char *RowStore::store(const char *data, qsizetype size)
@@ -254,7 +276,7 @@ void RowStore::replace(int row, const QVector<QVariant> &values)
     for (const QVariant &v : values) addValue(v);
     while (m_built < m_columns) addNull();
     release(row);
-    m_rows[size_t(row)] = store(m_build.data(), qsizetype(m_build.size()));
+    m_rows[size_t(row)] = store(m_build.get(), m_buildSize);
     compactIfWasteful();
 }
 
@@ -347,7 +369,7 @@ QVariant RowStore::decode(const char *p) const
         const qint64 day = v >= 0 ? v / MsecsPerDay : -((-v + MsecsPerDay - 1) / MsecsPerDay);
         return QVariant(QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(v - day * MsecsPerDay))));
     }
-    case Cell::Bool: return QVariant(low != 0);
+    case Cell::Bool: return QVariant(bits != 0);
     case Cell::Other: return m_others[size_t(bits)];
     default: return {};
     }

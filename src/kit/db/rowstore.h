@@ -57,7 +57,8 @@ public:
     qsizetype bytes() const { return m_live + m_dead; }
 
 private:
-    void putTag(Cell kind, unsigned low);
+    char *room(qsizetype n);
+    char *putTag(Cell kind, unsigned low, qsizetype payload);
     void putUnsigned(Cell kind, quint64 v);
     void putSigned(Cell kind, qint64 v) { putUnsigned(kind, (quint64(v) << 1) ^ quint64(v >> 63)); }
     void putBlock(Cell kind, const char *data, qsizetype size);
@@ -77,7 +78,9 @@ private:
     qsizetype m_live = 0;
     qsizetype m_dead = 0;
     std::vector<QVariant> m_others;   // values of no compact kind, by index
-    std::vector<char> m_build;        // the record being built
+    std::unique_ptr<char[]> m_build;  // the record being built
+    qsizetype m_buildSize = 0;
+    qsizetype m_buildCapacity = 0;
     int m_built = 0;                  // cells in m_build
 };
 
