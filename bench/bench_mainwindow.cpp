@@ -2,8 +2,8 @@
 // (the login's lists, the customer list, the open jobs with their counts,
 // the window shown and painted), the customer search by name, the service
 // search by plate, the open/closed/all switch with its counts, the same
-// lists opened under a Grid like the window's two grids, and the save of a
-// service job. Every list goes through kit::SqlQuery::open() the way the
+// lists opened under a Grid like the window's two grids, the save of a
+// service job, and the grid's own work on 100,000 rows held in memory. Every list goes through kit::SqlQuery::open() the way the
 // window runs it (close, new text, parameters by position, open), so the
 // Dataset's loading is measured; each case stands beside its bare statements
 // (see benchsupport.h).
@@ -16,7 +16,9 @@
 #include "accounts/servicejob.h"
 #include "data/datamodule1.h"
 #include "kit/db/connection.h"
+#include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
+#include "kit/text/money.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "shell/anamenuform.h"
@@ -27,6 +29,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -121,6 +124,73 @@ public:
 
 private:
     kit::Grid m_grid;
+};
+
+// The grid over 100,000 rows held in memory (no statement, so no bare time):
+// opening it, sorting by a text column, a column filter, grouping, and
+// sorting by an amount with the footer sum; each run undoes the last.
+enum class GridStep { Open, SortByText, Filter, Group, SortByAmount };
+
+class MemoryGridRunner : public Runner {
+public:
+    explicit MemoryGridRunner(GridStep step) : m_step(step)
+    {
+        m_table.open();
+        QRandomGenerator rng(42);
+        const QStringList words{"Işık", "ılgaz", "İpek", "çağrı", "Şule", "Ömer", "Ümit", "ahmet", "Zeynep", "Cem"};
+        for (int i = 0; i < 100000; ++i) {
+            m_table.append();
+            m_table.fieldByName(QStringLiteral("KOD")).setValue(QString::number(i));
+            m_table.fieldByName(QStringLiteral("AD"))
+                .setValue(words[rng.bounded(int(words.size()))] + QLatin1Char(' ') + QString::number(rng.bounded(100000)));
+            m_table.fieldByName(QStringLiteral("DURUM")).setValue(i % 3 ? QStringLiteral("Aktif") : QStringLiteral("Pasif"));
+            m_table.fieldByName(QStringLiteral("TUTAR")).setValue(QVariant::fromValue(kit::Money::fromRaw(rng.bounded(100000000))));
+            m_table.fieldByName(QStringLiteral("ADET")).setValue(i);
+            m_table.post();
+        }
+        m_table.first();
+        if (step != GridStep::Open) m_grid = openGrid();
+    }
+    void once() override
+    {
+        m_flip = !m_flip;
+        switch (m_step) {
+        case GridStep::Open: m_grid = openGrid(); break;
+        case GridStep::SortByText: m_grid->sortBy(QStringLiteral("AD"), m_flip ? Qt::AscendingOrder : Qt::DescendingOrder); break;
+        case GridStep::Filter: m_grid->setColumnFilter(QStringLiteral("AD"), m_flip ? QStringLiteral("IŞ") : QString()); break;
+        case GridStep::Group: m_grid->groupBy(m_flip ? QStringLiteral("DURUM") : QString()); break;
+        case GridStep::SortByAmount:
+            m_grid->sortBy(QStringLiteral("TUTAR"), m_flip ? Qt::DescendingOrder : Qt::AscendingOrder);
+            m_grid->summaryText(QStringLiteral("TUTAR"));
+            break;
+        }
+        QCoreApplication::processEvents();
+        if (m_step == GridStep::Open) m_grid.reset();
+    }
+    double rows() const override { return m_table.recordCount(); }
+
+private:
+    std::unique_ptr<kit::Grid> openGrid()
+    {
+        auto g = std::make_unique<kit::Grid>();
+        g->setAutoSaveLayout(false);
+        g->setSummary(QStringLiteral("TUTAR"), kit::SummaryKind::Sum, QStringLiteral(",0.00"));
+        g->resize(800, 600);
+        g->setDataset(&m_table);
+        g->show();
+        QCoreApplication::processEvents();
+        return g;
+    }
+
+    GridStep m_step;
+    bool m_flip = false;
+    kit::MemTable m_table{QStringLiteral("t"),
+                          {{QStringLiteral("KOD"), kit::FieldType::String, 10, {}},
+                           {QStringLiteral("AD"), kit::FieldType::String, 40, {}},
+                           {QStringLiteral("DURUM"), kit::FieldType::String, 10, {}},
+                           {QStringLiteral("TUTAR"), kit::FieldType::Money, 0, {}},
+                           {QStringLiteral("ADET"), kit::FieldType::Integer, 0, {}}}};
+    std::unique_ptr<kit::Grid> m_grid;
 };
 
 // What the user waits for after pressing "Giriş": the login's own datasets,
@@ -266,6 +336,11 @@ std::vector<Case> cases(kit::Connection &conn)
         grid("grid/closed_jobs", closed, false),
         grid("grid/all_jobs", all, false),
         {"job/save", make<JobSaveRunner>()},
+        {"memorygrid/open", make<MemoryGridRunner>(GridStep::Open)},
+        {"memorygrid/sort_by_text", make<MemoryGridRunner>(GridStep::SortByText)},
+        {"memorygrid/filter", make<MemoryGridRunner>(GridStep::Filter)},
+        {"memorygrid/group", make<MemoryGridRunner>(GridStep::Group)},
+        {"memorygrid/sort_by_amount", make<MemoryGridRunner>(GridStep::SortByAmount)},
     };
 }
 
