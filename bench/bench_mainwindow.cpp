@@ -3,10 +3,11 @@
 // the window shown and painted), the customer search by name, the service
 // search by plate, the open/closed/all switch with its counts, the same
 // lists opened under a Grid like the window's two grids, the save of a
-// service job, and the grid's own work on 100,000 rows held in memory. Every list goes through kit::SqlQuery::open() the way the
-// window runs it (close, new text, parameters by position, open), so the
-// Dataset's loading is measured; each case stands beside its bare statements
-// (see benchsupport.h).
+// service job, and the grid's own work on 100,000 rows held in memory.
+// Every list goes through kit::SqlQuery::open() the way the window runs it
+// (mainsearch::run: close, new text, parameters by position, open), so the
+// Dataset's loading is measured; each case stands beside its bare
+// statements (see benchsupport.h).
 //
 // Needs a database filled by bench_seed (scripts/bench.sh does it all);
 // skips with a message otherwise.
@@ -43,19 +44,10 @@ namespace {
 
 kit::Connection *g_conn = nullptr;
 
-// What TAnaMenu_Frm's runStatement does with a statement.
-void runStatement(kit::SqlQuery &q, const Statement &s)
-{
-    q.close();
-    q.setSql(s.sql);
-    for (int i = 0; i < s.params.size(); ++i) q.setParam(i, s.params[i]);
-    q.open();
-}
-
 class ListRunner : public Runner {
 public:
     explicit ListRunner(Statement s) : m_s(std::move(s)) {}
-    void once() override { runStatement(m_q, m_s); }
+    void once() override { mainsearch::run(m_q, m_s); }
     double rows() const override { return m_q.recordCount(); }
 
 protected:
@@ -89,7 +81,7 @@ class GridRunner : public ListRunner {
 public:
     GridRunner(Statement s, bool customers) : ListRunner(std::move(s))
     {
-        runStatement(m_q, m_s);   // the grid learns the fields once, as in the window
+        mainsearch::run(m_q, m_s);   // the grid learns the fields once, as in the window
         m_grid.setObjectName(customers ? QStringLiteral("benchhesapgrid") : QStringLiteral("benchservisgrid"));
         m_grid.setAutoSaveLayout(false);
         for (const auto &[field, caption] : customers ? CustomerColumns : ServiceColumns)
@@ -118,7 +110,7 @@ public:
     }
     void once() override
     {
-        runStatement(m_q, m_s);
+        mainsearch::run(m_q, m_s);
         QCoreApplication::processEvents();   // the reset reaches the grid, which paints once
     }
 
