@@ -1,19 +1,25 @@
-// The main window's lists on a seeded period database: what the login loads
-// (customers by name, open jobs), the customer search by name, the service
-// search by plate, the open/closed/all switch with its counts, and the same
-// lists opened under a Grid like the window's two grids. Every list goes
-// through kit::SqlQuery::open() the way the window runs it (close, new text,
-// parameters by position, open), so the Dataset's loading is measured.
+// The main window on a seeded period database: opening it after the login
+// (the login's lists, the customer list, the open jobs with their counts,
+// the window shown and painted), the customer search by name, the service
+// search by plate, the open/closed/all switch with its counts, the same
+// lists opened under a Grid like the window's two grids, the save of a
+// service job, and the grid's own work on 100,000 rows held in memory.
+// Every list goes through kit::SqlQuery::open() the way the window runs it
+// (mainsearch::run: close, new text, parameters by position, open), so the
+// Dataset's loading is measured; each case stands beside its bare
+// statements (see benchsupport.h).
 //
 // Needs a database filled by bench_seed (scripts/bench.sh does it all);
-// skips with a message otherwise. --print-client-sql prints, per benchmark,
-// the statement as the mariadb client runs it for the bare comparison.
+// skips with a message otherwise.
 
 #include "benchsupport.h"
 
+#include "accounts/servicejob.h"
 #include "data/datamodule1.h"
 #include "kit/db/connection.h"
+#include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
+#include "kit/text/money.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "shell/anamenuform.h"
@@ -23,43 +29,31 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
-#include <cstring>
 #include <memory>
+
+using benchsupport::Case;
+using benchsupport::Runner;
+using mainsearch::Statement;
 
 namespace {
 
-struct Statement {
-    QString sql;
-    QVariantList params;
-};
-
 kit::Connection *g_conn = nullptr;
 
-// What TAnaMenu_Frm's runStatement does with a statement.
-void runStatement(kit::SqlQuery &q, const Statement &s)
-{
-    q.close();
-    q.setSql(s.sql);
-    for (int i = 0; i < s.params.size(); ++i) q.setParam(i, s.params[i]);
-    q.open();
-}
+class ListRunner : public Runner {
+public:
+    explicit ListRunner(Statement s) : m_s(std::move(s)) {}
+    void once() override { mainsearch::run(m_q, m_s); }
+    double rows() const override { return m_q.recordCount(); }
 
-void listBenchmark(benchmark::State &state, Statement s)
-{
-    kit::SqlQuery q(g_conn, QStringLiteral("sqlbench"), QString());
-    for (auto _ : state) {
-        runStatement(q, s);
-        benchmark::DoNotOptimize(q.recordCount());
-    }
-    state.counters["rows"] = q.recordCount();
-}
+protected:
+    Statement m_s;
+    kit::SqlQuery m_q{g_conn, QStringLiteral("sqlbench"), QString()};
+};
 
 // The grids of the window, with their columns, formats and footer sums.
 using ColumnList = std::vector<std::pair<const char *, const char *>>;
@@ -81,145 +75,264 @@ const ColumnList ServiceColumns = {
     {"TUTAR", "Tutar"},             {"PARCATOPLAM", "Parça Toplam"}, {"ISCILIKTOPLAM", "İşcilik Toplam"},
     {"UPTOPLAM", "Up Toplam"},      {"ISKONTO", ""},            {"FATURANO", ""}};
 
-std::unique_ptr<kit::Grid> makeGrid(kit::SqlQuery &q, bool customers)
-{
-    auto g = std::make_unique<kit::Grid>();
-    g->setObjectName(customers ? QStringLiteral("benchhesapgrid") : QStringLiteral("benchservisgrid"));
-    g->setAutoSaveLayout(false);
-    for (const auto &[field, caption] : customers ? CustomerColumns : ServiceColumns)
-        g->addColumn(QString::fromLatin1(field), QString::fromUtf8(caption), true);
-    g->setDataset(&q);
-    g->setReadOnly(true);
-    g->setColumnsAutoWidth(true);
-    g->setFooterVisible(true);
-    g->setFilterAppliesToDataset(true);
-    if (customers) {
-        for (const char *f : {"BORC_TOPLAM", "ALACAK_TOPLAM", "BAKIYE"}) {
-            const QString field = QString::fromLatin1(f);
-            g->setDisplayFormat(field, QStringLiteral(",0.00 TL;-,0.00 TL"));
-            g->setNullText(field, QStringLiteral("0"));
-            g->setSummary(field, kit::SummaryKind::Sum, QStringLiteral(",0.00"));
+// The list opened under a shown grid, until the grid has painted its first
+// screen (once: a second paint is no part of what the user waits for).
+class GridRunner : public ListRunner {
+public:
+    GridRunner(Statement s, bool customers) : ListRunner(std::move(s))
+    {
+        mainsearch::run(m_q, m_s);   // the grid learns the fields once, as in the window
+        m_grid.setObjectName(customers ? QStringLiteral("benchhesapgrid") : QStringLiteral("benchservisgrid"));
+        m_grid.setAutoSaveLayout(false);
+        for (const auto &[field, caption] : customers ? CustomerColumns : ServiceColumns)
+            m_grid.addColumn(QString::fromLatin1(field), QString::fromUtf8(caption), true);
+        m_grid.setDataset(&m_q);
+        m_grid.setReadOnly(true);
+        m_grid.setColumnsAutoWidth(true);
+        m_grid.setFooterVisible(true);
+        m_grid.setFilterAppliesToDataset(true);
+        if (customers) {
+            for (const char *f : {"BORC_TOPLAM", "ALACAK_TOPLAM", "BAKIYE"}) {
+                const QString field = QString::fromLatin1(f);
+                m_grid.setDisplayFormat(field, QStringLiteral(",0.00 TL;-,0.00 TL"));
+                m_grid.setNullText(field, QStringLiteral("0"));
+                m_grid.setSummary(field, kit::SummaryKind::Sum, QStringLiteral(",0.00"));
+            }
+        } else {
+            for (const char *f : {"TUTAR", "PARCATOPLAM", "ISCILIKTOPLAM", "UPTOPLAM"}) {
+                m_grid.setDisplayFormat(QString::fromLatin1(f), QStringLiteral(",0.00;-,0.00"));
+                m_grid.setSummary(QString::fromLatin1(f), kit::SummaryKind::Sum, QStringLiteral(",0.00"));
+            }
         }
-    } else {
-        for (const char *f : {"TUTAR", "PARCATOPLAM", "ISCILIKTOPLAM", "UPTOPLAM"}) {
-            g->setDisplayFormat(QString::fromLatin1(f), QStringLiteral(",0.00;-,0.00"));
-            g->setSummary(QString::fromLatin1(f), kit::SummaryKind::Sum, QStringLiteral(",0.00"));
-        }
-    }
-    g->resize(1280, 800);
-    g->show();
-    return g;
-}
-
-// The list opened under a shown grid, until the grid has painted its first screen.
-void gridBenchmark(benchmark::State &state, Statement s, bool customers)
-{
-    kit::SqlQuery q(g_conn, QStringLiteral("sqlbench"), QString());
-    runStatement(q, s);   // the grid learns the fields once, as in the window
-    auto grid = makeGrid(q, customers);
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        runStatement(q, s);
+        m_grid.resize(1280, 800);
+        m_grid.show();
         QCoreApplication::processEvents();
-        grid->view()->viewport()->repaint();
-        benchmark::DoNotOptimize(grid->rowCount());
     }
-    state.counters["rows"] = q.recordCount();
-}
+    void once() override
+    {
+        mainsearch::run(m_q, m_s);
+        QCoreApplication::processEvents();   // the reset reaches the grid, which paints once
+    }
+
+private:
+    kit::Grid m_grid;
+};
+
+// The grid over 100,000 rows held in memory (no statement, so no bare time):
+// opening it, sorting by a text column, a column filter, grouping, and
+// sorting by an amount with the footer sum; each run undoes the last.
+enum class GridStep { Open, SortByText, Filter, Group, SortByAmount };
+
+class MemoryGridRunner : public Runner {
+public:
+    explicit MemoryGridRunner(GridStep step) : m_step(step)
+    {
+        m_table.open();
+        QRandomGenerator rng(42);
+        const QStringList words{"Işık", "ılgaz", "İpek", "çağrı", "Şule", "Ömer", "Ümit", "ahmet", "Zeynep", "Cem"};
+        for (int i = 0; i < 100000; ++i) {
+            m_table.append();
+            m_table.fieldByName(QStringLiteral("KOD")).setValue(QString::number(i));
+            m_table.fieldByName(QStringLiteral("AD"))
+                .setValue(words[rng.bounded(int(words.size()))] + QLatin1Char(' ') + QString::number(rng.bounded(100000)));
+            m_table.fieldByName(QStringLiteral("DURUM")).setValue(i % 3 ? QStringLiteral("Aktif") : QStringLiteral("Pasif"));
+            m_table.fieldByName(QStringLiteral("TUTAR")).setValue(QVariant::fromValue(kit::Money::fromRaw(rng.bounded(100000000))));
+            m_table.fieldByName(QStringLiteral("ADET")).setValue(i);
+            m_table.post();
+        }
+        m_table.first();
+        if (step != GridStep::Open) m_grid = openGrid();
+    }
+    void once() override
+    {
+        m_flip = !m_flip;
+        switch (m_step) {
+        case GridStep::Open: m_grid = openGrid(); break;
+        case GridStep::SortByText: m_grid->sortBy(QStringLiteral("AD"), m_flip ? Qt::AscendingOrder : Qt::DescendingOrder); break;
+        case GridStep::Filter: m_grid->setColumnFilter(QStringLiteral("AD"), m_flip ? QStringLiteral("IŞ") : QString()); break;
+        case GridStep::Group: m_grid->groupBy(m_flip ? QStringLiteral("DURUM") : QString()); break;
+        case GridStep::SortByAmount:
+            m_grid->sortBy(QStringLiteral("TUTAR"), m_flip ? Qt::DescendingOrder : Qt::AscendingOrder);
+            m_grid->summaryText(QStringLiteral("TUTAR"));
+            break;
+        }
+        QCoreApplication::processEvents();
+        if (m_step == GridStep::Open) m_grid.reset();
+    }
+    double rows() const override { return m_table.recordCount(); }
+
+private:
+    std::unique_ptr<kit::Grid> openGrid()
+    {
+        auto g = std::make_unique<kit::Grid>();
+        g->setAutoSaveLayout(false);
+        g->setSummary(QStringLiteral("TUTAR"), kit::SummaryKind::Sum, QStringLiteral(",0.00"));
+        g->resize(800, 600);
+        g->setDataset(&m_table);
+        g->show();
+        QCoreApplication::processEvents();
+        return g;
+    }
+
+    GridStep m_step;
+    bool m_flip = false;
+    kit::MemTable m_table{QStringLiteral("t"),
+                          {{QStringLiteral("KOD"), kit::FieldType::String, 10, {}},
+                           {QStringLiteral("AD"), kit::FieldType::String, 40, {}},
+                           {QStringLiteral("DURUM"), kit::FieldType::String, 10, {}},
+                           {QStringLiteral("TUTAR"), kit::FieldType::Money, 0, {}},
+                           {QStringLiteral("ADET"), kit::FieldType::Integer, 0, {}}}};
+    std::unique_ptr<kit::Grid> m_grid;
+};
 
 // What the user waits for after pressing "Giriş": the login's own datasets,
 // the customer list, the open jobs with their counts, and the main window
 // shown and painted. The login form and the window are made once, as at
 // start-up; each run logs in again.
-void windowBenchmark(benchmark::State &state)
-{
-    const auto p = benchsupport::serverParams();
-    QTemporaryDir home;
-    qputenv("ARVELON_HOME", home.path().toUtf8());
-    qputenv("ARVELON_DB_PORT", QByteArray::number(p.port));
-    qputenv("ARVELON_DB_USER", p.user.toUtf8());
-    qputenv("ARVELON_DB_PASSWORD", p.password.toUtf8());
-    g_conn->exec(QStringLiteral("INSERT INTO kullanici (KULLANICI_ADI, PAROLA, KULLANICI) SELECT 'bench', 'bench', 'Bench' "
-                                "FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM kullanici WHERE KULLANICI_ADI='bench')"));
-    QStringList said;
-    kit::Msg::setSink([&said](const kit::Msg::Record &r) {
-        said << r.text;
-        return QMessageBox::No;
-    });
-    auto *dm = new TDataModule1;
-    auto *login = new Tloginfrm;
-    login->quitOnClose = false;
-    auto *w = new TAnaMenu_Frm;
-    w->closeQuestion = false;
-    login->cxTextEdit1->setText(p.host);
-    login->cxComboBox1->setEditText(p.database);
-    login->RzEdit1->setText(QStringLiteral("bench"));
-    login->RzEdit2->setText(QStringLiteral("bench"));
-    for (auto _ : state) {
-        login->cxButton1Click();
-        QCoreApplication::processEvents();
-        w->servisgrid->view()->viewport()->repaint();
-        state.PauseTiming();
-        w->hide();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
+class WindowRunner : public Runner {
+public:
+    WindowRunner()
+    {
+        const auto p = benchsupport::serverParams();
+        qputenv("ARVELON_HOME", m_home.path().toUtf8());
+        qputenv("ARVELON_DB_PORT", QByteArray::number(p.port));
+        qputenv("ARVELON_DB_USER", p.user.toUtf8());
+        qputenv("ARVELON_DB_PASSWORD", p.password.toUtf8());
+        g_conn->exec(QStringLiteral("INSERT INTO kullanici (KULLANICI_ADI, PAROLA, KULLANICI) SELECT 'bench', 'bench', 'Bench' "
+                                    "FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM kullanici WHERE KULLANICI_ADI='bench')"));
+        kit::Msg::setSink([this](const kit::Msg::Record &r) {
+            m_said << r.text;
+            return QMessageBox::No;
+        });
+        m_dm = std::make_unique<TDataModule1>();
+        m_login = std::make_unique<Tloginfrm>();
+        m_login->quitOnClose = false;
+        m_window = std::make_unique<TAnaMenu_Frm>();
+        m_window->closeQuestion = false;
+        m_login->cxTextEdit1->setText(p.host);
+        m_login->cxComboBox1->setEditText(p.database);
+        m_login->RzEdit1->setText(QStringLiteral("bench"));
+        m_login->RzEdit2->setText(QStringLiteral("bench"));
     }
-    if (!said.isEmpty()) state.SkipWithError(qPrintable(said.join(u' ')));
-    state.counters["customers"] = dm->sqlhesap->recordCount();
-    state.counters["open_jobs"] = dm->sqltumservisler->recordCount();
-    delete w;
-    delete login;
-    delete dm;
-    kit::Msg::setSink({});
-}
+    ~WindowRunner() override
+    {
+        m_window.reset();
+        m_login.reset();
+        m_dm.reset();
+        kit::Msg::setSink({});
+    }
+    void once() override
+    {
+        m_window->hide();
+        QCoreApplication::processEvents();
+        m_login->cxButton1Click();
+        QCoreApplication::processEvents();   // the window shows and paints
+        if (!m_said.isEmpty()) throw kit::DbError(m_said.join(u' '));
+    }
+    double rows() const override { return m_dm->sqlhesap->recordCount() + m_dm->sqltumservisler->recordCount(); }
 
-struct Case {
-    const char *name;
-    Statement statement;
-    int grid;   // 0 none, 1 customer grid, 2 service grid
+private:
+    QTemporaryDir m_home;
+    QStringList m_said;
+    std::unique_ptr<TDataModule1> m_dm;
+    std::unique_ptr<Tloginfrm> m_login;
+    std::unique_ptr<TAnaMenu_Frm> m_window;
 };
+
+// The save of an open job as its card saves it after an edit (the row
+// updated in place, the vehicle row replaced, the sums of its lines), over
+// the first two hundred open jobs in turn.
+class JobSaveRunner : public Runner {
+public:
+    JobSaveRunner()
+    {
+        kit::SqlQuery job(g_conn, QStringLiteral("sqlbenchjob"),
+                          QStringLiteral("SELECT * FROM serviskart WHERE SERVISDURUM = :D ORDER BY SN LIMIT 200"));
+        job.setParam(0, QStringLiteral("Açık"));
+        job.open();
+        for (job.first(); !job.eof(); job.next()) {
+            accounts::JobSaveInput in;
+            in.job = accounts::JobRecord::fromBuffer(job);
+            in.accountCode = job.fieldByName(QStringLiteral("HESAP_KODU")).asString();
+            in.accountName = job.fieldByName(QStringLiteral("HESAP_ADI")).asString();
+            in.accountRef = job.fieldByName(QStringLiteral("HESAPREFNO")).asString();
+            in.serviceRef = job.fieldByName(QStringLiteral("SERVISREFNO")).asString();
+            in.existing = true;
+            in.user = QStringLiteral("admin");
+            in.host = QStringLiteral("BENCH-PC");
+            in.ip = QStringLiteral("127.0.0.1");
+            m_jobs.push_back(in);
+        }
+        if (m_jobs.empty()) throw kit::DbError(QStringLiteral("no open jobs to save"));
+    }
+    void once() override
+    {
+        accounts::JobSaveInput &in = m_jobs[m_next++ % m_jobs.size()];
+        ++in.job.km;
+        accounts::saveJob(*g_conn, in, m_numbers);
+    }
+
+private:
+    std::vector<accounts::JobSaveInput> m_jobs;
+    accounts::ServiceNumbers m_numbers{*g_conn};
+    size_t m_next = 0;
+};
+
+template <class R, class... A> std::function<std::unique_ptr<Runner>()> make(A... args)
+{
+    return [=] { return std::unique_ptr<Runner>(new R(args...)); };
+}
 
 std::vector<Case> cases(kit::Connection &conn)
 {
     using mainsearch::Criterion;
     using mainsearch::Match;
+    using mainsearch::ServiceList;
     // A plate that exists, so the search finds its jobs; the window's default match is "içeren".
     const QString plate = conn.scalar(QStringLiteral("SELECT PLAKA_NO FROM serviskart ORDER BY SN LIMIT 1 OFFSET 1000")).toString();
-    const auto customerSearch = mainsearch::customerSearch(Criterion::CustomerName, Match::Contains, QStringLiteral("Yılmaz"));
-    const auto customerStarts = mainsearch::customerSearch(Criterion::CustomerName, Match::StartsWith, QStringLiteral("Mehmet"));
-    const auto plateSearch = mainsearch::serviceSearch(Criterion::Plate, Match::Contains, plate, QStringLiteral("T"));
-    const auto plateOpen = mainsearch::serviceSearch(Criterion::Plate, Match::StartsWith, plate.left(5), QStringLiteral("A"));
-
-    // The login's two lists (Tloginfrm) and the window's open/closed/all switch (serviceFilter).
+    const QDate today = QDate::currentDate();
+    // The login's two lists (Tloginfrm) and the window's open/closed/all switch.
     const Statement customers{QStringLiteral("select * from hesapkart\nORDER BY HESAP_ADI ASC"), {}};
     const Statement openJobs{QStringLiteral("select * from serviskart\nWhere SERVISDURUM=:DURUM\nORDER BY HESAP_ADI"),
                              {QStringLiteral("Açık")}};
-    const Statement open{QStringLiteral("select * from serviskart\nWhere SERVISDURUM=:D\nORDER BY HESAP_ADI"),
-                         {QStringLiteral("Açık")}};
-    const Statement closed{QStringLiteral("select * from serviskart\nWhere SERVISDURUM=:D\nORDER BY HESAP_ADI"),
-                           {QStringLiteral("Kapalı")}};
-    const Statement all{QStringLiteral("select * from serviskart\nORDER BY HESAP_ADI"), {}};
+    const Statement open = mainsearch::serviceList(ServiceList::Open, today);
+    const Statement closed = mainsearch::serviceList(ServiceList::Closed, today);
+    const Statement all = mainsearch::serviceList(ServiceList::All, today);
     // The counts on the A/K/T buttons (servisdurum).
     const Statement counts{QStringLiteral("SELECT \n"
                                           "SUM(CASE WHEN SERVISDURUM='Açık' Then 1 else 0 end)   as 'acikservis',\n"
                                           "SUM(CASE WHEN SERVISDURUM='Kapalı' Then 1 else 0 end) as 'kapali',\n"
                                           "count(*) as toplamservis\nFROM serviskart"),
                            {}};
+    const auto list = [](const char *name, const Statement &s) { return Case{name, make<ListRunner>(s)}; };
+    const auto grid = [](const char *name, const Statement &s, bool customerGrid) {
+        return Case{name, make<GridRunner>(s, customerGrid), true};
+    };
     return {
-        {"login/customer_list", customers, 0},
-        {"login/open_jobs", openJobs, 0},
-        {"search/customer_name_contains", {customerSearch.sql, customerSearch.params}, 0},
-        {"search/customer_name_starts", {customerStarts.sql, customerStarts.params}, 0},
-        {"search/plate_contains_all", {plateSearch.sql, plateSearch.params}, 0},
-        {"search/plate_starts_open", {plateOpen.sql, plateOpen.params}, 0},
-        {"filter/open", open, 0},
-        {"filter/closed", closed, 0},
-        {"filter/all", all, 0},
-        {"filter/counts", counts, 0},
-        {"grid/customer_list", customers, 1},
-        {"grid/open_jobs", openJobs, 2},
-        {"grid/closed_jobs", closed, 2},
-        {"grid/all_jobs", all, 2},
+        {"window/open_after_login", make<WindowRunner>(), true},
+        list("login/customer_list", customers),
+        list("login/open_jobs", openJobs),
+        list("search/customer_name_contains",
+             mainsearch::customerSearch(Criterion::CustomerName, Match::Contains, QStringLiteral("Yılmaz"))),
+        list("search/customer_name_starts",
+             mainsearch::customerSearch(Criterion::CustomerName, Match::StartsWith, QStringLiteral("Mehmet"))),
+        list("search/plate_contains_all", mainsearch::serviceSearch(Criterion::Plate, Match::Contains, plate, QStringLiteral("T"))),
+        list("search/plate_starts_open",
+             mainsearch::serviceSearch(Criterion::Plate, Match::StartsWith, plate.left(5), QStringLiteral("A"))),
+        list("filter/open", open),
+        list("filter/closed", closed),
+        list("filter/all", all),
+        list("filter/counts", counts),
+        grid("grid/customer_list", customers, true),
+        grid("grid/open_jobs", openJobs, false),
+        grid("grid/closed_jobs", closed, false),
+        grid("grid/all_jobs", all, false),
+        {"job/save", make<JobSaveRunner>()},
+        {"memorygrid/open", make<MemoryGridRunner>(GridStep::Open)},
+        {"memorygrid/sort_by_text", make<MemoryGridRunner>(GridStep::SortByText)},
+        {"memorygrid/filter", make<MemoryGridRunner>(GridStep::Filter)},
+        {"memorygrid/group", make<MemoryGridRunner>(GridStep::Group)},
+        {"memorygrid/sort_by_amount", make<MemoryGridRunner>(GridStep::SortByAmount)},
     };
 }
 
@@ -227,13 +340,8 @@ std::vector<Case> cases(kit::Connection &conn)
 
 int main(int argc, char **argv)
 {
-    bool printSql = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--print-client-sql") == 0) printSql = true;
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
     QApplication app(argc, argv);
-
     kit::Connection conn(QStringLiteral("bench"));
     const QString why = benchsupport::unavailableReason(conn);
     if (!why.isEmpty()) {
@@ -242,27 +350,10 @@ int main(int argc, char **argv)
     }
     kit::Connection::setDefaultConnection(&conn);
     g_conn = &conn;
-
-    const std::vector<Case> all = cases(conn);
-    if (printSql) {
-        for (const Case &c : all)
-            if (c.grid == 0) benchsupport::printClientScript(c.name, c.statement.sql, c.statement.params);
-        return 0;
+    try {
+        return benchsupport::runCases(argc, argv, conn, cases(conn));
+    } catch (const kit::DbError &e) {
+        std::fprintf(stderr, "bench_mainwindow: %s\n%s\n", qPrintable(e.message()), qPrintable(e.statement().left(300)));
+        return 1;
     }
-    benchmark::RegisterBenchmark("window/open_after_login", windowBenchmark)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true);
-    for (const Case &c : all) {
-        benchmark::internal::Benchmark *b =
-            c.grid == 0 ? benchmark::RegisterBenchmark(c.name, [s = c.statement](benchmark::State &st) { listBenchmark(st, s); })
-                        : benchmark::RegisterBenchmark(c.name, [s = c.statement, cust = c.grid == 1](benchmark::State &st) {
-                              gridBenchmark(st, s, cust);
-                          });
-        b->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }

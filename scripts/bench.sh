@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
-# Benchmarks on a seeded period database, beside the same statements in the mariadb client.
-#   scripts/bench.sh mainwindow   50,000 customers, 200,000 service jobs
+# Benchmarks on a seeded period database, each case beside the server's own time for its statements.
+#   scripts/bench.sh mainwindow   50,000 customers, 200,000 service jobs (and the customer list print)
 #   scripts/bench.sh stock        100,000 stock cards, 1,000,000 stock movements
 #   scripts/bench.sh cashbank     1,000,000 cash and bank rows over 20 cards, one box with 200,000
 #   scripts/bench.sh sales        the sales invoice editor on the stock kind's database
 #   scripts/bench.sh accounts     the mainwindow database, one account given 5,000 movements
-# Uses the server named by ARVELON_TEST_DB_HOST/_PORT/_USER/_PASSWORD when set, otherwise starts a
-# throwaway one like ./test. The seeded database is kept between runs (ARVELON_BENCH_DB, default
-# bench_<kind>, bench_mainwindow for accounts); BENCH_RESEED=1 seeds it again.
+# Further arguments go to the benchmark program (--benchmark_filter=grid/ runs the grid cases).
+# mainwindow and stock print their own table (case, rows, program, bare, ratio, peak memory; see
+# bench/benchsupport.h). For the others the statements each benchmark lists (--print-client-sql)
+# are timed here by the server's statement profile, five runs in one mariadb session, and set
+# beside the program's median.
+# Uses the server named by ARVELON_TEST_DB_HOST/_PORT/_USER/_PASSWORD when set (the user needs the
+# right to turn the general log on), otherwise starts a throwaway one like ./test. The seeded
+# database is kept between runs on a named server (ARVELON_BENCH_DB, default bench_<kind>,
+# bench_mainwindow for accounts, bench_stock for sales); BENCH_RESEED=1 seeds it again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 kind=${1:?mainwindow|stock|cashbank|sales|accounts}
+shift
 dbkind=$kind
 case "$kind" in
   mainwindow) seed=(--customers 50000 --jobs 200000 --stock 20000 --movements 600000) ;;
@@ -20,6 +27,8 @@ case "$kind" in
   cashbank) seed=(--customers 2000 --jobs 2000 --stock 1000 --movements 10000 --cash 1000000) ;;
   *) echo "usage: $0 mainwindow|stock|cashbank|sales|accounts" >&2; exit 2 ;;
 esac
+targets=(bench_seed "bench_$kind")
+[ "$kind" = mainwindow ] && targets+=(bench_report)
 
 bash scripts/deps.sh
 if ! dpkg-query -W -f='${Status}' libbenchmark-dev 2>/dev/null | grep -q "install ok installed"; then
@@ -28,11 +37,16 @@ if ! dpkg-query -W -f='${Status}' libbenchmark-dev 2>/dev/null | grep -q "instal
 fi
 export CCACHE_BASEDIR="$root" CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/arvelon-ccache}" CCACHE_NOHASHDIR=1
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench -j"$(nproc)" --target bench_seed "bench_$kind"
+cmake --build build-bench -j"$(nproc)" --target "${targets[@]}"
 
+work=$(mktemp -d /tmp/arvelon-bench.XXXXXX)
+cleanup() {
+  if [ -n "${dbdir:-}" ]; then bash "$root/scripts/dbserver.sh" stop "$dbdir" || true; rm -rf "$dbdir"; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
 if [ -z "${ARVELON_TEST_DB_PORT:-}" ]; then
   dbdir=$(mktemp -d /tmp/arvelon-benchdb.XXXXXX)
-  trap 'bash "$root/scripts/dbserver.sh" stop "$dbdir" || true; rm -rf "$dbdir"' EXIT INT TERM
   port=$(bash scripts/dbserver.sh port)
   bash scripts/dbserver.sh start "$dbdir" "$port"
   bash scripts/dbserver.sh sql "$dbdir" -e "CREATE USER 'arvelon_bench'@'127.0.0.1' IDENTIFIED BY 'bench';
@@ -51,17 +65,47 @@ if [ "${BENCH_RESEED:-0}" = 1 ] || [ "$seeded" = 0 ]; then
   ./build-bench/bench_seed --create "${seed[@]}"
 fi
 
-./build-bench/"bench_$kind"
+case "$kind" in
+  mainwindow)
+    ./build-bench/bench_mainwindow "$@"
+    echo
+    ./build-bench/bench_report
+    exit 0 ;;
+  stock)
+    ./build-bench/bench_stock "$@"
+    exit 0 ;;
+esac
 
-echo
-echo "The same statements in the mariadb client (median of 5, ms):"
-./build-bench/"bench_$kind" --print-client-sql | while IFS=$'\t' read -r name script; do
-  times=()
-  for _ in 1 2 3 4 5; do
-    start=$(date +%s%N)
-    "${client[@]}" -e "$script" >/dev/null
-    times+=($(( ($(date +%s%N) - start) / 1000000 )))
-  done
-  median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)
-  printf '  %-50s %6s\n' "$name" "$median"
-done
+# The median of five server times (ms) of a client script, from the session's statement profile:
+# the statement's own rows (the EXECUTE, or the statement itself), not the SET, PREPARE and
+# DEALLOCATE around it.
+server_ms() {
+  local body="SET profiling = 1; SET profiling_history_size = 100;"
+  for _ in 1 2 3 4 5; do body+=" $1"; done
+  body+=" SELECT 'profile follows'; SHOW PROFILES;"
+  "${client[@]}" -N -B -e "$body" \
+    | awk -F'\t' 'seen && $3 !~ /^(SET|PREPARE|DEALLOCATE)/ { printf "%.3f\n", $2 * 1000 }
+                  $0 == "profile follows" { seen = 1 }' \
+    | sort -n | sed -n 3p
+}
+
+./build-bench/"bench_$kind" --benchmark_out="$work/program.json" --benchmark_out_format=json "$@"
+./build-bench/"bench_$kind" --print-client-sql > "$work/statements.tsv"
+while IFS=$'\t' read -r name script; do
+  printf '%s\t%s\n' "$name" "$(server_ms "$script")"
+done < "$work/statements.tsv" > "$work/bare.tsv"
+python3 - "$work/program.json" "$work/bare.tsv" <<'EOF'
+import json, re, sys
+program = {}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("aggregate_name") == "median":
+        name = re.sub(r"/(repeats:\d+|real_time|min_time:[^/]+|iterations:\d+)", "", b["run_name"])
+        program[name] = b["real_time"] / {"ns": 1e6, "us": 1e3, "ms": 1.0, "s": 1e-3}[b["time_unit"]]
+print("\n%-40s %11s %9s %6s" % ("case", "program ms", "bare ms", "ratio"))
+for line in open(sys.argv[2]):
+    name, bare = line.rstrip("\n").split("\t")
+    p = program.get(name)
+    ratio = "%.2f" % (p / float(bare)) if p and bare and float(bare) > 0 else "-"
+    print("%-40s %11s %9s %6s" % (name, "%.1f" % p if p else "-", bare or "-", ratio))
+print("\nbare: the server's own time for the statement (statement profile, median of five in one session).")
+EOF

@@ -7,12 +7,13 @@
 #include "kit/report/previewwindow.h"
 #include "kit/report/report.h"
 #include "kit/text/money.h"
+#include "support/datamodule1fixture.h"
+#include "support/smtpsink.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -32,66 +33,14 @@ void add(kit::Dataset *ds, const QVariantMap &values)
     ds->post();
 }
 
-// A local SMTP server (aiosmtpd) that accepts any login and writes each
-// message it receives to `dir`/mail.eml.
-class SmtpServer {
-public:
-    explicit SmtpServer(const QString &dir) : m_file(dir + QStringLiteral("/mail.eml"))
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        m_port = probe.serverPort();
-        probe.close();
-        static const char *script = R"(
-import sys, time
-from aiosmtpd.controller import Controller
-from aiosmtpd.smtp import AuthResult
-class Handler:
-    async def handle_DATA(self, server, session, envelope):
-        with open(sys.argv[2], 'wb') as f:
-            f.write(('X-Rcpt: ' + ','.join(envelope.rcpt_tos) + '\r\n').encode())
-            f.write(envelope.original_content or envelope.content)
-        return '250 OK'
-def accept(server, session, envelope, mechanism, auth_data):
-    return AuthResult(success=True)
-c = Controller(Handler(), hostname='127.0.0.1', port=int(sys.argv[1]), authenticator=accept, auth_require_tls=False)
-c.start()
-print('ready', flush=True)
-time.sleep(120)
-)";
-        // Debian's interpreter, which the python3-aiosmtpd package installs into.
-        const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                                    : QStringLiteral("python3");
-        m_process.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), QString::number(m_port), m_file});
-        m_ready = m_process.waitForReadyRead(10000) && m_process.readAllStandardOutput().contains("ready");
-    }
-    ~SmtpServer()
-    {
-        m_process.kill();
-        m_process.waitForFinished(3000);
-    }
-    bool ready() const { return m_ready; }
-    int port() const { return m_port; }
-    QByteArray received() const
-    {
-        QFile f(m_file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-private:
-    QString m_file;
-    QProcess m_process;
-    int m_port = 0;
-    bool m_ready = false;
-};
-
 } // namespace
 
 class TestCariKartPrint : public QObject {
     Q_OBJECT
 
     TCariKart_Frm *card = nullptr;
-    kit::Connection &db() { return DataModule1->baglanti1; }
+    testsupport::DataModule1Fixture dataModule;
+    kit::Connection &db() { return dataModule.db(); }
 
     // The job SRV-7 of Ayşe Yılmaz, saved, with two lines and `ticks` accessories.
     void loadJob(const QString &state, const QStringList &ticks = {}, const QString &mail = QStringLiteral("ayse@example.com"))
@@ -134,11 +83,7 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        const QString dbName = kit::Connection::defaultConnection()->databaseName();
-        new TDataModule1;
-        auto p = testsupport::TestDatabase::serverParams();
-        p.database = dbName;
-        QVERIFY2(DataModule1->baglanti1.open(p), qPrintable(DataModule1->baglanti1.lastError()));
+        QVERIFY2(dataModule.open(), qPrintable(dataModule.db().lastError()));
         new TDataModule2;
         db().exec(QStringLiteral("UPDATE sirket SET SIRKET_UNVANI='Güneş Oto Servis' WHERE SN=1"));
         TDataModule1::reopen(DataModule1->sirket);
@@ -149,7 +94,7 @@ private slots:
     {
         delete card;
         delete DataModule2;
-        delete DataModule1;
+        dataModule.close();
     }
 
     void jobFormPrintsTheJobWithItsLines()
@@ -206,7 +151,7 @@ private slots:
     void jobFormIsMailedAsJpeg()
     {
         QTemporaryDir dir;
-        SmtpServer smtp(dir.path());
+        testsupport::SmtpSink smtp(dir.path());
         QVERIFY(smtp.ready());
         db().exec(QStringLiteral("UPDATE parametreler SET MAIL_HOST='127.0.0.1', MAIL_PORT=:P, "
                                  "MAIL_USERNAME='servis@gunesoto.com.tr', MAIL_PASS='gizli'"),

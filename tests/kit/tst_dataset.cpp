@@ -2,6 +2,7 @@
 #include "kit/db/datasetmodel.h"
 #include "kit/db/dberror.h"
 #include "kit/db/memtable.h"
+#include "kit/db/rowstore.h"
 #include "kit/text/money.h"
 
 #include <QSignalSpy>
@@ -265,6 +266,86 @@ private slots:
         b.last();
         QCOMPARE(b["AD"].asString(), QStringLiteral("y"));
         QVERIFY(b["YOK"].isNull());
+    }
+
+    // ------------------------------------------------------------ row storage
+
+    // Every kind of value a row can hold reads back as it was stored, with its
+    // type, wherever it stands in a wide row, also after the row is replaced.
+    void storedValuesReadBackAsStored_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("null") << QVariant();
+        QTest::newRow("empty text") << QVariant(QStringLiteral(""));
+        QTest::newRow("turkish text") << QVariant(QStringLiteral("Işık İğne ğüşöç \"x\" 'y'"));
+        QTest::newRow("text longer than a short cell") << QVariant(QString(300, u'ş'));
+        QTest::newRow("text longer than a row mark reaches") << QVariant(QString(70000, u'a'));
+        QTest::newRow("bytes") << QVariant(QByteArray("\x00\xff\x27", 3));
+        QTest::newRow("int") << QVariant(std::numeric_limits<int>::min());
+        QTest::newRow("uint") << QVariant(std::numeric_limits<uint>::max());
+        QTest::newRow("short") << QVariant::fromValue(short(-5));
+        QTest::newRow("ushort") << QVariant::fromValue(ushort(65535));
+        QTest::newRow("longlong") << QVariant(std::numeric_limits<qlonglong>::min());
+        QTest::newRow("ulonglong") << QVariant(std::numeric_limits<qulonglong>::max());
+        QTest::newRow("money") << QVariant::fromValue(Money::fromRaw(std::numeric_limits<qint64>::min()));
+        QTest::newRow("zero money") << QVariant::fromValue(Money());
+        QTest::newRow("date") << QVariant(QDate(2024, 2, 29));
+        QTest::newRow("date before the era") << QVariant(QDate(-44, 3, 15));
+        QTest::newRow("time") << QVariant(QTime(23, 59, 59, 999));
+        QTest::newRow("local datetime") << QVariant(QDateTime(QDate(2024, 3, 1), QTime(12, 34, 56, 7)));
+        QTest::newRow("datetime before the era") << QVariant(QDateTime(QDate(-1, 12, 31), QTime(23, 59, 59)));
+        QTest::newRow("utc datetime") << QVariant(QDateTime(QDate(2024, 3, 1), QTime(1, 2, 3), Qt::UTC));
+        QTest::newRow("true") << QVariant(true);
+        QTest::newRow("false") << QVariant(false);
+        QTest::newRow("double") << QVariant(1.25);
+    }
+    void storedValuesReadBackAsStored()
+    {
+        QFETCH(QVariant, value);
+        constexpr int Columns = 20;
+        const QList<int> places{0, 7, 8, 9, 19};
+        auto rowWith = [&](int col, const QVariant &v) {
+            QVector<QVariant> row(Columns);
+            for (int c = 0; c < Columns; ++c) row[c] = c == col ? v : QVariant(qlonglong(c * 1000));
+            return row;
+        };
+        RowStore store;
+        store.clear(Columns);
+        for (int col : places) store.append(rowWith(col, value));
+        store.replace(1, rowWith(places[1], QStringLiteral("önce")));
+        store.replace(1, rowWith(places[1], value));
+        for (int r = 0; r < places.size(); ++r) {
+            const QVector<QVariant> whole = store.row(r);
+            for (int c = 0; c < Columns; ++c) {
+                const QVariant want = c == places[r] ? value : QVariant(qlonglong(c * 1000));
+                const QVariant got = store.value(r, c);
+                QCOMPARE(got.metaType(), want.metaType());
+                QCOMPARE(got, want);
+                QCOMPARE(whole[c], want);
+                if (want.metaType().id() == QMetaType::QDateTime)
+                    QCOMPARE(got.toDateTime().timeSpec(), want.toDateTime().timeSpec());
+            }
+        }
+    }
+
+    // Replaced and erased rows leave the others in place, and their bytes
+    // are given back rather than piling up.
+    void replacedRowsDoNotPileUp()
+    {
+        RowStore store;
+        store.clear(3);
+        for (int i = 0; i < 50; ++i) store.append({i, QStringLiteral("satır %1").arg(i), QVariant()});
+        for (int round = 0; round < 40; ++round)
+            for (int i = 0; i < 50; ++i)
+                store.replace(i, {i, QString(1000, QChar(u'a' + round % 26)), QVariant::fromValue(Money(round))});
+        for (int i = 48; i >= 0; i -= 2) store.erase(i);
+        QCOMPARE(store.size(), 25);
+        for (int r = 0; r < 25; ++r) {
+            QCOMPARE(store.value(r, 0), QVariant(2 * r + 1));
+            QCOMPARE(store.value(r, 1).toString(), QString(1000, QChar(u'a' + 39 % 26)));
+            QCOMPARE(store.value(r, 2).value<Money>(), Money(39));
+        }
+        QVERIFY2(store.bytes() < 400 * 1000, qPrintable(QString::number(store.bytes())));
     }
 };
 

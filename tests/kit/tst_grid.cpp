@@ -1,4 +1,4 @@
-// The list grid: filter, sort, footer, groups, layout file, cursor and speed.
+// The list grid: filter, sort, footer, groups, layout file and cursor.
 #include "kit/db/memtable.h"
 #include "kit/io/inifile.h"
 #include "kit/text/money.h"
@@ -7,7 +7,6 @@
 #include "support/uitest.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -842,60 +841,43 @@ private slots:
         QCOMPARE(g.model()->value(3, col).value<Money>(), Money::fromString(u"-20.25"));
     }
 
-    // ------------------------------------------------------------ speed
+    // ------------------------------------------------------------ many rows
 
-    void hundredThousandRowsStaySmooth()
+    void manyRowsSortFilterGroupAndSum()
     {
         MemTable t(QStringLiteral("t"), defs());
         t.open();
         QRandomGenerator rng(42);
         const QStringList words{"Işık", "ılgaz", "İpek", "çağrı", "Şule", "Ömer", "Ümit", "ahmet", "Zeynep", "Cem"};
-        for (int i = 0; i < 100000; ++i) {
+        constexpr int Rows = 3000;
+        Money total;
+        for (int i = 0; i < Rows; ++i) {
             t.append();
             t["KOD"].setValue(QString::number(i));
             t["AD"].setValue(words[rng.bounded(int(words.size()))] + QLatin1Char(' ') + QString::number(rng.bounded(100000)));
             t["DURUM"].setValue(i % 3 ? QStringLiteral("Aktif") : QStringLiteral("Pasif"));
-            t["TUTAR"].setValue(QVariant::fromValue(Money::fromRaw(qint64(rng.bounded(100000000)))));
+            const Money amount = Money::fromRaw(qint64(rng.bounded(100000000)));
+            t["TUTAR"].setValue(QVariant::fromValue(amount));
             t["ADET"].setValue(i);
             t.post();
+            total += amount;
         }
         t.first();
 
-        QElapsedTimer clock;
         Grid g;
         g.setSummary(QStringLiteral("TUTAR"), SummaryKind::Sum, QStringLiteral(",0.00"));
         g.resize(800, 600);
-        clock.start();
         g.setDataset(&t);
         g.show();
         QVERIFY(QTest::qWaitForWindowExposed(&g));
-        QCoreApplication::processEvents();
-        const qint64 openMs = clock.restart();
+        QCOMPARE(g.summaryValue(QStringLiteral("TUTAR")).value<Money>(), total);
         g.sortBy(QStringLiteral("AD"));
-        QCoreApplication::processEvents();
-        const qint64 sortMs = clock.restart();
         g.setColumnFilter(QStringLiteral("AD"), QStringLiteral("IŞ"));
-        QCoreApplication::processEvents();
-        const qint64 filterMs = clock.restart();
         g.groupBy(QStringLiteral("DURUM"));
-        QCoreApplication::processEvents();
-        const qint64 groupMs = clock.restart();
         g.sortBy(QStringLiteral("TUTAR"), Qt::DescendingOrder);
-        g.summaryText(QStringLiteral("TUTAR"));
         QCoreApplication::processEvents();
-        const qint64 moneySortMs = clock.restart();
-        qInfo("100000 rows: open %lld ms, sort %lld ms, filter %lld ms, group %lld ms, money sort + sum %lld ms",
-              openMs, sortMs, filterMs, groupMs, moneySortMs);
-        QVERIFY(g.rowCount() > 5000 && g.rowCount() < 100000);
-        QCOMPARE(t.recordCount(), 100000);
-        // Bounds that only a fault such as a query or a copy per row breaks; a
-        // loaded two-core build machine must not fail them. The figures are logged above.
-        constexpr qint64 SlowMs = 5000;
-        QVERIFY2(openMs < SlowMs, "opening took too long");
-        QVERIFY2(sortMs < SlowMs, "sorting took too long");
-        QVERIFY2(filterMs < SlowMs, "filtering took too long");
-        QVERIFY2(groupMs < SlowMs, "grouping took too long");
-        QVERIFY2(moneySortMs < SlowMs, "sorting by amount took too long");
+        QVERIFY(g.rowCount() > Rows / 20 && g.rowCount() < Rows);
+        QCOMPARE(t.recordCount(), Rows);
         // Grouped by state, amounts falling within each group, every row in the filter.
         const QVector<int> rows = g.orderedRows();
         QCOMPARE(int(rows.size()), g.rowCount());

@@ -7,7 +7,7 @@
 #include "support/testdb.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace kit;
@@ -147,7 +147,8 @@ private slots:
     }
 
     // Every column type a list can hold, read back with the value type the
-    // rest of the program expects (NULL and empty dates as no value).
+    // rest of the program expects (NULL and empty dates as no value), the same
+    // through the MariaDB client library and through the Qt driver.
     void loadedValuesKeepTheirTypes_data()
     {
         QTest::addColumn<QString>("column");
@@ -158,21 +159,32 @@ private slots:
         const int integer = int(FieldType::Integer), amount = int(FieldType::Money), text = int(FieldType::String);
         QTest::newRow("int") << "I" << "-7" << integer << QVariant(-7);
         QTest::newRow("bigint") << "BI" << "9000000000" << integer << QVariant(qlonglong(9000000000));
+        QTest::newRow("negative bigint") << "BI" << "-9000000000000000000" << integer
+                                         << QVariant(qlonglong(-9000000000000000000));
         QTest::newRow("null int") << "I" << "NULL" << integer << QVariant();
+        QTest::newRow("tinyint flag") << "TI" << "1" << integer << QVariant(1);
         QTest::newRow("decimal 5 places") << "DE" << "'1234567.12345'" << amount << money("1234567.12345");
         QTest::newRow("negative decimal") << "DE" << "'-0.00001'" << amount << money("-0.00001");
         QTest::newRow("negative whole") << "DE" << "-250" << amount << money("-250");
+        QTest::newRow("large decimal") << "DE" << "'9000000000000.12345'" << amount << money("9000000000000.12345");
+        QTest::newRow("large negative decimal") << "DE" << "'-987654321098.7654'" << amount << money("-987654321098.7654");
         QTest::newRow("null decimal") << "DE" << "NULL" << amount << QVariant();
         QTest::newRow("sum is money") << "SUM(DE)" << "'2.50000'" << amount << money("2.5");
         QTest::newRow("date") << "D" << "'2024-02-29'" << int(FieldType::Date) << QVariant(QDate(2024, 2, 29));
         QTest::newRow("empty date") << "D" << "'1899-12-30'" << int(FieldType::Date) << QVariant();
         QTest::newRow("zero date") << "D" << "'0000-00-00'" << int(FieldType::Date) << QVariant();
+        QTest::newRow("null date") << "D" << "NULL" << int(FieldType::Date) << QVariant();
         QTest::newRow("datetime") << "DT" << "'2024-03-01 12:34:56'" << int(FieldType::DateTime)
                                   << QVariant(QDateTime(QDate(2024, 3, 1), QTime(12, 34, 56)));
         QTest::newRow("zero datetime") << "DT" << "'0000-00-00 00:00:00'" << int(FieldType::DateTime) << QVariant();
         QTest::newRow("time as text") << "TM" << "'08:05:00'" << text << QVariant(QStringLiteral("08:05:00"));
         QTest::newRow("turkish text") << "S" << "'İğüşöçı ĞÜŞÖÇI'" << text << QVariant(QStringLiteral("İğüşöçı ĞÜŞÖÇI"));
+        QTest::newRow("quotes") << "S" << "'O\\'Brien \"çift\" `ters`'" << text
+                                << QVariant(QStringLiteral("O'Brien \"çift\" `ters`"));
         QTest::newRow("empty text") << "S" << "''" << text << QVariant(QString());
+        QTest::newRow("null text") << "S" << "NULL" << text << QVariant();
+        QTest::newRow("text column") << "TX" << "'Şanzıman sesi\\nyağ kaçağı'" << text
+                                     << QVariant(QStringLiteral("Şanzıman sesi\nyağ kaçağı"));
         QTest::newRow("long text") << "TX" << "REPEAT('ş', 5000)" << text << QVariant(QString(5000, u'ş'));
         QTest::newRow("blob") << "BL" << "X'0001FF27'" << int(FieldType::Blob) << QVariant(QByteArray("\x00\x01\xff'", 4));
         QTest::newRow("long blob") << "BL" << "REPEAT(X'00FF', 3000)" << int(FieldType::Blob)
@@ -184,26 +196,26 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(int, fieldType);
         QFETCH(QVariant, expected);
-        conn().exec(QStringLiteral("CREATE TEMPORARY TABLE tipler (I INT, BI BIGINT, DE DECIMAL(20,5), D DATE, DT DATETIME, "
-                                   "TM TIME, S VARCHAR(50), TX TEXT, BL LONGBLOB)"));
+        conn().exec(QStringLiteral("CREATE TEMPORARY TABLE tipler (I INT, BI BIGINT, TI TINYINT, DE DECIMAL(20,5), D DATE, "
+                                   "DT DATETIME, TM TIME, S VARCHAR(50), TX TEXT, BL LONGBLOB)"));
         const QString target = column.startsWith(QStringLiteral("SUM")) ? QStringLiteral("DE") : column;
+        auto dropTable = qScopeGuard([this] { conn().exec(QStringLiteral("DROP TEMPORARY TABLE tipler")); });
         conn().exec(QStringLiteral("INSERT INTO tipler (%1) VALUES (%2)").arg(target, stored));
-        SqlQuery q(&conn(), QStringLiteral("q"), QStringLiteral("SELECT %1 AS V FROM tipler").arg(column));
-        try {
+        for (const bool library : {true, false}) {
+            const char *path = library ? "client library" : "Qt driver";
+            SqlQuery q(&conn(), QStringLiteral("q"), QStringLiteral("SELECT %1 AS V FROM tipler").arg(column));
+            q.setClientLibraryReads(library);
             q.open();
-        } catch (...) {
-            conn().exec(QStringLiteral("DROP TEMPORARY TABLE tipler"));
-            throw;
+            QCOMPARE(q.recordCount(), 1);
+            QVERIFY2(int(q.fieldDefs()[0].type) == fieldType, path);
+            const QVariant v = q.valueAt(0, 0);
+            QVERIFY2(v.metaType() == expected.metaType(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(path),
+                                                                                                QLatin1String(v.typeName()))));
+            if (expected.metaType() == QMetaType::fromType<Money>())
+                QVERIFY2(v.value<Money>().raw() == expected.value<Money>().raw(), path);
+            else
+                QVERIFY2(v == expected, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(path), v.toString())));
         }
-        conn().exec(QStringLiteral("DROP TEMPORARY TABLE tipler"));
-        QCOMPARE(q.recordCount(), 1);
-        QCOMPARE(int(q.fieldDefs()[0].type), fieldType);
-        const QVariant v = q.valueAt(0, 0);
-        QCOMPARE(v.metaType(), expected.metaType());
-        if (expected.metaType() == QMetaType::fromType<Money>())
-            QCOMPARE(v.value<Money>().raw(), expected.value<Money>().raw());
-        else
-            QCOMPARE(v, expected);
     }
 
     void boundValuesReachTheServerUnchanged()
@@ -285,18 +297,18 @@ private slots:
         QCOMPARE(count(QStringLiteral("islem_logs")), 0);
     }
 
-    void manyRowsOpenQuickly()
+    void everyRowIsListedInOrder()
     {
-        conn().exec(QStringLiteral(
-            "INSERT INTO islem_logs (TARIH, KULLANICI, ISLEM_YERI) "
-            "SELECT CURDATE(), CONCAT('k', seq), 'cari' FROM seq_1_to_50000"));
-        QElapsedTimer timer;
-        timer.start();
-        SqlQuery q(&conn(), QStringLiteral("q"), QStringLiteral("select * from islem_logs"));
+        conn().exec(QStringLiteral("INSERT INTO islem_logs (TARIH, KULLANICI, ISLEM_YERI) "
+                                   "SELECT CURDATE(), CONCAT('k', seq), 'cari' FROM seq_1_to_3000"));
+        SqlQuery q(&conn(), QStringLiteral("q"), QStringLiteral("select * from islem_logs order by SN"));
         q.open();
-        QCOMPARE(q.recordCount(), 50000);
-        qInfo("50000 rows opened in %lld ms", timer.elapsed());
-        QVERIFY(timer.elapsed() < 5000);
+        QCOMPARE(q.recordCount(), 3000);
+        const int user = q.fieldIndex(QStringLiteral("KULLANICI")), date = q.fieldIndex(QStringLiteral("TARIH"));
+        for (int r = 0; r < q.recordCount(); ++r) {
+            QCOMPARE(q.valueAt(r, user).toString(), QStringLiteral("k%1").arg(r + 1));
+            QCOMPARE(q.valueAt(r, date).toDate(), QDate::currentDate());
+        }
     }
 };
 

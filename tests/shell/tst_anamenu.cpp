@@ -13,6 +13,7 @@
 #include "shell/loginform.h"
 #include "shell/mainsearch.h"
 #include "shell/menuregistry.h"
+#include "support/datamodule1fixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 
@@ -40,7 +41,7 @@ public slots:
 class TestAnaMenu : public QObject {
     Q_OBJECT
     QTemporaryDir m_home;
-    kit::Connection *db = nullptr;
+    testsupport::DataModule1Fixture dataModule;
     TAnaMenu_Frm *w = nullptr;
 
     QStringList column(kit::Dataset *ds, const QString &field)
@@ -55,11 +56,8 @@ private slots:
     void initTestCase()
     {
         qputenv("ARVELON_HOME", m_home.path().toUtf8());
-        db = kit::Connection::defaultConnection();
-        new TDataModule1;
-        const auto p = db->params();
-        QVERIFY(DataModule1->baglanti1.open(p));
-        db->runScript(QStringLiteral(
+        QVERIFY2(dataModule.open(), qPrintable(dataModule.db().lastError()));
+        dataModule.db().runScript(QStringLiteral(
             "INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, BAKIYE, DURUM) VALUES "
             "('M1','M1','Ali Can', 1, 'Aktif'), ('M2','M2','Ayşe Özcan', -1, 'Pasif'), "
             "('M3','M3','O''Brien Oto', 5, 'Aktif'), ('M4','M4','Cem 50% İndirim', -5, 'Aktif'), "
@@ -81,8 +79,7 @@ private slots:
     {
         delete w;
         delete loginfrm;
-        delete DataModule1;
-        kit::Connection::setDefaultConnection(db);
+        dataModule.close();
     }
 
     void customerSearch_data()
@@ -180,17 +177,17 @@ private slots:
 
     void moneyFormatsFollowHane()
     {
-        db->exec(QStringLiteral("UPDATE parametreler SET HANE=3, PARA_BIRIMI='TL'"));
+        dataModule.db().exec(QStringLiteral("UPDATE parametreler SET HANE=3, PARA_BIRIMI='TL'"));
         TDataModule1::reopen(DataModule1->parametreler);
         w->haneduzenle();
         QCOMPARE(w->hanegoruntu, QStringLiteral(",0.000 TL"));
         QCOMPARE(w->haneedit, QStringLiteral(",0.000"));
         QCOMPARE(w->hesapgrid->displayFormat(QStringLiteral("BAKIYE")), QStringLiteral(",0.000 TL"));
-        db->exec(QStringLiteral("UPDATE parametreler SET HANE=7"));
+        dataModule.db().exec(QStringLiteral("UPDATE parametreler SET HANE=7"));
         TDataModule1::reopen(DataModule1->parametreler);
         w->haneduzenle();
         QCOMPARE(w->hanegoruntu, QStringLiteral(",0.000 TL"));
-        db->exec(QStringLiteral("UPDATE parametreler SET HANE=2"));
+        dataModule.db().exec(QStringLiteral("UPDATE parametreler SET HANE=2"));
     }
 
     void ratesInTheStatusBar()
@@ -198,7 +195,7 @@ private slots:
         w->showRates();
         QCOMPARE(w->RzStatusPane2->text(), QStringLiteral("Güncelleme Tarihi : "));
         QVERIFY(w->USD_SATIS->text().isEmpty());
-        db->exec(QStringLiteral("INSERT INTO kur_tablo (TARIH, SAAT, DOLAR_SATIS, EURO_SATIS) VALUES "
+        dataModule.db().exec(QStringLiteral("INSERT INTO kur_tablo (TARIH, SAAT, DOLAR_SATIS, EURO_SATIS) VALUES "
                                 "('2026-12-01','10:00:00', 42.1, 49.5), ('2026-12-02','10:30:00', 42.25, 49.75)"));
         w->showRates();
         QCOMPARE(w->RzStatusPane2->text(), QStringLiteral("Güncelleme Tarihi : 02.12.2026 - 10:30:00"));
@@ -304,7 +301,7 @@ private slots:
     {
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-        db->exec(QStringLiteral("UPDATE parametreler SET SERVISSITE='https://servis.example.com/durum'"));
+        dataModule.db().exec(QStringLiteral("UPDATE parametreler SET SERVISSITE='https://servis.example.com/durum'"));
         TDataModule1::reopen(DataModule1->parametreler);
         w->RzToolbarButton12->click();
         QCOMPARE(catcher.urls, QList<QUrl>{QUrl(QStringLiteral("https://servis.example.com/durum"))});
@@ -330,7 +327,7 @@ private slots:
     // are a date interval, not a day-of-month sum.
     void duePapersLookTenDaysAhead()
     {
-        db->exec(QStringLiteral("INSERT INTO cektablo (PORTFOYNO, TIPI, DURUM, VADE_TARIHI, DOVIZ_TUTAR) VALUES "
+        dataModule.db().exec(QStringLiteral("INSERT INTO cektablo (PORTFOYNO, TIPI, DURUM, VADE_TARIHI, DOVIZ_TUTAR) VALUES "
                                 "('C1','Müşteri Çek','Pörtföy','2027-02-02', 10), "
                                 "('C2','Müşteri Çek','Pörtföy','2027-02-08', 20);"
                                 "INSERT INTO senettablo (PORTFOYNO, TIPI, DURUM, VADE_TARIHI, DOVIZ_TUTAR) VALUES "
@@ -346,7 +343,7 @@ private slots:
         w->showDuePapers();
         w->cxButton1->click();
         QCOMPARE(w->cxPageControl1->currentIndex(), int(TAnaMenu_Frm::ServicePage));
-        db->exec(QStringLiteral("DELETE FROM cektablo; DELETE FROM senettablo"));
+        dataModule.db().exec(QStringLiteral("DELETE FROM cektablo; DELETE FROM senettablo"));
     }
 
     // The calendar's day view: add, move (the length stays), edit and delete
@@ -354,7 +351,7 @@ private slots:
     void calendarKeepsOneOffEvents()
     {
         const QDate day(2027, 3, 15);
-        db->exec(QStringLiteral("INSERT INTO scheduler_tablo (ID, Type, Start, Finish, Caption, RecurrenceInfo) VALUES "
+        dataModule.db().exec(QStringLiteral("INSERT INTO scheduler_tablo (ID, Type, Start, Finish, Caption, RecurrenceInfo) VALUES "
                                 "(7, 1, '2027-03-20 08:00', '2027-03-20 09:00', 'Haftalık bakım', X'0102FF00')"));
         w->showCalendar(false);
         QCOMPARE(w->cxPageControl1->currentIndex(), int(TAnaMenu_Frm::CalendarPage));
@@ -373,14 +370,14 @@ private slots:
         };
         QVERIFY(testsupport::withModal([add] { add->click(); }, fill(QStringLiteral("Ali Can'ın aracı"), {})));
         QCOMPARE(t->recordCount(), 1);
-        QCOMPARE(db->scalar(QStringLiteral("SELECT CONCAT(ID, '|', Type, '|', Start, '|', Finish, '|', Caption) "
+        QCOMPARE(dataModule.db().scalar(QStringLiteral("SELECT CONCAT(ID, '|', Type, '|', Start, '|', Finish, '|', Caption) "
                                            "FROM scheduler_tablo WHERE Caption LIKE 'Ali%'")).toString(),
                  QStringLiteral("8|0|2027-03-15 09:00:00|2027-03-15 10:00:00|Ali Can'ın aracı"));
 
         // Moving to the next afternoon keeps the hour's length; the day view follows.
         QVERIFY(testsupport::withModal([edit] { edit->click(); },
                                        fill(QStringLiteral("Ali Can'ın aracı (fren)"), QDateTime(day.addDays(1), QTime(14, 0)))));
-        QCOMPARE(db->scalar(QStringLiteral("SELECT CONCAT(Start, '|', Finish, '|', Caption) FROM scheduler_tablo WHERE ID=8"))
+        QCOMPARE(dataModule.db().scalar(QStringLiteral("SELECT CONCAT(Start, '|', Finish, '|', Caption) FROM scheduler_tablo WHERE ID=8"))
                      .toString(),
                  QStringLiteral("2027-03-16 14:00:00|2027-03-16 15:00:00|Ali Can'ın aracı (fren)"));
         QCOMPARE(w->calendarPage->cxDateNavigator1->selectedDate(), day.addDays(1));
@@ -389,7 +386,7 @@ private slots:
         MessageRecorder rec;
         rec.answerNext(QMessageBox::Yes);
         del->click();
-        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM scheduler_tablo WHERE ID=8")).toInt(), 0);
+        QCOMPARE(dataModule.db().scalar(QStringLiteral("SELECT COUNT(*) FROM scheduler_tablo WHERE ID=8")).toInt(), 0);
 
         // The recurring event: neither edited nor deleted, its pattern untouched.
         w->calendarPage->cxDateNavigator1->setSelectedDate(QDate(2027, 3, 20));
@@ -398,7 +395,7 @@ private slots:
         edit->click();
         del->click();
         QCOMPARE(rec.texts(), QStringList(2, QStringLiteral("Tekrarlanan randevular bu ekranda değiştirilemez.")));
-        QCOMPARE(db->scalar(QStringLiteral("SELECT CONCAT(Start, '|', HEX(RecurrenceInfo)) FROM scheduler_tablo WHERE ID=7"))
+        QCOMPARE(dataModule.db().scalar(QStringLiteral("SELECT CONCAT(Start, '|', HEX(RecurrenceInfo)) FROM scheduler_tablo WHERE ID=7"))
                      .toString(),
                  QStringLiteral("2027-03-20 08:00:00|0102FF00"));
         w->showCalendar(true);   // off again
@@ -409,11 +406,11 @@ private slots:
     void calendarDragsStoreOneOffEvents()
     {
         const QDate day(2027, 4, 5);
-        db->exec(QStringLiteral("INSERT INTO scheduler_tablo (ID, Type, Start, Finish, Caption, RecurrenceInfo) VALUES "
+        dataModule.db().exec(QStringLiteral("INSERT INTO scheduler_tablo (ID, Type, Start, Finish, Caption, RecurrenceInfo) VALUES "
                                 "(30, 0, '2027-04-05 10:00', '2027-04-05 11:00', 'Fren', NULL), "
                                 "(31, 1, '2027-04-05 14:00', '2027-04-05 15:00', 'Haftalık', X'0A0B')"));
-        const qint64 oneOff = db->scalar(QStringLiteral("SELECT SN FROM scheduler_tablo WHERE ID=30")).toLongLong();
-        const qint64 recurring = db->scalar(QStringLiteral("SELECT SN FROM scheduler_tablo WHERE ID=31")).toLongLong();
+        const qint64 oneOff = dataModule.db().scalar(QStringLiteral("SELECT SN FROM scheduler_tablo WHERE ID=30")).toLongLong();
+        const qint64 recurring = dataModule.db().scalar(QStringLiteral("SELECT SN FROM scheduler_tablo WHERE ID=31")).toLongLong();
         w->showCalendar(false);
         CalendarPage *page = w->calendarPage;
         page->cxDateNavigator1->setSelectedDate(day);
@@ -428,7 +425,7 @@ private slots:
             QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + QPoint(0, dy));
         };
         const auto times = [&](qint64 sn) {
-            return db->scalar(QStringLiteral("SELECT CONCAT(Start, '|', Finish) FROM scheduler_tablo WHERE SN=%1").arg(sn))
+            return dataModule.db().scalar(QStringLiteral("SELECT CONCAT(Start, '|', Finish) FROM scheduler_tablo WHERE SN=%1").arg(sn))
                 .toString();
         };
         const int hour = view->eventRect(oneOff).height();
@@ -444,7 +441,7 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Tekrarlanan randevular bu ekranda değiştirilemez.")});
         QCOMPARE(times(recurring), QStringLiteral("2027-04-05 14:00:00|2027-04-05 15:00:00"));
         QCOMPARE(view->eventRect(recurring), before);
-        QCOMPARE(db->scalar(QStringLiteral("SELECT HEX(RecurrenceInfo) FROM scheduler_tablo WHERE SN=%1").arg(recurring))
+        QCOMPARE(dataModule.db().scalar(QStringLiteral("SELECT HEX(RecurrenceInfo) FROM scheduler_tablo WHERE SN=%1").arg(recurring))
                      .toString(),
                  QStringLiteral("0A0B"));
         w->showCalendar(true);

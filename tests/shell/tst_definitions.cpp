@@ -26,6 +26,7 @@
 #include "shell/subeform.h"
 #include "shell/subelisteform.h"
 #include "shell/yetkiliservisform.h"
+#include "support/datamodule1fixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 
@@ -121,7 +122,7 @@ void closeNow(QWidget *w)
 
 class TestDefinitions : public QObject {
     Q_OBJECT
-    kit::Connection *testDb = nullptr;
+    testsupport::DataModule1Fixture dataModule;
     QTemporaryDir m_home;
 
     kit::Connection &db() { return DataModule1->baglanti1; }
@@ -171,18 +172,13 @@ private slots:
     {
         QVERIFY(m_home.isValid());
         qputenv("ARVELON_HOME", QFile::encodeName(m_home.path()));
-        testDb = kit::Connection::defaultConnection();
-        new TDataModule1;
-        auto p = testsupport::TestDatabase::serverParams();
-        p.database = testDb->databaseName();
-        QVERIFY2(DataModule1->baglanti1.open(p), qPrintable(DataModule1->baglanti1.lastError()));
+        QVERIFY2(dataModule.open(), qPrintable(dataModule.db().lastError()));
         kit::SaveNotice::setDurationMs(0);
         registerDefinitionOpeners();
     }
     void cleanupTestCase()
     {
-        delete DataModule1;
-        kit::Connection::setDefaultConnection(testDb);
+        dataModule.close();
     }
 
     void everyItemHasItsOpener()

@@ -9,6 +9,7 @@
 #include "kit/report/resolver.h"
 #include "shell/listprints.h"
 #include "shell/menuregistry.h"
+#include "support/datamodule1fixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 
@@ -56,16 +57,13 @@ QString jobNumber(int i) { return QStringLiteral("SRV%1").arg(i, 4, 10, QChar(u'
 class TestListPrints : public QObject {
     Q_OBJECT
 
-    kit::Connection &db() { return DataModule1->baglanti1; }
+    testsupport::DataModule1Fixture dataModule;
+    kit::Connection &db() { return dataModule.db(); }
 
 private slots:
     void initTestCase()
     {
-        const QString dbName = kit::Connection::defaultConnection()->databaseName();
-        new TDataModule1;
-        auto p = testsupport::TestDatabase::serverParams();
-        p.database = dbName;
-        QVERIFY2(DataModule1->baglanti1.open(p), qPrintable(DataModule1->baglanti1.lastError()));
+        QVERIFY2(dataModule.open(), qPrintable(dataModule.db().lastError()));
         new TDataModule2;
         db().exec(QStringLiteral("UPDATE sirket SET SIRKET_UNVANI='Güneş Oto Servis' WHERE SN=1"));
         for (int i = 1; i <= Customers; ++i)
@@ -87,7 +85,7 @@ private slots:
     void cleanupTestCase()
     {
         delete DataModule2;
-        delete DataModule1;
+        dataModule.close();
     }
 
     void everyRowToPdfAndXlsx_data()

@@ -8,6 +8,7 @@
 #include "kit/ui/savenotice.h"
 #include "shell/kayitform.h"
 #include "shell/parametreform.h"
+#include "support/datamodule1fixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 
@@ -58,7 +59,7 @@ void pick(QComboBox *combo, const QString &text)
 
 class TestParametreForm : public QObject {
     Q_OBJECT
-    TDataModule1 *m_dm = nullptr;
+    testsupport::DataModule1Fixture m_dataModule;
     QPointer<Tparametrefrm> m_form;
     std::unique_ptr<QSignalSpy> m_notices;
 
@@ -77,17 +78,14 @@ private slots:
     void initTestCase()
     {
         kit::SaveNotice::setDurationMs(0);
-        auto params = testsupport::TestDatabase::serverParams();
-        params.database = kit::Connection::defaultConnection()->databaseName();
-        m_dm = new TDataModule1;
-        QVERIFY2(m_dm->baglanti1.open(params), qPrintable(m_dm->baglanti1.lastError()));
+        QVERIFY2(m_dataModule.open(), qPrintable(m_dataModule.db().lastError()));
         m_notices = std::make_unique<QSignalSpy>(Tkayitfrm::instance(), &QDialog::finished);
     }
     void cleanupTestCase()
     {
         m_notices.reset();
         delete kayitfrm;
-        delete m_dm;
+        m_dataModule.close();
     }
 
     void init()

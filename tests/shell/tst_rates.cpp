@@ -7,6 +7,7 @@
 #include "shell/anamenuform.h"
 #include "shell/ratesfeed.h"
 #include "shell/rateupdate.h"
+#include "support/datamodule1fixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 
@@ -96,23 +97,18 @@ quint16 closedPort()
 
 class TestRates : public QObject {
     Q_OBJECT
-    kit::Connection *testDb = nullptr;
+    testsupport::DataModule1Fixture dataModule;
 
     int rowCount() { return DataModule1->baglanti1.scalar(QStringLiteral("SELECT COUNT(*) FROM kur_tablo")).toInt(); }
 
 private slots:
     void initTestCase()
     {
-        testDb = kit::Connection::defaultConnection();
-        new TDataModule1;
-        auto p = testsupport::TestDatabase::serverParams();
-        p.database = testDb->databaseName();
-        QVERIFY2(DataModule1->baglanti1.open(p), qPrintable(DataModule1->baglanti1.lastError()));
+        QVERIFY2(dataModule.open(), qPrintable(dataModule.db().lastError()));
     }
     void cleanupTestCase()
     {
-        delete DataModule1;
-        kit::Connection::setDefaultConnection(testDb);
+        dataModule.close();
     }
     void init() { DataModule1->baglanti1.exec(QStringLiteral("DELETE FROM kur_tablo")); }
 

@@ -17,6 +17,7 @@
 #include "shell/yekulform.h"
 #include "shell/yetkiform.h"
 #include "shell/ykontrolform.h"
+#include "support/datamodule1fixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 
@@ -89,7 +90,7 @@ std::unique_ptr<kit::MemTable> rightsRow(const QHash<QString, QString> &values, 
 
 class TestUsers : public QObject {
     Q_OBJECT
-    kit::Connection *testDb = nullptr;
+    testsupport::DataModule1Fixture dataModule;
     kit::Connection &db() { return DataModule1->baglanti1; }
 
     int count(const QString &sql, const QVariantList &values = {}) { return db().scalar(sql, values).toInt(); }
@@ -147,18 +148,13 @@ class TestUsers : public QObject {
 private slots:
     void initTestCase()
     {
-        testDb = kit::Connection::defaultConnection();
-        new TDataModule1;
-        auto p = testsupport::TestDatabase::serverParams();
-        p.database = testDb->databaseName();
-        QVERIFY2(DataModule1->baglanti1.open(p), qPrintable(DataModule1->baglanti1.lastError()));
+        QVERIFY2(dataModule.open(), qPrintable(dataModule.db().lastError()));
         new Tyekulfrm;   // long-lived, as at start-up
     }
     void cleanupTestCase()
     {
         delete yekulfrm;
-        delete DataModule1;
-        kit::Connection::setDefaultConnection(testDb);
+        dataModule.close();
     }
     void init()
     {

@@ -1,5 +1,5 @@
 // The part picker: searching the stock cards (Turkish case, literal text,
-// bounded lists on a large card file), the service job's add and edit pages
+// the bounded list and every match beyond it), the service job's add and edit pages
 // writing through the part-line services, and the hand-over of a chosen card
 // to each kind of opener's line buffer.
 #include "data/datamodule2.h"
@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -77,10 +76,6 @@ auto fieldReaders(kit::Dataset &d)
 }
 
 } // namespace
-
-// A bound that only a fault of the kind "one query per row" or "the whole
-// file for a keystroke" breaks; the figures themselves are benchmarked.
-constexpr qint64 SlowMs = 10000;
 
 class TestPartPicker : public QObject {
     Q_OBJECT
@@ -205,15 +200,16 @@ class TestPartPicker : public QObject {
         testsupport::typeText(e, text);
     }
 
-    void fillHundredThousandCards()
+    // More cards than the list shows with nothing typed.
+    static constexpr int ManyCards = 600;
+    void fillManyCards()
     {
-        if (count(QStringLiteral("stok")) == 100000) return;
         exec(QStringLiteral("DELETE FROM stok"));
         exec(QStringLiteral(
             "INSERT INTO stok (STOK_KODU, STOK_ADI, BARKOD, MARKA, ISLEM_KODU, BIRIMFIYAT, BAKIYE) "
             "SELECT CONCAT('P', LPAD(seq, 6, '0')), CONCAT('Parça ', seq), CONCAT('869', LPAD(seq, 10, '0')), "
             "ELT(1 + seq % 4, 'Bosch', 'Valeo', 'Mann', 'Febi'), ELT(1 + seq % 3, 'YP', 'HI', 'UP'), seq % 50, "
-            "seq % 7 FROM seq_1_to_100000"));
+            "seq % 7 FROM seq_1_to_600"));
     }
 
 private slots:
@@ -229,10 +225,6 @@ private slots:
 
     void init()
     {
-        // The large card file is seeded once for all rows of its table.
-        if (qstrcmp(QTest::currentTestFunction(), "searchAnswersQuicklyOn100000Cards") == 0
-            && count(QStringLiteral("stok")) >= 100000)
-            return;
         for (const char *t : {"stok", "stok_hareket", "parca", "serviskart", "fatura_ust", "fatura_servis"})
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         exec(QStringLiteral("UPDATE parametreler SET HANE = 2, BIRIMFIYATKDV = ''"));
@@ -869,9 +861,9 @@ private slots:
         done(f);
     }
 
-    // ---------------------------------------------------------------- a large card file
+    // ---------------------------------------------------------------- more cards than the list shows
 
-    void searchAnswersQuicklyOn100000Cards_data()
+    void searchListsEveryMatch_data()
     {
         QTest::addColumn<int>("field");
         QTest::addColumn<int>("match");
@@ -879,49 +871,37 @@ private slots:
         QTest::addColumn<int>("rows");   // -1: the bounded list
         QTest::newRow("nothing typed") << 0 << 2 << "" << -1;
         // A search lists every match, however many.
-        QTest::newRow("code starts") << 0 << 0 << "p09999" << 10;
-        QTest::newRow("code ends") << 0 << 1 << "77777" << 1;
-        QTest::newRow("code contains, every card") << 0 << 2 << "0" << 100000;
-        QTest::newRow("name contains") << 1 << 2 << "parça 4242" << 11;
-        QTest::newRow("name starts, every card") << 1 << 0 << "PARÇA" << 100000;
-        QTest::newRow("make contains") << 3 << 2 << "os" << 25000;
-        QTest::newRow("barcode") << 5 << 2 << "8690000012345" << 1;
+        QTest::newRow("code starts") << 0 << 0 << "p0005" << 100;
+        QTest::newRow("code ends") << 0 << 1 << "77" << 6;
+        QTest::newRow("code contains, every card") << 0 << 2 << "0" << ManyCards;
+        QTest::newRow("name contains") << 1 << 2 << "parça 42" << 11;
+        QTest::newRow("name starts, every card") << 1 << 0 << "PARÇA" << ManyCards;
+        QTest::newRow("make contains") << 3 << 2 << "os" << ManyCards / 4;
+        QTest::newRow("barcode") << 5 << 2 << "8690000000345" << 1;
         QTest::newRow("no match") << 1 << 2 << "yok böyle" << 0;
     }
 
-    void searchAnswersQuicklyOn100000Cards()
+    void searchListsEveryMatch()
     {
         QFETCH(int, field);
         QFETCH(int, match);
         QFETCH(QString, text);
         QFETCH(int, rows);
-        fillHundredThousandCards();
-
-        QElapsedTimer opening;
-        opening.start();
+        fillManyCards();
         QPointer<Tparcasecfrm> f = picker(pickmode::SalesInvoice);
-        QVERIFY2(opening.elapsed() < 1000, qPrintable(QStringLiteral("opening took %1 ms").arg(opening.elapsed())));
         f->cxTextEdit1->setText(QStringLiteral("x"));
-
-        QElapsedTimer t;
-        t.start();
         search(f, field, match, text);
-        const qint64 ms = t.elapsed();
-        QVERIFY2(ms < (rows < 1000 ? 1000 : SlowMs), qPrintable(QStringLiteral("the search took %1 ms").arg(ms)));
         QCOMPARE(f->sqlstok->recordCount(), rows < 0 ? ListLimit : rows);
         done(f);
     }
 
     void groupAllListsEveryCard()
     {
-        fillHundredThousandCards();
+        fillManyCards();
         QPointer<Tparcasecfrm> f = picker(pickmode::SalesInvoice);
-        QElapsedTimer t;
-        t.start();
         f->hafizagrup->setRow(f->hafizagrup->recordCount() - 1);   // "Tümü"
         f->cxGrid2DBTableView1DblClick();
-        QVERIFY2(t.elapsed() < SlowMs, qPrintable(QStringLiteral("the whole list took %1 ms").arg(t.elapsed())));
-        QCOMPARE(f->sqlstok->recordCount(), 100000);
+        QCOMPARE(f->sqlstok->recordCount(), ManyCards);
         done(f);
     }
 };

@@ -256,6 +256,7 @@ void Dataset::open()
 {
     if (isActive()) return;
     takeSchema();
+    if (m_rows.size() == 0) m_rows.clear(fieldCount());
     setState(State::Browse);
     rebuildView();
     first();
@@ -265,9 +266,11 @@ void Dataset::close()
 {
     if (!isActive()) return;
     emit aboutToReset();
-    m_rows.clear();
+    m_rows.clear(fieldCount());
     m_recIds.clear();
+    m_recIds.shrink_to_fit();
     m_view.clear();
+    m_view.shrink_to_fit();
     m_buffer.clear();
     m_cur = -1;
     m_eof = m_bof = true;
@@ -289,17 +292,25 @@ void Dataset::refresh()
 void Dataset::beginLoad()
 {
     emit aboutToReset();
-    m_rows.clear();
+    m_rows.clear(fieldCount());
     m_recIds.clear();
     m_view.clear();
     m_cur = -1;
 }
 
-void Dataset::loadRow(Row row)
+void Dataset::loadRow(const Row &row)
 {
-    row.resize(int(m_defs.size()));
-    m_rows.push_back(std::move(row));
+    m_rows.append(row);
     m_recIds.push_back(m_nextRecId++);
+}
+
+void Dataset::loadRows(RowStore &&rows)
+{
+    beginLoad();
+    m_rows = std::move(rows);
+    m_recIds.resize(size_t(m_rows.size()));
+    for (qint64 &id : m_recIds) id = m_nextRecId++;
+    endLoad();
 }
 
 void Dataset::endLoad()
@@ -307,8 +318,8 @@ void Dataset::endLoad()
     takeSchema();
     m_state = State::Browse;
     m_view.clear();
-    m_view.reserve(m_rows.size());
-    for (int i = 0; i < int(m_rows.size()); ++i)
+    m_view.reserve(size_t(m_rows.size()));
+    for (int i = 0; i < m_rows.size(); ++i)
         if (passes(i)) m_view.push_back(i);
     m_cur = m_view.empty() ? -1 : 0;
     m_bof = true;
@@ -324,7 +335,7 @@ void Dataset::rebuildView()
 {
     emit aboutToReset();
     m_view.clear();
-    for (int i = 0; i < int(m_rows.size()); ++i)
+    for (int i = 0; i < m_rows.size(); ++i)
         if (passes(i)) m_view.push_back(i);
     if (m_cur >= int(m_view.size())) m_cur = int(m_view.size()) - 1;
     if (m_cur < 0 && !m_view.empty()) m_cur = 0;
@@ -401,7 +412,7 @@ QVariant Dataset::currentValue(int col) const
     if (col < 0 || col >= fieldCount()) return {};
     if (isEditing()) return m_buffer.value(col);
     if (m_cur < 0 || m_cur >= int(m_view.size())) return {};
-    return m_rows[m_view[m_cur]].value(col);
+    return m_rows.value(m_view[m_cur], col);
 }
 
 void Dataset::setCurrentValue(int col, const QVariant &v, bool byUser)
@@ -449,7 +460,7 @@ void Dataset::edit()
         append();
         return;
     }
-    m_buffer = m_rows[m_view[m_cur]];
+    m_buffer = m_rows.row(m_view[m_cur]);
     m_changed = QVector<bool>(fieldCount(), false);
     setState(State::Edit);
 }
@@ -466,9 +477,9 @@ void Dataset::post()
     const bool inserting = m_state == State::Insert;
     doPost(m_buffer, inserting, m_changed);   // may throw: the buffer stays for another try
     if (inserting) {
-        m_rows.push_back(m_buffer);
+        m_rows.append(m_buffer);
         m_recIds.push_back(m_nextRecId++);
-        const int store = int(m_rows.size()) - 1;
+        const int store = m_rows.size() - 1;
         m_state = State::Browse;
         if (passes(store)) {
             const int vis = int(m_view.size());
@@ -480,7 +491,7 @@ void Dataset::post()
         }
     } else {
         const int store = m_view[m_cur];
-        m_rows[store] = m_buffer;
+        m_rows.replace(store, m_buffer);
         m_state = State::Browse;
         if (passes(store)) {
             emit rowChanged(m_cur);
@@ -509,10 +520,10 @@ void Dataset::deleteRecord()
     if (m_cur < 0 || m_cur >= int(m_view.size()))
         throw DbError(QStringLiteral("%1: silinecek kayıt yok.").arg(objectName()));
     const int store = m_view[m_cur];
-    doDelete(m_rows[store]);
+    doDelete(m_rows.row(store));
     const int vis = m_cur;
     emit aboutToRemoveRow(vis);
-    m_rows.erase(m_rows.begin() + store);
+    m_rows.erase(store);
     m_recIds.erase(m_recIds.begin() + store);
     m_view.erase(m_view.begin() + vis);
     for (int &s : m_view)
@@ -555,10 +566,9 @@ bool Dataset::locate(const QStringList &fields, const QVariantList &values, Loca
     QVector<int> cols;
     for (const QString &f : fields) cols << fieldByName(f).index();
     for (int v = 0; v < int(m_view.size()); ++v) {
-        const Row &r = m_rows[m_view[v]];
         bool ok = true;
         for (int k = 0; ok && k < cols.size(); ++k)
-            ok = matches(m_defs[cols[k]], r.value(cols[k]), values.value(k), opts);
+            ok = matches(m_defs[cols[k]], m_rows.value(m_view[v], cols[k]), values.value(k), opts);
         if (ok) {
             setRow(v);
             return true;
@@ -571,14 +581,10 @@ QVariant Dataset::valueAt(int visibleRow, int col) const
 {
     if (visibleRow < 0 || visibleRow >= int(m_view.size())) return {};
     if (isEditing() && visibleRow == m_cur && m_state == State::Edit) return m_buffer.value(col);
-    return m_rows[m_view[visibleRow]].value(col);
+    return m_rows.value(m_view[visibleRow], col);
 }
 
-QVariant Dataset::storeValue(int storeRow, int col) const
-{
-    if (storeRow < 0 || storeRow >= int(m_rows.size())) return {};
-    return m_rows[storeRow].value(col);
-}
+QVariant Dataset::storeValue(int storeRow, int col) const { return m_rows.value(storeRow, col); }
 
 QVariant Dataset::storeValue(int storeRow, const QString &field) const
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "kit/db/rowstore.h"
 #include "kit/text/numbers.h"
 
 #include <QDate>
@@ -72,8 +73,8 @@ private:
 enum class LocateOption { CaseInsensitive = 1, PartialKey = 2 };
 Q_DECLARE_FLAGS(LocateOptions, LocateOption)
 
-// The cursor model forms are written against: rows held in memory, a current
-// row, an edit buffer, a filter and change signals. MemTable, SqlQuery and
+// The cursor model forms are written against: rows held in memory (compactly,
+// see RowStore), a current row, an edit buffer, a filter and change signals. MemTable, SqlQuery and
 // SqlTable are datasets.
 class Dataset : public QObject {
     Q_OBJECT
@@ -172,10 +173,12 @@ signals:
     void fieldEdited(int col);        // changed by a bound editor (the user)
 
 protected:
-    // Loading rows: subclasses fill rows in open() through these.
+    // Loading rows: subclasses fill rows in open() through these, or hand
+    // over a whole store built by a reader (its width is the field count).
     void beginLoad();
-    void loadRow(Row row);
+    void loadRow(const Row &row);
     void endLoad();
+    void loadRows(RowStore &&rows);
     // Writing through: a subclass persists a posted row (throw DbError to refuse).
     virtual void doPost(Row &row, bool inserting, const QVector<bool> &changed);
     virtual void doDelete(const Row &row);
@@ -196,7 +199,7 @@ private:
     void takeSchema();
 
     QString m_schemaTable;
-    std::vector<Row> m_rows;
+    RowStore m_rows;
     std::vector<qint64> m_recIds;
     std::vector<int> m_view;
     Row m_buffer;

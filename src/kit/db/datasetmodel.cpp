@@ -64,8 +64,14 @@ QString DatasetModel::defaultText(const FieldDef &def, const QVariant &v)
 QVariant DatasetModel::data(const QModelIndex &index, int role) const
 {
     if (!m_ds || !index.isValid()) return {};
-    const QVariant v = m_ds->valueAt(index.row(), index.column());
     const FieldDef &def = m_ds->fieldDefs()[index.column()];
+    if (role == Qt::TextAlignmentRole) {
+        if (def.type == FieldType::Money || def.type == FieldType::Integer) return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    // A view asks for several roles per cell it paints; only these read the cell.
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != RawRole && role != SortRole) return {};
+    const QVariant v = m_ds->valueAt(index.row(), index.column());
     switch (role) {
     case Qt::DisplayRole: {
         const auto f = m_formatters.constFind(index.column());
@@ -77,10 +83,6 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
         if (def.type == FieldType::Money) return v.isNull() ? qint64(0) : v.value<Money>().raw();
         if (def.type == FieldType::String || def.type == FieldType::Memo) return trFold(v.toString());
         return v;
-    case Qt::TextAlignmentRole:
-        if (def.type == FieldType::Money || def.type == FieldType::Integer)
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
     default: return {};
     }
 }

@@ -12,7 +12,7 @@ void MemTable::copyFrom(Dataset &src)
         Row row(fieldCount());
         for (int c = 0; c < fieldCount(); ++c)
             if (map[c] >= 0) row[c] = coerce(fieldDefs()[c], src.valueAt(r, map[c]));
-        loadRow(std::move(row));
+        loadRow(row);
     }
     endLoad();
 }

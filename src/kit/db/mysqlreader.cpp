@@ -227,25 +227,26 @@ struct Params {
 // a longer value is read again with its own length.
 constexpr unsigned long MaxInlineText = 4096;
 
-QVariant valueOf(MYSQL_STMT *stmt, Column &c, unsigned int index, const QString &statement)
+// Puts one fetched cell into the row being built.
+void addCell(RowStore &out, MYSQL_STMT *stmt, Column &c, unsigned int index, const QString &statement)
 {
+    using Cell = RowStore::Cell;
     switch (c.kind) {
-    case Kind::Int: return QVariant(int(c.fixed.integer));
-    case Kind::UInt: return QVariant(uint(c.fixed.integer));
-    case Kind::Short: return QVariant::fromValue(short(c.fixed.integer));
-    case Kind::UShort: return QVariant::fromValue(ushort(c.fixed.integer));
-    case Kind::LongLong: return QVariant(qlonglong(c.fixed.integer));
-    case Kind::ULongLong: return QVariant(qulonglong(c.fixed.integer));
+    case Kind::Int: return out.addInteger(Cell::Int, c.fixed.integer);
+    case Kind::UInt: return out.addInteger(Cell::UInt, c.fixed.integer);
+    case Kind::Short: return out.addInteger(Cell::Short, c.fixed.integer);
+    case Kind::UShort: return out.addInteger(Cell::UShort, c.fixed.integer);
+    case Kind::LongLong: return out.addInteger(Cell::LongLong, c.fixed.integer);
+    case Kind::ULongLong: return out.addInteger(Cell::ULongLong, c.fixed.integer);
     case Kind::Date: {
         const MYSQL_TIME &t = c.fixed.time;
         const QDate d(int(t.year), int(t.month), int(t.day));
-        return isEmptyDate(d) ? QVariant() : QVariant(d);
+        return isEmptyDate(d) ? out.addNull() : out.addDate(d);
     }
     case Kind::DateTime: {
         const MYSQL_TIME &t = c.fixed.time;
-        const QDateTime dt(QDate(int(t.year), int(t.month), int(t.day)),
-                           QTime(int(t.hour), int(t.minute), int(t.second), int(t.second_part / 1000)));
-        return dt.isValid() ? QVariant(dt) : QVariant();
+        return out.addDateTime(QDateTime(QDate(int(t.year), int(t.month), int(t.day)),
+                                         QTime(int(t.hour), int(t.minute), int(t.second), int(t.second_part / 1000))));
     }
     default: break;
     }
@@ -264,17 +265,17 @@ QVariant valueOf(MYSQL_STMT *stmt, Column &c, unsigned int index, const QString 
         data = longer.constData();
     }
     switch (c.kind) {
-    case Kind::Decimal: return QVariant::fromValue(moneyFromText(data, c.length));
-    case Kind::Floating: return QVariant::fromValue(Money::fromString(QString::fromLatin1(data, qsizetype(c.length))));
-    case Kind::Bytes: return longer.isNull() ? QByteArray(data, qsizetype(c.length)) : longer;
-    default: return QString::fromUtf8(data, qsizetype(c.length));
+    case Kind::Decimal: return out.addMoney(moneyFromText(data, c.length));
+    case Kind::Floating: return out.addMoney(Money::fromString(QString::fromLatin1(data, qsizetype(c.length))));
+    case Kind::Bytes: return out.addBytes(data, qsizetype(c.length));
+    default: return out.addText(data, qsizetype(c.length));
     }
 }
 
 } // namespace
 
 Outcome select(const QSqlDatabase &db, const QString &statement, const QString &text, const QVariantList &values,
-               std::vector<FieldDef> &defs, std::vector<Dataset::Row> &rows)
+               std::vector<FieldDef> &defs, RowStore &rows)
 {
     if (!db.isOpen() || !db.driver()) return Outcome::NotAvailable;
     const QVariant handle = db.driver()->handle();
@@ -348,19 +349,19 @@ Outcome select(const QSqlDatabase &db, const QString &statement, const QString &
     if (mysql_stmt_execute(s.stmt)) fail(s.stmt, statement);
 
     // Rows are read as the server sends them (not stored first), so the
-    // server's sending and our converting overlap.
-    std::vector<Dataset::Row> out;
+    // server's sending and our storing overlap.
+    RowStore out;
+    out.clear(int(fieldCount));
     for (;;) {
         const int rc = mysql_stmt_fetch(s.stmt);
         if (rc == MYSQL_NO_DATA) break;
         if (rc == 1) fail(s.stmt, statement);
-        Dataset::Row row(static_cast<qsizetype>(fieldCount));
-        QVariant *cell = row.data();
+        out.beginRow();
         for (unsigned int i = 0; i < fieldCount; ++i) {
-            if (cols[i].isNull) continue;
-            cell[i] = valueOf(s.stmt, cols[i], i, statement);
+            if (cols[i].isNull) out.addNull();
+            else addCell(out, s.stmt, cols[i], i, statement);
         }
-        out.push_back(std::move(row));
+        out.endRow();
     }
     defs = std::move(newDefs);
     rows = std::move(out);

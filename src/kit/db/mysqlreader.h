@@ -9,8 +9,9 @@ namespace kit {
 // Reads the rows of one SELECT straight from the MariaDB client library on the
 // connection Qt holds, so a list of 100,000 rows does not pay for the driver's
 // per-cell conversions (every DECIMAL went through a double and a second
-// parse). The values are bound to a prepared statement, never pasted, and the
-// rows come out with the same value types the Qt driver gives.
+// parse). The values are bound to a prepared statement, never pasted. The
+// cells go into the row store as they come off the wire (text stays UTF-8
+// until it is read) and read back with the value types the Qt driver gives.
 namespace mysqlreader {
 
 enum class Outcome {
@@ -21,7 +22,7 @@ enum class Outcome {
 // `text` is the statement with `?` placeholders; `statement` the original text
 // for error reports. Throws DbError with the server's text on failure.
 Outcome select(const QSqlDatabase &db, const QString &statement, const QString &text, const QVariantList &values,
-               std::vector<FieldDef> &defs, std::vector<Dataset::Row> &rows);
+               std::vector<FieldDef> &defs, RowStore &rows);
 
 } // namespace mysqlreader
 } // namespace kit

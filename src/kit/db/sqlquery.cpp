@@ -118,11 +118,13 @@ void SqlQuery::loadResult(QSqlQuery &q)
             if (v.isNull()) continue;
             switch (m_defs[i].type) {
             case FieldType::Money: row[i] = QVariant::fromValue(moneyFromVariant(v)); break;
-            case FieldType::Date: row[i] = coerce(m_defs[i], v); break;
+            case FieldType::Date:
+            case FieldType::Time:
+            case FieldType::DateTime: row[i] = coerce(m_defs[i], v); break;   // zero dates and times read as none
             default: row[i] = v; break;
             }
         }
-        loadRow(std::move(row));
+        loadRow(row);
     }
     endLoad();
 }
@@ -137,19 +139,19 @@ void SqlQuery::open()
     for (const QString &s : statements) {
         const auto prepared = sqltext::preparePlaceholders(s);
         const QVariantList values = valuesFor(prepared.names);
-        std::vector<FieldDef> defs;
-        std::vector<Row> rows;
-        // The reader works on the driver's own handle, so a dropped
-        // connection is reopened for it as for any other statement.
-        const auto read = c->withReconnect(
-            [&] { return mysqlreader::select(c->database(), s, prepared.text, values, defs, rows); });
-        if (read == mysqlreader::Outcome::Loaded) {
-            m_defs = std::move(defs);
-            beginLoad();
-            for (Row &r : rows) loadRow(std::move(r));
-            endLoad();
-            loaded = true;
-            continue;
+        if (m_libraryReads) {
+            std::vector<FieldDef> defs;
+            RowStore rows;
+            // The reader works on the driver's own handle, so a dropped
+            // connection is reopened for it as for any other statement.
+            const auto read = c->withReconnect(
+                [&] { return mysqlreader::select(c->database(), s, prepared.text, values, defs, rows); });
+            if (read == mysqlreader::Outcome::Loaded) {
+                m_defs = std::move(defs);
+                loadRows(std::move(rows));
+                loaded = true;
+                continue;
+            }
         }
         QSqlQuery q = c->select(s, values);
         if (q.isSelect()) {

@@ -36,6 +36,9 @@ public:
     QVariant param(const QString &name) const;
     void clearParams() { m_paramValues.clear(); }
 
+    // Rows are read through the MariaDB client library where the connection
+    // allows it, otherwise through the Qt driver; both give the same values.
+    void setClientLibraryReads(bool on) { m_libraryReads = on; }
     void open() override;
     // Runs the text for its effect; returns the rows the last statement touched.
     int execSql();
@@ -62,6 +65,7 @@ private:
     QString m_updateTable;
     QString m_keyField;
     QVariant m_lastInsertId;
+    bool m_libraryReads = true;
 };
 
 // A whole table as a dataset; edits, appends and deletions go back by SN.

@@ -1,0 +1,396 @@
+#include "kit/db/rowstore.h"
+
+#include "kit/text/money.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace kit {
+namespace {
+
+using Cell = RowStore::Cell;
+
+// A record starts with the offsets of every fourth cell (cells 4, 8, ...),
+// so a read walks at most three cells. An offset that does not fit is
+// NoMark and the walk starts at an earlier mark.
+constexpr int MarkEvery = 4;
+constexpr quint16 NoMark = 0xFFFF;
+// Every cell is its tag and `low` bytes, except text and bytes of this size
+// or more, whose size follows the tag as a varint.
+constexpr unsigned LongBlock = 15;
+constexpr qint64 MsecsPerDay = 86400000;
+constexpr qsizetype FirstChunk = 1024;
+constexpr qsizetype LargestChunk = 1 << 20;
+
+int markCount(int columns) { return columns > 0 ? (columns - 1) / MarkEvery : 0; }
+
+Cell kindOf(quint8 tag) { return Cell(tag >> 4); }
+
+bool isBlock(Cell k) { return k == Cell::Text || k == Cell::Bytes; }
+
+quint64 readVarint(const char *&p)
+{
+    quint64 v = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto b = quint8(*p++);
+        v |= quint64(b & 0x7F) << shift;
+        if (!(b & 0x80)) return v;
+    }
+}
+
+// The cell after the one at p.
+const char *skip(const char *p)
+{
+    const unsigned low = quint8(*p) & 15;
+    if (low != LongBlock) return p + 1 + low;
+    ++p;
+    const quint64 size = readVarint(p);
+    return p + size;
+}
+
+quint64 readUnsigned(const char *p, unsigned bytes)
+{
+    quint64 v = 0;
+    std::memcpy(&v, p, bytes);
+    return qFromLittleEndian(v);
+}
+
+qint64 unzigzag(quint64 v) { return qint64(v >> 1) ^ -qint64(v & 1); }
+
+} // namespace
+
+RowStore::RowStore(RowStore &&o) noexcept { *this = std::move(o); }
+
+RowStore &RowStore::operator=(RowStore &&o) noexcept
+{
+    if (this == &o) return *this;
+    m_columns = o.m_columns;
+    m_rows = std::move(o.m_rows);
+    m_chunks = std::move(o.m_chunks);
+    m_free = o.m_free;
+    m_left = o.m_left;
+    m_nextChunk = o.m_nextChunk;
+    m_live = o.m_live;
+    m_dead = o.m_dead;
+    m_others = std::move(o.m_others);
+    o.clear(o.m_columns);
+    return *this;
+}
+
+RowStore::~RowStore() = default;
+
+void RowStore::clear(int columns)
+{
+    m_columns = columns;
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_chunks.clear();
+    m_free = nullptr;
+    m_left = 0;
+    m_nextChunk = FirstChunk;
+    m_live = m_dead = 0;
+    m_others.clear();
+    m_buildSize = 0;
+    m_built = 0;
+}
+
+// ---------------------------------------------------------------- building
+
+void RowStore::beginRow()
+{
+    m_buildSize = 0;
+    std::memset(room(qsizetype(markCount(m_columns)) * qsizetype(sizeof(quint16))), 0xFF,
+                size_t(markCount(m_columns)) * sizeof(quint16));
+    m_built = 0;
+}
+
+char *RowStore::room(qsizetype n)
+{
+    if (m_buildSize + n > m_buildCapacity) {
+        const qsizetype capacity = std::max<qsizetype>({256, m_buildCapacity * 2, m_buildSize + n});
+        auto grown = std::make_unique<char[]>(size_t(capacity));
+        if (m_buildSize) std::memcpy(grown.get(), m_build.get(), size_t(m_buildSize));
+        m_build = std::move(grown);
+        m_buildCapacity = capacity;
+    }
+    char *at = m_build.get() + m_buildSize;
+    m_buildSize += n;
+    return at;
+}
+
+// Room for the next cell, its tag written; marks the cell when a mark falls on it.
+char *RowStore::putTag(Cell kind, unsigned low, qsizetype payload)
+{
+    if (m_built > 0 && m_built % MarkEvery == 0 && m_buildSize < NoMark) {
+        const auto mark = quint16(m_buildSize);
+        std::memcpy(m_build.get() + (m_built / MarkEvery - 1) * qsizetype(sizeof mark), &mark, sizeof mark);
+    }
+    ++m_built;
+    char *p = room(1 + payload);
+    *p = char((unsigned(kind) << 4) | low);
+    return p + 1;
+}
+
+void RowStore::putUnsigned(Cell kind, quint64 v)
+{
+    if (m_built >= m_columns) return;
+    const unsigned bytes = unsigned(8 - std::countl_zero(v) / 8);
+    const quint64 le = qToLittleEndian(v);
+    std::memcpy(putTag(kind, bytes, bytes), &le, bytes);
+}
+
+void RowStore::putBlock(Cell kind, const char *data, qsizetype size)
+{
+    if (m_built >= m_columns) return;
+    char *p;
+    if (size < qsizetype(LongBlock)) {
+        p = putTag(kind, unsigned(size), size);
+    } else {
+        char varint[10];
+        int n = 0;
+        for (quint64 rest = quint64(size);; rest >>= 7) {
+            varint[n++] = char((rest & 0x7F) | (rest > 0x7F ? 0x80 : 0));
+            if (rest <= 0x7F) break;
+        }
+        p = putTag(kind, LongBlock, n + size);
+        std::memcpy(p, varint, size_t(n));
+        p += n;
+    }
+    if (size) std::memcpy(p, data, size_t(size));
+}
+
+void RowStore::addNull()
+{
+    if (m_built < m_columns) putTag(Cell::Null, 0, 0);
+}
+
+void RowStore::addText(const char *utf8, qsizetype size) { putBlock(Cell::Text, utf8, size); }
+void RowStore::addBytes(const char *data, qsizetype size) { putBlock(Cell::Bytes, data, size); }
+
+void RowStore::addInteger(Cell kind, qint64 value)
+{
+    switch (kind) {
+    case Cell::UInt:
+    case Cell::UShort:
+    case Cell::ULongLong: putUnsigned(kind, quint64(value)); break;
+    default: putSigned(kind, value); break;
+    }
+}
+
+void RowStore::addMoney(Money m) { putSigned(Cell::Money, m.raw()); }
+
+void RowStore::addDate(QDate d)
+{
+    if (d.isValid()) putSigned(Cell::Date, d.toJulianDay());
+    else addNull();
+}
+
+void RowStore::addDateTime(const QDateTime &dt)
+{
+    if (!dt.isValid()) {
+        addNull();
+    } else if (dt.timeSpec() != Qt::LocalTime) {
+        addValue(dt);
+    } else {
+        putSigned(Cell::DateTime, dt.date().toJulianDay() * MsecsPerDay + dt.time().msecsSinceStartOfDay());
+    }
+}
+
+void RowStore::addValue(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) return addNull();
+    switch (v.metaType().id()) {
+    case QMetaType::QString: {
+        const QByteArray utf8 = v.toString().toUtf8();
+        return addText(utf8.constData(), utf8.size());
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return addBytes(b.constData(), b.size());
+    }
+    case QMetaType::Int: return addInteger(Cell::Int, v.toInt());
+    case QMetaType::UInt: return addInteger(Cell::UInt, v.toUInt());
+    case QMetaType::Short: return addInteger(Cell::Short, v.value<short>());
+    case QMetaType::UShort: return addInteger(Cell::UShort, v.value<ushort>());
+    case QMetaType::LongLong: return addInteger(Cell::LongLong, v.toLongLong());
+    case QMetaType::ULongLong: return addInteger(Cell::ULongLong, qint64(v.toULongLong()));
+    case QMetaType::Bool: return putUnsigned(Cell::Bool, v.toBool() ? 1 : 0);
+    case QMetaType::QDate:
+        if (v.toDate().isValid()) return addDate(v.toDate());
+        break;
+    case QMetaType::QTime:
+        if (v.toTime().isValid()) return putUnsigned(Cell::Time, quint64(v.toTime().msecsSinceStartOfDay()));
+        break;
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (dt.isValid() && dt.timeSpec() == Qt::LocalTime) return addDateTime(dt);
+        break;
+    }
+    default:
+        if (v.metaType() == QMetaType::fromType<Money>()) return addMoney(v.value<Money>());
+        break;
+    }
+    if (m_built >= m_columns) return;
+    m_others.push_back(v);
+    putUnsigned(Cell::Other, quint64(m_others.size() - 1));
+}
+
+void RowStore::endRow()
+{
+    while (m_built < m_columns) addNull();
+    m_rows.push_back(store(m_build.get(), m_buildSize));
+}
+
+const char *RowStore::store(const char *data, qsizetype size)
+{
+    if (size > m_left) {
+        const qsizetype chunk = std::max(size, m_nextChunk);
+        m_nextChunk = std::min(m_nextChunk * 2, LargestChunk);
+        m_chunks.emplace_back(new char[size_t(chunk)]);
+        m_free = m_chunks.back().get();
+        m_left = chunk;
+    }
+    char *at = m_free;
+    std::memcpy(at, data, size_t(size));
+    m_free += size;
+    m_left -= size;
+    m_live += size;
+    return at;
+}
+
+// ---------------------------------------------------------------- rows
+
+void RowStore::append(const QVector<QVariant> &values)
+{
+    beginRow();
+    for (const QVariant &v : values) addValue(v);
+    endRow();
+}
+
+void RowStore::replace(int row, const QVector<QVariant> &values)
+{
+    beginRow();
+    for (const QVariant &v : values) addValue(v);
+    while (m_built < m_columns) addNull();
+    release(row);
+    m_rows[size_t(row)] = store(m_build.get(), m_buildSize);
+    compactIfWasteful();
+}
+
+void RowStore::erase(int row)
+{
+    release(row);
+    m_rows.erase(m_rows.begin() + row);
+    compactIfWasteful();
+}
+
+void RowStore::release(int row)
+{
+    const qsizetype size = recordSize(m_rows[size_t(row)]);
+    m_live -= size;
+    m_dead += size;
+}
+
+void RowStore::compactIfWasteful()
+{
+    if (m_dead < 64 * 1024 || m_dead < m_live) return;
+    RowStore fresh;
+    fresh.clear(m_columns);
+    fresh.m_rows.reserve(m_rows.size());
+    for (const char *r : m_rows) fresh.m_rows.push_back(fresh.store(r, recordSize(r)));
+    fresh.m_others = std::move(m_others);
+    *this = std::move(fresh);
+}
+
+qsizetype RowStore::recordSize(const char *record) const
+{
+    const int marks = markCount(m_columns);
+    int col = 0;
+    const char *p = record + marks * sizeof(quint16);
+    for (int m = marks; m > 0; --m) {
+        quint16 at;
+        std::memcpy(&at, record + (m - 1) * sizeof(quint16), sizeof at);
+        if (at != NoMark) {
+            col = m * MarkEvery;
+            p = record + at;
+            break;
+        }
+    }
+    for (; col < m_columns; ++col) p = skip(p);
+    return p - record;
+}
+
+const char *RowStore::cellAt(int row, int col) const
+{
+    const char *record = m_rows[size_t(row)];
+    int m = col / MarkEvery;
+    const char *p = record + markCount(m_columns) * sizeof(quint16);
+    for (; m > 0; --m) {
+        quint16 at;
+        std::memcpy(&at, record + (m - 1) * sizeof(quint16), sizeof at);
+        if (at != NoMark) {
+            p = record + at;
+            break;
+        }
+    }
+    for (int c = m * MarkEvery; c < col; ++c) p = skip(p);
+    return p;
+}
+
+QVariant RowStore::decode(const char *p) const
+{
+    const auto tag = quint8(*p);
+    const Cell kind = kindOf(tag);
+    unsigned low = tag & 15;
+    ++p;
+    if (isBlock(kind)) {
+        qsizetype size = low;
+        if (low == LongBlock) size = qsizetype(readVarint(p));
+        if (kind == Cell::Bytes) return QByteArray(p, size);
+        return QString::fromUtf8(p, size);
+    }
+    const quint64 bits = readUnsigned(p, low);
+    switch (kind) {
+    case Cell::Null: return {};
+    case Cell::Int: return QVariant(int(unzigzag(bits)));
+    case Cell::UInt: return QVariant(uint(bits));
+    case Cell::Short: return QVariant::fromValue(short(unzigzag(bits)));
+    case Cell::UShort: return QVariant::fromValue(ushort(bits));
+    case Cell::LongLong: return QVariant(qlonglong(unzigzag(bits)));
+    case Cell::ULongLong: return QVariant(qulonglong(bits));
+    case Cell::Money: return QVariant::fromValue(Money::fromRaw(unzigzag(bits)));
+    case Cell::Date: return QVariant(QDate::fromJulianDay(unzigzag(bits)));
+    case Cell::Time: return QVariant(QTime::fromMSecsSinceStartOfDay(int(bits)));
+    case Cell::DateTime: {
+        const qint64 v = unzigzag(bits);
+        const qint64 day = v >= 0 ? v / MsecsPerDay : -((-v + MsecsPerDay - 1) / MsecsPerDay);
+        return QVariant(QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(v - day * MsecsPerDay))));
+    }
+    case Cell::Bool: return QVariant(bits != 0);
+    case Cell::Other: return m_others[size_t(bits)];
+    default: return {};
+    }
+}
+
+QVariant RowStore::value(int row, int col) const
+{
+    if (row < 0 || row >= size() || col < 0 || col >= m_columns) return {};
+    return decode(cellAt(row, col));
+}
+
+QVector<QVariant> RowStore::row(int row) const
+{
+    QVector<QVariant> out(m_columns);
+    if (row < 0 || row >= size()) return out;
+    const char *p = m_rows[size_t(row)] + markCount(m_columns) * sizeof(quint16);
+    for (int c = 0; c < m_columns; ++c) {
+        out[c] = decode(p);
+        p = skip(p);
+    }
+    return out;
+}
+
+} // namespace kit

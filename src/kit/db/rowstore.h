@@ -1,0 +1,87 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+#include <vector>
+
+namespace kit {
+
+class Money;
+
+// The rows of a dataset as compact byte records: each cell is one tag byte
+// (its type and the size of what follows) and its value in as few bytes as
+// it needs (text as UTF-8, numbers as little-endian integers), so a list's
+// memory stays near the size of its data. A QVariant is made only when a
+// cell is read, of the same type it was stored with. Records sit in large
+// chunks that never move; a replaced or erased record is reclaimed when the
+// dead bytes outgrow the live ones.
+class RowStore {
+public:
+    // What a cell holds; the integer kinds keep the variant type they came with.
+    enum class Cell : quint8 { Null, Text, Bytes, Int, UInt, Short, UShort, LongLong, ULongLong, Money, Date, Time, DateTime, Bool, Other };
+
+    RowStore() = default;
+    RowStore(RowStore &&) noexcept;
+    RowStore &operator=(RowStore &&) noexcept;
+    ~RowStore();
+
+    // Drops every row; the rows that follow have `columns` cells.
+    void clear(int columns);
+    int columnCount() const { return m_columns; }
+    int size() const { return int(m_rows.size()); }
+
+    QVariant value(int row, int col) const;
+    QVector<QVariant> row(int row) const;
+    void append(const QVector<QVariant> &values);
+    void replace(int row, const QVector<QVariant> &values);
+    void erase(int row);
+
+    // Building a row cell by cell, in column order (what a loader does with
+    // the values as they come off the wire); cells not given are null.
+    void beginRow();
+    void addNull();
+    void addText(const char *utf8, qsizetype size);
+    void addBytes(const char *data, qsizetype size);
+    void addInteger(Cell kind, qint64 value);   // an integer kind; unsigned values by their bits
+    void addMoney(Money m);
+    void addDate(QDate d);                      // an invalid date is null
+    void addDateTime(const QDateTime &dt);      // an invalid one is null
+    void addValue(const QVariant &v);
+    void endRow();
+
+    // Bytes held by the records (live and not yet reclaimed).
+    qsizetype bytes() const { return m_live + m_dead; }
+
+private:
+    char *room(qsizetype n);
+    char *putTag(Cell kind, unsigned low, qsizetype payload);
+    void putUnsigned(Cell kind, quint64 v);
+    void putSigned(Cell kind, qint64 v) { putUnsigned(kind, (quint64(v) << 1) ^ quint64(v >> 63)); }
+    void putBlock(Cell kind, const char *data, qsizetype size);
+    const char *cellAt(int row, int col) const;
+    QVariant decode(const char *p) const;
+    qsizetype recordSize(const char *record) const;
+    const char *store(const char *data, qsizetype size);
+    void release(int row);
+    void compactIfWasteful();
+
+    int m_columns = 0;
+    std::vector<const char *> m_rows;
+    std::vector<std::unique_ptr<char[]>> m_chunks;
+    char *m_free = nullptr;
+    qsizetype m_left = 0;
+    qsizetype m_nextChunk = 0;
+    qsizetype m_live = 0;
+    qsizetype m_dead = 0;
+    std::vector<QVariant> m_others;   // values of no compact kind, by index
+    std::unique_ptr<char[]> m_build;  // the record being built
+    qsizetype m_buildSize = 0;
+    qsizetype m_buildCapacity = 0;
+    int m_built = 0;                  // cells in m_build
+};
+
+} // namespace kit
