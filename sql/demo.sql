@@ -19,11 +19,11 @@ INSERT INTO `banka` (`BANKA_NO`, `BANKAREFNO`, `BANKA_ADI`, `SUBE_KODU`, `HESAP_
 VALUES ('B001', 'B001', 'Ziraat Bankası', '1234', '12345678');
 UPDATE `parametreler` SET `KASAREFNO` = 1, `BANKAREFNO` = 1 WHERE `SN` = 1;
 
-INSERT INTO `hesapkart` (`KAYIT_TARIH`, `HESAP_KODU`, `HESAPREFNO`, `GRUBU`, `HESAP_ADI`, `CEPTEL`, `SEHIR`, `ADRES`, `MAIL`)
+INSERT INTO `hesapkart` (`KAYIT_TARIH`, `HESAP_KODU`, `HESAPREFNO`, `GRUBU`, `HESAP_ADI`, `CEPTEL`, `SEHIR`, `ADRES`, `MAIL`, `DURUM`)
 VALUES
-  (CURDATE(), 'M000001', 'M000001', 'Standart Müşteri', 'Ahmet Yılmaz', '05321112233', 'İstanbul', 'Kadıköy', 'ahmet@example.com'),
-  (CURDATE(), 'M000002', 'M000002', 'Standart Müşteri', 'Şule Öztürk', '05334445566', 'İzmir', 'Bornova', ''),
-  (CURDATE(), 'M000003', 'M000003', 'Standart Müşteri', 'Işık Lojistik Ltd. Şti.', '02125556677', 'Ankara', 'Ostim', '');
+  (CURDATE(), 'M000001', 'M000001', 'Standart Müşteri', 'Ahmet Yılmaz', '05321112233', 'İstanbul', 'Kadıköy', 'ahmet@example.com', 'Aktif'),
+  (CURDATE(), 'M000002', 'M000002', 'Standart Müşteri', 'Şule Öztürk', '05334445566', 'İzmir', 'Bornova', '', 'Aktif'),
+  (CURDATE(), 'M000003', 'M000003', 'Standart Müşteri', 'Işık Lojistik Ltd. Şti.', '02125556677', 'Ankara', 'Ostim', '', 'Aktif');
 UPDATE `parametreler` SET `HESAPREFNO` = 3 WHERE `SN` = 1;
 
 -- Parts carry an operation code of their own, so a card opened from the stock list saves as it is.

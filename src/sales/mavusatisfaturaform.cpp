@@ -441,7 +441,9 @@ QWidget *Tmavusatisfaturafrm::buildLowerPanel()
             edit->setObjectName(ds->objectName() + u'_' + f);
             edit->setReadOnly(true);
             row->addWidget(caption(QString::fromUtf8(s.text), w, edit));
-            row->addWidget(edit, f.endsWith(QLatin1String("ADI")) ? 3 : 1);
+            // Names take the most room, codes twice an amount's, so a whole code shows.
+            const int stretch = f.endsWith(QLatin1String("ADI")) ? 3 : f.endsWith(QLatin1String("KODU")) ? 2 : 1;
+            row->addWidget(edit, stretch);
         }
         cxPageControl2->addTab(w, title);
     };
