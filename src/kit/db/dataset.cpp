@@ -256,7 +256,7 @@ void Dataset::open()
 {
     if (isActive()) return;
     takeSchema();
-    if (m_rows.size() == 0) m_rows.clear(fieldCount());
+    m_rows.clear(fieldCount());   // closed, it holds none; the width may have changed
     setState(State::Browse);
     rebuildView();
     first();

@@ -74,8 +74,8 @@ enum class LocateOption { CaseInsensitive = 1, PartialKey = 2 };
 Q_DECLARE_FLAGS(LocateOptions, LocateOption)
 
 // The cursor model forms are written against: rows held in memory (compactly,
-// see RowStore), a current row, an edit buffer, a filter and change signals. MemTable, SqlQuery and
-// SqlTable are datasets.
+// see RowStore), a current row, an edit buffer, a filter and change signals.
+// MemTable, SqlQuery and SqlTable are datasets.
 class Dataset : public QObject {
     Q_OBJECT
 public:

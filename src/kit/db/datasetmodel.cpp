@@ -65,12 +65,17 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
 {
     if (!m_ds || !index.isValid()) return {};
     const FieldDef &def = m_ds->fieldDefs()[index.column()];
-    if (role == Qt::TextAlignmentRole) {
+    // A view asks for several roles per cell it paints; only the value roles read the cell.
+    switch (role) {
+    case Qt::TextAlignmentRole:
         if (def.type == FieldType::Money || def.type == FieldType::Integer) return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+    case RawRole:
+    case SortRole: break;
+    default: return {};
     }
-    // A view asks for several roles per cell it paints; only these read the cell.
-    if (role != Qt::DisplayRole && role != Qt::EditRole && role != RawRole && role != SortRole) return {};
     const QVariant v = m_ds->valueAt(index.row(), index.column());
     switch (role) {
     case Qt::DisplayRole: {
