@@ -14,6 +14,7 @@
 #include "shell/menuregistry.h"
 
 #include <QApplication>
+#include <QScreen>
 
 namespace cheques {
 
@@ -111,6 +112,8 @@ void openPaperList(PaperTable table, QWidget *parent)
     PaperListForm *list = table == PaperTable::Cheques ? static_cast<PaperListForm *>(new Tceklistefrm(parent))
                                                        : new Tsenetlistefrm(parent);
     list->reopen();
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        list->setGeometry(screen->availableGeometry());   // where no window manager maximizes
     list->showMaximized();
     list->raise();
     list->activateWindow();

@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -190,10 +191,17 @@ PaperCard::PaperCard(PaperKind kind, QWidget *parent) : kit::Form(parent), m_kin
     QFont bold = stateEdit->font();
     bold.setBold(true);
     stateEdit->setFont(bold);
+    // Disabled, yet read as easily as the other fields.
+    QPalette readable = stateEdit->palette();
+    readable.setColor(QPalette::Disabled, QPalette::Text, readable.color(QPalette::Active, QPalette::Text));
+    stateEdit->setPalette(readable);
     m_editors.insert(QStringLiteral("DURUM"), stateEdit);
     auto *steps = new QHBoxLayout(stateBox);
     steps->addWidget(stateEdit, 1);
-    for (QPushButton *b : {RzBitBtn3, RzBitBtn6, RzBitBtn8, RzBitBtn7, RzBitBtn9}) steps->addWidget(b);
+    for (QPushButton *b : {RzBitBtn3, RzBitBtn6, RzBitBtn8, RzBitBtn7, RzBitBtn9}) {
+        b->setMinimumWidth(b->sizeHint().width() + 8);
+        steps->addWidget(b);
+    }
 
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(Label1);
@@ -201,7 +209,7 @@ PaperCard::PaperCard(PaperKind kind, QWidget *parent) : kit::Form(parent), m_kin
     lay->addWidget(stateBox);
     lay->addStretch();
     lay->addLayout(kit::buttonRow({RzBitBtn2, RzBitBtn1, RzBitBtn5}, RzBitBtn4));
-    resize(820, customer ? 500 : 480);
+    resize(820, customer ? 440 : 420);
 
     bindKey(Qt::Key_F2, RzBitBtn2);
     bindKey(Qt::Key_F3, RzBitBtn1);

@@ -126,6 +126,12 @@ PaperListForm::PaperListForm(PaperTable table, QWidget *parent) : kit::Form(pare
     if (cheques) addColumns(ChequeColumns);
     else addColumns(NoteColumns);
     for (const char *f : {"TARIH", "VADE_TARIHI"}) cxGrid1->setDisplayFormat(l1(f), QStringLiteral("dd.MM.yyyy"));
+    // haneduzenle: amounts and the lira sum in the settings' decimals and currency.
+    hanegoruntu = listMoneyPattern();
+    haneedit = hanegoruntu.section(u' ', 0, 0);
+    for (const char *f : {"TUTAR", "DOVIZ_TUTAR"}) cxGrid1->setDisplayFormat(l1(f), hanegoruntu);
+    // Only the lira amounts add up: face amounts of several currencies do not.
+    cxGrid1->setSummary(QStringLiteral("DOVIZ_TUTAR"), kit::SummaryKind::Sum, hanegoruntu);
     cxGrid1->setReadOnly(true);
     cxGrid1->setColumnsAutoWidth(true);
     cxGrid1->setFilterAppliesToDataset(true);
@@ -185,12 +191,6 @@ kit::SqlQuery *PaperListForm::shared() const
 
 void PaperListForm::formShow()
 {
-    // haneduzenle: amounts and the lira sum in the settings' decimals and currency.
-    hanegoruntu = listMoneyPattern();
-    haneedit = hanegoruntu.section(u' ', 0, 0);
-    for (const char *f : {"TUTAR", "DOVIZ_TUTAR"}) cxGrid1->setDisplayFormat(l1(f), hanegoruntu);
-    // Only the lira amounts add up: face amounts of several currencies do not.
-    cxGrid1->setSummary(QStringLiteral("DOVIZ_TUTAR"), kit::SummaryKind::Sum, hanegoruntu);
     showCount();
     cxTextEdit1->clear();
     cxTextEdit1->setFocus();
