@@ -492,27 +492,24 @@ void PaperCard::RzBitBtn1Click()
     if (auto r = saveRefusal(p, shown)) return refuse(*r);
     QString number;
     if (!served([&](PaperSteps s) { number = s.save(p, shown); })) return;
-    hafiza->edit();
-    hafiza->fieldByName(QStringLiteral("PORTFOYNO")).setValue(number);
-    hafiza->fieldByName(QStringLiteral("SERINO")).setValue(p.serial);
-    hafiza->fieldByName(QStringLiteral("DURUM")).setValue(state::Portfolio);
-    hafiza->post();
     kayitdurum = QStringLiteral("Eski");
     HESAP_KODU = p.accountCode;
     refreshAccounts();
     Tkayitfrm::showNotice();
-    // The customer cheque card has done its work; the others stay for the next paper.
-    if (m_kind == PaperKind::CustomerCheque) close();
-    else applyButtons();
+    // The customer cheque card has done its work; the others stay for the
+    // next paper, showing this one as stored (its number, its account's name).
+    if (m_kind == PaperKind::CustomerCheque) {
+        close();
+        return;
+    }
+    served([&](PaperSteps) {
+        if (const auto stored = readPaper(db(), tableOf(m_kind), number)) showStored(*stored);
+    });
 }
 
 void PaperCard::RzBitBtn2Click() { startNew({false, m_kind == PaperKind::CustomerCheque}); }
 
-void PaperCard::RzBitBtn4Click()
-{
-    if (m_kind == PaperKind::CompanyNote && DataModule1) refreshIfOpen(DataModule1->sqlsenet);
-    close();
-}
+void PaperCard::RzBitBtn4Click() { close(); }
 
 void PaperCard::RzBitBtn5Click()
 {
@@ -590,6 +587,8 @@ void PaperCard::hesapSecildi(const accounts::PickedAccount &a)
 
 void PaperCard::formClose()
 {
+    // The company note card's way out ("Çıkış [Esc]") shows the note list anew.
+    if (m_kind == PaperKind::CompanyNote && DataModule1) refreshIfOpen(DataModule1->sqlsenet);
     if (tipyer == QStringLiteral("Secim") && chooser) chooser->close();
     tipyer.clear();
 }

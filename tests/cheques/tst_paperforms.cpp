@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -353,6 +354,37 @@ private slots:
         QCOMPARE(count(QStringLiteral("bankahareket"), QStringLiteral("BANKAALACAK = 1250.5 AND ISLEMTURU = 'Çek - Tediye'")), 1);
     }
 
+    // "Yeni Çek [F2]" of the list: the chooser starts a company cheque, hides
+    // while its card is open and closes with it; the list is read again.
+    void chooserStartsACardAndClosesWithIt()
+    {
+        QPointer<Tceklistefrm> list = new Tceklistefrm;
+        list->reopen();
+        list->show();
+        QPointer<QWidget> chooser;
+        QVERIFY(withModal([&] { list->RzBitBtn2Click(); },
+                          [&](QWidget *w) {
+                              chooser = w;
+                              QCOMPARE(w->windowTitle(), QStringLiteral("Çek Tipi"));
+                              child<QRadioButton>(w, "cxRadioButton2")->setChecked(true);
+                              QVERIFY(withModal([&] { child<QPushButton>(w, "RzBitBtn1")->click(); },
+                                                [&](QWidget *c) {
+                                                    auto *card = qobject_cast<Tfirmacekfrm *>(c);
+                                                    QVERIFY(card);
+                                                    QCOMPARE(card->tipyer, QStringLiteral("Secim"));
+                                                    QVERIFY(!chooser->isVisible());
+                                                    // The chooser gives the company cheque no rates.
+                                                    QCOMPARE(child<QLineEdit>(card, "DOLAR_KURU")->text(), QString());
+                                                    addPaper(PaperKind::CompanyCheque, QStringLiteral("S17"));
+                                                    card->close();
+                                                }));
+                          }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!chooser);
+        QCOMPARE(list->RzPanel1->text(), QStringLiteral("1 Kayıt Bulundu"));
+        delete list.data();
+    }
+
     // Without the delete right none of the four cards cancels or deletes.
     void deleteRightOnAllFour_data()
     {
@@ -385,7 +417,7 @@ private slots:
                           [&](QWidget *w) {
                               auto *card = qobject_cast<Tfirmasenetfrm *>(w);
                               QVERIFY(card);
-                              card->hesapSecildi({QStringLiteral("S17"), QStringLiteral("S17"), QStringLiteral("Yedek Parça A.Ş.")});
+                              type(card, "HESAP_KODU", QStringLiteral("S17"));   // typed, not picked
                               type(card, "SERINO", QStringLiteral("N-5"));
                               type(card, "BELGENO", QStringLiteral("BLG-1"));
                               type(card, "TUTAR", QStringLiteral("800"));
@@ -393,6 +425,8 @@ private slots:
                               QVERIFY(card->isVisible());
                               QCOMPARE(card->kayitdurum, QStringLiteral("Eski"));
                               QVERIFY(!child<QLineEdit>(card, "PORTFOYNO")->text().isEmpty());
+                              QCOMPARE(child<QLineEdit>(card, "HESAP_ADI")->text(), QStringLiteral("Yedek Parça A.Ş."));
+                              QCOMPARE(shownButtons(card), (QStringList{"Kaydet [F3]", "Yeni [F2]", "Çıkış [Esc]", "Sil [F4]", "Öde"}));
                               card->RzBitBtn4->click();
                           }));
         QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
