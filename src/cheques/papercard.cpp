@@ -231,6 +231,15 @@ PaperCard::~PaperCard() = default;
 
 void PaperCard::buildEditors(QGridLayout *grid)
 {
+    // An editor with a smaller one beside it, in one cell.
+    const auto side = [this](QWidget *editor, QWidget *beside) {
+        auto *box = new QWidget(this);
+        auto *row = new QHBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(editor, 1);
+        row->addWidget(beside);
+        return box;
+    };
     int rows[2] = {0, 0};
     for (const EditorSpec &s : editorsOf(m_kind)) {
         const QString field = l1(s.field);
@@ -254,12 +263,7 @@ void PaperCard::buildEditors(QGridLayout *grid)
                 hesapButton->setText(QStringLiteral("..."));
                 hesapButton->setToolTip(QStringLiteral("Müşteri Listesi"));
                 hesapButton->setFocusPolicy(Qt::NoFocus);
-                auto *box = new QWidget(this);
-                auto *row = new QHBoxLayout(box);
-                row->setContentsMargins(0, 0, 0, 0);
-                row->addWidget(e, 1);
-                row->addWidget(hesapButton);
-                shown = box;
+                shown = side(e, hesapButton);
             }
             break;
         }
@@ -274,12 +278,7 @@ void PaperCard::buildEditors(QGridLayout *grid)
                 t->setDisplayFormat(QStringLiteral("HH:mm"));
                 t->bind(hafiza, QStringLiteral("SAAT"));
                 m_editors.insert(QStringLiteral("SAAT"), t);
-                auto *box = new QWidget(this);
-                auto *row = new QHBoxLayout(box);
-                row->setContentsMargins(0, 0, 0, 0);
-                row->addWidget(e, 1);
-                row->addWidget(t);
-                shown = box;
+                shown = side(e, t);
             }
             break;
         }

@@ -21,6 +21,7 @@
 #include <QThread>
 
 using kit::Money;
+using testsupport::Workstation;
 using namespace cheques;
 
 Q_DECLARE_METATYPE(cheques::PaperKind)
@@ -56,17 +57,6 @@ Paper paperOf(PaperKind kind)
     p.documentNo = QStringLiteral("B-7");
     return p;
 }
-
-// A second workstation: its own connection to the same period.
-struct Workstation {
-    kit::Connection conn;
-    explicit Workstation(const QString &name) : conn(name)
-    {
-        auto p = testsupport::TestDatabase::serverParams();
-        p.database = kit::Connection::defaultConnection()->databaseName();
-        if (!conn.open(p)) qFatal("second connection: %s", qPrintable(conn.lastError()));
-    }
-};
 
 } // namespace
 
