@@ -24,6 +24,12 @@ class Grid;
 class MemTable;
 class SqlQuery;
 }
+namespace accounts {
+struct PickedAccount;
+}
+namespace sales::billing {
+struct JobPick;
+}
 
 // "SATIŞ FATURASI": the sales invoice being written. Its header and lines
 // live in DataModule2's buffers (faturaust, faturahafiza); every change that
@@ -140,6 +146,12 @@ public:
     // Shows or hides the four withholding columns, also in the column chooser.
     void tevkifatSutunlari(bool on);
 
+    // The service finder's and the retail list's hand-overs: the job (linked
+    // under `faturaNo`) or the sale copied into the invoice; false, after
+    // telling the user, when billing refuses it.
+    bool servisAl(const sales::billing::JobPick &job, const accounts::PickedAccount &account, const QString &faturaNo);
+    bool perakendeAl(const QString &refNo);
+
 public slots:
     void cxButton3Click();    // "Yeni"
     void cxButton8Click();    // "Kaydet"
@@ -159,6 +171,8 @@ public slots:
     void sfaturagridayarSTOKKODUPropertiesButtonClick();
     void sfaturagridayarSTOKCINSIPropertiesButtonClick();
     void sfaturagridayarBIRIMFIYATIPropertiesButtonClick();
+    void RzBitBtn1Click();   // "Servis Ara"
+    void RzBitBtn2Click();   // "Perakende Ekle"
 
 protected:
     void formShow() override;
@@ -195,6 +209,8 @@ private:
     void openPartPicker();
     void hesapBilgisiOku();
     QString satisKodu() const;
+    // After a finder or the retail list closed: the totals, the line count, "Malzeme Çıkar".
+    void faturalamaSonrasi();
 
     QString m_editedField;   // set by a typed cell until its edit is posted
 };
