@@ -13,6 +13,7 @@
 #include "kit/ui/grid.h"
 #include "sales/billing.h"
 #include "sales/invoicerows.h"
+#include "sales/invoicesave.h"
 #include "sales/perakendefaturaform.h"
 #include "sales/serviscagirform.h"
 #include "stock/partlines.h"
@@ -194,6 +195,33 @@ class TestBilling : public QObject {
         out << QString::number(count(QStringLiteral("SELECT COUNT(*) FROM fatura_servis WHERE SERVISNO = :S"),
                                      {QString::fromLatin1(job)}));
         return out.join(u'|');
+    }
+
+    // What the editor's "Kaydet" hands the save, the invoice as it stands.
+    sales::SaveRequest request()
+    {
+        sales::HeaderExtras extras;
+        extras.retailRefNo = f->PERAKENDE_REFNO;
+        extras.serviceNo = f->SERVISNO;
+        sales::SaveRequest r = sales::gatherRequest(*DataModule2->faturaust, lines(), *DataModule2->faturaservis,
+                                                    *f->p_arsiv, extras,
+                                                    {QStringLiteral("TEMELFATURA"), QStringLiteral("false"),
+                                                     QStringLiteral("SATIS"), QStringLiteral("10"), QString(),
+                                                     QStringLiteral("0")});
+        r.links.servis = f->servis;
+        r.shownAccount = f->HESAP_KODU;
+        return r;
+    }
+    static sales::SaveRequest again(sales::SaveRequest r, const sales::Saved &saved)
+    {
+        r.isNew = false;
+        r.storedRef = r.loadedNumber = r.typedNumber = saved.number;
+        r.eId = saved.eId;
+        return r;
+    }
+    Money balance(const char *account)
+    {
+        return money(QStringLiteral("SELECT BAKIYE FROM hesapkart WHERE HESAP_KODU = :H"), {QString::fromLatin1(account)});
     }
 
 private slots:
@@ -612,6 +640,70 @@ private slots:
         QCOMPARE(billing::accountDebit(db(), grand, sales), Money::fromString(debit));
         // The sale's own debit is the customer's whole balance.
         QCOMPARE(money(QStringLiteral("SELECT BAKIYE FROM hesapkart WHERE HESAP_KODU = 'M2'")), m("660"));
+    }
+    // Saved and cancelled through the save and the cancel: a bill of the
+    // customer's own sale leaves the balance its sale made, whatever is
+    // saved again; a line typed beside it is debited; the cancel frees the sale.
+    void retailBillSavedCountsEachSaleOnce()
+    {
+        QVERIFY(f->perakendeAl(QStringLiteral("S1")));
+        kit::SqlQuery account(&db(), QStringLiteral("a"), QStringLiteral("SELECT * FROM hesapkart WHERE HESAP_KODU = 'M2'"));
+        account.open();
+        f->hesapSecildi(account);
+        DataModule2->faturaust->post();
+        QCOMPARE(balance("M2"), m("660"));
+
+        const sales::Saved saved = sales::saveInvoice(db(), request());
+        QCOMPARE(balance("M2"), m("660"));
+        sales::saveInvoice(db(), again(request(), saved));
+        QCOMPARE(balance("M2"), m("660"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM stok_hareket WHERE ISLEM = :I"), {stock::operation::SalesInvoice}), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM p_arsiv WHERE FATURANO = :F"), {saved.number}), 1);
+
+        SalesFixture::addLine({{"STOKKODU", QStringLiteral("FR-100")},
+                               {"PARA_BIRIMI", QStringLiteral("TL")},
+                               {"BIRIMFIYATI", mv(m("100"))},
+                               {"KDV", mv(m("20"))},
+                               {"MIKTAR", mv(m("1"))}});
+        f->hesapla();
+        sales::saveInvoice(db(), again(request(), saved));
+        QCOMPARE(balance("M2"), m("780"));
+
+        sales::cancelInvoice(db(), {saved.number, saved.eId, QStringLiteral("M2"), QString(), QString(), QStringLiteral("test")});
+        QCOMPARE(balance("M2"), m("660"));
+        QCOMPARE(scalar(QStringLiteral("SELECT DURUM FROM perakende_ana WHERE REFNO = 'S1'")).toString(), QString());
+    }
+
+    // A bill of a job saved twice and cancelled: the job's part lines keep
+    // their SN, the stock stays where the job left it, the job closes and opens again.
+    void jobBillSavedAndCancelled()
+    {
+        const QStringList sns = [this] {
+            QStringList out;
+            QSqlQuery q = db().exec(QStringLiteral("SELECT SN FROM parca WHERE SERVISNO = 'J1' ORDER BY SN"));
+            while (q.next()) out << q.value(0).toString();
+            return out;
+        }();
+        stock::StockLedger ledger(db());
+        const stock::StockTotals fr = ledger.storedTotals(QStringLiteral("FR-100"));
+        QVERIFY(takeJob("J1"));
+        const sales::Saved saved = sales::saveInvoice(db(), request());
+        sales::saveInvoice(db(), again(request(), saved));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM parca WHERE SERVISNO = 'J1' AND SN IN (%1)").arg(sns.join(u',')))
+                 , 2);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM fatura_servis WHERE FATURANO = :F"), {saved.number}), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT SERVISDURUM FROM serviskart WHERE SERVISNO = 'J1'")).toString(),
+                 billing::ClosedJob);
+        QCOMPARE(money(QStringLiteral("SELECT TUTAR FROM serviskart WHERE SERVISNO = 'J1'")), m("600"));
+        QCOMPARE(ledger.storedTotals(QStringLiteral("FR-100")), fr);
+        QCOMPARE(balance("M1"), m("600"));
+
+        sales::cancelInvoice(db(), {saved.number, saved.eId, QStringLiteral("M1"), QString(), QString(), QStringLiteral("test")});
+        QCOMPARE(scalar(QStringLiteral("SELECT SERVISDURUM FROM serviskart WHERE SERVISNO = 'J1'")).toString(),
+                 billing::OpenJob);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM fatura_servis")), 0);
+        QCOMPARE(ledger.storedTotals(QStringLiteral("FR-100")), fr);
+        QCOMPARE(balance("M1"), Money());
     }
 };
 
