@@ -2,6 +2,7 @@
 
 #include "cashbank/postings.h"
 #include "data/numberseries.h"
+#include "kit/db/connection.h"
 
 namespace collections {
 
@@ -27,6 +28,11 @@ void fill(cashbank::MoneyMovement &row, const InvoiceRef &inv, const InvoicePaym
     row.staff = p.staff;
     row.host = inv.host;
     row.ip = inv.ip;
+}
+
+QString bankName(kit::Connection &conn, const QString &bank)
+{
+    return conn.scalar(QStringLiteral("SELECT BANKA_ADI FROM banka WHERE BANKA_NO = :BANKA_NO"), {bank}).toString();
 }
 
 } // namespace
@@ -91,7 +97,12 @@ void writeInvoicePayment(cashbank::Postings &postings, const InvoiceRef &inv, co
         bank.cashPart = split ? p.cash : kit::Money();
         bank.bankPart = p.bankAmount;
         // A collection's bank row names the bank in its note.
-        bank.note = isSale(inv.side) ? p.note + QLatin1Char('-') + p.bankName : p.note;
+        if (isSale(inv.side)) {
+            const QString name = p.bankName.isEmpty() ? bankName(postings.connection(), p.bank) : p.bankName;
+            bank.note = p.note + QLatin1Char('-') + name;
+        } else {
+            bank.note = p.note;
+        }
         postings.post(bank);
     }
 }

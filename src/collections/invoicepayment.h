@@ -41,7 +41,7 @@ struct InvoicePayment {
     QString note;          // ACIKLAMA
     QString box;           // cash-box code as chosen (may be empty)
     QString bank;          // bank-account code as chosen (may be empty)
-    QString bankName;      // its name: a collection's bank row notes it
+    QString bankName;      // its name, noted on a collection's bank row (read from the card when empty)
     kit::Money cash;       // cash amount
     kit::Money bankAmount; // card or transfer amount
     bool toBox = false;    // "Kasaya Aktar"

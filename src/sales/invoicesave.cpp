@@ -34,14 +34,18 @@ void put(Row &row, const QString &column, const QVariant &value)
     row.emplace_back(column, value);
 }
 
+// A column without a value keeps its default (an empty text, 0), never NULL.
 void insertRow(kit::Connection &conn, const char *table, const Row &row)
 {
     QStringList columns, names;
     QVariantList values;
     for (const auto &[c, v] : row) {
+        if (v.isNull()) continue;
         columns << c;
         names << QLatin1Char(':') + c;
-        values << v;
+        // The driver binds a null text as NULL.
+        const bool nullText = v.typeId() == QMetaType::QString && v.toString().isNull();
+        values << (nullText ? QVariant(QStringLiteral("")) : v);
     }
     conn.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(l1(table), columns.join(u','), names.join(u',')),
               values);
