@@ -19,11 +19,17 @@ INSERT INTO `banka` (`BANKA_NO`, `BANKAREFNO`, `BANKA_ADI`, `SUBE_KODU`, `HESAP_
 VALUES ('B001', 'B001', 'Ziraat Bankası', '1234', '12345678');
 UPDATE `parametreler` SET `KASAREFNO` = 1, `BANKAREFNO` = 1 WHERE `SN` = 1;
 
-INSERT INTO `hesapkart` (`KAYIT_TARIH`, `HESAP_KODU`, `HESAPREFNO`, `GRUBU`, `HESAP_ADI`, `CEPTEL`, `SEHIR`, `ADRES`, `MAIL`, `DURUM`)
+-- Two private customers with their identity numbers and a company with its tax number, each with
+-- the province and district an invoice needs.
+INSERT INTO `hesapkart` (`KAYIT_TARIH`, `HESAP_KODU`, `HESAPREFNO`, `GRUBU`, `HESAP_ADI`, `CEPTEL`, `SEHIR`, `ILCE`,
+  `ADRES`, `MAIL`, `TCKIMLIK`, `VDAIRE`, `VNO`, `DURUM`)
 VALUES
-  (CURDATE(), 'M000001', 'M000001', 'Standart Müşteri', 'Ahmet Yılmaz', '05321112233', 'İstanbul', 'Kadıköy', 'ahmet@example.com', 'Aktif'),
-  (CURDATE(), 'M000002', 'M000002', 'Standart Müşteri', 'Şule Öztürk', '05334445566', 'İzmir', 'Bornova', '', 'Aktif'),
-  (CURDATE(), 'M000003', 'M000003', 'Standart Müşteri', 'Işık Lojistik Ltd. Şti.', '02125556677', 'Ankara', 'Ostim', '', 'Aktif');
+  (CURDATE(), 'M000001', 'M000001', 'Standart Müşteri', 'Ahmet Yılmaz', '05321112233', 'İstanbul', 'Kadıköy',
+   'Caferağa Mah. Moda Cad. No: 5', 'ahmet@example.com', '10000000146', '', '', 'Aktif'),
+  (CURDATE(), 'M000002', 'M000002', 'Standart Müşteri', 'Şule Öztürk', '05334445566', 'İzmir', 'Bornova',
+   'Kazımdirik Mah. 372. Sok. No: 8', '', '20000000282', '', '', 'Aktif'),
+  (CURDATE(), 'M000003', 'M000003', 'Standart Müşteri', 'Işık Lojistik Ltd. Şti.', '02125556677', 'Ankara',
+   'Yenimahalle', 'Ostim OSB 1234. Cad. No: 12', '', '', 'Ostim', '4810012345', 'Aktif');
 UPDATE `parametreler` SET `HESAPREFNO` = 3 WHERE `SN` = 1;
 
 -- Parts carry an operation code of their own, so a card opened from the stock list saves as it is.

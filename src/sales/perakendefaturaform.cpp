@@ -23,17 +23,19 @@ Tperakendefaturafrm::Tperakendefaturafrm(QWidget *parent) : kit::Form(parent)
                                                      "ORDER BY TARIH DESC"),
                                       this);
 
+    // A sale stores its sub-total before discount and VAT in TUTAR and its
+    // grand total in TOPLAMTUTAR: each under the caption that names it.
     cxGrid1 = new kit::Grid(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     static const char *const columns[][2] = {
         {"TARIH", "Tarih"},          {"REFNO", "Ref No"},          {"HESAP_KODU", "Müşteri Kodu"},
         {"HESAP_ADI", "Müşteri Adı"}, {"ACIKLAMA", "Açıklama"},    {"ISKTUTAR", "İsk Tutar"},
-        {"KDVTUTAR", "Kdv Tutar"},   {"TOPLAMTUTAR", "Toplam Tutar"}, {"TUTAR", "Genel Toplam"}};
+        {"KDVTUTAR", "Kdv Tutar"},   {"TUTAR", "Toplam Tutar"},   {"TOPLAMTUTAR", "Genel Toplam"}};
     for (const auto &c : columns) cxGrid1->addColumn(QString::fromLatin1(c[0]), QString::fromUtf8(c[1]));
     cxGrid1->setDataset(sqlsatisliste);
     cxGrid1->setReadOnly(true);
     cxGrid1->setColumnVisible(QStringLiteral("ACIKLAMA"), false);
-    for (const char *f : {"ISKTUTAR", "KDVTUTAR", "TOPLAMTUTAR", "TUTAR"}) {
+    for (const char *f : {"ISKTUTAR", "KDVTUTAR", "TUTAR", "TOPLAMTUTAR"}) {
         const QString field = QString::fromLatin1(f);
         cxGrid1->setDisplayFormat(field, QStringLiteral(",0.00;-,0.00"));
         cxGrid1->setSummary(field, kit::SummaryKind::Sum, QStringLiteral(",0.00"));
