@@ -18,6 +18,7 @@
 #include "sales/mavusatisfaturaform.h"
 #include "shell/kayitform.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -288,7 +289,11 @@ void Tmavusatisfaturafrm::cxButton2Click()
     try {
         if (DataModule2->faturahafiza->isEditing()) DataModule2->faturahafiza->post();
         kit::report::Report *report = DataModule2->frxReport1;
-        report->loadFromFile(kit::report::resolveTemplate(setting("FATURA_YOL")), kit::report::Report::MissingFile::Throw);
+        // The setting names the invoice's template; one that names only the
+        // reports folder leaves the invoice form the program ships.
+        const QString path = kit::report::resolveTemplate(setting("FATURA_YOL"));
+        if (QFileInfo(path).isDir()) report->clear();
+        else report->loadFromFile(path, kit::report::Report::MissingFile::Throw);
         // The words go in as a value: no text of the invoice reaches the report's expressions.
         report->setVariableValue(QStringLiteral("yazi"),
                                  sayioku::TutarYazi(sayioku::Upper,
