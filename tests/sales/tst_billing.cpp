@@ -576,6 +576,37 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM p_arsiv WHERE FATURANO = 'SF1'")), 0);
     }
 
+    // Two workstations bill the same job: the second save, whose transaction
+    // began before the first committed, still sees the first bill and refuses.
+    void jobBilledOnAnotherWorkstationMeanwhile()
+    {
+        kit::Connection other(QStringLiteral("other-workstation"));
+        kit::Connection::Params p = testsupport::TestDatabase::serverParams();
+        p.database = db().databaseName();
+        QVERIFY2(other.open(p), qPrintable(other.lastError()));
+        QVERIFY(takeJob("J1"));
+        const billing::InvoiceLinks mine = links(QStringLiteral("SF1"));
+        const std::vector<sales::Row> rows = lineRows();
+
+        kit::Transaction tx(db());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM fatura_servis")), 0);   // this transaction's first look
+        {
+            billing::InvoiceLinks theirs = mine;
+            theirs.invoiceNo = QStringLiteral("SF2");
+            kit::Transaction t2(other);
+            billing::bill(other, theirs, rows);
+            t2.commit();
+        }
+        try {
+            billing::bill(db(), mine, rows);
+            QFAIL("one job billed by two invoices");
+        } catch (const billing::BillingRefused &e) {
+            QCOMPARE(e.message(), accounts::billedText(QStringLiteral("SF2")));
+        }
+        tx.rollback();
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM fatura_servis WHERE SERVISNO = 'J1'")), 1);
+    }
+
     // A bill of retail sales marks them; a second save does not repeat the
     // links; the cancel's undoing offers them again.
     void retailSalesMarkedAndFreed()
