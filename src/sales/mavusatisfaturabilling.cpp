@@ -19,7 +19,21 @@ using kit::Msg;
 
 namespace {
 
-void refused(const sales::billing::BillingRefused &e) { Msg::show(e.title(), e.message(), QMessageBox::Critical); }
+// Runs a taking; false, after telling the user, when billing refused it or
+// the database failed. A line the pricing unit could not compute is reported.
+template <class Take>
+bool tryTake(Take take)
+{
+    try {
+        if (take().failedLines > 0) Msg::notice(QStringLiteral("Birim Fiyat Format Hatası"));
+        return true;
+    } catch (const sales::billing::BillingRefused &e) {
+        Msg::show(e.title(), e.message(), QMessageBox::Critical);
+    } catch (const std::exception &e) {
+        Msg::dbError(e);
+    }
+    return false;
+}
 
 sales::billing::EditorTables editorTables(Tmavusatisfaturafrm &f) { return {*f.hafizaservis, *f.p_arsiv}; }
 
@@ -51,17 +65,11 @@ void Tmavusatisfaturafrm::RzBitBtn2Click()
 bool Tmavusatisfaturafrm::servisAl(const sales::billing::JobPick &job, const accounts::PickedAccount &account,
                                    const QString &faturaNo)
 {
-    sales::billing::Taken taken;
-    try {
-        taken = sales::billing::takeJob(DataModule1->baglanti1, job, account, faturaNo, SFATURAREFNO,
-                                        editorTables(*this));
-    } catch (const sales::billing::BillingRefused &e) {
-        refused(e);
+    if (!tryTake([&] {
+            return sales::billing::takeJob(DataModule1->baglanti1, job, account, faturaNo, SFATURAREFNO,
+                                           editorTables(*this));
+        }))
         return false;
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return false;
-    }
     SERVISNO = job.serviceNo;
     PLAKANO = job.plate;
     TEKNISYEN = job.technician;
@@ -70,25 +78,17 @@ bool Tmavusatisfaturafrm::servisAl(const sales::billing::JobPick &job, const acc
     Label2->setText(QStringLiteral("Servis Faturası / ") + job.serviceNo);
     Label2->show();
     vergiAlanlari(account.hasTaxNo());
-    if (taken.failedLines > 0) Msg::notice(QStringLiteral("Birim Fiyat Format Hatası"));
     return true;
 }
 
 bool Tmavusatisfaturafrm::perakendeAl(const QString &refNo)
 {
-    sales::billing::Taken taken;
-    try {
-        taken = sales::billing::takeSale(DataModule1->baglanti1, refNo, SFATURAREFNO, editorTables(*this));
-    } catch (const sales::billing::BillingRefused &e) {
-        refused(e);
+    if (!tryTake([&] {
+            return sales::billing::takeSale(DataModule1->baglanti1, refNo, SFATURAREFNO, editorTables(*this));
+        }))
         return false;
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return false;
-    }
     PERAKENDE_REFNO = refNo;
     servis = QStringLiteral("0");
-    if (taken.failedLines > 0) Msg::notice(QStringLiteral("Birim Fiyat Format Hatası"));
     kalemsayisi();
     return true;
 }

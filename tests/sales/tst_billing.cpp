@@ -24,6 +24,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
@@ -197,6 +198,29 @@ class TestBilling : public QObject {
         return out.join(u'|');
     }
 
+    // The invoice line at `row` holds these texts and amounts.
+    using Values = std::initializer_list<std::pair<const char *, const char *>>;
+    void expectLine(int row, Values texts, Values amounts)
+    {
+        lines().setRow(row);
+        for (const auto &[field, value] : texts) QCOMPARE(line(field).asString(), QString::fromUtf8(value));
+        for (const auto &[field, value] : amounts) QCOMPARE(line(field).asMoney(), m(value));
+    }
+    // The first row `sql` reads holds `expected`, column by column: a number
+    // compared as an amount, anything else as text.
+    void expectRow(const QString &sql, const QVariantList &values, const QStringList &expected)
+    {
+        QSqlQuery q = db().exec(sql, values);
+        QVERIFY2(q.next(), qPrintable(sql));
+        static const QRegularExpression number(QStringLiteral("^-?[0-9]+([.][0-9]+)?$"));
+        for (int i = 0; i < expected.size(); ++i) {
+            if (number.match(expected[i]).hasMatch())
+                QCOMPARE(kit::moneyFromVariant(q.value(i)), Money::fromString(expected[i]));
+            else
+                QCOMPARE(q.value(i).toString(), expected[i]);
+        }
+    }
+
     // What the editor's "Kaydet" hands the save, the invoice as it stands.
     sales::SaveRequest request()
     {
@@ -308,20 +332,11 @@ private slots:
         QCOMPARE(DataModule2->faturaservis->recordCount(), 1);
         QCOMPARE(f->hafizaservis->recordCount(), 2);
         QCOMPARE(lines().recordCount(), 2);
-        lines().setRow(0);
-        QCOMPARE(line("STOKKODU").asString(), QStringLiteral("FR-100"));
-        QCOMPARE(line("ISLEM_KODU").asString(), QStringLiteral("YP"));
-        QCOMPARE(line("RENK").asString(), QStringLiteral("Siyah"));
-        QCOMPARE(line("DONUSUM_KODU").asString(), QStringLiteral("C62"));
-        QCOMPARE(line("SATIRTOPLAMIYTL").asMoney(), m("240"));
+        expectLine(0, {{"STOKKODU", "FR-100"}, {"ISLEM_KODU", "YP"}, {"RENK", "Siyah"}, {"DONUSUM_KODU", "C62"}},
+                   {{"SATIRTOPLAMIYTL", "240"}});
         // The Dolar part in lira at the invoice's rate, not its dollar figure.
-        lines().setRow(1);
-        QCOMPARE(line("PARA_BIRIMI").asString(), QStringLiteral("Dolar"));
-        QCOMPARE(line("BIRIMFIYATI").asMoney(), m("10"));
-        QCOMPARE(line("BIRIMFIYATIYTL").asMoney(), m("300"));
-        QCOMPARE(line("KDVTUTARIYTL").asMoney(), m("60"));
-        QCOMPARE(line("SATIRTOPLAMIYTL").asMoney(), m("360"));
-        QCOMPARE(line("ISLEM_KODU").asString(), QStringLiteral("YG"));
+        expectLine(1, {{"PARA_BIRIMI", "Dolar"}, {"ISLEM_KODU", "YG"}},
+                   {{"BIRIMFIYATI", "10"}, {"BIRIMFIYATIYTL", "300"}, {"KDVTUTARIYTL", "60"}, {"SATIRTOPLAMIYTL", "360"}});
         QCOMPARE(header("GENELTOPLAM").asMoney(), m("600"));
         QCOMPARE(f->Label4->text(), QStringLiteral("Kalem Sayısı : 2"));
         QVERIFY(f->RzToolbarButton4->isEnabled());
@@ -363,18 +378,10 @@ private slots:
         QCOMPARE(f->servis, QStringLiteral("0"));
         QCOMPARE(lines().recordCount(), 3);
         // 12 Dolar with VAT at the sale's 25: 250 net, ×2, 10 % off, 20 % VAT.
-        lines().setRow(0);
-        QCOMPARE(line("ISK1").asMoney(), m("10"));
-        QCOMPARE(line("BIRIMFIYATIYTL").asMoney(), m("250"));
-        QCOMPARE(line("TOPLAMTUTARYTL").asMoney(), m("500"));
-        QCOMPARE(line("ISKONTOYTL").asMoney(), m("50"));
-        QCOMPARE(line("ISKBIRIMFIYATYTL").asMoney(), m("225"));
-        QCOMPARE(line("KDVTUTARIYTL").asMoney(), m("90"));
-        QCOMPARE(line("SATIRTOPLAMIYTL").asMoney(), m("540"));
-        QCOMPARE(line("ISLEM_KODU").asString(), QStringLiteral("YG"));
-        lines().setRow(1);
-        QCOMPARE(line("RENK").asString(), QStringLiteral("Siyah"));
-        QCOMPARE(line("SATIRTOPLAMIYTL").asMoney(), m("120"));
+        expectLine(0, {{"ISLEM_KODU", "YG"}},
+                   {{"ISK1", "10"}, {"BIRIMFIYATIYTL", "250"}, {"TOPLAMTUTARYTL", "500"}, {"ISKONTOYTL", "50"},
+                    {"ISKBIRIMFIYATYTL", "225"}, {"KDVTUTARIYTL", "90"}, {"SATIRTOPLAMIYTL", "540"}});
+        expectLine(1, {{"RENK", "Siyah"}}, {{"SATIRTOPLAMIYTL", "120"}});
         // The totals, not the last line again at the invoice's rates.
         QCOMPARE(header("GENELTOPLAM").asMoney(), m("1020"));
         QCOMPARE(f->Label4->text(), QStringLiteral("Kalem Sayısı : 3"));
@@ -481,35 +488,18 @@ private slots:
         for (const QString &stored : {QString(), QStringLiteral("SF1")}) {
             bill(QStringLiteral("SF1"), stored);
             QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM parca WHERE SERVISNO IN ('J1', 'J2')")), 3);
-            QSqlQuery p = db().exec(QStringLiteral("SELECT SATIS_FIYATI, PARA_BIRIMI, TUTAR, KDVTUTAR, MALIYET, TOPTAN, "
-                                                   "MIKTAR FROM parca WHERE SN = :SN"),
-                                    {yg});
-            QVERIFY(p.next());
-            QCOMPARE(kit::moneyFromVariant(p.value(0)), m("300"));
-            QCOMPARE(p.value(1).toString(), QStringLiteral("TL"));
-            QCOMPARE(kit::moneyFromVariant(p.value(2)), m("360"));
-            QCOMPARE(kit::moneyFromVariant(p.value(3)), m("60"));
-            QCOMPARE(kit::moneyFromVariant(p.value(4)), m("60"));   // the card's cost, kept
-            QCOMPARE(kit::moneyFromVariant(p.value(5)), m("90"));
-            QCOMPARE(kit::moneyFromVariant(p.value(6)), m("1"));
-            QSqlQuery mv = db().exec(QStringLiteral("SELECT BIRIM_FIYAT, PARA_BIRIMI, TUTAR, MIKTAR, ISLEM FROM stok_hareket "
-                                                    "WHERE PARCA_SN = :SN"),
-                                     {yg});
-            QVERIFY(mv.next());
-            QCOMPARE(kit::moneyFromVariant(mv.value(0)), m("300"));
-            QCOMPARE(mv.value(1).toString(), QStringLiteral("TL"));
-            QCOMPARE(kit::moneyFromVariant(mv.value(2)), m("360"));
-            QCOMPARE(kit::moneyFromVariant(mv.value(3)), m("1"));
-            QCOMPARE(mv.value(4).toString(), stock::operation::Service);
+            // The lira price and amounts in place; the card's cost and the quantity kept.
+            expectRow(QStringLiteral("SELECT SATIS_FIYATI, PARA_BIRIMI, TUTAR, KDVTUTAR, MALIYET, TOPTAN, MIKTAR FROM parca "
+                                     "WHERE SN = :SN"),
+                      {yg}, {"300", "TL", "360", "60", "60", "90", "1"});
+            expectRow(QStringLiteral("SELECT BIRIM_FIYAT, PARA_BIRIMI, TUTAR, MIKTAR, ISLEM FROM stok_hareket "
+                                     "WHERE PARCA_SN = :SN"),
+                      {yg}, {"300", "TL", "360", "1", stock::operation::Service});
             QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM stok_hareket WHERE PARCA_SN = :SN"), {fr}), 1);
-            // Each job its own lines' sums.
-            QCOMPARE(money(QStringLiteral("SELECT TUTAR FROM serviskart WHERE SERVISNO = 'J1'")), m("600"));
-            QCOMPARE(money(QStringLiteral("SELECT ISKONTO FROM serviskart WHERE SERVISNO = 'J1'")), Money());
-            QCOMPARE(money(QStringLiteral("SELECT TUTAR FROM serviskart WHERE SERVISNO = 'J2'")), m("162"));
-            QCOMPARE(money(QStringLiteral("SELECT ISKONTO FROM serviskart WHERE SERVISNO = 'J2'")), m("15"));
-            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM serviskart WHERE SERVISDURUM = 'Kapalı' AND FATURANO = "
-                                          "'SF1' AND SERVISNO IN ('J1', 'J2')")),
-                     2);
+            // Each job its own lines' sums, closed under the invoice.
+            const QString job = QStringLiteral("SELECT TUTAR, ISKONTO, SERVISDURUM, FATURANO FROM serviskart WHERE SERVISNO = :S");
+            expectRow(job, {QStringLiteral("J1")}, {"600", "0", "Kapalı", "SF1"});
+            expectRow(job, {QStringLiteral("J2")}, {"162", "15", "Kapalı", "SF1"});
             QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM fatura_servis WHERE FATURANO = 'SF1'")), 2);
         }
         QCOMPARE(stock::StockLedger(db()).storedTotals(QStringLiteral("YG-1")), ygBefore);
