@@ -34,22 +34,37 @@ void put(Row &row, const QString &column, const QVariant &value)
     row.emplace_back(column, value);
 }
 
-// A column without a value keeps its default (an empty text, 0), never NULL.
-void insertRow(kit::Connection &conn, const char *table, const Row &row)
+// Rows of one table with the same columns, in as few statements as they
+// allow. A column without a value keeps its default (an empty text, 0), never NULL.
+void insertRows(kit::Connection &conn, const char *table, const std::vector<Row> &rows)
 {
-    QStringList columns, names;
-    QVariantList values;
-    for (const auto &[c, v] : row) {
-        if (v.isNull()) continue;
-        columns << c;
-        names << QLatin1Char(':') + c;
-        // The driver binds a null text as NULL.
-        const bool nullText = v.typeId() == QMetaType::QString && v.toString().isNull();
-        values << (nullText ? QVariant(QStringLiteral("")) : v);
+    constexpr size_t RowsPerStatement = 100;
+    if (rows.empty()) return;
+    QStringList columns;
+    for (const auto &[c, v] : rows.front()) columns << c;
+    for (size_t i = 0; i < rows.size(); i += RowsPerStatement) {
+        QStringList tuples;
+        QVariantList values;
+        for (size_t k = i; k < std::min(rows.size(), i + RowsPerStatement); ++k) {
+            QStringList marks;
+            for (const auto &[c, v] : rows[k]) {
+                if (v.isNull()) {
+                    marks << QStringLiteral("DEFAULT");
+                    continue;
+                }
+                marks << QStringLiteral(":V%1_%2").arg(k - i).arg(marks.size());
+                // The driver binds a null text as NULL.
+                const bool nullText = v.typeId() == QMetaType::QString && v.toString().isNull();
+                values << (nullText ? QVariant(QStringLiteral("")) : v);
+            }
+            tuples << u'(' + marks.join(u',') + u')';
+        }
+        conn.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(l1(table), columns.join(u','), tuples.join(u',')),
+                  values);
     }
-    conn.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(l1(table), columns.join(u','), names.join(u',')),
-              values);
 }
+
+void insertRow(kit::Connection &conn, const char *table, const Row &row) { insertRows(conn, table, {row}); }
 
 bool invoiceExists(kit::Connection &conn, const QString &number)
 {
@@ -242,16 +257,18 @@ Saved saveOnce(kit::Connection &conn, const SaveRequest &r)
     insertRow(conn, "e_fatura", draft);
 
     std::vector<Row> lines = r.lines;
+    std::vector<stock::StockMovement> movements;
     for (Row &line : lines) {
         put(line, l1("FATURANO"), number);
         put(line, l1("REFNO"), number);
-        insertRow(conn, "fatura_alt", line);
         if (!plain) continue;
-        ledger.post(outgoing(header, line, number));
+        movements.push_back(outgoing(header, line, number));
         if (const QString serial = text(line, "SERINO"); !serial.isEmpty())
             conn.exec(QStringLiteral("UPDATE serinotablo SET DURUM = 'Stokda Yok' WHERE STOK_KODU = :K AND SERINO = :S"),
                       {text(line, "STOKKODU"), serial});
     }
+    insertRows(conn, "fatura_alt", lines);
+    ledger.post(movements);
 
     billing::InvoiceLinks links = r.links;
     links.invoiceNo = number;
