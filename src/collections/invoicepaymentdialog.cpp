@@ -205,7 +205,9 @@ InvoicePaymentDialog::InvoicePaymentDialog(InvoiceSide side, const QString &obje
     toplampanel = new QGroupBox(this);
     toplampanel->setObjectName(QStringLiteral("toplampanel"));
     cxCurrencyEdit1 = amountEdit(toplampanel, "cxCurrencyEdit1", odeme, "TOPLAM");
-    cxCurrencyEdit1->setEnabled(false);
+    // Never typed into; read-only rather than disabled, so its figure stays readable.
+    cxCurrencyEdit1->setReadOnly(true);
+    cxCurrencyEdit1->setFocusPolicy(Qt::NoFocus);
     auto *tg = new QGridLayout(toplampanel);
     addRow(tg, 0, QStringLiteral("Toplam Tahsilat :"), cxCurrencyEdit1, toplampanel);
 

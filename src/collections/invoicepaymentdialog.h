@@ -75,7 +75,7 @@ public:
     kit::DbTextEdit *cxTextEdit6;           // "Banka Adı :"
     kit::DbMoneyEdit *cxCurrencyEdit3;      // bank "Tutar :"
     kit::DbCheckBox *cxCheckBox2;           // "Bankaya Aktar"
-    kit::DbMoneyEdit *cxCurrencyEdit1;      // "Toplam Tahsilat :", disabled
+    kit::DbMoneyEdit *cxCurrencyEdit1;      // "Toplam Tahsilat :", read-only
     QPushButton *RzBitBtn5, *RzBitBtn6, *RzBitBtn7, *RzBitBtn8;   // the kinds, F5..F8
     QPushButton *RzBitBtn2;                 // "Kaydet [F2]"
     QPushButton *RzBitBtn1;                 // "Çıkış [Esc]"

@@ -440,6 +440,8 @@ QWidget *Tmavusatisfaturafrm::buildLowerPanel()
             }
             edit->setObjectName(ds->objectName() + u'_' + f);
             edit->setReadOnly(true);
+            // A name longer than its field shows from its start.
+            connect(edit, &QLineEdit::textChanged, edit, [edit] { edit->setCursorPosition(0); });
             row->addWidget(caption(QString::fromUtf8(s.text), w, edit));
             // Names take the most room, codes twice an amount's, so a whole code shows.
             const int stretch = f.endsWith(QLatin1String("ADI")) ? 3 : f.endsWith(QLatin1String("KODU")) ? 2 : 1;

@@ -162,6 +162,7 @@ bool Tmavusatisfaturafrm::odemeAl()
     kontrol = 0;
     if (!Msg::ask(QStringLiteral("Kasa veya Banka Bağlantısı Yapmak İstiyormusunuz.?"))) return true;
     Tmavufaturatahsilatfrm dialog(this);
+    hesapBilgisiOku();   // the account's figures as they stand now
     const auto shown = [this](const char *field) {
         auto *e = findChild<QLineEdit *>(QStringLiteral("sqlhesapbilgi_") + QLatin1String(field));
         return e ? e->text() : QString();

@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(d.cxCurrencyEdit2->value(), m("1180"));
         QCOMPARE(d.cxCurrencyEdit1->value(), m("1180"));
         QVERIFY(d.cxCheckBox1->isChecked() && !d.cxCheckBox2->isChecked());
-        QVERIFY(!d.cxCurrencyEdit1->isEnabled());
+        QVERIFY(d.cxCurrencyEdit1->isReadOnly());
 
         Tmavufaturatediyefrm p;
         p.prepare({{InvoiceSide::Purchase, QStringLiteral("AF-1"), QStringLiteral("C1"), QStringLiteral("Çelik"), {}, {}},
