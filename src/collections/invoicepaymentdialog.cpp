@@ -86,6 +86,33 @@ void addRow(QGridLayout *g, int row, const QString &caption, QWidget *field, QWi
     g->addWidget(field, row, 1);
 }
 
+// The cash-box or the bank-account panel: the card chosen from its list, its
+// name, the amount and the tick that sends it to the card.
+struct PanelSpec {
+    const char *name, *title, *card, *tickText;
+    const char *codeField, *nameField, *amountField, *tickField;
+    const char *widgets[4];   // object names: code, name, amount, tick
+};
+
+QGroupBox *cardPanel(QWidget *parent, const PanelSpec &s, kit::Dataset *ds, kit::DbComboBox *&code,
+                     kit::DbTextEdit *&name, kit::DbMoneyEdit *&amount, kit::DbCheckBox *&tickBox)
+{
+    auto *panel = new QGroupBox(QString::fromUtf8(s.title), parent);
+    panel->setObjectName(l1(s.name));
+    code = bound<kit::DbComboBox>(panel, s.widgets[0], ds, s.codeField);
+    name = bound<kit::DbTextEdit>(panel, s.widgets[1], ds, s.nameField);
+    name->setReadOnly(true);
+    amount = amountEdit(panel, s.widgets[2], ds, s.amountField);
+    tickBox = tick(panel, s.widgets[3], QString::fromUtf8(s.tickText), ds, s.tickField);
+    const QString card = QString::fromUtf8(s.card);
+    auto *g = new QGridLayout(panel);
+    addRow(g, 0, card + QStringLiteral(" Kodu :"), code, panel);
+    addRow(g, 1, card + QStringLiteral(" Adı :"), name, panel);
+    addRow(g, 2, QStringLiteral("Tutar :"), amount, panel);
+    g->addWidget(tickBox, 3, 1);
+    return panel;
+}
+
 } // namespace
 
 InvoicePaymentDialog::InvoicePaymentDialog(InvoiceSide side, const QString &objectName, QWidget *parent)
@@ -176,31 +203,12 @@ InvoicePaymentDialog::InvoicePaymentDialog(InvoiceSide side, const QString &obje
     buttons->addStretch();
 
     // ---- right: the cash box, the bank account, the total
-    kasapanel = new QGroupBox(QStringLiteral("Kasa"), this);
-    kasapanel->setObjectName(QStringLiteral("kasapanel"));
-    cxLookupComboBox3 = bound<kit::DbComboBox>(kasapanel, "cxLookupComboBox3", odeme, "KASA_NO");
-    cxTextEdit1 = bound<kit::DbTextEdit>(kasapanel, "cxTextEdit1", odeme, "KASA_ADI");
-    cxTextEdit1->setReadOnly(true);
-    cxCurrencyEdit2 = amountEdit(kasapanel, "cxCurrencyEdit2", odeme, "NAKIT");
-    cxCheckBox1 = tick(kasapanel, "cxCheckBox1", QStringLiteral("Kasaya Aktar"), odeme, "KASAONAY");
-    auto *kg = new QGridLayout(kasapanel);
-    addRow(kg, 0, QStringLiteral("Kasa Kodu :"), cxLookupComboBox3, kasapanel);
-    addRow(kg, 1, QStringLiteral("Kasa Adı :"), cxTextEdit1, kasapanel);
-    addRow(kg, 2, QStringLiteral("Tutar :"), cxCurrencyEdit2, kasapanel);
-    kg->addWidget(cxCheckBox1, 3, 1);
-
-    bankapanel = new QGroupBox(QStringLiteral("Banka"), this);
-    bankapanel->setObjectName(QStringLiteral("bankapanel"));
-    cxLookupComboBox2 = bound<kit::DbComboBox>(bankapanel, "cxLookupComboBox2", odeme, "BANKA_NO");
-    cxTextEdit6 = bound<kit::DbTextEdit>(bankapanel, "cxTextEdit6", odeme, "BANKA_ADI");
-    cxTextEdit6->setReadOnly(true);
-    cxCurrencyEdit3 = amountEdit(bankapanel, "cxCurrencyEdit3", odeme, "BANKA");
-    cxCheckBox2 = tick(bankapanel, "cxCheckBox2", QStringLiteral("Bankaya Aktar"), odeme, "BANKAONAY");
-    auto *bg = new QGridLayout(bankapanel);
-    addRow(bg, 0, QStringLiteral("Banka Kodu :"), cxLookupComboBox2, bankapanel);
-    addRow(bg, 1, QStringLiteral("Banka Adı :"), cxTextEdit6, bankapanel);
-    addRow(bg, 2, QStringLiteral("Tutar :"), cxCurrencyEdit3, bankapanel);
-    bg->addWidget(cxCheckBox2, 3, 1);
+    kasapanel = cardPanel(this, {"kasapanel", "Kasa", "Kasa", "Kasaya Aktar", "KASA_NO", "KASA_ADI", "NAKIT", "KASAONAY",
+                                 {"cxLookupComboBox3", "cxTextEdit1", "cxCurrencyEdit2", "cxCheckBox1"}},
+                          odeme, cxLookupComboBox3, cxTextEdit1, cxCurrencyEdit2, cxCheckBox1);
+    bankapanel = cardPanel(this, {"bankapanel", "Banka", "Banka", "Bankaya Aktar", "BANKA_NO", "BANKA_ADI", "BANKA",
+                                  "BANKAONAY", {"cxLookupComboBox2", "cxTextEdit6", "cxCurrencyEdit3", "cxCheckBox2"}},
+                           odeme, cxLookupComboBox2, cxTextEdit6, cxCurrencyEdit3, cxCheckBox2);
 
     toplampanel = new QGroupBox(this);
     toplampanel->setObjectName(QStringLiteral("toplampanel"));

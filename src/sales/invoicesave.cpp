@@ -149,6 +149,27 @@ void removeAccountRows(cashbank::Postings &p, const QString &ref, const QString 
     p.removeAccount({.number = ref, .accountCode = account, .place = cashbank::ledger::place::SalesInvoice});
 }
 
+// What a stored invoice left under `ref`: its outgoing movements (and the
+// serial numbers they took), lines, header, account rows and payment.
+void removeStored(cashbank::Postings &post, const QString &ref, const Stored &stored)
+{
+    kit::Connection &conn = post.connection();
+    post.stock().removeDocument(ref, stock::operation::SalesInvoice);
+    if (stored.plain) releaseSerials(conn, ref);
+    removeDocumentRows(conn, ref);
+    removeAccountRows(post, ref, stored.account);
+    collections::removeInvoicePayment(post, collections::InvoiceSide::Sale, ref);
+}
+
+// The cards the editor shows besides every card the operation touched.
+void recomputeCards(cashbank::Postings &post, const QString &account, const QString &box, const QString &bank)
+{
+    post.recomputeAccounts({account});
+    post.recomputeCashBoxes({box});
+    post.recomputeBanks({bank});
+    post.recomputeTouched();
+}
+
 stock::StockMovement outgoing(const Row &header, const Row &line, const QString &number)
 {
     stock::StockMovement m;
@@ -225,11 +246,7 @@ Saved saveOnce(kit::Connection &conn, const SaveRequest &r)
     // An earlier save of the invoice goes whole; its draft with it, so a save
     // that stops on the way keeps the draft it had.
     if (stored.found) {
-        ledger.removeDocument(r.storedRef, stock::operation::SalesInvoice);
-        if (stored.plain) releaseSerials(conn, r.storedRef);
-        removeDocumentRows(conn, r.storedRef);
-        removeAccountRows(post, r.storedRef, stored.account);
-        collections::removeInvoicePayment(post, collections::InvoiceSide::Sale, r.storedRef);
+        removeStored(post, r.storedRef, stored);
         if (stored.eId != eId) removeDraft(conn, stored.eId);
     }
     removeDraft(conn, eId);
@@ -334,10 +351,7 @@ Saved saveOnce(kit::Connection &conn, const SaveRequest &r)
         post.post(c);
     }
 
-    post.recomputeAccounts({r.shownAccount});
-    post.recomputeCashBoxes({r.shownBox});
-    post.recomputeBanks({r.shownBank});
-    post.recomputeTouched();
+    recomputeCards(post, r.shownAccount, r.shownBox, r.shownBank);
     return {number, eId};
 }
 
@@ -362,19 +376,11 @@ void cancelOnce(kit::Connection &conn, const CancelRequest &r)
     post.stock().lockCards(movementCodes(conn, r.ref));
     post.lock({{stored.account, r.shownAccount}, {stored.box, r.shownBox}, {stored.bank, r.shownBank}});
 
-    post.stock().removeDocument(r.ref, stock::operation::SalesInvoice);
-    if (stored.plain) releaseSerials(conn, r.ref);
-    removeDocumentRows(conn, r.ref);
-    removeAccountRows(post, r.ref, stored.account);
-    collections::removeInvoicePayment(post, collections::InvoiceSide::Sale, r.ref);
+    removeStored(post, r.ref, stored);
     writeAudit(conn, r.user);
     removeDraft(conn, r.eId);
     billing::unbill(conn, r.ref);
-
-    post.recomputeAccounts({r.shownAccount});
-    post.recomputeCashBoxes({r.shownBox});
-    post.recomputeBanks({r.shownBank});
-    post.recomputeTouched();
+    recomputeCards(post, r.shownAccount, r.shownBox, r.shownBank);
 }
 
 } // namespace
@@ -470,9 +476,7 @@ void refreshTotals(kit::Connection &conn, const QString &account, const QString 
     kit::runInTransaction(conn, [&] {
         cashbank::Postings post(conn);
         post.lock({{account}, {box}, {bank}});
-        post.recomputeAccounts({account});
-        post.recomputeCashBoxes({box});
-        post.recomputeBanks({bank});
+        recomputeCards(post, account, box, bank);
     });
 }
 
