@@ -222,10 +222,20 @@ kit::Grid *Tkasabankafrm::bookGrid(QWidget *parent, const char *name, kit::SqlQu
     const QString tutar = QLatin1String(amount);
     g->setColumns({QStringLiteral("TARIH"), QStringLiteral("ISLEM"), QStringLiteral("ACIKLAMA"), QStringLiteral("ISLEMTURU"),
                    tutar, QStringLiteral("ISLEMADI"), QStringLiteral("HESAP_ADI")});
-    const std::pair<const char *, const char *> captions[] = {{"TARIH", "Tarih"},          {"ISLEM", "İşlem"},
-                                                              {"ACIKLAMA", "Açıklama"},    {"ISLEMTURU", "İşlem Türü"},
-                                                              {"ISLEMADI", "İşlem Adı"},   {"HESAP_ADI", "Hesap Adı"}};
-    for (const auto &[field, caption] : captions) g->setCaption(QLatin1String(field), u8(caption));
+    // Caption and width; a bank grid has no "İşlem Türü" to show and gives the room to the texts.
+    const struct {
+        const char *field, *caption;
+        int width, bankWidth;
+    } columns[] = {{"TARIH", "Tarih", 80, 80},          {"ISLEM", "İşlem", 70, 90},
+                   {"ACIKLAMA", "Açıklama", 106, 150},  {"ISLEMTURU", "İşlem Türü", 100, 100},
+                   {"ISLEMADI", "İşlem Adı", 80, 86},   {"HESAP_ADI", "Hesap Adı", 80, 110}};
+    for (const auto &c : columns) {
+        g->setCaption(QLatin1String(c.field), u8(c.caption));
+        g->setColumnWidth(QLatin1String(c.field), bank ? c.bankWidth : c.width);
+    }
+    g->setColumnWidth(tutar, 90);
+    // A note's line breaks would hide all but its first line.
+    g->setFormatter(QStringLiteral("ACIKLAMA"), [](const QVariant &v) { return v.toString().simplified(); });
     g->setCaption(tutar, QStringLiteral("TUTAR"));
     if (bank) g->setColumnVisible(QStringLiteral("ISLEMTURU"), false);
     g->setDisplayFormat(QStringLiteral("TARIH"), QStringLiteral("dd.MM.yyyy"));
@@ -234,7 +244,6 @@ kit::Grid *Tkasabankafrm::bookGrid(QWidget *parent, const char *name, kit::SqlQu
     g->setSummary(tutar, kit::SummaryKind::Sum, FooterPattern);
     g->setFooterVisible(true);
     g->setReadOnly(true);
-    g->setColumnsAutoWidth(true);
     // The book keeps no layout of its own.
     g->setAutoSaveLayout(false);
     return g;

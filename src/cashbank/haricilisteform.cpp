@@ -140,6 +140,8 @@ Tharicilistefrm::Tharicilistefrm(QWidget *parent) : kit::Form(parent)
     g->setColumnVisible(QStringLiteral("KB_KODU"), false);
     g->setDisplayFormat(QStringLiteral("TARIH"), QStringLiteral("dd.MM.yyyy"));
     g->setDisplayFormat(QStringLiteral("TUTAR"), QStringLiteral(",0.00;-,0.00"));
+    // A note's line breaks would hide all but its first line.
+    g->setFormatter(QStringLiteral("ACIKLAMA"), [](const QVariant &v) { return v.toString().simplified(); });
     // Incomes and expenses are added as they are stored.
     g->setSummary(QStringLiteral("TUTAR"), kit::SummaryKind::Sum, QStringLiteral(",0.00"));
     g->setFooterVisible(true);

@@ -17,7 +17,6 @@
 #include <QCompleter>
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,7 +94,7 @@ Tmuhteliffrm::Tmuhteliffrm(QWidget *parent) : kit::Form(parent)
     setObjectName(QStringLiteral("muhteliffrm"));
     setWindowTitle(u8("Muhtelif İşlemler"));
     setDeleteOnClose(true);
-    resize(560, 540);
+    resize(560, 470);
 
     Label4 = kit::headingLabel(this, "Label4", u8("MUHTELİF İŞLEMLER"), 1.4);
     Label4->setAlignment(Qt::AlignCenter);
@@ -115,8 +114,8 @@ Tmuhteliffrm::Tmuhteliffrm(QWidget *parent) : kit::Form(parent)
     cxLookupComboBox1 = typableList(this, "cxLookupComboBox1", 30);
 
     // The two card panels share one place; the kind decides which shows.
-    auto cardPanel = [this](const char *panelName, const QString &caption, QComboBox *&number, const char *numberName,
-                            QLineEdit *&name, const char *nameName) {
+    auto cardPanel = [this](const char *panelName, QComboBox *&number, const char *numberName, QLineEdit *&name,
+                            const char *nameName) {
         auto *p = new QWidget(this);
         p->setObjectName(QLatin1String(panelName));
         number = typableList(p, numberName, 20);
@@ -126,15 +125,12 @@ Tmuhteliffrm::Tmuhteliffrm(QWidget *parent) : kit::Form(parent)
         name->setFocusPolicy(Qt::NoFocus);
         auto *l = new QHBoxLayout(p);
         l->setContentsMargins(0, 0, 0, 0);
-        auto *label = new QLabel(caption, p);
-        label->setMinimumWidth(90);
-        l->addWidget(label);
         l->addWidget(number);
         l->addWidget(name, 1);
         return p;
     };
-    kasapanel = cardPanel("kasapanel", u8("Kasa Seç :"), cxLookupComboBox3, "cxLookupComboBox3", cxTextEdit5, "cxTextEdit5");
-    bankapanel = cardPanel("bankapanel", u8("Banka Seç :"), cxLookupComboBox2, "cxLookupComboBox2", cxTextEdit6, "cxTextEdit6");
+    kasapanel = cardPanel("kasapanel", cxLookupComboBox3, "cxLookupComboBox3", cxTextEdit5, "cxTextEdit5");
+    bankapanel = cardPanel("bankapanel", cxLookupComboBox2, "cxLookupComboBox2", cxTextEdit6, "cxTextEdit6");
 
     cxMemo1 = new QPlainTextEdit(this);
     cxMemo1->setObjectName(QStringLiteral("cxMemo1"));
@@ -146,7 +142,7 @@ Tmuhteliffrm::Tmuhteliffrm(QWidget *parent) : kit::Form(parent)
     cxButton1 = kit::formButton(this, "cxButton1", QStringLiteral("Kaydet"));
     cxButton2 = kit::formButton(this, "cxButton2", u8("Çıkış"));
 
-    auto *fields = new QFormLayout;
+    auto *fields = m_fields = new QFormLayout;
     fields->setLabelAlignment(Qt::AlignRight);
     fields->addRow(QStringLiteral("Refrans No :"), cxTextEdit1);
     fields->addRow(QStringLiteral("Tarih :"), cxDateEdit1);
@@ -155,10 +151,8 @@ Tmuhteliffrm::Tmuhteliffrm(QWidget *parent) : kit::Form(parent)
     fields->addRow(QStringLiteral("Evrak No :"), cxTextEdit2);
     fields->addRow(u8("İşlemi Yapan"), cxLookupComboBox4);
     fields->addRow(u8("İşlem Adı :"), cxLookupComboBox1);
-    auto *cards = new QGridLayout;
-    cards->addWidget(kasapanel, 0, 0);
-    cards->addWidget(bankapanel, 0, 0);
-    fields->addRow(cards);
+    fields->addRow(u8("Kasa Seç :"), kasapanel);
+    fields->addRow(u8("Banka Seç :"), bankapanel);
     fields->addRow(QStringLiteral("Açıklama :"), cxMemo1);
     fields->addRow(QStringLiteral("Tutar :"), cxCurrencyEdit1);
     fields->addRow(QString(), cxCheckBox1);
@@ -250,8 +244,8 @@ void Tmuhteliffrm::prepareEdit(const MiscEntry &e, const QString &number)
 void Tmuhteliffrm::secim()
 {
     const bool cash = cxComboBox1->currentIndex() == 0;
-    kasapanel->setVisible(cash);
-    bankapanel->setVisible(!cash);
+    m_fields->setRowVisible(kasapanel, cash);
+    m_fields->setRowVisible(bankapanel, !cash);
     QComboBox *hiddenNumber = cash ? cxLookupComboBox2 : cxLookupComboBox3;
     hiddenNumber->setCurrentIndex(-1);
     hiddenNumber->setEditText(QString());

@@ -7,6 +7,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -69,6 +70,7 @@ private:
     void fillNames();
     void showAmount(const kit::Money &amount);
 
+    QFormLayout *m_fields;
     QString m_display = QStringLiteral(",0.00"), m_edit = QStringLiteral(",0.00");
 };
 
