@@ -8,7 +8,7 @@
 //   bench_seed [--database NAME] [--host H] [--port P] [--user U] [--password PW]
 //              [--create] [--customers N] [--jobs N] [--stock N] [--movements N]
 //              [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]
-//              [--cash N]
+//              [--cash N] [--misc N]
 //
 // The server comes from ARVELON_TEST_DB_HOST/_PORT/_USER/_PASSWORD and the
 // database from ARVELON_BENCH_DB unless given on the command line. --create
@@ -21,9 +21,12 @@
 //
 // --cash N adds N cash and bank journal rows over 20 cards (12 boxes, 8 bank
 // accounts), a fifth of them on the first box, for the ledger benchmarks.
+// --misc N adds N miscellaneous income and expense entries, each with its
+// journal row, on every cash box but the first and on the bank accounts.
 
 #include "benchsupport.h"
 
+#include "cashbank/miscentries.h"
 #include "cashbank/postings.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
@@ -66,6 +69,7 @@ struct Options {
     int year = 2024;
     quint64 rngSeed = 20240101;
     qint64 cash = 0;                // extra cash and bank journal rows (--cash)
+    qint64 misc = 0;                // miscellaneous entries with their journal rows (--misc)
 };
 
 [[noreturn]] void usage(const char *why)
@@ -75,7 +79,7 @@ struct Options {
                  "usage: bench_seed [--database NAME] [--host H] [--port P] [--user U] [--password PW]\n"
                  "                  [--create] [--customers N] [--jobs N] [--stock N] [--movements N]\n"
                  "                  [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]\n"
-                 "                  [--cash N]\n",
+                 "                  [--cash N] [--misc N]\n",
                  why);
     std::exit(2);
 }
@@ -113,6 +117,7 @@ Options parseOptions(const QStringList &args)
         else if (a == u"--year") o.year = int(num(2000));
         else if (a == u"--rng-seed") o.rngSeed = quint64(num(0));
         else if (a == u"--cash") o.cash = num(0);
+        else if (a == u"--misc") o.misc = num(0);
         else usage(qPrintable(QStringLiteral("unknown option %1").arg(a)));
     }
     if (o.server.database.isEmpty()) usage("no database: give --database or set ARVELON_BENCH_DB");
@@ -547,6 +552,7 @@ private:
     void makeJobs();
     void makePurchases(qint64 count);
     void makeLedgers();
+    void makeMiscEntries();
     void recomputeTotals();
     void raiseCounters();
     void verify();
@@ -597,11 +603,12 @@ void Seeder::run()
     const qint64 purchases = m_o.movements - m_t.movements;
     step("purchase vouchers", [this, purchases] { makePurchases(purchases); });
     if (m_o.cash > 0) step("cash and bank journals", [this] { makeLedgers(); });
+    if (m_o.misc > 0) step("miscellaneous entries", [this] { makeMiscEntries(); });
     step("stored totals", [this] { recomputeTotals(); });
     step("number series", [this] { raiseCounters(); });
     step("statistics", [this] {
         for (const char *t : {"hesapkart", "serviskart", "aracbilgi", "arac_hesap", "parca", "stok", "stok_hareket",
-                              "hesaphareket", "kasahareket", "bankahareket"})
+                              "hesaphareket", "kasahareket", "bankahareket", "haricitablo"})
             m_conn.exec(QStringLiteral("ANALYZE TABLE `%1`").arg(QLatin1String(t)));
     });
     step("checking stored totals", [this] { verify(); });
@@ -1128,6 +1135,66 @@ void Seeder::makeLedgers()
                 ++i;
             }
         }
+        cash.flush();
+        bank.flush();
+        tx.commit();
+    }
+    m_t.cashRows += cash.total();
+    m_t.bankRows += bank.total();
+}
+
+// Miscellaneous income and expense through the year: one haricitablo row
+// and its journal row each, with the entry form's vocabulary, on the cards
+// that are there (the first box keeps its own count of rows).
+void Seeder::makeMiscEntries()
+{
+    using namespace cashbank;
+    QStringList boxes, banks;
+    for (QSqlQuery q = m_conn.exec(QStringLiteral("SELECT KASA_NO, KASA_ADI FROM kasa ORDER BY KASA_NO")); q.next();)
+        boxes << q.value(0).toString() + u'|' + q.value(1).toString();
+    for (QSqlQuery q = m_conn.exec(QStringLiteral("SELECT BANKA_NO, BANKA_ADI FROM banka ORDER BY BANKA_NO")); q.next();)
+        banks << q.value(0).toString() + u'|' + q.value(1).toString();
+    if (boxes.size() > 1) boxes.removeFirst();
+    const QStringList cards = boxes + banks;
+    if (cards.isEmpty()) throw kit::DbError(QStringLiteral("no cash boxes or bank accounts for the entries"));
+    BatchInsert entries(m_conn, QStringLiteral("haricitablo"),
+                        {"TARIH", "TUR", "HARICIREFNO", "KULLANICI_ADI", "HOST", "IP", "ISLEM", "ISLEMTURU", "ISLEMADI",
+                         "ACIKLAMA", "TUTAR", "KB_KODU", "KB_ADI", "PERSONEL_ADI", "EVRAKNO"});
+    BatchInsert cash(m_conn, QStringLiteral("kasahareket"),
+                     {"KULLANICI_ADI", "HOST", "IP", "KASAKODU", "PERSONELADI", "TARIH", "ISLEM", "ISLEMADI", "ISLEMTURU",
+                      "KASAREFNO", "NAKIT", "ACIKLAMA", "KASABORC", "KASAALACAK", "ISLEMNO", "HESAP_ADI"});
+    BatchInsert bank(m_conn, QStringLiteral("bankahareket"),
+                     {"BANKAKODU", "ISLEMNO", "PERSONELADI", "KULLANICI_ADI", "HOST", "IP", "TARIH", "ISLEM", "ISLEMTURU",
+                      "BANKAREFNO", "BANKA", "ACIKLAMA", "BANKABORC", "BANKAALACAK", "ISLEMADI", "HESAP_ADI", "BAKIYE"});
+    const QStringList names{QStringLiteral("Kira"), QStringLiteral("Elektrik"), QStringLiteral("Su"), QStringLiteral("Yemek"),
+                            QStringLiteral("Kırtasiye"), QStringLiteral("Hurda Satışı"), QStringLiteral("Faiz Geliri")};
+    const QString user = QStringLiteral("admin");
+    const int chunk = 10'000;
+    for (qint64 start = 0; start < m_o.misc; start += chunk) {
+        kit::Transaction tx(m_conn);
+        for (qint64 i = start; i < qMin(m_o.misc, start + chunk); ++i) {
+            const QStringList card = cards.at(m_rng.below(int(cards.size()))).split(u'|');
+            const bool isCash = boxes.contains(card.join(u'|'));
+            const bool income = m_rng.chance(30);
+            const QDate d = dayOfYear(i, m_o.misc);
+            const Money m = kurus(m_rng.between(500, 1'500'000));
+            const QString no = QStringLiteral("MHR%1").arg(i + 1, 8, 10, QLatin1Char('0'));
+            const QString name = m_rng.pick(names);
+            const QString note = name + QStringLiteral(" ödemesi\n");
+            const QString h = host();
+            const QString staff = m_rng.pick(Technicians);
+            entries.add({d, misc::Kind, no, user, h, ipOf(h), income ? misc::Income : misc::Expense,
+                         isCash ? misc::CashKind : misc::BankKind, name, note, mv(m), card[0],
+                         card[1], staff, QStringLiteral("EV%1").arg(i + 1)});
+            if (isCash)
+                cash.add({user, h, ipOf(h), card[0], staff, d, payment::Cash, name, family::Miscellaneous, no, mv(m), note,
+                          mv(income ? m : Money()), mv(income ? Money() : m), no, card[1]});
+            else
+                bank.add({card[0], no, staff, user, h, ipOf(h), d, payment::Bank, family::Miscellaneous, no, mv(m),
+                          note + u' ' + card[1], mv(income ? m : Money()), mv(income ? Money() : m), name, card[1],
+                          mv(income ? m : -m)});
+        }
+        entries.flush();
         cash.flush();
         bank.flush();
         tx.commit();
