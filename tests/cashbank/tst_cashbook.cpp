@@ -43,23 +43,28 @@ int count(const QString &table, const QString &where = QStringLiteral("1=1"), co
 
 qint64 hariciCounter() { return conn().scalar(QStringLiteral("SELECT HARICIREFNO FROM parametreler")).toLongLong(); }
 
-// A cash row as any writer may have left it: "ISLEM|ISLEMTURU|ISLEMADI".
+// A journal row as any writer may have left it: "ISLEM|ISLEMTURU|ISLEMADI".
+void journalRow(bool bank, const QString &card, const QDate &d, const QString &op, const char *in, const char *out,
+                const QString &number)
+{
+    const QStringList o = op.split(QLatin1Char('|'));
+    conn().exec(QStringLiteral("INSERT INTO %1 (%2, TARIH, ISLEM, ISLEMTURU, ISLEMADI, %3, %4, ISLEMNO) "
+                               "VALUES (:K, :T, :I, :U, :A, :B, :L, :N)")
+                    .arg(bank ? QStringLiteral("bankahareket") : QStringLiteral("kasahareket"),
+                         bank ? QStringLiteral("BANKAKODU") : QStringLiteral("KASAKODU"),
+                         bank ? QStringLiteral("BANKABORC") : QStringLiteral("KASABORC"),
+                         bank ? QStringLiteral("BANKAALACAK") : QStringLiteral("KASAALACAK")),
+                {card, d, o.value(0), o.value(1), o.value(2), QString::fromLatin1(in), QString::fromLatin1(out), number});
+}
 void cashRow(const QString &box, const QDate &d, const QString &op, const char *in, const char *out,
              const QString &number = QString())
 {
-    const QStringList o = op.split(QLatin1Char('|'));
-    conn().exec(QStringLiteral("INSERT INTO kasahareket (KASAKODU, TARIH, ISLEM, ISLEMTURU, ISLEMADI, KASABORC, KASAALACAK, "
-                               "ISLEMNO) VALUES (:K, :T, :I, :U, :A, :B, :L, :N)"),
-                {box, d, o.value(0), o.value(1), o.value(2), QString::fromLatin1(in), QString::fromLatin1(out), number});
+    journalRow(false, box, d, op, in, out, number);
 }
-
 void bankRow(const QString &bank, const QDate &d, const QString &op, const char *in, const char *out,
              const QString &number = QString())
 {
-    const QStringList o = op.split(QLatin1Char('|'));
-    conn().exec(QStringLiteral("INSERT INTO bankahareket (BANKAKODU, TARIH, ISLEM, ISLEMTURU, ISLEMADI, BANKABORC, "
-                               "BANKAALACAK, ISLEMNO) VALUES (:K, :T, :I, :U, :A, :B, :L, :N)"),
-                {bank, d, o.value(0), o.value(1), o.value(2), QString::fromLatin1(in), QString::fromLatin1(out), number});
+    journalRow(true, bank, d, op, in, out, number);
 }
 
 // The ISLEMNO column of a statement's rows, in its order.
