@@ -31,6 +31,12 @@ bool cardExists(kit::Connection &conn, bool cash, const QString &card)
         .next();
 }
 
+// Locks a saved entry's row; false when it is gone.
+bool lockEntry(kit::Connection &conn, const QString &number)
+{
+    return conn.exec(QStringLiteral("SELECT 1 FROM haricitablo WHERE HARICIREFNO = :NO FOR UPDATE"), {number}).next();
+}
+
 const QString LineBreak = QStringLiteral("\n");
 
 } // namespace
@@ -75,6 +81,9 @@ QString MiscEntries::save(const MiscEntry &e, const std::optional<SavedEntry> &o
     if (auto refused = entryRefusal(e)) throw *refused;
     const bool cash = e.isCash();
     return kit::runInTransaction(m_conn, [&] {
+        // The entry first, then its cards, in the order a cancel takes them.
+        if (old && !lockEntry(m_conn, old->number))
+            throw EntryRefused(EntryField::Entry, QStringLiteral("Muhtelif işlem bulunamadı; başka bir kullanıcı iptal etmiş olabilir."));
         Postings postings(m_conn);
         Cards cards;
         addCard(cards, cash, e.card);

@@ -53,7 +53,8 @@ struct SavedEntry {
 };
 
 // Which editor a refusal is about, so the form can put the focus there.
-enum class EntryField { Amount, Date, CashBox, Bank, Staff, Name, Kind, Direction };
+// Entry: the saved entry being edited is no longer there.
+enum class EntryField { Amount, Date, CashBox, Bank, Staff, Name, Kind, Direction, Entry };
 
 // An entry that cannot be saved as it stands; nothing was written.
 class EntryRefused : public std::runtime_error {
@@ -85,7 +86,8 @@ public:
     // the next HARICI number; an edit first removes the saved entry (its
     // row and its journal row on its own card) and keeps the number. Old
     // and new card are locked first and recomputed. Throws EntryRefused
-    // (the checks, or a card that is not there) and kit::DbError.
+    // (the checks, a card that is not there, an edited entry another
+    // workstation cancelled meanwhile) and kit::DbError.
     QString save(const MiscEntry &entry, const std::optional<SavedEntry> &old, const stock::Workstation &ws);
     // Removes an entry and its journal row and recomputes its card; false
     // when the entry was no longer there.

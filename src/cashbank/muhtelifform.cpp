@@ -321,6 +321,7 @@ void Tmuhteliffrm::focusOn(EntryField field)
     case EntryField::Name: w = cxLookupComboBox1; break;
     case EntryField::Kind: w = cxComboBox1; break;
     case EntryField::Direction: w = cxComboBox2; break;
+    case EntryField::Entry: return;
     }
     w->setFocus();
 }

@@ -445,6 +445,24 @@ private slots:
         verifyTotalsEqualJournals();
     }
 
+    // An entry another workstation cancelled while it stood open for editing
+    // is not brought back by the edit's save.
+    void editOfACancelledEntryRefused()
+    {
+        MiscEntries entries(conn());
+        const QString number = entries.save(entry(misc::CashKind, misc::Expense, "100", QStringLiteral("K1")), {}, Ws);
+        QVERIFY(entries.cancel(number));
+        try {
+            entries.save(entry(misc::CashKind, misc::Expense, "90", QStringLiteral("K1")),
+                         SavedEntry{number, QStringLiteral("K1"), misc::CashKind}, Ws);
+            QFAIL("saved");
+        } catch (const EntryRefused &r) {
+            QCOMPARE(r.field(), EntryField::Entry);
+        }
+        QCOMPARE(count(QStringLiteral("haricitablo")), 0);
+        QCOMPARE(count(QStringLiteral("kasahareket")), 0);
+    }
+
     // A cancel takes the entry and its own journal row only: another
     // writer's row under the same number stays (another kind on the same
     // bank, an opening balance, the same number on another bank).
