@@ -1240,6 +1240,8 @@ void Seeder::makePapers()
                                "CIROREFNO = GREATEST(CIROREFNO, :C)"),
                 {m_o.papers, m_o.papers, endorsements});
     tx.commit();
+}
+
 // Miscellaneous income and expense through the year: one haricitablo row
 // and its journal row each, with the entry form's vocabulary, on the cards
 // that are there (the first box keeps its own count of rows).
