@@ -15,6 +15,7 @@
 #include "shell/listprints.h"
 #include "shell/loginform.h"
 #include "shell/yekulform.h"
+#include "staff/staffopeners.h"
 #include "stock/stockopeners.h"
 #include "stock/stoklisteform.h"
 
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
     registerSalesOpeners();
     registerListPrintOpeners();
     registerCashBankOpeners();
+    registerStaffOpeners();
     mainWindow->refreshMenuItems();
 
     login->show();

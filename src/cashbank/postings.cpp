@@ -478,15 +478,14 @@ int refreshBankRowBalances(kit::Connection &conn, const QString &bank)
 
 SqlPart staffBalances(const SqlPart &filter)
 {
-    QVariantMap values = filter.values;
-    values.insert(QStringLiteral("STAFF_CREDITOR"), QStringLiteral("Alacaklı"));
-    values.insert(QStringLiteral("STAFF_DEBTOR"), QStringLiteral("Borçlu"));
+    // The two states are the program's own words, not values: bound, the
+    // server would size the column by the placeholder and cut them.
     return {QStringLiteral("SELECT PERSONEL_KODU, SUM(BORC) AS borctoplam, SUM(ALACAK) AS alacaktoplam, "
-                           "SUM(BORC - ALACAK) AS bakiye, CASE WHEN SUM(BORC - ALACAK) < 0 THEN :STAFF_CREDITOR "
-                           "WHEN SUM(BORC - ALACAK) > 0 THEN :STAFF_DEBTOR ELSE '' END AS durum "
+                           "SUM(BORC - ALACAK) AS bakiye, CASE WHEN SUM(BORC - ALACAK) < 0 THEN 'Alacaklı' "
+                           "WHEN SUM(BORC - ALACAK) > 0 THEN 'Borçlu' ELSE '' END AS durum "
                            "FROM personel_odeme%1 GROUP BY PERSONEL_KODU")
                 .arg(filter.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter.sql),
-            values};
+            filter.values};
 }
 
 StaffBalance staffBalance(kit::Connection &conn, const QString &staffCode)

@@ -155,7 +155,6 @@ void writePayment(cashbank::Postings &post, const QString &number, const QString
     kit::Connection &conn = post.connection();
     const bool cash = p.kind == PaymentKind::Cash;
     MoneyMovement m;
-    m.card = p.card;
     m.direction = Direction::Out;
     m.amount = p.amount;
     m.date = p.date;
@@ -172,6 +171,7 @@ void writePayment(cashbank::Postings &post, const QString &number, const QString
     if (cash) {
         const auto box = readCashBox(conn, p.card);
         if (!box) throw LedgerRefused(LedgerRefused::Card, StaffLedger::noBoxText());
+        m.card = box->number;
         m.cashPart = p.amount;
         m.note = p.note;
         post.post(CashRow{m});
@@ -180,6 +180,7 @@ void writePayment(cashbank::Postings &post, const QString &number, const QString
     } else {
         const auto bank = readBank(conn, p.card);
         if (!bank) throw LedgerRefused(LedgerRefused::Card, StaffLedger::noBankText());
+        m.card = bank->number;
         m.bankPart = p.amount;
         m.note = bank->name + QStringLiteral(" -") + p.note;
         post.post(BankRow{m});
