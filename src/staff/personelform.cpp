@@ -126,7 +126,7 @@ TPersonelfrm::TPersonelfrm(QWidget *parent) : kit::Form(parent)
     lay->addWidget(findChild<QGroupBox *>(QStringLiteral("RzPanel1")));
     lay->addWidget(cxPageControl1, 1);
     lay->addLayout(kit::buttonRow({cxButton2, Button1, cxButton3}, cxButton1));
-    resize(900, 620);
+    resize(1080, 640);
 
     // A key acts only while its button is enabled: a card never saved has
     // nothing to delete.
@@ -282,6 +282,7 @@ void TPersonelfrm::newRecord()
     personelhafiza->emptyTable();
     personelhafiza->append();
     personelhafiza->fieldByName(QStringLiteral("TARIH")).setValue(QDate::currentDate());
+    personelhafiza->fieldByName(SalaryField).setValue(QVariant::fromValue(kit::Money()));
     personelhafiza->post();
 }
 

@@ -116,7 +116,7 @@ QWidget *TPersonelfrm::buildLedgerPage()
         personelodemegrid->setDisplayFormat(QString::fromLatin1(f), AmountPattern);
         personelodemegrid->setSummary(QString::fromLatin1(f), kit::SummaryKind::Sum, QStringLiteral(",0.00"));
     }
-    const int widths[] = {80, 90, 110, 120, 260, 95, 95};
+    const int widths[] = {80, 90, 135, 135, 220, 95, 95};
     for (int i = 0; i < int(std::size(columns)); ++i)
         personelodemegrid->setColumnWidth(QString::fromLatin1(columns[i].first), widths[i]);
     personelodemegrid->setColumnWidth(RowButtons, 130);
