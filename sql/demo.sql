@@ -17,7 +17,7 @@ VALUES ('P0001', 'Mehmet Usta', 'Teknisyen', CURDATE()), ('P0002', 'Ayşe Kaya',
 INSERT INTO `kasa` (`KASA_NO`, `KASAREFNO`, `KASA_ADI`) VALUES ('K001', 'K001', 'Merkez Kasa');
 INSERT INTO `banka` (`BANKA_NO`, `BANKAREFNO`, `BANKA_ADI`, `SUBE_KODU`, `HESAP_NO`)
 VALUES ('B001', 'B001', 'Ziraat Bankası', '1234', '12345678');
-UPDATE `parametreler` SET `KASAREFNO` = 1, `BANKAREFNO` = 1 WHERE `SN` = 1;
+UPDATE `parametreler` SET `KASAREFNO` = 1, `BANKAREFNO` = 1, `PREFNO` = 2 WHERE `SN` = 1;
 
 INSERT INTO `hesapkart` (`KAYIT_TARIH`, `HESAP_KODU`, `HESAPREFNO`, `GRUBU`, `HESAP_ADI`, `CEPTEL`, `SEHIR`, `ADRES`, `MAIL`, `DURUM`)
 VALUES
