@@ -82,6 +82,24 @@ QLabel *valueLabel(QWidget *parent, const char *name)
 
 kit::Connection &db() { return DataModule1->baglanti1; }
 
+// Runs one card service call (kit::served): refusals shown as warnings.
+template <typename Call>
+bool served(Call call)
+{
+    return kit::served<staff::StaffRefused>(call);
+}
+
+// The staff pick lists of every form (technician, deliverer, ...) read the
+// shared table again, so they show the card as saved or deleted.
+void refreshStaffPickList()
+{
+    try {
+        TDataModule1::reopen(DataModule1->personel_tablo);
+    } catch (const std::exception &e) {
+        Msg::dbError(e);
+    }
+}
+
 } // namespace
 
 TPersonelfrm::TPersonelfrm(QWidget *parent) : kit::Form(parent)
@@ -367,15 +385,8 @@ void TPersonelfrm::Button1Click()
         if (!fields.value(phone).toString().contains(QRegularExpression(QStringLiteral("\\d")))) fields[phone] = QString();
     const bool isNew = kayitdurum == u"Yeni" || PREFNO.isEmpty();
     QString code;
-    try {
-        code = staff::saveStaff(db(), isNew ? QString() : PREFNO, fields, {KULLANICI_ADI, HOST, IP});
-    } catch (const staff::StaffRefused &r) {
-        Msg::warn(r.message());
+    if (!served([&] { code = staff::saveStaff(db(), isNew ? QString() : PREFNO, fields, {KULLANICI_ADI, HOST, IP}); }))
         return;
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
     if (isNew) {
         PREFNO = code;
         personelhafiza->edit();
@@ -386,12 +397,7 @@ void TPersonelfrm::Button1Click()
     } else {
         Tkayitfrm::showNotice(QStringLiteral("BİLGİLER GÜNCELLENDİ"));
     }
-    // The staff pick lists of every form show the new name.
-    try {
-        TDataModule1::reopen(DataModule1->personel_tablo);
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
+    refreshStaffPickList();
 }
 
 void TPersonelfrm::cxButton2Click()
@@ -405,32 +411,15 @@ void TPersonelfrm::cxButton3Click()
 {
     if (PREFNO.isEmpty()) return;
     std::optional<QString> refusal;
-    try {
-        refusal = staff::staffDeleteRefusal(db(), PREFNO);
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
+    if (!served([&] { refusal = staff::staffDeleteRefusal(db(), PREFNO); })) return;
     if (refusal) {
         if (refusal == staff::hasLedgerRowsText()) Msg::warn(*refusal);
         else Msg::error(*refusal);
         return;
     }
     if (!Msg::ask(QStringLiteral("Personel Kartı Silinecek Eminmisiniz?"))) return;
-    try {
-        staff::deleteStaff(db(), PREFNO);
-    } catch (const staff::StaffRefused &r) {
-        Msg::warn(r.message());
-        return;
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
-    try {
-        TDataModule1::reopen(DataModule1->personel_tablo);
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
+    if (!served([&] { staff::deleteStaff(db(), PREFNO); })) return;
+    refreshStaffPickList();
     close();
 }
 

@@ -22,6 +22,7 @@
 #include "staff/staffledger.h"
 #include "staff/staffopeners.h"
 #include "support/cardfixture.h"
+#include "support/dbrows.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 
@@ -31,14 +32,15 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 using kit::Money;
+using testsupport::countRows;
+using testsupport::firstRow;
+using testsupport::Guard;
 using testsupport::MessageRecorder;
 using testsupport::typeText;
 using testsupport::withModal;
@@ -48,16 +50,6 @@ namespace {
 Money M(const char *text) { return Money::fromString(QString::fromLatin1(text)); }
 
 const QString Name = QStringLiteral("Ali'nin \\ Ustası");
-
-// Deletes a window that is still there at the end of a test.
-template <typename T>
-struct Guard {
-    QPointer<T> w;
-    explicit Guard(T *p) : w(p) {}
-    ~Guard() { delete w.data(); }
-    T *operator->() const { return w.data(); }
-    T *get() const { return w.data(); }
-};
 
 // The texts the save notice showed, in order.
 class NoticeSpy : public QObject {
@@ -91,18 +83,6 @@ class TestStaffForms : public QObject {
     testsupport::CardFixture fx;
     kit::Connection &db() { return fx.db(); }
 
-    int count(const QString &table, const QString &where = QStringLiteral("1=1"), const QVariantList &args = {})
-    {
-        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), args).toInt();
-    }
-    QVariantMap row(const QString &table, const QString &where, const QVariantList &args = {})
-    {
-        QSqlQuery q = db().exec(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, where), args);
-        QVariantMap out;
-        if (q.next())
-            for (int i = 0; i < q.record().count(); ++i) out.insert(q.record().fieldName(i), q.value(i));
-        return out;
-    }
     QString addEmployee(const QString &name, const char *salary = "0")
     {
         return staff::saveStaff(db(), {}, {{QStringLiteral("PERSONELADI"), name},
@@ -191,8 +171,8 @@ private slots:
             QCOMPARE(rec.last().text, QStringLiteral("Personel Kartı Silinecek Eminmisiniz?"));
             card->close();
         }));
-        QCOMPARE(count(QStringLiteral("personel_tablo")), 1);
-        const QVariantMap stored = row(QStringLiteral("personel_tablo"), QStringLiteral("PERSONEL_KODU = 'P0001'"));
+        QCOMPARE(countRows(db(), QStringLiteral("personel_tablo")), 1);
+        const QVariantMap stored = firstRow(db(), QStringLiteral("personel_tablo"), QStringLiteral("PERSONEL_KODU = 'P0001'"));
         QCOMPARE(stored.value("CEPTEL").toString(), QStringLiteral("(532)123-4567"));
         QCOMPARE(stored.value("EVTEL").toString(), QString());   // an empty mask stores no brackets
         QCOMPARE(stored.value("TARIH").toDate(), QDate::currentDate());
@@ -204,7 +184,7 @@ private slots:
         Guard<TPersonelfrm> card(new TPersonelfrm);
         card->Button1Click();
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Lütfen Personel Adını Yazınız")});
-        QCOMPARE(count(QStringLiteral("personel_tablo")), 0);
+        QCOMPARE(countRows(db(), QStringLiteral("personel_tablo")), 0);
         QCOMPARE(db().scalar(QStringLiteral("SELECT PREFNO FROM parametreler")).toInt(), 0);
     }
 
@@ -242,7 +222,7 @@ private slots:
         QCOMPARE(rec.count(), 1);
         QCOMPARE(rec.last().text, message);
         QCOMPARE(int(rec.last().icon), icon);
-        QCOMPARE(count(QStringLiteral("personel_tablo")), blocker.isEmpty() ? 0 : 1);
+        QCOMPARE(countRows(db(), QStringLiteral("personel_tablo")), blocker.isEmpty() ? 0 : 1);
         QCOMPARE(card.isNull(), blocker.isEmpty());
         delete card.data();
     }
@@ -343,14 +323,14 @@ private slots:
             }));
         }));
         QCOMPARE(card->sqlhareketler->recordCount(), 1);
-        const QVariantMap r = row(QStringLiteral("personel_odeme"), QStringLiteral("PERSONEL_KODU = :K"), {code});
+        const QVariantMap r = firstRow(db(), QStringLiteral("personel_odeme"), QStringLiteral("PERSONEL_KODU = :K"), {code});
         QCOMPARE(r.value("ISLEM").toString(), islem);
         QCOMPARE(r.value("ISLEMADI").toString(), islemAdi);
         QCOMPARE(kit::moneyFromVariant(r.value("BORC")), debit ? M("250") : Money());
         QCOMPARE(kit::moneyFromVariant(r.value("ALACAK")), debit ? Money() : M("250"));
         QCOMPARE(r.value("ACIKLAMA").toString(), note);
         QCOMPARE(r.value("PERSONELADI").toString(), Name);
-        QCOMPARE(count(QStringLiteral("kasahareket"), QStringLiteral("KASAREFNO = :N AND KASAKODU = 'K001' AND ISLEMADI = :A"),
+        QCOMPARE(countRows(db(), QStringLiteral("kasahareket"), QStringLiteral("KASAREFNO = :N AND KASAKODU = 'K001' AND ISLEMADI = :A"),
                        {r.value("ISLEMNO"), islemAdi}),
                  payment ? 1 : 0);
     }
@@ -375,7 +355,7 @@ private slots:
         QCOMPARE(rec.texts(), (QStringList{QStringLiteral("Lütfen Ödeme Tutarını Giriniz."), QStringLiteral("Lütfen Bankayı Seçiniz.")}));
         QCOMPARE(rec.last().icon, QMessageBox::Information);
         QVERIFY(p->isVisible());
-        QCOMPARE(count(QStringLiteral("personel_odeme")), 0);
+        QCOMPARE(countRows(db(), QStringLiteral("personel_odeme")), 0);
     }
 
     // "Düzenle" reopens a cash payment in its form; saved as a transfer it
@@ -404,9 +384,9 @@ private slots:
                               typeText(p->cxCurrencyEdit2, QStringLiteral("320"));
                               p->RzBitBtn2->click();
                           }));
-        QCOMPARE(count(QStringLiteral("kasahareket")), 0);
-        QCOMPARE(count(QStringLiteral("bankahareket"), QStringLiteral("BANKAREFNO = :N"), {no}), 1);
-        QCOMPARE(row(QStringLiteral("personel_odeme"), QStringLiteral("ISLEMNO = :N"), {no}).value("BANKA_NO").toString(),
+        QCOMPARE(countRows(db(), QStringLiteral("kasahareket")), 0);
+        QCOMPARE(countRows(db(), QStringLiteral("bankahareket"), QStringLiteral("BANKAREFNO = :N"), {no}), 1);
+        QCOMPARE(firstRow(db(), QStringLiteral("personel_odeme"), QStringLiteral("ISLEMNO = :N"), {no}).value("BANKA_NO").toString(),
                  QStringLiteral("B001"));
         QCOMPARE(db().scalar(QStringLiteral("SELECT TEDIYEREFNO FROM parametreler")).toInt(), 2);
 
@@ -420,7 +400,7 @@ private slots:
                               QCOMPARE(e->cxCurrencyEdit1->value(), M("75"));
                               e->RzBitBtn1->click();
                           }));
-        QCOMPARE(kit::moneyFromVariant(row(QStringLiteral("personel_odeme"), QStringLiteral("ISLEMNO = :N"), {note}).value("BORC")),
+        QCOMPARE(kit::moneyFromVariant(firstRow(db(), QStringLiteral("personel_odeme"), QStringLiteral("ISLEMNO = :N"), {note}).value("BORC")),
                  M("75"));
 
         MessageRecorder rec;
@@ -429,8 +409,8 @@ private slots:
         card->personelodemegridColumn1PropertiesButtonClick(card->sqlhareketler->row(), 1);
         QCOMPARE(rec.last().title, QStringLiteral("Sil"));
         QCOMPARE(rec.last().text, no + QStringLiteral(" Nolu İşlem Silinecek Devam Etmek İstiyormusunuz?"));
-        QCOMPARE(count(QStringLiteral("personel_odeme")), 1);
-        QCOMPARE(count(QStringLiteral("bankahareket")), 0);
+        QCOMPARE(countRows(db(), QStringLiteral("personel_odeme")), 1);
+        QCOMPARE(countRows(db(), QStringLiteral("bankahareket")), 0);
         QCOMPARE(cashbank::storedBankTotals(db(), QStringLiteral("B001")).balance, Money());
         QCOMPARE(card->sqlhareketler->recordCount(), 1);
     }

@@ -11,18 +11,20 @@
 #include "staff/staffledger.h"
 #include "staff/stafflists.h"
 #include "support/cardfixture.h"
+#include "support/dbrows.h"
 #include "support/testdb.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 #include <QThread>
 
 using kit::Money;
+using testsupport::countRows;
+using testsupport::firstRow;
 using staff::LedgerRefused;
 using staff::Payment;
 using staff::PaymentKind;
 using staff::StaffLedger;
+using testsupport::Workstation;
 
 namespace {
 
@@ -30,17 +32,6 @@ Money M(const char *text) { return Money::fromString(QString::fromLatin1(text));
 
 const QString Code = QStringLiteral("P0001");
 const QString Name = QStringLiteral("Ali'nin \\ Ustası");
-
-// A second workstation: its own connection to the same period.
-struct Workstation {
-    kit::Connection conn;
-    explicit Workstation(const QString &name) : conn(name)
-    {
-        auto p = testsupport::TestDatabase::serverParams();
-        p.database = kit::Connection::defaultConnection()->databaseName();
-        if (!conn.open(p)) qFatal("second connection: %s", qPrintable(conn.lastError()));
-    }
-};
 
 Payment cash(const char *amount, const QString &item = QStringLiteral("Maaş"), const QString &note = {})
 {
@@ -75,18 +66,6 @@ class TestStaffLedger : public QObject {
     testsupport::CardFixture fx;
     kit::Connection &db() { return fx.db(); }
 
-    int count(const QString &table, const QString &where = QStringLiteral("1=1"), const QVariantList &args = {})
-    {
-        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), args).toInt();
-    }
-    QVariantMap row(const QString &table, const QString &where, const QVariantList &args = {})
-    {
-        QSqlQuery q = db().exec(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, where), args);
-        QVariantMap out;
-        if (q.next())
-            for (int i = 0; i < q.record().count(); ++i) out.insert(q.record().fieldName(i), q.value(i));
-        return out;
-    }
     Money money(const QVariant &v) { return kit::moneyFromVariant(v); }
     int tediyeCounter() { return db().scalar(QStringLiteral("SELECT TEDIYEREFNO FROM parametreler")).toInt(); }
     void addEmployee(const QString &code, const QString &name)
@@ -175,7 +154,7 @@ private slots:
     {
         const QString no = StaffLedger(db()).postPayment(cash("250", QStringLiteral("Maaş"), QStringLiteral("mart")));
         QCOMPARE(no, QStringLiteral("TDY000001"));
-        const QVariantMap k = row(QStringLiteral("kasahareket"), QStringLiteral("KASAREFNO = :N"), {no});
+        const QVariantMap k = firstRow(db(), QStringLiteral("kasahareket"), QStringLiteral("KASAREFNO = :N"), {no});
         QCOMPARE(k.value("KASAKODU").toString(), QStringLiteral("K001"));
         QCOMPARE(money(k.value("KASAALACAK")), M("250"));
         QCOMPARE(money(k.value("KASABORC")), Money());
@@ -187,7 +166,7 @@ private slots:
         QCOMPARE(k.value("HESAP_KODU").toString(), Code);
         QCOMPARE(k.value("HESAP_ADI").toString(), Name);
         QCOMPARE(k.value("ACIKLAMA").toString(), QStringLiteral("mart"));
-        const QVariantMap p = row(QStringLiteral("personel_odeme"), QStringLiteral("ISLEMNO = :N"), {no});
+        const QVariantMap p = firstRow(db(), QStringLiteral("personel_odeme"), QStringLiteral("ISLEMNO = :N"), {no});
         QCOMPARE(money(p.value("BORC")), M("250"));
         QCOMPARE(money(p.value("ALACAK")), Money());
         QCOMPARE(p.value("ISLEM").toString(), QStringLiteral("Nakit"));
@@ -203,14 +182,14 @@ private slots:
     void transferNote()
     {
         const QString no = StaffLedger(db()).postPayment(transfer("500", QStringLiteral("N")));
-        const QVariantMap b = row(QStringLiteral("bankahareket"), QStringLiteral("BANKAREFNO = :N"), {no});
+        const QVariantMap b = firstRow(db(), QStringLiteral("bankahareket"), QStringLiteral("BANKAREFNO = :N"), {no});
         QCOMPARE(b.value("ACIKLAMA").toString(), QStringLiteral("Ziraat Bankası -N"));
         QCOMPARE(b.value("ISLEM").toString(), QStringLiteral("Havale"));
         QCOMPARE(b.value("ISLEMADI").toString(), QStringLiteral("Avans"));
         QCOMPARE(money(b.value("BANKAALACAK")), M("500"));
         QCOMPARE(money(b.value("BANKA")), M("500"));
         QCOMPARE(money(b.value("NAKIT")), Money());
-        const QVariantMap p = row(QStringLiteral("personel_odeme"), QStringLiteral("ISLEMNO = :N"), {no});
+        const QVariantMap p = firstRow(db(), QStringLiteral("personel_odeme"), QStringLiteral("ISLEMNO = :N"), {no});
         QCOMPARE(p.value("ACIKLAMA").toString(), QStringLiteral("N"));
         QCOMPARE(p.value("BANKA_ADI").toString(), QStringLiteral("Ziraat Bankası"));
         QCOMPARE(cashbank::storedBankTotals(db(), QStringLiteral("B001")).balance, M("-500"));
@@ -229,13 +208,13 @@ private slots:
                   {no, no});
         ledger.edit(no, transfer("320", QStringLiteral("düzeltme")));
         QCOMPARE(tediyeCounter(), 1);
-        QCOMPARE(count(QStringLiteral("kasahareket"), QStringLiteral("KASAREFNO = :N AND ISLEMTURU = 'Tediye'"), {no}), 0);
-        QCOMPARE(count(QStringLiteral("kasahareket"), QStringLiteral("KASAREFNO = :N"), {no}), 1);
+        QCOMPARE(countRows(db(), QStringLiteral("kasahareket"), QStringLiteral("KASAREFNO = :N AND ISLEMTURU = 'Tediye'"), {no}), 0);
+        QCOMPARE(countRows(db(), QStringLiteral("kasahareket"), QStringLiteral("KASAREFNO = :N"), {no}), 1);
         QCOMPARE(cashbank::storedCashBoxTotals(db(), QStringLiteral("K001")).balance, M("40"));
-        QCOMPARE(count(QStringLiteral("bankahareket"), QStringLiteral("BANKAREFNO = :N AND ISLEMNO = :N2"), {no, no}), 1);
+        QCOMPARE(countRows(db(), QStringLiteral("bankahareket"), QStringLiteral("BANKAREFNO = :N AND ISLEMNO = :N2"), {no, no}), 1);
         QCOMPARE(cashbank::storedBankTotals(db(), QStringLiteral("B001")).balance, M("-320"));
-        QCOMPARE(count(QStringLiteral("personel_odeme")), 1);
-        const QVariantMap p = row(QStringLiteral("personel_odeme"), QStringLiteral("ISLEMNO = :N"), {no});
+        QCOMPARE(countRows(db(), QStringLiteral("personel_odeme")), 1);
+        const QVariantMap p = firstRow(db(), QStringLiteral("personel_odeme"), QStringLiteral("ISLEMNO = :N"), {no});
         QCOMPARE(p.value("ISLEM").toString(), QStringLiteral("Havale"));
         QCOMPARE(p.value("BANKA_NO").toString(), QStringLiteral("B001"));
         QCOMPARE(p.value("KASA_NO").toString(), QString());
@@ -244,10 +223,10 @@ private slots:
         // Deleting the row takes its bank row and rebuilds the account; the
         // other workstation's cash row stays.
         ledger.removeRow(Code, no);
-        QCOMPARE(count(QStringLiteral("personel_odeme")), 0);
-        QCOMPARE(count(QStringLiteral("bankahareket")), 0);
+        QCOMPARE(countRows(db(), QStringLiteral("personel_odeme")), 0);
+        QCOMPARE(countRows(db(), QStringLiteral("bankahareket")), 0);
         QCOMPARE(cashbank::storedBankTotals(db(), QStringLiteral("B001")).balance, Money());
-        QCOMPARE(count(QStringLiteral("kasahareket")), 1);
+        QCOMPARE(countRows(db(), QStringLiteral("kasahareket")), 1);
     }
 
     // An entry written again keeps its number and its side.
@@ -257,13 +236,13 @@ private slots:
         const QString no = ledger.postEntry(entry(staff::entry::DebitNote, "75"));
         ledger.edit(no, entry(staff::entry::DebitNote, "75"));
         QCOMPARE(tediyeCounter(), 1);
-        const QVariantMap p = row(QStringLiteral("personel_odeme"), QStringLiteral("ISLEMNO = :N"), {no});
+        const QVariantMap p = firstRow(db(), QStringLiteral("personel_odeme"), QStringLiteral("ISLEMNO = :N"), {no});
         QCOMPARE(money(p.value("BORC")), M("75"));
         QCOMPARE(money(p.value("ALACAK")), Money());
         QCOMPARE(p.value("ISLEM").toString(), staff::entry::DebitNote);
         QCOMPARE(p.value("ISLEMADI").toString(), staff::entry::DebitNote);
         QCOMPARE(p.value("ACIKLAMA").toString(), QStringLiteral("Personelin Dekont Borç Hesabına Aktarıldı"));
-        QCOMPARE(count(QStringLiteral("personel_odeme")), 1);
+        QCOMPARE(countRows(db(), QStringLiteral("personel_odeme")), 1);
     }
 
     // ------------------------------------------------------------ numbers
@@ -297,7 +276,7 @@ private slots:
         QCOMPARE(stored->value("GOREVI").toString(), QStringLiteral("Kalfa"));
         QCOMPARE(stored->value("HOST").toString(), QStringLiteral("PC"));
         QCOMPARE(stored->value("MAAS").value<Money>(), M("1500.5"));
-        QCOMPARE(count(QStringLiteral("personel_tablo"), QStringLiteral("PERSONEL_KODU = :K"), {code}), 1);
+        QCOMPARE(countRows(db(), QStringLiteral("personel_tablo"), QStringLiteral("PERSONEL_KODU = :K"), {code}), 1);
     }
 
     // Entries and payments draw from the one payment series, each the next
@@ -342,7 +321,7 @@ private slots:
         QCOMPARE(all.size(), 2 * Each);
         QCOMPARE(QSet<QString>(all.begin(), all.end()).size(), 2 * Each);
         QCOMPARE(tediyeCounter(), 2 * Each);
-        QCOMPARE(count(QStringLiteral("personel_odeme")), 2 * Each);
+        QCOMPARE(countRows(db(), QStringLiteral("personel_odeme")), 2 * Each);
     }
 
     // ------------------------------------------------------------ refusals
@@ -393,7 +372,7 @@ private slots:
         StaffLedger ledger(db());
         if (op == u"delete") ledger.postEntry(entry(staff::entry::Salary, "10"));
         const int counter = tediyeCounter();
-        const int rows = count(QStringLiteral("personel_odeme"));
+        const int rows = countRows(db(), QStringLiteral("personel_odeme"));
         QString refused;
         int refusedField = -1;
         try {
@@ -423,9 +402,9 @@ private slots:
         QCOMPARE(refused, message);
         QCOMPARE(refusedField, field);
         QCOMPARE(tediyeCounter(), counter);
-        QCOMPARE(count(QStringLiteral("personel_odeme")), rows);
-        QCOMPARE(count(QStringLiteral("kasahareket")) + count(QStringLiteral("bankahareket")), 0);
-        QCOMPARE(count(QStringLiteral("personel_tablo")), 1);
+        QCOMPARE(countRows(db(), QStringLiteral("personel_odeme")), rows);
+        QCOMPARE(countRows(db(), QStringLiteral("kasahareket")) + countRows(db(), QStringLiteral("bankahareket")), 0);
+        QCOMPARE(countRows(db(), QStringLiteral("personel_tablo")), 1);
         QCOMPARE(db().scalar(QStringLiteral("SELECT PREFNO FROM parametreler")).toInt(), 0);
     }
 
@@ -435,14 +414,14 @@ private slots:
     {
         QVERIFY(!staff::staffDeleteRefusal(db(), Code));
         staff::deleteStaff(db(), Code);
-        QCOMPARE(count(QStringLiteral("personel_tablo")), 0);
+        QCOMPARE(countRows(db(), QStringLiteral("personel_tablo")), 0);
         StaffLedger ledger(db());
         QVERIFY_THROWS_EXCEPTION(LedgerRefused, ledger.postPayment(cash("10")));
         addEmployee(Code, Name);
         QVERIFY_THROWS_EXCEPTION(LedgerRefused, ledger.edit(QStringLiteral("TDY000077"), cash("10")));
         ledger.removeRow(Code, QStringLiteral("TDY000077"));   // nothing to remove is no error
         QCOMPARE(tediyeCounter(), 0);
-        QCOMPARE(count(QStringLiteral("kasahareket")), 0);
+        QCOMPARE(countRows(db(), QStringLiteral("kasahareket")), 0);
     }
 
     // A payment that fails at its last statement leaves nothing: no journal
@@ -457,9 +436,9 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(kit::DbError, ledger.edit(QStringLiteral("TDY000001"), transfer("250")));
         db().exec(QStringLiteral("DROP TRIGGER fail_personel_odeme"));
         QCOMPARE(tediyeCounter(), 1);
-        QCOMPARE(count(QStringLiteral("kasahareket")), 1);
-        QCOMPARE(count(QStringLiteral("bankahareket")), 0);
-        QCOMPARE(count(QStringLiteral("personel_odeme")), 1);
+        QCOMPARE(countRows(db(), QStringLiteral("kasahareket")), 1);
+        QCOMPARE(countRows(db(), QStringLiteral("bankahareket")), 0);
+        QCOMPARE(countRows(db(), QStringLiteral("personel_odeme")), 1);
         QCOMPARE(cashbank::storedCashBoxTotals(db(), QStringLiteral("K001")).balance, M("-100"));
     }
 

@@ -1,0 +1,24 @@
+#pragma once
+// What a test reads back from its database, and a second workstation on it.
+#include "kit/db/connection.h"
+
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace testsupport {
+
+// The rows of `table` that `where` (with its placeholders' values) keeps.
+int countRows(kit::Connection &conn, const QString &table, const QString &where = QStringLiteral("1=1"),
+              const QVariantList &values = {});
+// The first such row, column name to value; empty when there is none.
+QVariantMap firstRow(kit::Connection &conn, const QString &table, const QString &where, const QVariantList &values = {});
+
+// Another workstation: a connection of its own to the test database (made
+// in the thread that uses it).
+struct Workstation {
+    kit::Connection conn;
+    explicit Workstation(const QString &name);
+};
+
+} // namespace testsupport
