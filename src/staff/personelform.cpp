@@ -333,7 +333,6 @@ bool TPersonelfrm::openEmployee(const QString &code)
         Msg::warn(QStringLiteral("Personel kartı bulunamadı; başka bir kullanıcı silmiş olabilir."));
         return false;
     }
-    PREFNO = code;
     personelhafiza->emptyTable();
     personelhafiza->append();
     for (const kit::FieldDef &f : personelhafiza->fieldDefs())
@@ -341,11 +340,13 @@ bool TPersonelfrm::openEmployee(const QString &code)
     try {
         personelhafiza->post();
     } catch (const std::exception &e) {
-        // A stored text wider than the card keeps: shown, and the card opens all the same.
+        // A stored text wider than the card holds (another program wrote
+        // it): the card does not open, so a save cannot cut it.
         Msg::dbError(e);
         personelhafiza->cancel();
-        newRecord();
+        return false;
     }
+    PREFNO = code;
     setSaved(true);
     setRange({}, {});
     refreshLedger();

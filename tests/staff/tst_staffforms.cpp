@@ -188,6 +188,21 @@ private slots:
         QCOMPARE(db().scalar(QStringLiteral("SELECT PREFNO FROM parametreler")).toInt(), 0);
     }
 
+    // An address longer than the card holds (written by another program)
+    // keeps the card shut: a save from it would cut the address.
+    void recordWiderThanTheCard()
+    {
+        const QString code = addEmployee(Name);
+        const QString address(200, u'ş');
+        db().exec(QStringLiteral("UPDATE personel_tablo SET ADRES = :A"), {address});
+        MessageRecorder rec;
+        Guard<TPersonelfrm> card(new TPersonelfrm);
+        QVERIFY(!card->openEmployee(code));
+        QVERIFY(rec.last().text.contains(QStringLiteral("ADRES")));
+        QVERIFY(card->PREFNO.isEmpty());
+        QCOMPARE(db().scalar(QStringLiteral("SELECT ADRES FROM personel_tablo")).toString(), address);
+    }
+
     // The delete right first, then the ledger rows; only then the question.
     void deleteRefusals_data()
     {
