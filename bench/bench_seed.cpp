@@ -8,7 +8,7 @@
 //   bench_seed [--database NAME] [--host H] [--port P] [--user U] [--password PW]
 //              [--create] [--customers N] [--jobs N] [--stock N] [--movements N]
 //              [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]
-//              [--cash N] [--papers N] [--misc N]
+//              [--cash N] [--papers N] [--misc N] [--staff N] [--staff-rows N]
 //
 // The server comes from ARVELON_TEST_DB_HOST/_PORT/_USER/_PASSWORD and the
 // database from ARVELON_BENCH_DB unless given on the command line. --create
@@ -28,6 +28,10 @@
 // account has that many movements for the paper-step benchmarks.
 // --misc N adds N miscellaneous income and expense entries, each with its
 // journal row, on every cash box but the first and on the bank accounts.
+//
+// --staff N adds N employees (the jobs' technicians first) and --staff-rows N
+// staff ledger rows over them: salary accruals and other entries, and cash and
+// bank payments with their journal rows, numbered as the program numbers them.
 
 #include "benchsupport.h"
 
@@ -77,6 +81,8 @@ struct Options {
     qint64 cash = 0;                // extra cash and bank journal rows (--cash)
     int papers = 0;                 // cheques, and as many notes (--papers)
     qint64 misc = 0;                // miscellaneous entries with their journal rows (--misc)
+    int staff = 0;                  // employees (--staff)
+    qint64 staffRows = 0;           // their ledger rows (--staff-rows)
 };
 
 [[noreturn]] void usage(const char *why)
@@ -86,7 +92,7 @@ struct Options {
                  "usage: bench_seed [--database NAME] [--host H] [--port P] [--user U] [--password PW]\n"
                  "                  [--create] [--customers N] [--jobs N] [--stock N] [--movements N]\n"
                  "                  [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]\n"
-                 "                  [--cash N] [--papers N] [--misc N]\n",
+                 "                  [--cash N] [--papers N] [--misc N] [--staff N] [--staff-rows N]\n",
                  why);
     std::exit(2);
 }
@@ -126,6 +132,8 @@ Options parseOptions(const QStringList &args)
         else if (a == u"--cash") o.cash = num(0);
         else if (a == u"--papers") o.papers = int(num(0));
         else if (a == u"--misc") o.misc = num(0);
+        else if (a == u"--staff") o.staff = int(num(0));
+        else if (a == u"--staff-rows") o.staffRows = num(0);
         else usage(qPrintable(QStringLiteral("unknown option %1").arg(a)));
     }
     if (o.server.database.isEmpty()) usage("no database: give --database or set ARVELON_BENCH_DB");
@@ -378,7 +386,7 @@ struct Card {
 
 struct Totals {
     qint64 customers = 0, plates = 0, cards = 0, jobs = 0, lines = 0, movements = 0, accountRows = 0, cashRows = 0,
-           bankRows = 0;
+           bankRows = 0, staff = 0, staffRows = 0;
 };
 
 const QString Empty = QStringLiteral("");
@@ -562,6 +570,7 @@ private:
     void makeLedgers();
     void makePapers();
     void makeMiscEntries();
+    void makeStaff();
     void recomputeTotals();
     void raiseCounters();
     void verify();
@@ -614,19 +623,22 @@ void Seeder::run()
     if (m_o.cash > 0) step("cash and bank journals", [this] { makeLedgers(); });
     if (m_o.papers > 0) step("cheques and notes", [this] { makePapers(); });
     if (m_o.misc > 0) step("miscellaneous entries", [this] { makeMiscEntries(); });
+    if (m_o.staff > 0) step("staff and their ledger", [this] { makeStaff(); });
     step("stored totals", [this] { recomputeTotals(); });
     step("number series", [this] { raiseCounters(); });
     step("statistics", [this] {
         for (const char *t : {"hesapkart", "serviskart", "aracbilgi", "arac_hesap", "parca", "stok", "stok_hareket",
-                              "hesaphareket", "kasahareket", "bankahareket", "cektablo", "senettablo", "haricitablo"})
+                              "hesaphareket", "kasahareket", "bankahareket", "cektablo", "senettablo", "haricitablo",
+                              "personel_tablo", "personel_odeme"})
             m_conn.exec(QStringLiteral("ANALYZE TABLE `%1`").arg(QLatin1String(t)));
     });
     step("checking stored totals", [this] { verify(); });
     std::printf("customers %lld, plates %lld, stock cards %lld, jobs %lld, part lines %lld,\n"
-                "stock movements %lld, account movements %lld, cash movements %lld, bank movements %lld\n"
+                "stock movements %lld, account movements %lld, cash movements %lld, bank movements %lld,\n"
+                "employees %lld, staff ledger rows %lld\n"
                 "done in %.1f s\n",
                 m_t.customers, m_t.plates, m_t.cards, m_t.jobs, m_t.lines, m_t.movements, m_t.accountRows,
-                m_t.cashRows, m_t.bankRows, double(all.elapsed()) / 1000.0);
+                m_t.cashRows, m_t.bankRows, m_t.staff, m_t.staffRows, double(all.elapsed()) / 1000.0);
 }
 
 void Seeder::checkEmpty()
@@ -1300,6 +1312,113 @@ void Seeder::makeMiscEntries()
     }
     m_t.cashRows += cash.total();
     m_t.bankRows += bank.total();
+}
+
+void Seeder::makeStaff()
+{
+    using namespace cashbank;
+    // The jobs name their technicians: those are the first employees.
+    const QStringList roles{QStringLiteral("Teknisyen"), QStringLiteral("Usta"), QStringLiteral("Kalfa"),
+                            QStringLiteral("Çırak"), QStringLiteral("Danışman"), QStringLiteral("Muhasebe")};
+    struct Employee {
+        QString code, name;
+        Money salary;
+    };
+    std::vector<Employee> staff;
+    BatchInsert people(m_conn, QStringLiteral("personel_tablo"),
+                       {"TARIH", "KULLANICI_ADI", "HOST", "IP", "PERSONEL_KODU", "PERSONELADI", "GOREVI", "TCKIMLIKNO",
+                        "EHLIYET", "SINIFI", "MAAS", "KANGRUBU", "ACIKLAMA", "MEDENIDURUM", "OGRENIM", "CINSIYET", "EVTEL",
+                        "CEPTEL", "ADRES"});
+    {
+        kit::Transaction tx(m_conn);
+        for (int i = 0; i < m_o.staff; ++i) {
+            const bool woman = i >= Technicians.size() && m_rng.chance(30);
+            const QString name = i < Technicians.size()
+                                     ? Technicians.at(i)
+                                     : m_rng.pick(woman ? FemaleNames : MaleNames) + u' ' + m_rng.pick(Surnames);
+            const Employee e{QStringLiteral("P%1").arg(i + 1, 4, 10, QLatin1Char('0')), name,
+                             kurus(m_rng.between(1'700'000, 6'000'000) / 100 * 100)};
+            const QString h = host();
+            people.add({QDate(m_o.year - m_rng.below(10), m_rng.between(1, 12), m_rng.between(1, 28)),
+                        QStringLiteral("admin"), h, ipOf(h), e.code, e.name,
+                        i < Technicians.size() ? roles.first() : m_rng.pick(roles), m_rng.digits(11),
+                        m_rng.chance(80) ? QStringLiteral("Var") : QStringLiteral("Yok"), QStringLiteral("B"),
+                        mv(e.salary), QStringLiteral("A Rh +"), Empty, m_rng.chance(60) ? QStringLiteral("Evli") : QStringLiteral("Bekar"),
+                        QStringLiteral("Lise"), woman ? QStringLiteral("Bayan") : QStringLiteral("Bay"), Empty,
+                        QStringLiteral("(5%1)%2-%3").arg(m_rng.digits(2), m_rng.digits(3), m_rng.digits(4)),
+                        QStringLiteral("%1 Cad. No: %2").arg(m_rng.pick(Streets)).arg(m_rng.between(1, 120))});
+            staff.push_back(e);
+        }
+        people.flush();
+        tx.commit();
+    }
+    m_t.staff = people.total();
+
+    // Each employee's rows month by month: the salary accrued, then paid in
+    // cash or by transfer, now and then an advance, overtime or a note.
+    BatchInsert ledger(m_conn, QStringLiteral("personel_odeme"),
+                       {"TARIH", "PERSONEL_KODU", "PERSONELADI", "ISLEMNO", "ISLEMADI", "BORC", "ALACAK", "ACIKLAMA",
+                        "KASA_NO", "KASA_ADI", "BANKA_NO", "BANKA_ADI", "ISLEM"});
+    BatchInsert cash(m_conn, QStringLiteral("kasahareket"),
+                     {"KULLANICI_ADI", "HOST", "IP", "KASAKODU", "HESAP_KODU", "HESAP_ADI", "TARIH", "ISLEM", "ISLEMADI",
+                      "ISLEMTURU", "KASAREFNO", "NAKIT", "ACIKLAMA", "KASABORC", "KASAALACAK", "ISLEMNO"});
+    BatchInsert bank(m_conn, QStringLiteral("bankahareket"),
+                     {"BANKAKODU", "ISLEMNO", "KULLANICI_ADI", "HESAP_KODU", "HESAP_ADI", "HOST", "IP", "TARIH", "ISLEM",
+                      "ISLEMTURU", "BANKAREFNO", "BANKA", "ACIKLAMA", "BANKABORC", "BANKAALACAK", "ISLEMADI", "BAKIYE"});
+    const std::pair<QString, QString> boxes[] = {{QStringLiteral("K001"), QStringLiteral("Merkez Kasa")},
+                                                 {QStringLiteral("K002"), QStringLiteral("Atölye Kasası")}};
+    const std::pair<QString, QString> banks[] = {{QStringLiteral("B001"), QStringLiteral("Ziraat Bankası")},
+                                                 {QStringLiteral("B002"), QStringLiteral("Türkiye İş Bankası")}};
+    qint64 number = 0;
+    const qint64 rows = m_o.staffRows;
+    const qint64 perEmployee = staff.empty() ? 0 : qMax<qint64>(1, rows / qint64(staff.size()));
+    const int chunk = 10'000;
+    for (qint64 start = 0; start < rows; start += chunk) {
+        kit::Transaction tx(m_conn);
+        for (qint64 i = start; i < qMin(rows, start + chunk); ++i) {
+            const Employee &e = staff[size_t(i / perEmployee) % staff.size()];
+            const qint64 k = i % perEmployee;
+            const QDate d = QDate(m_o.year, 1, 1).addDays(int(k * 360 / perEmployee));
+            const QString no = QStringLiteral("TDY%1").arg(++number, 6, 10, QLatin1Char('0'));
+            const int roll = m_rng.below(100);
+            if (k % 2 == 0 || roll < 10) {   // an accrual or a note, ledger only
+                const QString kind = k % 2 == 0 ? QStringLiteral("Maaş Yatırma")
+                                                : m_rng.pick(QStringList{QStringLiteral("Mesai"), QStringLiteral("Aile Geçim İndirimi"),
+                                                                         QStringLiteral("Borç Dekont"), QStringLiteral("Alacak Dekont")});
+                const Money m = k % 2 == 0 ? e.salary : kurus(m_rng.between(10'000, 300'000));
+                const bool debit = kind == u"Borç Dekont";
+                ledger.add({d, e.code, e.name, no, kind, mv(debit ? m : Money()), mv(debit ? Money() : m),
+                            QStringLiteral("Personelin Alacak Hesabına Aktarıldı"), Empty, Empty, Empty, Empty, kind});
+                continue;
+            }
+            const Money m = roll < 30 ? kurus(m_rng.between(50'000, 500'000)) : e.salary;
+            const QString item = roll < 30 ? QStringLiteral("Avans") : QStringLiteral("Maaş");
+            const QString h = host();
+            if (roll < 65) {
+                const auto &[box, boxName] = boxes[m_rng.below(2)];
+                cash.add({QStringLiteral("admin"), h, ipOf(h), box, e.code, e.name, d, payment::Cash, item, family::Payment,
+                          no, mv(m), Empty, mv(Money()), mv(m), no});
+                ledger.add({d, e.code, e.name, no, item, mv(m), mv(Money()), Empty, box, boxName, Empty, Empty, payment::Cash});
+            } else {
+                const auto &[acc, accName] = banks[m_rng.below(2)];
+                bank.add({acc, no, QStringLiteral("admin"), e.code, e.name, h, ipOf(h), d, payment::WireTransfer,
+                          family::Payment, no, mv(m), accName + QStringLiteral(" -"), mv(Money()), mv(m), item, mv(-m)});
+                ledger.add({d, e.code, e.name, no, item, mv(m), mv(Money()), Empty, Empty, Empty, acc, accName,
+                            payment::WireTransfer});
+            }
+        }
+        ledger.flush();
+        cash.flush();
+        bank.flush();
+        tx.commit();
+    }
+    m_t.staffRows = ledger.total();
+    m_t.cashRows += cash.total();
+    m_t.bankRows += bank.total();
+    kit::Transaction tx(m_conn);
+    m_conn.exec(QStringLiteral("UPDATE parametreler SET PREFNO = GREATEST(PREFNO, :P), TEDIYEREFNO = GREATEST(TEDIYEREFNO, :T)"),
+                {m_t.staff, number});
+    tx.commit();
 }
 
 void Seeder::recomputeTotals()

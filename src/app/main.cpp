@@ -16,6 +16,7 @@
 #include "shell/listprints.h"
 #include "shell/loginform.h"
 #include "shell/yekulform.h"
+#include "staff/staffopeners.h"
 #include "stock/stockopeners.h"
 #include "stock/stoklisteform.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char **argv)
     registerListPrintOpeners();
     registerCashBankOpeners();
     registerChequeOpeners();
+    registerStaffOpeners();
     mainWindow->refreshMenuItems();
 
     login->show();
