@@ -6,6 +6,7 @@
 #include "data/datamodule2.h"
 #include "kit/ui/application.h"
 #include "kit/ui/msg.h"
+#include "sales/retailopeners.h"
 #include "sales/salesopeners.h"
 #include "shell/anamenuform.h"
 #include "shell/definitionopeners.h"
@@ -41,6 +42,7 @@ int main(int argc, char **argv)
     registerStockOpeners();
     registerAccountOpeners();
     registerSalesOpeners();
+    registerRetailOpeners();
     registerListPrintOpeners();
     registerCashBankOpeners();
     mainWindow->refreshMenuItems();

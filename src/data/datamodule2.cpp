@@ -543,6 +543,26 @@ DocumentTotals TDataModule2::retailTotals()
     return t;
 }
 
+Money TDataModule2::retailTotalWithoutDiscount()
+{
+    Dataset &l = *hafizaliste;
+    if (!l.isActive()) return {};
+    const int currency = l.fieldIndex(QStringLiteral("PARA_BIRIMI")), included = l.fieldIndex(QStringLiteral("DAHILMI"));
+    Money total;
+    for (int r = 0; r < l.recordCount(); ++r) {
+        auto money = [&](const char *f) { return moneyFromVariant(l.valueAt(r, l.fieldIndex(n(f)))); };
+        LineInput in;
+        in.currency = l.valueAt(r, currency).toString();
+        in.vatIncluded = isXText(l.valueAt(r, included).toString());
+        for (const auto &[field, member] : RetailInputColumns) in.*member = money(field);
+        in.discount1 = Money();
+        LineAmounts before;
+        for (const auto &[field, member] : RetailAmountColumns) before.*member = money(field);
+        total += linecalc::computeRetailLine(in, m_retailRates, before).amounts.total;
+    }
+    return total;
+}
+
 void TDataModule2::refreshStockInfo()
 {
     const QString code = hasCurrentRow(*faturahafiza)

@@ -140,6 +140,10 @@ public:
     // currency when that is empty).
     linecalc::LineResult recomputeRetailLine();
     linecalc::DocumentTotals retailTotals();
+    // The basket's grand total with every line's discount (ISKONTO) at 0:
+    // what a discount given as an amount is measured against. Reads the
+    // posted lines.
+    kit::Money retailTotalWithoutDiscount();
 
     // The line's values as the arithmetic takes them, and back.
     static linecalc::LineInput invoiceLineInput(kit::Dataset &line);
