@@ -158,6 +158,9 @@ Tperakendefrm::Tperakendefrm(QWidget *parent) : kit::Form(parent)
 Tperakendefrm::~Tperakendefrm()
 {
     if (perakendefrm == this) perakendefrm = nullptr;
+    // An editor losing the focus as the window goes reports to nobody.
+    for (QWidget *w : findChildren<QWidget *>()) disconnect(w, nullptr, this, nullptr);
+    disconnect(DataModule2->hafizaliste, nullptr, this, nullptr);
 }
 
 void Tperakendefrm::buildHeader(QWidget *box)

@@ -203,6 +203,8 @@ Tsatistahsilatfrm::Tsatistahsilatfrm(QWidget *parent) : kit::Form(parent)
 Tsatistahsilatfrm::~Tsatistahsilatfrm()
 {
     if (satistahsilatfrm == this) satistahsilatfrm = nullptr;
+    // An editor losing the focus as the window goes reports to nobody.
+    for (QWidget *w : findChildren<QWidget *>()) disconnect(w, nullptr, this, nullptr);
 }
 
 // ---------------------------------------------------------------- hand-over
@@ -241,15 +243,28 @@ void Tsatistahsilatfrm::HaneDuzenle()
 
 Money Tsatistahsilatfrm::haneyuvarla(Money amount) const { return linecalc::roundProfit(amount, m_hane); }
 
-void Tsatistahsilatfrm::showAmount(QLineEdit *edit, Money value) { edit->setText(kit::formatNumber(value, m_edit)); }
+// An amount put into an editor keeps its exact value behind the decimals
+// shown, until the user types another.
+void Tsatistahsilatfrm::showAmount(QLineEdit *edit, Money value)
+{
+    edit->setText(kit::formatNumber(value, m_edit));
+    edit->setProperty("shownAmount", QVariant::fromValue(value));
+    edit->setProperty("shownText", edit->text());
+}
+
+kit::ParsedNumber Tsatistahsilatfrm::amountOf(QLineEdit *edit) const
+{
+    if (edit->text() == edit->property("shownText").toString())
+        return {kit::ParsedNumber::Ok, edit->property("shownAmount").value<Money>()};
+    return kit::parseNumber(edit->text());
+}
 
 std::optional<Money> Tsatistahsilatfrm::amount(QLineEdit *edit, const QString &caption)
 {
-    const QString typed = edit->text();
-    const kit::ParsedNumber n = kit::parseNumber(typed);
+    const kit::ParsedNumber n = amountOf(edit);
     if (n.status == kit::ParsedNumber::Empty) return Money();
     if (n.ok()) return n.value;
-    Msg::warn(kit::numberRefusal(n, caption, typed));
+    Msg::warn(kit::numberRefusal(n, caption, edit->text()));
     edit->setFocus();
     return std::nullopt;
 }
@@ -257,8 +272,8 @@ std::optional<Money> Tsatistahsilatfrm::amount(QLineEdit *edit, const QString &c
 void Tsatistahsilatfrm::toplamodenen()
 {
     // An amount that is no number counts nothing until it is typed again.
-    const auto number = [](QLineEdit *e) {
-        const kit::ParsedNumber n = kit::parseNumber(e->text());
+    const auto number = [this](QLineEdit *e) {
+        const kit::ParsedNumber n = amountOf(e);
         return n.ok() ? n.value : Money();
     };
     const sales::PaidAmounts a = sales::paidAmounts(m_total, number(cxCurrencyEdit2), number(cxCurrencyEdit3), m_hane);

@@ -1,5 +1,6 @@
 #pragma once
 #include "kit/text/money.h"
+#include "kit/text/numbers.h"
 #include "kit/ui/form.h"
 #include "sales/retailsale.h"
 
@@ -89,6 +90,7 @@ protected:
 private:
     // The amount typed, or nothing after telling the user why it is no amount.
     std::optional<kit::Money> amount(QLineEdit *edit, const QString &caption);
+    kit::ParsedNumber amountOf(QLineEdit *edit) const;
     void showAmount(QLineEdit *edit, kit::Money value);
 
     int m_hane = 2;
