@@ -160,7 +160,6 @@ Tperakendefrm::~Tperakendefrm()
     if (perakendefrm == this) perakendefrm = nullptr;
     // An editor losing the focus as the window goes reports to nobody.
     for (QWidget *w : findChildren<QWidget *>()) disconnect(w, nullptr, this, nullptr);
-    disconnect(DataModule2->hafizaliste, nullptr, this, nullptr);
 }
 
 void Tperakendefrm::buildHeader(QWidget *box)
@@ -268,9 +267,15 @@ void Tperakendefrm::buildGrid()
     for (const char *f : FooterSums) perakendegrid->setSummary(QString::fromLatin1(f), kit::SummaryKind::Sum);
     perakendegrid->setFooterVisible(true);
     perakendegrid->setFormatter(QStringLiteral("DAHILMI"), [](const QVariant &) { return QString(); });
-    perakendegrid->setColumnWidth(QStringLiteral("STOK_ADI"), 200);
-    perakendegrid->setColumnWidth(QStringLiteral("BARKOD"), 115);
-    perakendegrid->setColumnWidth(QStringLiteral("DAHILMI"), 60);
+    perakendegrid->setDisplayFormat(QStringLiteral("KDV"), QStringLiteral("0.##"));
+    perakendegrid->setDisplayFormat(QStringLiteral("ISKONTO"), QStringLiteral("0.##"));
+    // Widths that keep the line's figures in view on a 1280 pixel screen.
+    const std::pair<const char *, int> widths[] = {
+        {"SIRANO", 52},       {"STOK_KODU", 100}, {"STOK_GRUBU", 78},      {"STOK_ADI", 150},   {"RENK", 45},
+        {"SERI_NO", 70},      {"BARKOD", 114},    {"MARKA", 55},           {"MODEL", 55},       {"BIRIMI", 48},
+        {"PARA_BIRIMI", 78},  {"MIKTAR", 52},     {"DAHILMI", 60},         {"KDV", 40},         {"BIRIMFIYATI", 88},
+        {"SATIRTOPLAMIYTL", 96}, {"KDVTUTARIYTL", 84}, {"TOPLAMTUTARYTL", 90}, {"KZ", 86}};
+    for (const auto &[field, px] : widths) perakendegrid->setColumnWidth(QString::fromLatin1(field), px);
     perakendegrid->restoreLayout();
     perakendegrid->setColumnVisible(QStringLiteral("ISKONTO"), false);
     perakendegrid->setColumnVisible(QStringLiteral("ISKONTOYTL"), false);

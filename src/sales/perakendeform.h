@@ -149,6 +149,8 @@ private:
     void hepsiniHesapla(const std::function<void(kit::Dataset &)> &setLine = {});
     void lineEdited(const QString &field);
     void newLine(const QString &focusField);
+    // Drops the empty line kept ready for typing at the end of the basket.
+    void bosSatiriAt();
     void focusCell(const QString &field);
     bool hasLines() const;       // a line with anything typed into it
     bool hasRows() const;        // any line at all

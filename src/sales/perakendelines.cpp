@@ -542,9 +542,18 @@ void Tperakendefrm::sButton3Click()
 
 // ---------------------------------------------------------------- print and export
 
+void Tperakendefrm::bosSatiriAt()
+{
+    kit::Dataset &l = lines();
+    if (l.isEditing()) l.post();
+    l.last();
+    if (hasRows() && isBlankRow(l, l.row())) l.deleteRecord();
+    kalemsayisi();
+}
+
 kit::report::Report *Tperakendefrm::preparePrint()
 {
-    if (lines().isEditing()) lines().post();
+    bosSatiriAt();
     const QString path =
         kit::report::resolveTemplate(sales::retailSetting("FATURA_YOL").toString(), QStringLiteral("\\perakende.fr3"));
     if (!DataModule1->sirket->isActive()) TDataModule1::reopen(DataModule1->sirket);
@@ -576,7 +585,7 @@ void Tperakendefrm::RzBitBtn5Click()
     const QString path = sales::retailCsvPath();
     QByteArray content;
     try {
-        if (lines().isEditing()) lines().post();
+        bosSatiriAt();
         content = sales::retailCsv(t, sales::basketLines(lines()), haneedit.isEmpty() ? QStringLiteral(",0.00") : haneedit,
                                    sales::retailSetting("PARA_BIRIMI").toString());
     } catch (const std::exception &e) {

@@ -51,10 +51,12 @@ QLineEdit *lineEdit(QWidget *parent, const char *name, bool readOnly = false)
     return e;
 }
 
-QLineEdit *amountEdit(QWidget *parent, const char *name, bool enabled)
+// An amount typed in, or one shown: read-only and out of the Tab order,
+// but in full colour so that it reads well.
+QLineEdit *amountEdit(QWidget *parent, const char *name, bool typed)
 {
-    QLineEdit *e = lineEdit(parent, name, !enabled);
-    e->setEnabled(enabled);
+    QLineEdit *e = lineEdit(parent, name, !typed);
+    if (!typed) e->setFocusPolicy(Qt::NoFocus);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return e;
 }
