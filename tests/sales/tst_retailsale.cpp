@@ -385,9 +385,11 @@ private slots:
     // behind on the first account, box or serial.
     void resaveReplacesTheEarlierSave()
     {
+        QCOMPARE(service().availableSerials(QStringLiteral("TEL-1")), (QStringList{"SN-1", "SN-2"}));
         RetailSale s = sale(true, {filter(), phone(QStringLiteral("SN-1"))});
         const QString n = service().save(s, pay(paykind::Cash, "250", "0"));
         QCOMPARE(serialState(QStringLiteral("SN-1")), QStringLiteral("Stokda Yok"));
+        QCOMPARE(service().availableSerials(QStringLiteral("TEL-1")), QStringList{QStringLiteral("SN-2")});
         QCOMPARE(serialState(QStringLiteral("")), QStringLiteral("Mevcut"));   // a line without one leaves the table alone
         const QStringList first = snapshot();
 

@@ -17,6 +17,8 @@
 #include "sales/retailopeners.h"
 #include "sales/retailsale.h"
 #include "sales/satistahsilatform.h"
+#include "sales/stokfiyatform.h"
+#include "sales/tutariskform.h"
 #include "support/salesfixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
@@ -131,6 +133,13 @@ class TestRetailScreen : public QObject {
         else step.cxLookupComboBox2Exit();
     }
     QString money(const char *v) { return kit::formatNumber(m(v), QStringLiteral(",0.00 TL")); }
+    void focusGrid()
+    {
+        basket().first();
+        f->activateWindow();
+        f->perakendegrid->view()->setFocus();
+        QCoreApplication::processEvents();
+    }
 
 private slots:
     void initTestCase()
@@ -196,6 +205,37 @@ private slots:
         while (basket().recordCount() > 0) f->RzToolbarButton4->click();
         QCOMPARE(f->geneltoplamedit->text(), QStringLiteral("0,000 TL"));
         QCOMPARE(f->kalemLabel->text(), QStringLiteral("Kalem Sayısı : 0"));
+    }
+
+    // "T. İsk" spreads an amount over the basket as one discount rate; the
+    // price list opened with Ctrl+F hands no price to this screen.
+    void amountDiscountAndPriceList()
+    {
+        ringUpTwoLines();
+        QVERIFY(testsupport::withModal([this] { f->RzToolbarButton6->click(); },
+                                       [](QWidget *w) {
+                                           auto *d = qobject_cast<Ttutariskfrm *>(w);
+                                           QVERIFY(d);
+                                           QCOMPARE(d->toplamfatura, m("840"));
+                                           d->cxCurrencyEdit1->setText(QStringLiteral("42"));
+                                           d->cxButton1->click();
+                                       }));
+        QCOMPARE(f->geneltoplamedit->text(), money("798"));
+        QCOMPARE(f->iskontotutaredit->text(), money("35"));   // 5 % of 700
+        QCOMPARE(basket().recordCount(), 3);
+        basket().first();
+        QCOMPARE(line("ISKONTO").asMoney(), m("5"));
+
+        focusGrid();
+        QVERIFY(testsupport::withModal([this] { keyPress(f->perakendegrid->view(), Qt::Key_F, Qt::ControlModifier); },
+                                       [](QWidget *w) {
+                                           auto *prices = qobject_cast<Tstokfiyatfrm *>(w);
+                                           QVERIFY(prices);
+                                           QVERIFY(prices->islemdurum.isEmpty());
+                                           prices->RzBitBtn2->click();   // a price chosen there
+                                       }));
+        QCOMPARE(line("BIRIMFIYATI").asMoney(), m("10"));
+        QCOMPARE(f->geneltoplamedit->text(), money("798"));
     }
 
     void customerRules()
