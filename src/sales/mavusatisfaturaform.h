@@ -196,7 +196,6 @@ private:
     void hesapBilgisiOku();
     QString satisKodu() const;
 
-    QString m_editedField;   // set by a typed cell until its edit is posted
 };
 
 extern Tmavusatisfaturafrm *mavusatisfaturafrm;

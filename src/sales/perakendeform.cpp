@@ -40,7 +40,6 @@ Tperakendefrm *perakendefrm = nullptr;
 namespace {
 
 const QString PriceFormat = QStringLiteral(",0.00;-,0.00");
-const QString RateFormat = QStringLiteral(",0.0000;-,0.0000");
 
 // The basket's columns in screen order; the last five are worked out.
 struct Column {
@@ -90,15 +89,6 @@ QLineEdit *totalEdit(QWidget *parent, const char *name)
     return e;
 }
 
-QToolButton *toolButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- construction
@@ -117,8 +107,8 @@ Tperakendefrm::Tperakendefrm(QWidget *parent) : kit::Form(parent)
     header->setObjectName(QStringLiteral("RzGroupBox1"));
     buildHeader(header);
 
-    RzToolbarButton3 = toolButton(this, "RzToolbarButton3", QStringLiteral("Malzeme Ekle [F6]"));
-    RzToolbarButton4 = toolButton(this, "RzToolbarButton4", QStringLiteral("Malzeme Çıkar [F7]"));
+    RzToolbarButton3 = kit::formToolButton(this, "RzToolbarButton3", QStringLiteral("Malzeme Ekle [F6]"));
+    RzToolbarButton4 = kit::formToolButton(this, "RzToolbarButton4", QStringLiteral("Malzeme Çıkar [F7]"));
     kalemLabel = new QLabel(QStringLiteral("Kalem Sayısı : 0"), this);
     kalemLabel->setObjectName(QStringLiteral("kalemLabel"));
     auto *toolbar = new QHBoxLayout;
@@ -187,11 +177,10 @@ void Tperakendefrm::buildHeader(QWidget *box)
     cxCurrencyEdit1 = totalEdit(box, "cxCurrencyEdit1");
     cxCurrencyEdit2 = totalEdit(box, "cxCurrencyEdit2");
     for (QLineEdit *rate : {cxCurrencyEdit1, cxCurrencyEdit2}) rate->setReadOnly(false);
-    RzToolbarButton2 = toolButton(box, "RzToolbarButton2", QStringLiteral("Güncelle"));
-    RzToolbarButton5 = toolButton(box, "RzToolbarButton5", QStringLiteral("Güncelle"));
+    RzToolbarButton2 = kit::formToolButton(box, "RzToolbarButton2", QStringLiteral("Güncelle"));
+    RzToolbarButton5 = kit::formToolButton(box, "RzToolbarButton5", QStringLiteral("Güncelle"));
     RzBitBtn5 = kit::formButton(box, "RzBitBtn5", QStringLiteral("Listeyi Excele Gönder"));
-    RzToolbarButton6 = toolButton(box, "RzToolbarButton6", QStringLiteral("T. İsk"));
-    RzToolbarButton6->setToolTip(QStringLiteral("Tutar İskonto Uygula"));
+    RzToolbarButton6 = kit::formToolButton(box, "RzToolbarButton6", QStringLiteral("T. İsk"), QStringLiteral("Tutar İskonto Uygula"));
     auto *note = new QLabel(QStringLiteral("Ctrl + F : Stok Fiyat Listesi"), box);
     note->setObjectName(QStringLiteral("Label20"));
     Toplamtutaredit = totalEdit(box, "Toplamtutaredit");
@@ -347,8 +336,7 @@ QWidget *Tperakendefrm::buildNavigator()
         {"navRefresh", "⟳", "Yenile", [this] { hepsiniHesapla(); }},
     };
     for (const Button &b : buttons) {
-        QToolButton *t = toolButton(bar, b.name, QString::fromUtf8(b.text));
-        t->setToolTip(QString::fromUtf8(b.hint));
+        QToolButton *t = kit::formToolButton(bar, b.name, QString::fromUtf8(b.text), QString::fromUtf8(b.hint));
         t->setEnabled(bool(b.action));
         if (b.action) connect(t, &QToolButton::clicked, this, b.action);
         row->addWidget(t);
@@ -377,14 +365,7 @@ void Tperakendefrm::connectHandlers()
 
     // A typed cell is followed up once its edit is stored: the basket's own
     // field rules have filled the line by then.
-    kit::Dataset *lines = DataModule2->hafizaliste;
-    connect(lines, &kit::Dataset::fieldEdited, this, [this, lines](int col) {
-        m_editedField = lines->fieldDefs()[size_t(col)].name;
-    });
-    connect(lines, &kit::Dataset::stateChanged, this, [this, lines] {
-        if (lines->isEditing() || m_editedField.isEmpty()) return;
-        lineEdited(std::exchange(m_editedField, QString()));
-    });
+    connect(perakendegrid->model(), &kit::GridModel::cellEdited, this, &Tperakendefrm::lineEdited);
 }
 
 // ---------------------------------------------------------------- openers

@@ -158,7 +158,6 @@ private:
     sales::RetailSale satis() const;
 
     Totals m_totals;
-    QString m_editedField;   // set by a typed cell until its edit is posted
 };
 
 extern Tperakendefrm *perakendefrm;

@@ -308,14 +308,7 @@ void Tperakendefrm::newLine(const QString &focusField)
 
 void Tperakendefrm::focusCell(const QString &field)
 {
-    const int row = lines().isActive() ? lines().row() : -1;
-    if (row < 0) return;
-    QTableView *view = perakendegrid->view();
-    const QModelIndex idx = perakendegrid->model()->index(perakendegrid->lineOfDatasetRow(row),
-                                                          perakendegrid->model()->columnOf(field));
-    view->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    view->scrollTo(idx);
-    view->setFocus();
+    if (lines().isActive()) perakendegrid->focusCell(lines().row(), field);
 }
 
 void Tperakendefrm::RzToolbarButton3Click() { newLine(satisKodu()); }
@@ -526,15 +519,7 @@ void Tperakendefrm::sButton3Click()
         != QMessageBox::Yes)
         return;
     FISREFNO = n;
-    try {
-        sales::RetailSales(DataModule1->baglanti1).cancel(n);
-    } catch (const sales::RetailRefused &e) {
-        Msg::error(e.message());
-        return;
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
+    if (!sales::runRetailAction([&] { sales::RetailSales(DataModule1->baglanti1).cancel(n); })) return;
     TDataModule2::emptyBuffer(DataModule2->hafizaliste);
     TDataModule2::emptyBuffer(DataModule2->hafizalisteust);
     close();

@@ -134,12 +134,12 @@ QList<RetailLine> basketLines(kit::Dataset &basket)
 {
     QList<RetailLine> out;
     if (!basket.isActive()) return out;
-    const auto col = [&basket](const char *f) { return basket.fieldIndex(QString::fromLatin1(f)); };
-    const struct {
-        int code, name, group, serial, make, model, unit, barcode, colour, currency, sc1, sc2, included, quantity;
-    } c{col("STOK_KODU"), col("STOK_ADI"), col("STOK_GRUBU"),  col("SERI_NO"),  col("MARKA"),
-        col("MODEL"),     col("BIRIMI"),   col("BARKOD"),      col("RENK"),     col("PARA_BIRIMI"),
-        col("OZELKOD1"),  col("OZELKOD2"), col("DAHILMI"),     col("MIKTAR")};
+    const std::pair<const char *, QString RetailLine::*> texts[] = {
+        {"STOK_KODU", &RetailLine::code},       {"STOK_ADI", &RetailLine::name},   {"STOK_GRUBU", &RetailLine::group},
+        {"SERI_NO", &RetailLine::serialNo},     {"MARKA", &RetailLine::make},      {"MODEL", &RetailLine::model},
+        {"BIRIMI", &RetailLine::unit},          {"BARKOD", &RetailLine::barcode},  {"RENK", &RetailLine::colour},
+        {"PARA_BIRIMI", &RetailLine::currency}, {"OZELKOD1", &RetailLine::specialCode1},
+        {"OZELKOD2", &RetailLine::specialCode2}};
     const std::pair<const char *, Money RetailLine::*> amounts[] = {
         {"KDV", &RetailLine::vatRate},          {"ISKONTO", &RetailLine::discountPercent},
         {"BIRIMFIYATI", &RetailLine::unitPrice}, {"ISKONTOYTL", &RetailLine::discount},
@@ -148,24 +148,14 @@ QList<RetailLine> basketLines(kit::Dataset &basket)
         {"BIRIMMALIYET", &RetailLine::unitCost}, {"MALIYET", &RetailLine::cost},
         {"BAYI", &RetailLine::dealerPrice},     {"TOPTAN", &RetailLine::wholesalePrice},
         {"KZ", &RetailLine::profit}};
+    const auto col = [&basket](const char *f) { return basket.fieldIndex(QString::fromLatin1(f)); };
+    const int included = col("DAHILMI"), quantity = col("MIKTAR");
     for (int r = 0; r < basket.recordCount(); ++r) {
-        const auto text = [&](int column) { return basket.valueAt(r, column).toString(); };
         RetailLine l;
-        l.code = text(c.code);
-        l.name = text(c.name);
-        l.group = text(c.group);
-        l.serialNo = text(c.serial);
-        l.make = text(c.make);
-        l.model = text(c.model);
-        l.unit = text(c.unit);
-        l.barcode = text(c.barcode);
-        l.colour = text(c.colour);
-        l.currency = text(c.currency);
-        l.specialCode1 = text(c.sc1);
-        l.specialCode2 = text(c.sc2);
-        l.vatIncluded = kit::isXText(text(c.included));
-        l.quantity = basket.valueAt(r, c.quantity).toInt();
+        for (const auto &[field, member] : texts) l.*member = basket.valueAt(r, col(field)).toString();
         for (const auto &[field, member] : amounts) l.*member = kit::moneyFromVariant(basket.valueAt(r, col(field)));
+        l.vatIncluded = kit::isXText(basket.valueAt(r, included).toString());
+        l.quantity = basket.valueAt(r, quantity).toInt();
         out << l;
     }
     return out;

@@ -39,6 +39,19 @@ QVariant retailSetting(const char *column)
     return p->isEmpty() ? QVariant() : p->fieldByName(QString::fromLatin1(column)).value();
 }
 
+bool runRetailAction(const std::function<void()> &action)
+{
+    try {
+        action();
+        return true;
+    } catch (const RetailRefused &e) {
+        Msg::error(e.message());
+    } catch (const std::exception &e) {
+        Msg::dbError(e);
+    }
+    return false;
+}
+
 } // namespace sales
 
 namespace {
@@ -395,15 +408,7 @@ void Tsatistahsilatfrm::RzBitBtn2Click()
     sale.user = KULLANICI_ADI;
     sale.host = HOST;
     sale.ip = IP;
-    try {
-        satisno = sales::RetailSales(DataModule1->baglanti1).save(sale, p);
-    } catch (const sales::RetailRefused &e) {
-        Msg::error(e.message());
-        return;
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
+    if (!sales::runRetailAction([&] { satisno = sales::RetailSales(DataModule1->baglanti1).save(sale, p); })) return;
     kaydedildi = true;
     accept();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -103,4 +104,7 @@ extern Tsatistahsilatfrm *satistahsilatfrm;
 namespace sales {
 // A column of the settings row as it stands now (DataModule1's parametreler).
 QVariant retailSetting(const char *column);
+// Runs a save or cancel of a sale; a refusal or a database error is shown.
+// True when it went through.
+bool runRetailAction(const std::function<void()> &action);
 } // namespace sales

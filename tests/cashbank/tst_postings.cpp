@@ -44,16 +44,7 @@ Totals T(const char *in, const char *out, const char *balance) { return {M(in), 
 
 const QString OddName = QStringLiteral("Ali'nin \\ Kasası");
 
-// A second workstation: its own connection to the same period.
-struct Workstation {
-    kit::Connection conn;
-    explicit Workstation(const QString &name) : conn(name)
-    {
-        auto p = testsupport::TestDatabase::serverParams();
-        p.database = kit::Connection::defaultConnection()->databaseName();
-        if (!conn.open(p)) qFatal("second connection: %s", qPrintable(conn.lastError()));
-    }
-};
+using Workstation = testsupport::WorkstationConnection;
 
 // One cash posting of `amount` into `box`, as a save does it.
 void collect(kit::Connection &conn, const QString &box, const Money &amount)

@@ -150,21 +150,10 @@ private slots:
         t.discount = QStringLiteral("0,00 TL");
         t.vat = QStringLiteral("300,00 TL");
         t.grandTotal = QStringLiteral("1.800,00 TL");
-        sales::RetailLine dollar;
-        dollar.code = QStringLiteral("YAG-1");
-        dollar.name = QStringLiteral("Yağ 5W30; 4 lt");
-        dollar.colour = QStringLiteral("Sarı");
-        dollar.quantity = 2;
-        dollar.currency = QStringLiteral("Dolar");
-        dollar.unitPrice = M("10");
-        dollar.total = M("720");
-        sales::RetailLine lira;
-        lira.code = QStringLiteral("FLT-1");
-        lira.name = QStringLiteral("Filtre");
-        lira.quantity = 1;
-        lira.currency = QStringLiteral("TL");
-        lira.unitPrice = M("1234.5");
-        lira.total = M("1080");
+        const sales::RetailLine dollar{.code = "YAG-1", .name = "Yağ 5W30; 4 lt", .colour = "Sarı", .currency = "Dolar",
+                                       .quantity = 2, .unitPrice = M("10"), .total = M("720")};
+        const sales::RetailLine lira{.code = "FLT-1", .name = "Filtre", .currency = "TL", .quantity = 1,
+                                     .unitPrice = M("1234.5"), .total = M("1080")};
 
         const QByteArray bytes = sales::retailCsv(t, {dollar, lira}, QStringLiteral(",0.00"), QStringLiteral("TL"));
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));

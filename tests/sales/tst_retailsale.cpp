@@ -41,55 +41,24 @@ const QString Mehmet = QStringLiteral("M000002");
 // cost 6 Dolar (profit 300 − 180 = 120). Total 576, profit 160.
 RetailLine filter()
 {
-    RetailLine l;
-    l.code = QStringLiteral("FLT-1");
-    l.name = QStringLiteral("Yağ Filtresi");
-    l.currency = QStringLiteral("TL");
-    l.quantity = 2;
-    l.vatRate = M("20");
-    l.discountPercent = M("10");
-    l.unitPrice = M("100");
-    l.gross = M("200");
-    l.discount = M("20");
-    l.vat = M("36");
-    l.total = M("216");
-    l.amount = M("100");
-    l.unitCost = l.cost = M("70");
-    l.profit = M("40");
-    return l;
+    return {.code = "FLT-1", .name = "Yağ Filtresi", .currency = "TL", .quantity = 2, .vatRate = M("20"),
+            .discountPercent = M("10"), .unitPrice = M("100"), .discount = M("20"), .vat = M("36"), .gross = M("200"),
+            .total = M("216"), .amount = M("100"), .unitCost = M("70"), .cost = M("70"), .profit = M("40")};
 }
 
 RetailLine oil()
 {
-    RetailLine l;
-    l.code = QStringLiteral("YAG-1");
-    l.name = QStringLiteral("Motor Yağı");
-    l.currency = QStringLiteral("Dolar");
-    l.quantity = 1;
-    l.vatRate = M("20");
-    l.unitPrice = M("10");
-    l.gross = M("300");
-    l.vat = M("60");
-    l.total = M("360");
-    l.amount = M("10");
-    l.unitCost = l.cost = M("6");
-    l.profit = M("120");
-    return l;
+    return {.code = "YAG-1", .name = "Motor Yağı", .currency = "Dolar", .quantity = 1, .vatRate = M("20"),
+            .unitPrice = M("10"), .vat = M("60"), .gross = M("300"), .total = M("360"), .amount = M("10"),
+            .unitCost = M("6"), .cost = M("6"), .profit = M("120")};
 }
 
 // A phone sold by its serial number, 1 × 1000 TL without VAT.
 RetailLine phone(const QString &serial)
 {
-    RetailLine l;
-    l.code = QStringLiteral("TEL-1");
-    l.name = QStringLiteral("Telefon");
-    l.currency = QStringLiteral("TL");
-    l.serialNo = serial;
-    l.quantity = 1;
-    l.unitPrice = l.gross = l.total = l.amount = M("1000");
-    l.unitCost = l.cost = M("800");
-    l.profit = M("200");
-    return l;
+    return {.code = "TEL-1", .name = "Telefon", .serialNo = serial, .currency = "TL", .quantity = 1,
+            .unitPrice = M("1000"), .gross = M("1000"), .total = M("1000"), .amount = M("1000"), .unitCost = M("800"),
+            .cost = M("800"), .profit = M("200")};
 }
 
 RetailSale sale(bool registered, const QList<RetailLine> &lines, const QString &account = Ahmet)
@@ -135,16 +104,7 @@ RetailPayment pay(const QString &kind, const char *cash, const char *bank, bool 
     return p;
 }
 
-// A second workstation: its own connection to the same period.
-struct Workstation {
-    kit::Connection conn;
-    explicit Workstation(const QString &name) : conn(name)
-    {
-        auto p = testsupport::TestDatabase::serverParams();
-        p.database = kit::Connection::defaultConnection()->databaseName();
-        if (!conn.open(p)) qFatal("second connection: %s", qPrintable(conn.lastError()));
-    }
-};
+using Workstation = testsupport::WorkstationConnection;
 
 const char *const SaleTables[] = {"perakende_ana", "perakende_tablo", "stok_hareket", "kasahareket", "bankahareket",
                                   "hesaphareket"};

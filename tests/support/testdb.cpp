@@ -58,6 +58,13 @@ TestDatabase::TestDatabase()
     kit::Connection::setDefaultConnection(&m_conn);
 }
 
+WorkstationConnection::WorkstationConnection(const QString &name) : conn(name)
+{
+    auto p = TestDatabase::serverParams();
+    p.database = kit::Connection::defaultConnection()->databaseName();
+    if (!conn.open(p)) qFatal("second connection: %s", qPrintable(conn.lastError()));
+}
+
 TestDatabase::~TestDatabase()
 {
     m_conn.close();

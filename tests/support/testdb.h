@@ -27,6 +27,13 @@ private:
 
 QString readFile(const QString &path);
 
+// A second workstation: a connection of its own, named `name`, to the
+// database the default connection is on (the run stops when it cannot open).
+struct WorkstationConnection {
+    kit::Connection conn;
+    explicit WorkstationConnection(const QString &name);
+};
+
 } // namespace testsupport
 
 // main() for a test class that needs a database: the database exists for the
