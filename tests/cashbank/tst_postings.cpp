@@ -23,6 +23,7 @@
 #include <QThread>
 
 using kit::Money;
+using testsupport::Workstation;
 using namespace cashbank;
 
 Q_DECLARE_METATYPE(cashbank::Totals)
@@ -43,8 +44,6 @@ Money M(const char *text) { return M(QString::fromLatin1(text)); }
 Totals T(const char *in, const char *out, const char *balance) { return {M(in), M(out), M(balance)}; }
 
 const QString OddName = QStringLiteral("Ali'nin \\ Kasası");
-
-using Workstation = testsupport::WorkstationConnection;
 
 // One cash posting of `amount` into `box`, as a save does it.
 void collect(kit::Connection &conn, const QString &box, const Money &amount)

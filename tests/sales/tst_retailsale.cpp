@@ -104,7 +104,7 @@ RetailPayment pay(const QString &kind, const char *cash, const char *bank, bool 
     return p;
 }
 
-using Workstation = testsupport::WorkstationConnection;
+using testsupport::Workstation;
 
 const char *const SaleTables[] = {"perakende_ana", "perakende_tablo", "stok_hareket", "kasahareket", "bankahareket",
                                   "hesaphareket"};

@@ -58,13 +58,6 @@ TestDatabase::TestDatabase()
     kit::Connection::setDefaultConnection(&m_conn);
 }
 
-WorkstationConnection::WorkstationConnection(const QString &name) : conn(name)
-{
-    auto p = TestDatabase::serverParams();
-    p.database = kit::Connection::defaultConnection()->databaseName();
-    if (!conn.open(p)) qFatal("second connection: %s", qPrintable(conn.lastError()));
-}
-
 TestDatabase::~TestDatabase()
 {
     m_conn.close();
@@ -78,6 +71,13 @@ TestDatabase::~TestDatabase()
 void TestDatabase::truncate(const QStringList &tables)
 {
     for (const QString &t : tables) m_conn.exec(QStringLiteral("DELETE FROM `%1`").arg(t));
+}
+
+Workstation::Workstation(const QString &name) : conn(name)
+{
+    auto p = TestDatabase::serverParams();
+    p.database = kit::Connection::defaultConnection()->databaseName();
+    if (!conn.open(p)) qFatal("second connection: %s", qPrintable(conn.lastError()));
 }
 
 } // namespace testsupport

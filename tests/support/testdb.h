@@ -25,14 +25,14 @@ private:
     kit::Connection m_conn{QStringLiteral("arvelon")};
 };
 
-QString readFile(const QString &path);
-
-// A second workstation: a connection of its own, named `name`, to the
-// database the default connection is on (the run stops when it cannot open).
-struct WorkstationConnection {
+// A second workstation: a connection of its own to this binary's database
+// (opened in the thread that makes it; a failure stops the run).
+struct Workstation {
     kit::Connection conn;
-    explicit WorkstationConnection(const QString &name);
+    explicit Workstation(const QString &name);
 };
+
+QString readFile(const QString &path);
 
 } // namespace testsupport
 
