@@ -12,6 +12,7 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "sales/documentform.h"
 #include "sales/einvoice.h"
 #include "sales/invoicegridcells.h"
 #include "shell/anamenuform.h"
@@ -477,31 +478,14 @@ void Tmavusatisfaturafrm::connectHandlers()
 
 Tmavusatisfaturafrm *Tmavusatisfaturafrm::createNew(QWidget *parent)
 {
-    auto *f = new Tmavusatisfaturafrm(parent);
-    try {
+    return sales::makeDocumentForm<Tmavusatisfaturafrm>(parent, [](Tmavusatisfaturafrm &f) {
         TDataModule1::reopen(DataModule1->kasa);
         TDataModule1::reopen(DataModule1->banka);
-        f->yeniFatura();
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        delete f;
-        return nullptr;
-    }
-    f->setDeleteOnClose(true);
-    return f;
+        f.yeniFatura();
+    });
 }
 
-void Tmavusatisfaturafrm::openNew()
-{
-    Tmavusatisfaturafrm *f = createNew(AnaMenu_Frm);
-    if (!f) return;
-    if (AnaMenu_Frm) {
-        f->HOST = AnaMenu_Frm->HOST;
-        f->IP = AnaMenu_Frm->IP;
-    }
-    f->setWindowState(f->windowState() | Qt::WindowMaximized);
-    f->showModal();
-}
+void Tmavusatisfaturafrm::openNew() { sales::showDocumentForm(createNew(AnaMenu_Frm)); }
 
 // ---------------------------------------------------------------- showing, keys, closing
 

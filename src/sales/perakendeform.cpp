@@ -10,6 +10,7 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "sales/documentform.h"
 #include "sales/invoicegridcells.h"
 #include "sales/retailgridcells.h"
 #include "sales/satistahsilatform.h"
@@ -372,32 +373,18 @@ void Tperakendefrm::connectHandlers()
 
 Tperakendefrm *Tperakendefrm::createNew(QWidget *parent)
 {
-    auto *f = new Tperakendefrm(parent);
-    try {
+    return sales::makeDocumentForm<Tperakendefrm>(parent, [](Tperakendefrm &f) {
         TDataModule1::reopen(DataModule1->kasa);
         TDataModule1::reopen(DataModule1->banka);
         TDataModule1::reopen(DataModule1->personel_tablo);
-        f->yeniSatis();
-        f->formdurum = QStringLiteral("1");
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        delete f;
-        return nullptr;
-    }
-    f->setDeleteOnClose(true);
-    return f;
+        f.yeniSatis();
+        f.formdurum = QStringLiteral("1");
+    });
 }
 
 void Tperakendefrm::openNew()
 {
-    Tperakendefrm *f = createNew(AnaMenu_Frm);
-    if (!f) return;
-    if (AnaMenu_Frm) {
-        f->HOST = AnaMenu_Frm->HOST;
-        f->IP = AnaMenu_Frm->IP;
-    }
-    f->setWindowState(f->windowState() | Qt::WindowMaximized);
-    f->showModal();
+    if (!sales::showDocumentForm(createNew(AnaMenu_Frm))) return;
     // The accounts the sales posted to show their new totals.
     try {
         if (DataModule1->sqlhesap->isActive()) DataModule1->sqlhesap->refresh();
