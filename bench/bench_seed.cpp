@@ -8,7 +8,7 @@
 //   bench_seed [--database NAME] [--host H] [--port P] [--user U] [--password PW]
 //              [--create] [--customers N] [--jobs N] [--stock N] [--movements N]
 //              [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]
-//              [--cash N] [--papers N] [--misc N] [--staff N] [--staff-rows N]
+//              [--cash N] [--retail N] [--papers N] [--misc N] [--staff N] [--staff-rows N]
 //
 // The server comes from ARVELON_TEST_DB_HOST/_PORT/_USER/_PASSWORD and the
 // database from ARVELON_BENCH_DB unless given on the command line. --create
@@ -21,6 +21,10 @@
 //
 // --cash N adds N cash and bank journal rows over 20 cards (12 boxes, 8 bank
 // accounts), a fifth of them on the first box, for the ledger benchmarks.
+//
+// --retail N adds N retail sales of five lines on average with their stock
+// movements and cash rows; the first 2,500 go to customer M000777 on account
+// (a debit and a collection each), so that account has 5,000 movements.
 //
 // --papers N adds N cheques and N notes, received from customers and given to
 // suppliers, each with its account row; a tenth endorsed to another account
@@ -37,6 +41,7 @@
 
 #include "cashbank/miscentries.h"
 #include "cashbank/postings.h"
+#include "data/linecalc.h"
 #include "data/numberseries.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
@@ -79,6 +84,7 @@ struct Options {
     int year = 2024;
     quint64 rngSeed = 20240101;
     qint64 cash = 0;                // extra cash and bank journal rows (--cash)
+    qint64 retail = 0;              // retail sales (--retail)
     int papers = 0;                 // cheques, and as many notes (--papers)
     qint64 misc = 0;                // miscellaneous entries with their journal rows (--misc)
     int staff = 0;                  // employees (--staff)
@@ -92,7 +98,7 @@ struct Options {
                  "usage: bench_seed [--database NAME] [--host H] [--port P] [--user U] [--password PW]\n"
                  "                  [--create] [--customers N] [--jobs N] [--stock N] [--movements N]\n"
                  "                  [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]\n"
-                 "                  [--cash N] [--papers N] [--misc N] [--staff N] [--staff-rows N]\n",
+                 "                  [--cash N] [--retail N] [--papers N] [--misc N] [--staff N] [--staff-rows N]\n",
                  why);
     std::exit(2);
 }
@@ -130,6 +136,7 @@ Options parseOptions(const QStringList &args)
         else if (a == u"--year") o.year = int(num(2000));
         else if (a == u"--rng-seed") o.rngSeed = quint64(num(0));
         else if (a == u"--cash") o.cash = num(0);
+        else if (a == u"--retail") o.retail = num(0);
         else if (a == u"--papers") o.papers = int(num(0));
         else if (a == u"--misc") o.misc = num(0);
         else if (a == u"--staff") o.staff = int(num(0));
@@ -386,7 +393,7 @@ struct Card {
 
 struct Totals {
     qint64 customers = 0, plates = 0, cards = 0, jobs = 0, lines = 0, movements = 0, accountRows = 0, cashRows = 0,
-           bankRows = 0, staff = 0, staffRows = 0;
+           bankRows = 0, retailSales = 0, retailLines = 0, staff = 0, staffRows = 0;
 };
 
 const QString Empty = QStringLiteral("");
@@ -568,6 +575,7 @@ private:
     void makeJobs();
     void makePurchases(qint64 count);
     void makeLedgers();
+    void makeRetailSales(qint64 count);
     void makePapers();
     void makeMiscEntries();
     void makeStaff();
@@ -621,6 +629,7 @@ void Seeder::run()
     const qint64 purchases = m_o.movements - m_t.movements;
     step("purchase vouchers", [this, purchases] { makePurchases(purchases); });
     if (m_o.cash > 0) step("cash and bank journals", [this] { makeLedgers(); });
+    if (m_o.retail > 0) step("retail sales", [this] { makeRetailSales(m_o.retail); });
     if (m_o.papers > 0) step("cheques and notes", [this] { makePapers(); });
     if (m_o.misc > 0) step("miscellaneous entries", [this] { makeMiscEntries(); });
     if (m_o.staff > 0) step("staff and their ledger", [this] { makeStaff(); });
@@ -628,17 +637,17 @@ void Seeder::run()
     step("number series", [this] { raiseCounters(); });
     step("statistics", [this] {
         for (const char *t : {"hesapkart", "serviskart", "aracbilgi", "arac_hesap", "parca", "stok", "stok_hareket",
-                              "hesaphareket", "kasahareket", "bankahareket", "cektablo", "senettablo", "haricitablo",
+                              "hesaphareket", "kasahareket", "bankahareket", "perakende_ana", "perakende_tablo", "cektablo", "senettablo", "haricitablo",
                               "personel_tablo", "personel_odeme"})
             m_conn.exec(QStringLiteral("ANALYZE TABLE `%1`").arg(QLatin1String(t)));
     });
     step("checking stored totals", [this] { verify(); });
     std::printf("customers %lld, plates %lld, stock cards %lld, jobs %lld, part lines %lld,\n"
                 "stock movements %lld, account movements %lld, cash movements %lld, bank movements %lld,\n"
-                "employees %lld, staff ledger rows %lld\n"
+                "employees %lld, staff ledger rows %lld, retail sales %lld with %lld lines\n"
                 "done in %.1f s\n",
                 m_t.customers, m_t.plates, m_t.cards, m_t.jobs, m_t.lines, m_t.movements, m_t.accountRows,
-                m_t.cashRows, m_t.bankRows, m_t.staff, m_t.staffRows, double(all.elapsed()) / 1000.0);
+                m_t.cashRows, m_t.bankRows, m_t.staff, m_t.staffRows, m_t.retailSales, m_t.retailLines, double(all.elapsed()) / 1000.0);
 }
 
 void Seeder::checkEmpty()
@@ -1165,6 +1174,100 @@ void Seeder::makeLedgers()
     m_t.bankRows += bank.total();
 }
 
+// Retail sales over the counter, as the payment step stores them: a header,
+// its lines with their outgoing "Doğrudan Satış" movements and, paid in cash
+// into the first box, the cash row; a registered customer's sale also its
+// debit and the collection. The first 2,500 sales are M000777's.
+void Seeder::makeRetailSales(qint64 count)
+{
+    const QString sale = cashbank::document::RetailSale;
+    BatchInsert heads(m_conn, QStringLiteral("perakende_ana"),
+                      {"REFNO", "TARIH", "KULLANICI_ADI", "HOST", "IP", "PERSONEL", "ODEME_TURU", "MUSTERI_TURU",
+                       "HESAP_KODU", "HESAP_ADI", "PERSONELADI", "ISKTUTAR", "KDVTUTAR", "TOPLAMTUTAR", "TUTAR", "KZ",
+                       "DOLAR_KUR", "EURO_KUR"});
+    BatchInsert lines(m_conn, QStringLiteral("perakende_tablo"),
+                      {"REFNO", "TARIH", "KULLANICI_ADI", "HOST", "IP", "ACIKLAMA", "STOK_GRUBU", "STOK_KODU", "STOK_ADI",
+                       "MARKA", "MODEL", "BIRIMI", "BARKOD", "PARA_BIRIMI", "DAHILMI", "KDV", "ISKONTO", "BIRIMFIYATI",
+                       "ISKONTOYTL", "SATIRTOPLAMYTL", "KDVTUTARIYTL", "TUTAR", "TOPLAMTUTARYTL", "MIKTAR", "MALIYET",
+                       "BAYI", "TOPTAN", "KZ", "BIRIMMALIYET", "PERSONELADI"});
+    BatchInsert moves(m_conn, QStringLiteral("stok_hareket"),
+                      {"TARIH", "REFNO", "PERSONELADI", "KULLANICI_ADI", "GC", "ISLEM", "HOST", "IP", "HESAP_KODU",
+                       "HESAP_ADI", "STOKREFNO", "STOK_GRUBU", "STOK_KODU", "STOK_ADI", "BIRIMI", "BIRIM_FIYAT", "TUTAR",
+                       "MARKA", "MODEL", "MIKTAR", "KZ", "MALIYET", "BAYI", "TOPTAN", "BARKOD", "PARA_BIRIMI",
+                       "ISKONTOTUTARI", "SAYIM", "PARCA_SN"});
+    BatchInsert cash(m_conn, QStringLiteral("kasahareket"),
+                     {"KULLANICI_ADI", "HOST", "IP", "KASAKODU", "PERSONELADI", "HESAP_KODU", "HESAP_ADI", "TARIH",
+                      "ISLEM", "ISLEMTURU", "KASAREFNO", "ACIKLAMA", "NAKIT", "KASABORC", "KZ", "ISLEMADI"});
+    BatchInsert account(m_conn, QStringLiteral("hesaphareket"),
+                        {"TARIH", "KULLANICI_ADI", "HOST", "IP", "ISLEMTURU", "ISLEM", "HESAP_KODU", "HESAPREFNO",
+                         "HESAP_ADI", "PERSONELADI", "KASAREFNO", "BANKAREFNO", "ACIKLAMA", "BORC", "ALACAK", "KASA_NO",
+                         "NAKIT", "KASA_ONAY", "ISLEMNO", "YER", "DURUM", "BAKIYE", "VADETARIHI"});
+    const QString user = QStringLiteral("admin");
+    const linecalc::Rates rates{Money(30), Money(35)};
+    const Customer *steady = m_customers.size() > 776 ? &m_customers[776] : &m_customers.front();
+    const qint64 chunk = 5'000;
+    for (qint64 i = 0; i < count;) {
+        kit::Transaction tx(m_conn);
+        for (const qint64 end = qMin(count, i + chunk); i < end; ++i) {
+            const QString n = QStringLiteral("STS%1").arg(i + 1, 6, 10, QLatin1Char('0'));
+            const QString note = n + QStringLiteral(" Nolu Satış");
+            const QDate day = dayOfYear(i, count);
+            const QString h = host();
+            const QString ip = ipOf(h);
+            const QString staff = m_rng.pick(Technicians);
+            const Customer *c = i < 2'500 ? steady : m_rng.chance(10) ? &m_customers[size_t(m_rng.below(int(m_customers.size())))]
+                                                                     : nullptr;
+            const QString code = c ? c->code : Empty;
+            const QString name = c ? c->name : QStringLiteral("Perakende Satış - ") + day.toString(QStringLiteral("dd.MM.yyyy"));
+            linecalc::DocumentTotals t;
+            for (int k = 0, lineCount = m_rng.between(3, 7); k < lineCount; ++k) {
+                const stock::PartCard &p = m_cards[size_t(m_partCards[size_t(m_rng.skewed(int(m_partCards.size())))])].card;
+                linecalc::LineInput in;
+                in.currency = p.currency;
+                in.unitPrice = p.salePrice;
+                in.vatRate = p.vatRate;
+                in.quantity = Money(m_rng.between(1, 3));
+                in.discount1 = m_rng.chance(20) ? Money(10) : Money();
+                const linecalc::LineAmounts a = linecalc::computeRetailLine(in, rates, {}).amounts;
+                const Money profit = linecalc::saleProfit(a.gross - a.discount, p.cost, Money(1), in.quantity);
+                t.add(a, {}, profit);
+                lines.add({n, day, user, h, ip, note, p.group, p.code, p.name, p.make, p.model, p.unit, p.barcode,
+                           p.currency, Empty, mv(in.vatRate), mv(in.discount1), mv(p.salePrice), mv(a.discount),
+                           mv(a.total), mv(a.vat), mv(p.salePrice), mv(a.gross), in.quantity.toString(0),
+                           mv(p.cost * in.quantity), mv(p.dealerPrice), mv(p.wholesalePrice), mv(profit), mv(p.cost),
+                           staff});
+                moves.add({day, n, staff, user, stock::kind::Out, stock::operation::RetailSale, h, ip, code, name, p.code,
+                           p.group, p.code, p.name, p.unit, mv(p.salePrice), mv(a.total), p.make, p.model,
+                           mv(in.quantity), mv(profit), mv(p.cost), mv(p.dealerPrice), mv(p.wholesalePrice), p.barcode,
+                           p.currency, mv(a.discount), QStringLiteral("false"), 0});
+                ++m_t.retailLines;
+            }
+            const Money total = t.grandTotal();
+            heads.add({n, day, user, h, ip, staff, cashbank::payment::Cash,
+                       c ? QStringLiteral("Kayıtlı Müşteri") : QStringLiteral("Standart Müşteri"), code, name, staff,
+                       mv(t.discount), mv(t.vat), mv(total), mv(t.gross), mv(t.profit), mv(rates.dollar), mv(rates.euro)});
+            cash.add({user, h, ip, QStringLiteral("K001"), staff, code, name, day, cashbank::payment::Cash,
+                      cashbank::family::Collection, n, note, mv(total), mv(total), mv(t.profit), sale});
+            if (c) {
+                const QVariant due = QStringLiteral("1899-12-30");
+                account.add({day, user, h, ip, sale, cashbank::payment::Cash, code, code, name, staff, n, n, note,
+                             mv(total), mv(Money()), QStringLiteral("K001"), mv(total), QStringLiteral("X"), n, sale,
+                             cashbank::ledger::Charged, mv(total), due});
+                account.add({day, user, h, ip, cashbank::ledger::family::Collection, cashbank::payment::Cash, code, code,
+                             name, staff, n, n, note + QStringLiteral(" Tahsilatı"), mv(Money()), mv(total),
+                             QStringLiteral("K001"), mv(total), QStringLiteral("X"), n, sale, cashbank::ledger::Credited,
+                             mv(-total), due});
+            }
+            ++m_t.retailSales;
+        }
+        for (BatchInsert *b : {&heads, &lines, &moves, &cash, &account}) b->flush();
+        tx.commit();
+    }
+    m_t.movements += moves.total();
+    m_t.cashRows += cash.total();
+    m_t.accountRows += account.total();
+}
+
 // Cheques and notes in the portfolio, each with its account row as the
 // cards write it (a customer's credited, a supplier's debited); every tenth
 // customer paper endorsed to another account, with the endorsement's debit.
@@ -1452,8 +1555,8 @@ void Seeder::raiseCounters()
     m_conn.exec(QStringLiteral("UPDATE parametreler SET HESAPREFNO = GREATEST(HESAPREFNO, :H), "
                                "STOKREFNO = GREATEST(STOKREFNO, :S), HARICIREFNO = GREATEST(HARICIREFNO, :R), "
                                "TAHSILATREFNO = GREATEST(TAHSILATREFNO, :T), STKHARREFNO = GREATEST(STKHARREFNO, :V), "
-                               "SERVISREFNO = GREATEST(SERVISREFNO, :J)"),
-                {m_t.customers, m_t.cards, m_debitNo, m_collectionNo, m_voucherNo, m_t.jobs});
+                               "SERVISREFNO = GREATEST(SERVISREFNO, :J), SATISREFNO = GREATEST(SATISREFNO, :P)"),
+                {m_t.customers, m_t.cards, m_debitNo, m_collectionNo, m_voucherNo, m_t.jobs, m_t.retailSales});
     tx.commit();
 }
 

@@ -7,6 +7,7 @@
 #include "data/datamodule2.h"
 #include "kit/ui/application.h"
 #include "kit/ui/msg.h"
+#include "sales/retailopeners.h"
 #include "sales/salesopeners.h"
 #include "shell/anamenuform.h"
 #include "shell/definitionopeners.h"
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
     registerStockOpeners();
     registerAccountOpeners();
     registerSalesOpeners();
+    registerRetailOpeners();
     registerListPrintOpeners();
     registerCashBankOpeners();
     registerChequeOpeners();

@@ -248,14 +248,7 @@ void Tmavusatisfaturafrm::dropBlankCurrentLine()
 
 void Tmavusatisfaturafrm::focusCell(const QString &field)
 {
-    const int row = lines().isActive() ? lines().row() : -1;
-    if (row < 0) return;
-    QTableView *view = sfaturagrid->view();
-    const QModelIndex idx =
-        sfaturagrid->model()->index(sfaturagrid->lineOfDatasetRow(row), sfaturagrid->model()->columnOf(field));
-    view->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    view->scrollTo(idx);
-    view->setFocus();
+    if (lines().isActive()) sfaturagrid->focusCell(lines().row(), field);
 }
 
 // ---------------------------------------------------------------- lines
