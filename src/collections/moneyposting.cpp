@@ -134,8 +134,9 @@ void writePosting(Postings &post, const MoneyPosting &p, const QString &number, 
     a.bankRef = number;
     a.cashPart = cash;
     a.bankPart = bank;
-    a.cashPosted = p.toBox;
-    a.bankPosted = p.toBank;
+    // A tick of a side the kind does not use moved nothing.
+    a.cashPosted = usesCash(p.kind) && p.toBox;
+    a.bankPosted = usesBank(p.kind) && p.toBank;
     a.note = collection ? p.note + QStringLiteral(" - ") + (usesCash(p.kind) ? p.boxName : QString())
                               + QStringLiteral(" - ") + (usesBank(p.kind) ? p.bankName : QString())
                         : p.note;
