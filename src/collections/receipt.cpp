@@ -40,7 +40,9 @@ QString receiptQuestion(Direction d)
 
 QString receiptTemplate(Direction d, const QString &tahsilatYol, const QString &raporYol)
 {
-    if (d == Direction::Payment) return kit::report::resolveTemplate(raporYol + QStringLiteral("kasatediye.fr3"));
+    // The name goes straight after RAPORYOL; a folder written without its
+    // closing separator still leads into it.
+    if (d == Direction::Payment) return kit::report::resolveTemplate(raporYol, QStringLiteral("kasatediye.fr3"));
     return accounts::templateFromSetting(tahsilatYol, QStringLiteral("tahsilat.fr3"));
 }
 

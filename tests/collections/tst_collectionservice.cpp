@@ -8,12 +8,14 @@
 #include "collections/moneyposting.h"
 #include "collections/movements.h"
 #include "collections/notes.h"
+#include "collections/receipt.h"
 #include "collections/statement.h"
 #include "collections/transfers.h"
 #include "data/session.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
 #include "kit/db/sqlquery.h"
+#include "kit/report/resolver.h"
 #include "kit/text/money.h"
 #include "support/testdb.h"
 
@@ -653,6 +655,28 @@ private slots:
         conn().exec(QStringLiteral("UPDATE hesapkart SET BAKIYE = 0"));   // rows written by hand above
         cashbank::Postings p(conn());
         p.recomputeAccounts({QStringLiteral("A1"), QStringLiteral("A2")});
+    }
+
+    // The collection receipt follows TAHSILAT_YOL, the payment receipt
+    // RAPORYOL with "kasatediye.fr3" straight after it.
+    void receiptTemplates_data()
+    {
+        QTest::addColumn<Direction>("direction");
+        QTest::addColumn<QString>("tahsilatYol");
+        QTest::addColumn<QString>("raporYol");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("collection, a folder") << Direction::Collection << "Rapor" << "" << "tahsilat.fr3";
+        QTest::newRow("collection, a file") << Direction::Collection << "C:\\Arvelon5\\Rapor\\makbuz.fr3" << "Rapor" << "makbuz.fr3";
+        QTest::newRow("payment") << Direction::Payment << "C:\\x\\makbuz.fr3" << "Rapor" << "kasatediye.fr3";
+        QTest::newRow("payment, folder with its separator") << Direction::Payment << "" << "C:\\Arvelon5\\Rapor\\" << "kasatediye.fr3";
+    }
+    void receiptTemplates()
+    {
+        QFETCH(Direction, direction);
+        QFETCH(QString, tahsilatYol);
+        QFETCH(QString, raporYol);
+        QFETCH(QString, file);
+        QCOMPARE(receiptTemplate(direction, tahsilatYol, raporYol), kit::report::reportsBase() + u'/' + file);
     }
 
     void carryOverText()
