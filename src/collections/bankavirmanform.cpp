@@ -1,14 +1,12 @@
 #include "collections/bankavirmanform.h"
 
 #include "cashbank/cardpicker.h"
-#include "cashbank/postings.h"
 #include "collections/collectionwidgets.h"
 #include "collections/transfers.h"
 #include "data/datamodule1.h"
 #include "kit/db/dataset.h"
 #include "kit/text/dates.h"
 #include "kit/ui/buttonedit.h"
-#include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
 
 #include <QComboBox>
@@ -18,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimeEdit>
-#include <QVBoxLayout>
 
 #include <functional>
 
@@ -41,24 +38,6 @@ public:
     }
 };
 
-kit::ButtonEdit *cardEdit(QWidget *parent, const char *name)
-{
-    auto *e = new kit::ButtonEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->addButton(QStringLiteral("..."));
-    e->lineEdit()->setReadOnly(true);
-    return e;
-}
-
-QLineEdit *readOnlyEdit(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 QString sideCaption(bool source, bool bank)
 {
     return (source ? QStringLiteral("Kaynak ") : QStringLiteral("Hedef "))
@@ -76,10 +55,6 @@ Tbankavirmanfrm::Tbankavirmanfrm(QWidget *parent) : kit::Form(parent)
 
     cxDateEdit1 = dateEdit(this, "cxDateEdit1");
     cxTimeEdit1 = timeEdit(this, "cxTimeEdit1");
-    auto *when = new QHBoxLayout;
-    when->addWidget(cxDateEdit1);
-    when->addWidget(cxTimeEdit1);
-    when->addStretch();
     cxTextEdit4 = new QLineEdit(this);
     cxTextEdit4->setObjectName(QStringLiteral("cxTextEdit4"));
     cxTextEdit4->setMaxLength(25);
@@ -92,9 +67,9 @@ Tbankavirmanfrm::Tbankavirmanfrm(QWidget *parent) : kit::Form(parent)
     sourceLabel->setObjectName(QStringLiteral("sourceLabel"));
     targetLabel = new QLabel(QStringLiteral("Hedef Banka :"), this);
     targetLabel->setObjectName(QStringLiteral("targetLabel"));
-    cxButtonEdit1 = cardEdit(this, "cxButtonEdit1");
+    cxButtonEdit1 = pickEdit(this, "cxButtonEdit1");
     cxTextEdit1 = readOnlyEdit(this, "cxTextEdit1");
-    cxButtonEdit2 = cardEdit(this, "cxButtonEdit2");
+    cxButtonEdit2 = pickEdit(this, "cxButtonEdit2");
     cxTextEdit2 = readOnlyEdit(this, "cxTextEdit2");
     cxCurrencyEdit1 = new AmountEdit(this, "cxCurrencyEdit1", QStringLiteral("İşlem Tutarı"));
     cxTextEdit3 = new QLineEdit(this);
@@ -102,7 +77,7 @@ Tbankavirmanfrm::Tbankavirmanfrm(QWidget *parent) : kit::Form(parent)
     cxTextEdit3->setMaxLength(255);
 
     auto *fields = new QFormLayout;
-    fields->addRow(QStringLiteral("İşlem Tarihi :"), when);
+    fields->addRow(QStringLiteral("İşlem Tarihi :"), dateTimeRow(cxDateEdit1, cxTimeEdit1));
     fields->addRow(QStringLiteral("Dekont :"), cxTextEdit4);
     fields->addRow(QStringLiteral("Virman Türü :"), cxComboBox1);
     fields->addRow(sourceLabel, cxButtonEdit1);
@@ -112,19 +87,14 @@ Tbankavirmanfrm::Tbankavirmanfrm(QWidget *parent) : kit::Form(parent)
     fields->addRow(QStringLiteral("İşlem Tutarı :"), cxCurrencyEdit1);
     fields->addRow(QStringLiteral("Açıklama :"), cxTextEdit3);
 
-    cxButton1 = kit::formButton(this, "cxButton1", QStringLiteral("Kaydet"));
-    cxButton2 = kit::formButton(this, "cxButton2", QStringLiteral("Vazgeç"));
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(kit::headingLabel(this, "Label1", QStringLiteral("VİRMAN İŞLEMLERİ"), 1.4));
-    lay->addLayout(fields);
-    lay->addStretch();
-    lay->addLayout(kit::buttonRow({cxButton1}, cxButton2));
+    const FormFoot foot = frameForm(this, QStringLiteral("VİRMAN İŞLEMLERİ"), fields);
+    cxButton1 = foot.save;
+    cxButton2 = foot.cancel;
     resize(520, 400);
 
     kinds->closedUp = [this] { virmanturu(); };
     connect(cxComboBox1, &QComboBox::currentIndexChanged, this, &Tbankavirmanfrm::virmanturu);
     connect(cxButton1, &QPushButton::clicked, this, &Tbankavirmanfrm::cxButton1Click);
-    connect(cxButton2, &QPushButton::clicked, this, &QDialog::close);
     connect(cxButtonEdit1, &kit::ButtonEdit::buttonClicked, this, &Tbankavirmanfrm::cxButtonEdit1PropertiesButtonClick);
     connect(cxButtonEdit2, &kit::ButtonEdit::buttonClicked, this, &Tbankavirmanfrm::cxButtonEdit2PropertiesButtonClick);
 }
@@ -206,26 +176,12 @@ void Tbankavirmanfrm::cxButton1Click()
     t.amount = cxCurrencyEdit1->value();
     t.note = cxTextEdit3->text();
     if (const std::optional<TransferProblem> problem = transferProblem(t)) {
-        Msg::notice(problem->message);
-        QWidget *focus[] = {cxDateEdit1, cxButtonEdit1->lineEdit(), cxButtonEdit2->lineEdit(), cxCurrencyEdit1, cxComboBox1};
-        focus[int(problem->focus)]->setFocus();
+        showTransferProblem(*problem, {cxDateEdit1, cxButtonEdit1->lineEdit(), cxButtonEdit2->lineEdit(), cxCurrencyEdit1, cxComboBox1});
         return;
     }
     std::optional<StoredTransfer> edited;
     if (kayitdurum == u"E") edited = StoredTransfer{ESKI_ISLEMNO, eski_virmansecim, ESKI_KHESAPNO, ESKI_HHESAPNO};
-    try {
-        virmanno = saveCashBankTransfer(DataModule1->baglanti1, t, edited);
-    } catch (const cashbank::PostingRefused &r) {
-        Msg::error(r.message());
-        return;
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
-    try {
-        TDataModule1::reopen(DataModule1->sqlliste);
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
+    if (!served([&] { virmanno = saveCashBankTransfer(DataModule1->baglanti1, t, edited); })) return;
+    reopenTransferLists(false);
     close();
 }

@@ -1,24 +1,20 @@
 #include "collections/carivirmanform.h"
 
 #include "accounts/hesapsecfrm.h"
-#include "cashbank/postings.h"
 #include "collections/collectionwidgets.h"
 #include "collections/transfers.h"
 #include "data/datamodule1.h"
 #include "kit/db/dataset.h"
 #include "kit/text/dates.h"
 #include "kit/ui/buttonedit.h"
-#include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimeEdit>
-#include <QVBoxLayout>
 
 using kit::Msg;
 using namespace collections;
@@ -26,24 +22,6 @@ using namespace collections;
 Tcarivirmanfrm *carivirmanfrm = nullptr;
 
 namespace {
-
-kit::ButtonEdit *codeEdit(QWidget *parent, const char *name)
-{
-    auto *e = new kit::ButtonEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->addButton(QStringLiteral("..."), QStringLiteral("Müşteri Listesi"));
-    e->lineEdit()->setReadOnly(true);
-    return e;
-}
-
-QLineEdit *readOnlyEdit(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
 
 // The balance under an account: its own panel, never typed into.
 QWidget *balancePanel(QWidget *parent, const char *panelName, const char *editName, AmountEdit *&edit)
@@ -69,19 +47,15 @@ Tcarivirmanfrm::Tcarivirmanfrm(QWidget *parent) : kit::Form(parent)
 
     cxDateEdit1 = dateEdit(this, "cxDateEdit1");
     cxTimeEdit1 = timeEdit(this, "cxTimeEdit1");
-    auto *when = new QHBoxLayout;
-    when->addWidget(cxDateEdit1);
-    when->addWidget(cxTimeEdit1);
-    when->addStretch();
     cxComboBox1 = new QComboBox(this);
     cxComboBox1->setObjectName(QStringLiteral("cxComboBox1"));
     cxComboBox1->addItems({accountTransferKindText(AccountTransferKind::Debit),
                            accountTransferKindText(AccountTransferKind::Credit)});
     cxComboBox1->setCurrentIndex(-1);
-    cxButtonEdit1 = codeEdit(this, "cxButtonEdit1");
+    cxButtonEdit1 = pickEdit(this, "cxButtonEdit1", QStringLiteral("Müşteri Listesi"));
     cxTextEdit1 = readOnlyEdit(this, "cxTextEdit1");
     k1 = balancePanel(this, "k1", "cxCurrencyEdit2", cxCurrencyEdit2);
-    cxButtonEdit2 = codeEdit(this, "cxButtonEdit2");
+    cxButtonEdit2 = pickEdit(this, "cxButtonEdit2", QStringLiteral("Müşteri Listesi"));
     cxTextEdit2 = readOnlyEdit(this, "cxTextEdit2");
     k2 = balancePanel(this, "k2", "cxCurrencyEdit3", cxCurrencyEdit3);
     cxCurrencyEdit1 = new AmountEdit(this, "cxCurrencyEdit1", QStringLiteral("İşlem Tutarı"));
@@ -90,7 +64,7 @@ Tcarivirmanfrm::Tcarivirmanfrm(QWidget *parent) : kit::Form(parent)
     cxTextEdit3->setMaxLength(255);
 
     auto *fields = new QFormLayout;
-    fields->addRow(QStringLiteral("İşlem Tarihi :"), when);
+    fields->addRow(QStringLiteral("İşlem Tarihi :"), dateTimeRow(cxDateEdit1, cxTimeEdit1));
     fields->addRow(QStringLiteral("İşlem Türü :"), cxComboBox1);
     fields->addRow(QStringLiteral("Kaynak Hesap :"), cxButtonEdit1);
     fields->addRow(QString(), cxTextEdit1);
@@ -101,17 +75,12 @@ Tcarivirmanfrm::Tcarivirmanfrm(QWidget *parent) : kit::Form(parent)
     fields->addRow(QStringLiteral("İşlem Tutarı :"), cxCurrencyEdit1);
     fields->addRow(QStringLiteral("Açıklama :"), cxTextEdit3);
 
-    cxButton1 = kit::formButton(this, "cxButton1", QStringLiteral("Kaydet"));
-    cxButton2 = kit::formButton(this, "cxButton2", QStringLiteral("Vazgeç"));
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(kit::headingLabel(this, "Label1", QStringLiteral("CARİ VİRMAN İŞLEMLERİ"), 1.4));
-    lay->addLayout(fields);
-    lay->addStretch();
-    lay->addLayout(kit::buttonRow({cxButton1}, cxButton2));
+    const FormFoot foot = frameForm(this, QStringLiteral("CARİ VİRMAN İŞLEMLERİ"), fields);
+    cxButton1 = foot.save;
+    cxButton2 = foot.cancel;
     resize(520, 460);
 
     connect(cxButton1, &QPushButton::clicked, this, &Tcarivirmanfrm::cxButton1Click);
-    connect(cxButton2, &QPushButton::clicked, this, &QDialog::close);
     connect(cxButtonEdit1, &kit::ButtonEdit::buttonClicked, this, &Tcarivirmanfrm::cxButtonEdit1PropertiesButtonClick);
     connect(cxButtonEdit2, &kit::ButtonEdit::buttonClicked, this, &Tcarivirmanfrm::cxButtonEdit2PropertiesButtonClick);
 }
@@ -188,27 +157,12 @@ void Tcarivirmanfrm::cxButton1Click()
     t.host = host;
     t.ip = ip;
     if (const std::optional<TransferProblem> problem = transferProblem(t)) {
-        Msg::notice(problem->message);
-        QWidget *focus[] = {cxDateEdit1, cxButtonEdit1->lineEdit(), cxButtonEdit2->lineEdit(), cxCurrencyEdit1, cxComboBox1};
-        focus[int(problem->focus)]->setFocus();
+        showTransferProblem(*problem, {cxDateEdit1, cxButtonEdit1->lineEdit(), cxButtonEdit2->lineEdit(), cxCurrencyEdit1, cxComboBox1});
         return;
     }
     std::optional<StoredTransfer> edited;
     if (kayitdurum == u"E") edited = StoredTransfer{ESKI_ISLEMNO, 0, ESKI_KHESAPNO, ESKI_HHESAPNO};
-    try {
-        virmanno = saveAccountTransfer(DataModule1->baglanti1, t, edited);
-    } catch (const cashbank::PostingRefused &r) {
-        Msg::error(r.message());
-        return;
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
-    try {
-        TDataModule1::reopen(DataModule1->sqlliste);
-        if (DataModule1->sqlhesap->isActive()) DataModule1->sqlhesap->refresh();
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
+    if (!served([&] { virmanno = saveAccountTransfer(DataModule1->baglanti1, t, edited); })) return;
+    reopenTransferLists(true);
     close();
 }

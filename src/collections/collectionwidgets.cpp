@@ -1,6 +1,6 @@
 #include "collections/collectionwidgets.h"
 
-#include "cashbank/postings.h"
+#include "collections/transfers.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/db/dataset.h"
@@ -8,9 +8,16 @@
 #include "kit/text/format.h"
 #include "kit/text/numbers.h"
 #include "kit/text/turkish.h"
+#include "kit/ui/buttonedit.h"
+#include "kit/ui/form.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
 
 #include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -57,6 +64,62 @@ void AmountEdit::readTyped()
     const QString refusal = kit::numberRefusal(n, m_caption, text(), AmountLimits);
     showValue();
     kit::Msg::warn(refusal);
+}
+
+FormFoot frameForm(kit::Form *form, const QString &heading, QLayout *fields)
+{
+    FormFoot foot{kit::formButton(form, "cxButton1", QStringLiteral("Kaydet")),
+                  kit::formButton(form, "cxButton2", QStringLiteral("Vazgeç"))};
+    auto *lay = new QVBoxLayout(form);
+    lay->addWidget(kit::headingLabel(form, "Label1", heading, 1.4));
+    lay->addLayout(fields);
+    lay->addStretch();
+    lay->addLayout(kit::buttonRow({foot.save}, foot.cancel));
+    QObject::connect(foot.cancel, &QPushButton::clicked, form, &QDialog::close);
+    return foot;
+}
+
+void showTransferProblem(const TransferProblem &problem, std::initializer_list<QWidget *> fields)
+{
+    kit::Msg::notice(problem.message);
+    if (QWidget *w = fields.begin()[int(problem.focus)]) w->setFocus();
+}
+
+void reopenTransferLists(bool accounts)
+{
+    try {
+        TDataModule1::reopen(DataModule1->sqlliste);
+        if (accounts && DataModule1->sqlhesap->isActive()) DataModule1->sqlhesap->refresh();
+    } catch (const std::exception &e) {
+        kit::Msg::dbError(e);
+    }
+}
+
+QLineEdit *readOnlyEdit(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+kit::ButtonEdit *pickEdit(QWidget *parent, const char *name, const QString &hint)
+{
+    auto *e = new kit::ButtonEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->addButton(QStringLiteral("..."), hint);
+    e->lineEdit()->setReadOnly(true);
+    return e;
+}
+
+QHBoxLayout *dateTimeRow(QDateEdit *date, QTimeEdit *time)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(date);
+    row->addWidget(time);
+    row->addStretch();
+    return row;
 }
 
 QDateEdit *dateEdit(QWidget *parent, const char *name)

@@ -2,18 +2,25 @@
 // Editors the collection forms share: an amount typed and read through the
 // one number parser, blank-able date and time editors, the cash-box and
 // bank pick lists and the staff list.
+#include "cashbank/postings.h"
 #include "kit/text/money.h"
+#include "kit/ui/msg.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QString>
 
 class QDateEdit;
+class QHBoxLayout;
+class QLayout;
+class QPushButton;
 class QTimeEdit;
 class QWidget;
 
 namespace kit {
+class ButtonEdit;
 class Dataset;
+class Form;
 }
 
 namespace collections {
@@ -41,11 +48,50 @@ private:
     kit::Money m_value;
 };
 
+// Runs a service call of a form's save: a refusal or a database error is
+// shown and the call reports false (nothing was written).
+template <class Call>
+bool served(Call &&call)
+{
+    try {
+        call();
+        return true;
+    } catch (const cashbank::PostingRefused &r) {
+        kit::Msg::error(r.message());
+    } catch (const std::exception &e) {
+        kit::Msg::dbError(e);
+    }
+    return false;
+}
+
+// The small forms' frame: the heading over the fields, and at the foot
+// "Kaydet" (cxButton1) and "Vazgeç" (cxButton2, which closes the form).
+struct FormFoot {
+    QPushButton *save, *cancel;
+};
+FormFoot frameForm(kit::Form *form, const QString &heading, QLayout *fields);
+
+// The transfer forms' refusal: the plain message, then the cursor on the
+// field (`fields` in the order of collections::TransferField).
+struct TransferProblem;
+void showTransferProblem(const TransferProblem &problem, std::initializer_list<QWidget *> fields);
+// After a transfer was saved: the transfer list's rows read again with the
+// statement they hold and, for a transfer between accounts, the main
+// window's account list.
+void reopenTransferLists(bool accounts);
+
+// A read-only text the user cannot tab into (a name beside its code).
+QLineEdit *readOnlyEdit(QWidget *parent, const char *name);
+// A read-only code with a "..." button that opens a picker.
+kit::ButtonEdit *pickEdit(QWidget *parent, const char *name, const QString &hint = {});
+
 // A date whose least value stands for "no date" and shows blank.
 QDateEdit *dateEdit(QWidget *parent, const char *name);
 QDate dateOf(const QDateEdit *e);   // invalid when blank
 // Hours and minutes.
 QTimeEdit *timeEdit(QWidget *parent, const char *name);
+// The date with the time beside it.
+QHBoxLayout *dateTimeRow(QDateEdit *date, QTimeEdit *time);
 
 // A pick list of card numbers with their names beside them, typed or
 // chosen; `numberField` and `nameField` of the rows of `cards`.

@@ -1,22 +1,18 @@
 #include "collections/devirbakiyeform.h"
 
-#include "cashbank/postings.h"
 #include "collections/collectionwidgets.h"
 #include "collections/movements.h"
 #include "collections/notes.h"
 #include "data/datamodule1.h"
-#include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
 #include "shell/kayitform.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimeEdit>
-#include <QVBoxLayout>
 
 using kit::Msg;
 
@@ -31,10 +27,6 @@ Tdevirbakiyefrm::Tdevirbakiyefrm(QWidget *parent) : kit::Form(parent)
 
     cxDateEdit1 = collections::dateEdit(this, "cxDateEdit1");
     cxTimeEdit1 = collections::timeEdit(this, "cxTimeEdit1");
-    auto *when = new QHBoxLayout;
-    when->addWidget(cxDateEdit1);
-    when->addWidget(cxTimeEdit1);
-    when->addStretch();
     cxComboBox1 = new QComboBox(this);
     cxComboBox1->setObjectName(QStringLiteral("cxComboBox1"));
     cxComboBox1->addItems(collections::noteKinds());
@@ -44,24 +36,19 @@ Tdevirbakiyefrm::Tdevirbakiyefrm(QWidget *parent) : kit::Form(parent)
     cxTextEdit4->setMaxLength(255);
     cxCurrencyEdit1 = new collections::AmountEdit(this, "cxCurrencyEdit1", QStringLiteral("Tutar"));
     auto *fields = new QFormLayout;
-    fields->addRow(QStringLiteral("Tarih :"), when);
+    fields->addRow(QStringLiteral("Tarih :"), collections::dateTimeRow(cxDateEdit1, cxTimeEdit1));
     fields->addRow(QStringLiteral("İşlem :"), cxComboBox1);
     fields->addRow(QStringLiteral("İşlemi Yapan :"), cxLookupComboBox4);
     fields->addRow(QStringLiteral("Açıklama :"), cxTextEdit4);
     fields->addRow(QStringLiteral("Tutar :"), cxCurrencyEdit1);
 
-    cxButton1 = kit::formButton(this, "cxButton1", QStringLiteral("Kaydet"));
-    cxButton2 = kit::formButton(this, "cxButton2", QStringLiteral("Vazgeç"));
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(kit::headingLabel(this, "Label1", QStringLiteral("DEKONT"), 1.5));
-    lay->addLayout(fields);
-    lay->addStretch();
-    lay->addLayout(kit::buttonRow({cxButton1}, cxButton2));
+    const collections::FormFoot foot = collections::frameForm(this, QStringLiteral("DEKONT"), fields);
+    cxButton1 = foot.save;
+    cxButton2 = foot.cancel;
     resize(460, 300);
 
     bindKey(Qt::Key_F2, cxButton1);
     connect(cxButton1, &QPushButton::clicked, this, &Tdevirbakiyefrm::cxButton1Click);
-    connect(cxButton2, &QPushButton::clicked, this, &QDialog::close);
 }
 
 Tdevirbakiyefrm::~Tdevirbakiyefrm()
@@ -102,15 +89,10 @@ void Tdevirbakiyefrm::cxButton1Click()
     n.user = KULLANICI_ADI;
     n.host = HOST;
     n.ip = IP;
-    try {
-        HARICIREFNO = collections::saveNote(DataModule1->baglanti1, n, kayitdurum == u"Eski" ? editedSn : 0);
-    } catch (const cashbank::PostingRefused &r) {
-        Msg::error(r.message());
+    if (!collections::served([&] {
+            HARICIREFNO = collections::saveNote(DataModule1->baglanti1, n, kayitdurum == u"Eski" ? editedSn : 0);
+        }))
         return;
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
     collections::copyAccountTotals(HESAP_KODU);
     Tkayitfrm::showNotice();
     collections::refreshCardMovements();

@@ -43,15 +43,6 @@ QLabel *valueLabel(QWidget *parent, const char *name)
     return l;
 }
 
-QLineEdit *nameEdit(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 QWidget *panel(QWidget *parent, const char *name)
 {
     auto *w = new QWidget(parent);
@@ -84,22 +75,15 @@ MoneyForm::MoneyForm(Direction direction, QWidget *parent) : kit::Form(parent), 
     // ---- the posting
     cxDateEdit1 = dateEdit(this, "cxDateEdit1");
     cxTimeEdit1 = timeEdit(this, "cxTimeEdit1");
-    auto *when = new QHBoxLayout;
-    when->addWidget(cxDateEdit1);
-    when->addWidget(cxTimeEdit1);
-    when->addStretch();
-    cxButtonEdit1 = new kit::ButtonEdit(this);
-    cxButtonEdit1->setObjectName(QStringLiteral("cxButtonEdit1"));
-    cxButtonEdit1->addButton(QStringLiteral("..."), QStringLiteral("Müşteri Listesi"));
-    cxButtonEdit1->lineEdit()->setReadOnly(true);
-    cxTextEdit2 = nameEdit(this, "cxTextEdit2");
+    cxButtonEdit1 = pickEdit(this, "cxButtonEdit1", QStringLiteral("Müşteri Listesi"));
+    cxTextEdit2 = readOnlyEdit(this, "cxTextEdit2");
     cxLookupComboBox1 = staffCombo(this, "cxLookupComboBox1");
     cxMemo1 = new QPlainTextEdit(this);
     cxMemo1->setObjectName(QStringLiteral("cxMemo1"));
     cxMemo1->setTabChangesFocus(true);
     cxMemo1->setFixedHeight(48);
     auto *fields = new QFormLayout;
-    fields->addRow(QStringLiteral("Tarih :"), when);
+    fields->addRow(QStringLiteral("Tarih :"), dateTimeRow(cxDateEdit1, cxTimeEdit1));
     fields->addRow(QStringLiteral("Müşteri Kodu :"), cxButtonEdit1);
     fields->addRow(QStringLiteral("Müşteri Adı :"), cxTextEdit2);
     fields->addRow(QStringLiteral("Personel :"), cxLookupComboBox1);
@@ -130,7 +114,7 @@ MoneyForm::MoneyForm(Direction direction, QWidget *parent) : kit::Form(parent), 
     // ---- cash, bank and total panels
     kasapanel = panel(this, "kasapanel");
     cxLookupComboBox3 = new CardCombo(kasapanel, "cxLookupComboBox3");
-    cxTextEdit1 = nameEdit(kasapanel, "cxTextEdit1");
+    cxTextEdit1 = readOnlyEdit(kasapanel, "cxTextEdit1");
     cxCurrencyEdit2 = new AmountEdit(kasapanel, "cxCurrencyEdit2", QStringLiteral("Tutar"));
     cxCheckBox1 = new QCheckBox(QStringLiteral("Kasaya Aktar"), kasapanel);
     cxCheckBox1->setObjectName(QStringLiteral("cxCheckBox1"));
@@ -142,7 +126,7 @@ MoneyForm::MoneyForm(Direction direction, QWidget *parent) : kit::Form(parent), 
 
     bankapanel = panel(this, "bankapanel");
     cxLookupComboBox2 = new CardCombo(bankapanel, "cxLookupComboBox2");
-    cxTextEdit6 = nameEdit(bankapanel, "cxTextEdit6");
+    cxTextEdit6 = readOnlyEdit(bankapanel, "cxTextEdit6");
     cxCurrencyEdit3 = new AmountEdit(bankapanel, "cxCurrencyEdit3", QStringLiteral("Tutar"));
     cxCheckBox2 = new QCheckBox(QStringLiteral("Bankaya Aktar"), bankapanel);
     cxCheckBox2->setObjectName(QStringLiteral("cxCheckBox2"));
@@ -437,15 +421,7 @@ void MoneyForm::RzBitBtn2Click()
         focusOn(problem->focus);
         return;
     }
-    try {
-        m_number = saveMoneyPosting(db(), p, editedSn);
-    } catch (const cashbank::PostingRefused &r) {
-        Msg::error(r.message());
-        return;
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
+    if (!served([&] { m_number = saveMoneyPosting(db(), p, editedSn); })) return;
     // Saved: whatever follows (the refresh, the receipt) cannot post it again.
     afterSave();
     close();
