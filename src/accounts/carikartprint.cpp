@@ -129,16 +129,15 @@ std::optional<QString> customerMail()
 
 void TCariKart_Frm::RzToolButton5Click()
 {
-    const std::optional<QString> mail = customerMail();
-    if (!mail) return;
-    const QString to = *mail;
+    const std::optional<QString> to = customerMail();
+    if (!to) return;
     try {
         loadServiceForm(ServiceForm::Job);
         const QString number = DataModule2->hafizaservis->isEmpty()
                                    ? QString()
                                    : DataModule2->hafizaservis->fieldByName(QStringLiteral("SERVISNO")).asString();
         // Named after the job; an earlier copy is replaced without asking.
-        mailReport(*DataModule2->raporservis, number, to, QStringLiteral("Servis Formu"), QStringLiteral("Servis Bilgisi"),
+        mailReport(*DataModule2->raporservis, number, *to, QStringLiteral("Servis Formu"), QStringLiteral("Servis Bilgisi"),
                    QStringLiteral("Servis Bilgileriniz Ektedir."));
     } catch (const std::exception &e) {
         qWarning("job form not mailed: %s", e.what());
