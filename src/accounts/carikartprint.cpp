@@ -1,6 +1,7 @@
-// The customer card's printed forms: the job form and the acceptance form,
-// and the job form mailed to the customer as a picture. All three go through
-// DataModule2's report component raporservis, loaded from its template each time.
+// The customer card's printed forms: the job form and the acceptance form
+// (DataModule2's raporservis), the account statement (ektre) and the list of
+// earlier jobs (the card's gelisrapor), each loaded from its template each
+// time; the job form and the statement are also mailed as JPEG pictures.
 #include "accounts/cardbuffers.h"
 #include "accounts/carikartform.h"
 
