@@ -5,9 +5,10 @@
 #   scripts/bench.sh cashbank     1,000,000 cash and bank rows over 20 cards, one box with 200,000
 #   scripts/bench.sh sales        the sales invoice editor on the stock kind's database
 #   scripts/bench.sh accounts     the mainwindow database, one account given 5,000 movements
+#   scripts/bench.sh cheques      50,000 cheques and 50,000 notes, one account with 5,000 cheques
 #   scripts/bench.sh collections  a small database given an account with 5,000 movements and 50,000 transfers
 # Further arguments go to the benchmark program (--benchmark_filter=grid/ runs the grid cases).
-# mainwindow, stock and collections print their own table (case, rows, program, bare, ratio, peak memory; see
+# mainwindow, stock, cheques and collections print their own table (case, rows, program, bare, ratio, peak memory; see
 # bench/benchsupport.h). For the others the statements each benchmark lists (--print-client-sql)
 # are timed here by the server's statement profile, five runs in one mariadb session, and set
 # beside the program's median.
@@ -18,7 +19,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-kind=${1:?mainwindow|stock|cashbank|sales|accounts|collections}
+kind=${1:?mainwindow|stock|cashbank|sales|accounts|cheques|collections}
 shift
 dbkind=$kind
 case "$kind" in
@@ -26,8 +27,9 @@ case "$kind" in
   accounts) seed=(--customers 50000 --jobs 200000 --stock 20000 --movements 600000); dbkind=mainwindow ;;
   stock|sales) seed=(--customers 5000 --jobs 20000 --stock 100000 --movements 1000000); dbkind=stock ;;
   cashbank) seed=(--customers 2000 --jobs 2000 --stock 1000 --movements 10000 --cash 1000000) ;;
+  cheques) seed=(--customers 5000 --jobs 5000 --stock 1000 --movements 10000 --papers 50000) ;;
   collections) seed=(--customers 2000 --jobs 2000 --stock 1000 --movements 10000) ;;
-  *) echo "usage: $0 mainwindow|stock|cashbank|sales|accounts|collections" >&2; exit 2 ;;
+  *) echo "usage: $0 mainwindow|stock|cashbank|sales|accounts|cheques|collections" >&2; exit 2 ;;
 esac
 targets=(bench_seed "bench_$kind")
 [ "$kind" = mainwindow ] && targets+=(bench_report)
@@ -73,7 +75,7 @@ case "$kind" in
     echo
     ./build-bench/bench_report
     exit 0 ;;
-  stock|collections)
+  stock|cheques|collections)
     ./build-bench/"bench_$kind" "$@"
     exit 0 ;;
 esac
