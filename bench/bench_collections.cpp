@@ -189,10 +189,7 @@ std::vector<Case> cases()
 int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static const QtMessageHandler qtDefault = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
-            if (!text.startsWith(QLatin1String("This plugin does not support"))) qtDefault(type, context, text);
-        });
+    benchsupport::hideOffscreenNotices();
     QApplication app(argc, argv);
     QTemporaryDir home;
     qputenv("ARVELON_HOME", home.path().toUtf8());
