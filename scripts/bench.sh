@@ -3,7 +3,7 @@
 #   scripts/bench.sh mainwindow   50,000 customers, 200,000 service jobs (and the customer list print)
 #   scripts/bench.sh stock        100,000 stock cards, 1,000,000 stock movements
 #   scripts/bench.sh cashbank     1,000,000 cash and bank rows over 20 cards, one box with 200,000
-#   scripts/bench.sh sales        the sales invoice editor on the stock kind's database
+#   scripts/bench.sh sales        the sales invoice editor, and an invoice's save and cancel, on the stock kind's database
 #   scripts/bench.sh accounts     the mainwindow database, one account given 5,000 movements
 #   scripts/bench.sh cheques      50,000 cheques and 50,000 notes, one account with 5,000 cheques
 #   scripts/bench.sh collections  a small database given an account with 5,000 movements and 50,000 transfers
