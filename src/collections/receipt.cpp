@@ -1,10 +1,7 @@
 #include "collections/receipt.h"
 
 #include "accounts/servicejob.h"
-#if __has_include("data/sayioku.h")
 #include "data/sayioku.h"
-#define HAVE_SAYIOKU 1
-#endif
 #include "kit/report/report.h"
 #include "kit/report/resolver.h"
 
@@ -18,15 +15,6 @@ const std::pair<const char *, const char *> Objects[] = {
     {"Memo33", "makbuzNo"},        {"Memo27", "makbuzAciklama"}, {"Memo28", "makbuzTutar"},
     {"Memo34", "makbuzTutarIsaretli"}, {"Memo23", "makbuzYazi"},
 };
-
-QString amountInWords(const kit::Money &m)
-{
-#ifdef HAVE_SAYIOKU
-    return sayioku::TutarYazi(sayioku::Upper, m);
-#else
-    return m.isZero() ? QString() : QString();
-#endif
-}
 
 QString hashed(const QString &text) { return QLatin1Char('#') + text + QLatin1Char('#'); }
 
@@ -60,7 +48,7 @@ void loadReceipt(kit::report::Report &report, const QString &templatePath, const
     report.loadFromFile(templatePath, kit::report::Report::MissingFile::Throw);
     report.setScriptLines(receiptScript());
     const QString values[] = {v.accountCode, v.accountName, v.date, v.number, v.note, v.totalShown,
-                              hashed(v.totalShown), hashed(amountInWords(v.total))};
+                              hashed(v.totalShown), hashed(sayioku::TutarYazi(sayioku::Upper, v.total))};
     int i = 0;
     for (const auto &[object, variable] : Objects) report.setVariableValue(QLatin1String(variable), values[i++]);
 }

@@ -24,6 +24,7 @@
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "data/rights.h"
+#include "data/sayioku.h"
 #include "data/session.h"
 #include "kit/db/sqlquery.h"
 #include "kit/report/previewwindow.h"
@@ -270,6 +271,10 @@ private slots:
         for (const char *t : {"TAHSİLAT MAKBUZU", "Güneş Oto Servis", "A1", "Ayşe Yılmaz", "THS", "Ali'nin\nborcu",
                               "1.250,50 TL", "#1.250,50 TL#", "ALACAK olarak kaydedilmiştir."})
             QVERIFY2(all.contains(QString::fromUtf8(t)), t);
+        // The total in words, upper case, between "#" signs.
+        const QString words = sayioku::TutarYazi(sayioku::Upper, M("1250.50"));
+        QVERIFY(words.contains(QStringLiteral("  TL")) && words.contains(QStringLiteral("  KR")));
+        QVERIFY2(texts.contains(u'#' + words + u'#'), qPrintable(all));
         QCOMPARE(count(QStringLiteral("hesaphareket")), 1);
     }
 
