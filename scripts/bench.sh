@@ -9,8 +9,9 @@
 #   scripts/bench.sh retail       50,000 retail sales (250,000 lines), one customer with 5,000 movements
 #   scripts/bench.sh cheques      50,000 cheques and 50,000 notes, one account with 5,000 cheques
 #   scripts/bench.sh staff        500 employees, 50,000 staff ledger rows, 200,000 service jobs
+#   scripts/bench.sh collections  a small database given an account with 5,000 movements and 50,000 transfers
 # Further arguments go to the benchmark program (--benchmark_filter=grid/ runs the grid cases).
-# mainwindow, stock, retail, cheques and staff print their own table (case, rows, program, bare, ratio, peak memory; see
+# mainwindow, stock, retail, cheques, staff and collections print their own table (case, rows, program, bare, ratio, peak memory; see
 # bench/benchsupport.h). For the others the statements each benchmark lists (--print-client-sql)
 # are timed here by the server's statement profile, five runs in one mariadb session, and set
 # beside the program's median.
@@ -21,7 +22,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-kind=${1:?mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff}
+kind=${1:?mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff|collections}
 shift
 dbkind=$kind
 case "$kind" in
@@ -32,7 +33,8 @@ case "$kind" in
   retail) seed=(--customers 5000 --jobs 20000 --stock 20000 --movements 200000 --retail 50000) ;;
   cheques) seed=(--customers 5000 --jobs 5000 --stock 1000 --movements 10000 --papers 50000) ;;
   staff) seed=(--customers 20000 --jobs 200000 --stock 5000 --movements 600000 --staff 500 --staff-rows 50000) ;;
-  *) echo "usage: $0 mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff" >&2; exit 2 ;;
+  collections) seed=(--customers 2000 --jobs 2000 --stock 1000 --movements 10000) ;;
+  *) echo "usage: $0 mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff|collections" >&2; exit 2 ;;
 esac
 targets=(bench_seed "bench_$kind")
 [ "$kind" = mainwindow ] && targets+=(bench_report)
@@ -78,7 +80,7 @@ case "$kind" in
     echo
     ./build-bench/bench_report
     exit 0 ;;
-  stock|retail|cheques|staff)
+  stock|retail|cheques|staff|collections)
     ./build-bench/"bench_$kind" "$@"
     exit 0 ;;
 esac

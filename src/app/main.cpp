@@ -3,6 +3,7 @@
 #include "accounts/accountopeners.h"
 #include "cashbank/cashbankopeners.h"
 #include "cheques/chequeopeners.h"
+#include "collections/collectionopeners.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/ui/application.h"
@@ -49,6 +50,7 @@ int main(int argc, char **argv)
     registerCashBankOpeners();
     registerChequeOpeners();
     registerStaffOpeners();
+    registerCollectionOpeners();
     mainWindow->refreshMenuItems();
 
     login->show();
