@@ -3,7 +3,6 @@
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/sqlquery.h"
-#include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
@@ -13,10 +12,12 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -37,6 +38,8 @@ constexpr int HtmlCode = 30;
 constexpr int XmlCode = 31;
 
 const QString MoneyFormat = QStringLiteral(",0.00;-,0.00");
+// What a blank date editor holds.
+const QDate BlankDate(1899, 12, 30);
 
 const std::pair<const char *, const char *> GridColumns[] = {
     {"TURU", "Türü"},           {"FATURANO", "Fatura No"},     {"FATURATARIH", "Tarih"},
@@ -205,12 +208,20 @@ void Tmavufaturalistefrm::buildLayout()
 
     datePanel = new QWidget(criteria);
     datePanel->setObjectName(QStringLiteral("RzPanel2"));
-    cxDateEdit1 = new kit::DbDateEdit(datePanel);
-    cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
-    cxDateEdit2 = new kit::DbDateEdit(datePanel);
-    cxDateEdit2->setObjectName(QStringLiteral("cxDateEdit2"));
-    cxDateEdit1->clearDate();
-    cxDateEdit2->clearDate();
+    const auto dateEdit = [](QWidget *parent, const char *name) {
+        auto *e = new QDateEdit(parent);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
+        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        e->setCalendarPopup(true);
+        e->setMinimumDate(BlankDate);
+        e->setSpecialValueText(QStringLiteral(" "));
+        e->setDate(BlankDate);
+        e->setMinimumWidth(110);
+        return e;
+    };
+    cxDateEdit1 = dateEdit(datePanel, "cxDateEdit1");
+    cxDateEdit2 = dateEdit(datePanel, "cxDateEdit2");
     const auto tool = [this](QWidget *parent, const char *name, const QString &text, const QString &hint = {}) {
         auto *b = new QToolButton(parent);
         b->setObjectName(QString::fromLatin1(name));
@@ -317,6 +328,8 @@ Match Tmavufaturalistefrm::match() const
     return Match::Begins;
 }
 
+QDate Tmavufaturalistefrm::dateOf(const QDateEdit *e) { return e->date() == BlankDate ? QDate() : e->date(); }
+
 void Tmavufaturalistefrm::turkoyuluk()
 {
     for (QRadioButton *b : {RzRadioButton1, RzRadioButton2, RzRadioButton3, RzRadioButton4}) {
@@ -373,7 +386,7 @@ void Tmavufaturalistefrm::cxButton1Click()
 
 void Tmavufaturalistefrm::RzToolButton4Click()
 {
-    run(dateQuery(kind(), cxDateEdit1->value(), cxDateEdit2->value()));
+    run(dateQuery(kind(), dateOf(cxDateEdit1), dateOf(cxDateEdit2)));
     imlec();
 }
 

@@ -6,6 +6,7 @@
 
 class QAction;
 class QComboBox;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -15,7 +16,6 @@ class QToolButton;
 class QWidget;
 
 namespace kit {
-class DbDateEdit;
 class Grid;
 class SqlQuery;
 }
@@ -43,7 +43,7 @@ public:
     QLineEdit *cxTextEdit1;     // the search text
     QPushButton *cxButton1;     // "  Bul  "
     QRadioButton *RzRadioButton5, *RzRadioButton6, *RzRadioButton7;   // ile başlayan, ile biten, içeren
-    kit::DbDateEdit *cxDateEdit1, *cxDateEdit2;
+    QDateEdit *cxDateEdit1, *cxDateEdit2;   // blank at first: that end of the range stays open
     QToolButton *RzToolButton4, *RzToolButton5;   // "Sorgula", "Sorguyu Temizle"
     QLabel *Label2;             // "N Fatura Bulundu"
     QToolButton *RzToolButton1, *RzToolButton2, *RzToolButton3;   // Excel, Html, Xml
@@ -55,6 +55,8 @@ public:
     invoicelist::Kind kind() const;
     invoicelist::Column column() const;
     invoicelist::Match match() const;
+    // A date editor's date; invalid while it is blank.
+    static QDate dateOf(const QDateEdit *e);
 
 public slots:
     void RzBitBtn1Click();      // reopen the current invoice
