@@ -76,6 +76,16 @@ InvoiceRow readInvoiceRow(kit::Connection &conn, const QString &number, const QS
     return q.next() ? recordRow(q) : InvoiceRow();
 }
 
+bool reopenFromAccount(kit::Connection &conn, const QString &number, const QString &kind, const QString &host,
+                       const QString &ip, QWidget *parent, std::function<void()> refresh)
+{
+    ReopenCaller caller;
+    caller.parent = parent;
+    caller.hideBillingButtons = true;
+    caller.afterClose = std::move(refresh);
+    return reopenInvoice(readInvoiceRow(conn, number, kind), host, ip, caller);
+}
+
 std::optional<ReopenKind> reopenKindOf(const QString &turu)
 {
     for (ReopenKind k : {ReopenKind::Sales, ReopenKind::Warranty, ReopenKind::ServicesBought, ReopenKind::Purchase})

@@ -56,6 +56,14 @@ InvoiceRow currentInvoiceRow(kit::Dataset &rows);
 // the invoice by its account row); empty when there is none.
 InvoiceRow readInvoiceRow(kit::Connection &conn, const QString &number, const QString &kind);
 
+// The customer card's "Düzenle" on an invoice row of its movements: the
+// invoice `number` of `kind` (the row's ISLEMNO and ISLEMTURU) reopened with
+// the card's differences (no "Servis Ara", no "Perakende Ekle"); `refresh`
+// re-reads the card's movements and totals when the editor closes. False
+// when no such invoice is stored or no editor takes its kind.
+bool reopenFromAccount(kit::Connection &conn, const QString &number, const QString &kind, const QString &host,
+                       const QString &ip, QWidget *parent, std::function<void()> refresh);
+
 // ---------------------------------------------------------------- filling the buffers
 
 // Which columns a kind takes from the stored rows.

@@ -318,6 +318,31 @@ private slots:
         });
     }
 
+    // From the customer card: the invoice found by its number and kind, the
+    // billing buttons hidden, the card refreshed when the editor closes.
+    void reopensFromTheCard()
+    {
+        listInvoice("SF020", "Satış Faturası", "2026-03-01", QStringLiteral("Yılmaz Otomotiv"));
+        int refreshed = 0;
+        const bool shown = testsupport::withModal(
+            [&] {
+                QVERIFY(sales::reopenFromAccount(db(), QStringLiteral("SF020"), QStringLiteral("Satış Faturası"), {}, {},
+                                                 nullptr, [&] { ++refreshed; }));
+            },
+            [](QWidget *w) {
+                auto *f = qobject_cast<Tmavusatisfaturafrm *>(w);
+                QVERIFY(f);
+                QVERIFY(f->RzBitBtn1->isHidden());
+                QVERIFY(f->RzBitBtn2->isHidden());
+                SalesFixture::closeForm(f);
+            });
+        QVERIFY(shown);
+        QCoreApplication::processEvents();
+        QCOMPARE(refreshed, 1);
+        QVERIFY(!sales::reopenFromAccount(db(), QStringLiteral("SF020"), QStringLiteral("Alış Faturası"), {}, {},
+                                          nullptr, {}));
+    }
+
     // A paid invoice reopened, saved again with the question on the payment
     // answered No: the payment it was paid with is written again (no new
     // collection number, the box's total as it was); reopened and cancelled,
