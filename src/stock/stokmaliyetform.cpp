@@ -150,7 +150,7 @@ void Tstokmaliyetfrm::buildLayout()
     cxGrid1->setSummary(QStringLiteral("Miktar"), kit::SummaryKind::Sum, QStringLiteral("0"));
     cxGrid1->setSummary(QStringLiteral("BirimFiyat"), kit::SummaryKind::Sum, QStringLiteral(",0.00"));
     cxGrid1->setSummary(QStringLiteral("Maliyeti"), kit::SummaryKind::Sum, QStringLiteral(",0.00"));
-    cxGrid1->setColumnWidth(QStringLiteral("STOK_ADI"), 260);
+    cxGrid1->setColumnsAutoWidth(true);
     cxGrid1->restoreLayout();
 
     auto *hint = new QLabel(QStringLiteral("Liste başlıklarını listenin üstündeki koyu renkli bölüme sürükleyip "
@@ -230,9 +230,10 @@ void Tstokmaliyetfrm::cxTextEdit1PropertiesChange()
 void Tstokmaliyetfrm::loadReport()
 {
     const TDataModule2::ReportDataset *company = DataModule2->reportDataset(QStringLiteral("carisirketdata"));
-    if (company && company->dataset && !company->dataset->isActive()) TDataModule1::reopen(company->dataset);
+    // The letterhead as it stands now.
+    if (company && company->dataset) TDataModule1::reopen(company->dataset);
     frxReport1->setDataset(QStringLiteral("stokmaliyet"), sqlgoster);
-    if (company) frxReport1->setDataset(QStringLiteral("sirketdata"), company->dataset);
+    if (company) frxReport1->setDataset(QStringLiteral("sirketdata"), company->dataset, company->fields);
     frxReport1->loadFromFile(kit::report::resolveTemplate(setting("RAPORYOL"), QStringLiteral("stokmaliyet.fr3")),
                              kit::report::Report::MissingFile::Throw);
 }
