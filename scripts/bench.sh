@@ -6,6 +6,7 @@
 #   scripts/bench.sh sales        the sales invoice editor, and an invoice's save and cancel, on the stock kind's database
 #   scripts/bench.sh accounts     the mainwindow database, one account given 5,000 movements
 #   scripts/bench.sh cheques      50,000 cheques and 50,000 notes, one account with 5,000 cheques
+#   scripts/bench.sh invoices     50,000 invoices (one of 200 lines), 100,000 stock cards, 200,000 cost layers
 # Further arguments go to the benchmark program (--benchmark_filter=grid/ runs the grid cases).
 # mainwindow, stock and cheques print their own table (case, rows, program, bare, ratio, peak memory; see
 # bench/benchsupport.h). For the others the statements each benchmark lists (--print-client-sql)
@@ -18,7 +19,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-kind=${1:?mainwindow|stock|cashbank|sales|accounts|cheques}
+kind=${1:?mainwindow|stock|cashbank|sales|accounts|cheques|invoices}
 shift
 dbkind=$kind
 case "$kind" in
@@ -27,7 +28,8 @@ case "$kind" in
   stock|sales) seed=(--customers 5000 --jobs 20000 --stock 100000 --movements 1000000); dbkind=stock ;;
   cashbank) seed=(--customers 2000 --jobs 2000 --stock 1000 --movements 10000 --cash 1000000) ;;
   cheques) seed=(--customers 5000 --jobs 5000 --stock 1000 --movements 10000 --papers 50000) ;;
-  *) echo "usage: $0 mainwindow|stock|cashbank|sales|accounts|cheques" >&2; exit 2 ;;
+  invoices) seed=(--customers 2000 --jobs 2000 --stock 100000 --movements 10000) ;;
+  *) echo "usage: $0 mainwindow|stock|cashbank|sales|accounts|cheques|invoices" >&2; exit 2 ;;
 esac
 targets=(bench_seed "bench_$kind")
 [ "$kind" = mainwindow ] && targets+=(bench_report)
@@ -73,7 +75,7 @@ case "$kind" in
     echo
     ./build-bench/bench_report
     exit 0 ;;
-  stock|cheques)
+  stock|cheques|invoices)
     ./build-bench/"bench_$kind" "$@"
     exit 0 ;;
 esac

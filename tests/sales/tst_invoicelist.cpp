@@ -318,6 +318,58 @@ private slots:
         });
     }
 
+    // The bought kinds' buffers: a purchase line stored without an operation
+    // code takes its card's (a re-save writes it into the movements); an
+    // invoice for services bought carries no shelf or cost; a due date of
+    // day zero reopens empty.
+    void fillsBoughtKinds_data()
+    {
+        QTest::addColumn<QString>("turu");
+        QTest::addColumn<QString>("shelf");
+        QTest::addColumn<QString>("cost");
+        QTest::newRow("purchase") << "Alış Faturası" << "R1" << "60";
+        QTest::newRow("services bought") << "Hizmet Faturası" << "" << "0";
+    }
+    void fillsBoughtKinds()
+    {
+        QFETCH(QString, turu);
+        QFETCH(QString, shelf);
+        QFETCH(QString, cost);
+        db().exec(QStringLiteral("UPDATE stok SET ISLEM_KODU = 'YP' WHERE STOK_KODU = 'S1'"));
+        invoice({{QStringLiteral("FATURANO"), QStringLiteral("T-1")}, {QStringLiteral("TURU"), turu},
+                 {QStringLiteral("VADETAR"), QStringLiteral("1899-12-30")}, {QStringLiteral("OTVTUTAR"), QStringLiteral("7")},
+                 {QStringLiteral("GENELTOPLAM"), QStringLiteral("120")}});
+        db().exec(QStringLiteral("INSERT INTO fatura_alt (FATURANO, FATURA_CINSI, STOKKODU, ISLEM_KODU, RAFNO, MALIYET) "
+                                 "VALUES ('T-1', :K, 'S1', '', 'R1', '60'), ('T-1', :K2, 'S1', 'IS', 'R1', '60')"),
+                  {turu, turu});
+        using kit::FieldType;
+        kit::MemTable header(QStringLiteral("faturaust"),
+                             {{QStringLiteral("FATURANO"), FieldType::String, 30, {}},
+                              {QStringLiteral("VADETAR"), FieldType::Date, 0, {}},
+                              {QStringLiteral("OTVTUTAR"), FieldType::Money, 0, {}},
+                              {QStringLiteral("GENELTOPLAM"), FieldType::Money, 0, {}}});
+        kit::MemTable lines(QStringLiteral("faturahafiza"),
+                            {{QStringLiteral("STOKKODU"), FieldType::String, 25, {}},
+                             {QStringLiteral("ISLEM_KODU"), FieldType::String, 5, {}},
+                             {QStringLiteral("RAFNO"), FieldType::String, 20, {}},
+                             {QStringLiteral("MALIYET"), FieldType::Money, 0, {}}});
+        header.open();
+        lines.open();
+        const auto kind = sales::reopenKindOf(turu);
+        QVERIFY(kind);
+        sales::fillBuffers(db(), *kind, sales::readInvoiceRow(db(), QStringLiteral("T-1"), turu), header, lines);
+        QVERIFY(header.fieldByName(QStringLiteral("VADETAR")).isNull());
+        QCOMPARE(header.fieldByName(QStringLiteral("OTVTUTAR")).asMoney(), Money(7));
+        QCOMPARE(header.fieldByName(QStringLiteral("GENELTOPLAM")).asMoney(), Money(120));
+        QCOMPARE(lines.recordCount(), 2);
+        lines.first();
+        QCOMPARE(lines.fieldByName(QStringLiteral("ISLEM_KODU")).asString(), QStringLiteral("YP"));
+        QCOMPARE(lines.fieldByName(QStringLiteral("RAFNO")).asString(), shelf);
+        QCOMPARE(lines.fieldByName(QStringLiteral("MALIYET")).asMoney(), Money::fromString(cost));
+        lines.next();
+        QCOMPARE(lines.fieldByName(QStringLiteral("ISLEM_KODU")).asString(), QStringLiteral("IS"));
+    }
+
     // From the customer card: the invoice found by its number and kind, the
     // billing buttons hidden, the card refreshed when the editor closes.
     void reopensFromTheCard()
