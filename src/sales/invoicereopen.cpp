@@ -153,14 +153,21 @@ void fillBuffers(kit::Connection &conn, ReopenKind kind, const InvoiceRow &row, 
                                              "LEFT JOIN stok s ON s.STOK_KODU = a.STOKKODU "
                                              "WHERE a.FATURANO = :F AND a.FATURA_CINSI = :K ORDER BY a.SN"),
                               {row.value(QStringLiteral("FATURANO")), lineKindOf(kind)});
-    const QStringList cols = lineColumns(kind);
+    // Each column's place in the buffer and in the result, found once.
+    std::vector<std::pair<int, int>> copy;
+    const QSqlRecord rec = q.record();
+    for (const QString &c : lineColumns(kind)) {
+        const int to = lines.fieldIndex(c), from = rec.indexOf(c);
+        if (to >= 0 && from >= 0) copy.emplace_back(to, from);
+    }
+    const int code = lines.fieldIndex(QStringLiteral("ISLEM_KODU"));
+    const int storedCode = rec.indexOf(QStringLiteral("ISLEM_KODU")), cardCode = rec.indexOf(QStringLiteral("KART_ISLEM_KODU"));
     while (q.next()) {
-        const InvoiceRow line = recordRow(q);
         lines.append();
         try {
-            for (const QString &c : cols) put(lines, c, line.value(c));
-            if (bought && line.value(QStringLiteral("ISLEM_KODU")).toString().isEmpty())
-                put(lines, QStringLiteral("ISLEM_KODU"), line.value(QStringLiteral("KART_ISLEM_KODU")));
+            for (const auto &[to, from] : copy) lines.field(to).setValue(q.value(from));
+            if (bought && code >= 0 && q.value(storedCode).toString().isEmpty())
+                lines.field(code).setValue(q.value(cardCode));
             lines.post();
         } catch (...) {
             lines.cancel();

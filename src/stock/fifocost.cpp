@@ -28,7 +28,11 @@ std::vector<Money> remainders(const std::vector<Money> &layers, Money balance)
 namespace {
 
 // Codes compare as the server compares them (Turkish, any letter case).
-QString key(const QString &code) { return QLocale(QLocale::Turkish).toUpper(code.trimmed()); }
+QString key(const QString &code)
+{
+    static const QLocale turkish(QLocale::Turkish);
+    return turkish.toUpper(code.trimmed());
+}
 
 struct Layer {
     QDate date;
