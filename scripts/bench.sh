@@ -10,6 +10,7 @@
 #   scripts/bench.sh cheques      50,000 cheques and 50,000 notes, one account with 5,000 cheques
 #   scripts/bench.sh staff        500 employees, 50,000 staff ledger rows, 200,000 service jobs
 #   scripts/bench.sh collections  a small database given an account with 5,000 movements and 50,000 transfers
+#   scripts/bench.sh invoices     50,000 invoices (one of 200 lines), 100,000 stock cards, 200,000 cost layers
 # Further arguments go to the benchmark program (--benchmark_filter=grid/ runs the grid cases).
 # mainwindow, stock, retail, cheques, staff and collections print their own table (case, rows, program, bare, ratio, peak memory; see
 # bench/benchsupport.h). For the others the statements each benchmark lists (--print-client-sql)
@@ -22,7 +23,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-kind=${1:?mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff|collections}
+kind=${1:?mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff|collections|invoices}
 shift
 dbkind=$kind
 case "$kind" in
@@ -34,7 +35,8 @@ case "$kind" in
   cheques) seed=(--customers 5000 --jobs 5000 --stock 1000 --movements 10000 --papers 50000) ;;
   staff) seed=(--customers 20000 --jobs 200000 --stock 5000 --movements 600000 --staff 500 --staff-rows 50000) ;;
   collections) seed=(--customers 2000 --jobs 2000 --stock 1000 --movements 10000) ;;
-  *) echo "usage: $0 mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff|collections" >&2; exit 2 ;;
+  invoices) seed=(--customers 2000 --jobs 2000 --stock 100000 --movements 10000) ;;
+  *) echo "usage: $0 mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff|collections|invoices" >&2; exit 2 ;;
 esac
 targets=(bench_seed "bench_$kind")
 [ "$kind" = mainwindow ] && targets+=(bench_report)
@@ -80,7 +82,7 @@ case "$kind" in
     echo
     ./build-bench/bench_report
     exit 0 ;;
-  stock|retail|cheques|staff|collections)
+  stock|retail|cheques|staff|collections|invoices)
     ./build-bench/"bench_$kind" "$@"
     exit 0 ;;
 esac

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -35,6 +36,8 @@ struct JobPick;
 namespace sales {
 struct SaveRequest;
 class SaveRefused;
+struct SalesReopen;
+struct ReopenCaller;
 }
 namespace collections {
 struct InvoicePayment;
@@ -59,6 +62,11 @@ public:
     static Tmavusatisfaturafrm *createNew(QWidget *parent = nullptr);
     // The same, shown modally and maximised.
     static void openNew();
+    // A saved invoice (a stored fatura_ust row) reopened, shown modally and
+    // maximised; the caller's afterClose runs when it closes. A database
+    // error is shown and nothing opens.
+    static void reopen(const QVariantMap &row, const QString &host, const QString &ip,
+                       const sales::ReopenCaller &caller);
 
     // ---- public fields
     QString kayitdurum;        // "Yeni" a new invoice, "Eski" a saved one
@@ -158,6 +166,10 @@ public:
     // The stored totals of the account, cash box and bank the invoice shows
     // (HESAP_KODU, kasakodu, bankakodu), rebuilt from their journals.
     void bakiyeguncelle();
+
+    // The state of a saved invoice whose buffers were just filled from its
+    // stored rows: jobs, retail sales, payment, fields, the account summary.
+    void eskiFatura(const QVariantMap &row, const sales::SalesReopen &extras, const QString &host, const QString &ip);
 
     // The service finder's and the retail list's hand-overs: the job (linked
     // under `faturaNo`) or the sale copied into the invoice; false, after

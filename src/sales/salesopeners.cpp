@@ -3,6 +3,8 @@
 #include "data/datamodule2.h"
 #include "accounts/hesapsecfrm.h"
 #include "sales/amountdiscount.h"
+#include "sales/invoicereopen.h"
+#include "sales/mavufaturalisteform.h"
 #include "sales/mavusatisfaturaform.h"
 #include "sales/stokfiyatform.h"
 #include "shell/menuregistry.h"
@@ -10,6 +12,9 @@
 void registerSalesOpeners()
 {
     shell::registerOpener(QStringLiteral("Satış Faturası"), [] { Tmavusatisfaturafrm::openNew(); });
+    shell::registerOpener(QStringLiteral("Fatura Listesi"), [] { Tmavufaturalistefrm::openFromMenu(); });
+
+    sales::registerInvoiceEditor(sales::SalesInvoiceKind, &Tmavusatisfaturafrm::reopen);
 
     // The pickers write into the invoice that opened them: the one open now.
     const QString mode = QStringLiteral("SFATURA");

@@ -48,7 +48,7 @@ void TAnaMenu_Frm::buildMainMenu()
           "Firma Senet Girişi", "Senet Listesi"}},
         {"Stoklemleri2", "Stok İşlemleri",
          {"Yeni Stok                   [F3]", "Toplu Fiyat Güncelle", "Stok Hareket Listesi", "Yeni Sayım Yap",
-          "Stok Sayım Listesi", "Stok Listesi", "Envanter Raporu", "Excel Stok Yükle"}},
+          "Stok Sayım Listesi", "Stok Listesi", "Envanter Raporu", "Stok Maliyet Raporu", "Excel Stok Yükle"}},
         {"Virmanlemleri1", "Virman İşlemleri",
          {"Müşteri Hesapları Arası Virman", "Kasa ve Banka Hesapları Arası Virman", "Virman Listesi"}},
         {"Muhteliflemler3", "Muhtelif İşlemler",

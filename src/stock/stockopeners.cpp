@@ -7,6 +7,7 @@
 #include "stock/parcasecform.h"
 #include "stock/stoklisteform.h"
 #include "stock/stokform.h"
+#include "stock/stokmaliyetform.h"
 
 #include <QApplication>
 
@@ -27,6 +28,7 @@ void registerStockOpeners()
     shell::registerOpener(QStringLiteral("Yeni Stok                   [F3]"), newCard);
     shell::registerOpener(QStringLiteral("Yeni Stok"), newCard);
     shell::registerOpener(QStringLiteral("Stok Listesi"), [] { Tstoklistefrm::openFromMenu(); });
+    shell::registerOpener(QStringLiteral("Stok Maliyet Raporu"), [] { Tstokmaliyetfrm::openFromMenu(); });
 
     // The part picker's "Yeni Stok [ F2 ]": a new card whose code is the
     // text searched for, with the presets of every opener but the stock list.
