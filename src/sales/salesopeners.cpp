@@ -1,7 +1,10 @@
 #include "sales/salesopeners.h"
 
 #include "data/datamodule2.h"
+#include "accounts/carikartform.h"
 #include "accounts/hesapsecfrm.h"
+#include "collections/collectionwidgets.h"
+#include "kit/db/connection.h"
 #include "sales/amountdiscount.h"
 #include "sales/invoicereopen.h"
 #include "sales/mavufaturalisteform.h"
@@ -9,12 +12,23 @@
 #include "sales/stokfiyatform.h"
 #include "shell/menuregistry.h"
 
+#include <QPointer>
+
 void registerSalesOpeners()
 {
     shell::registerOpener(QStringLiteral("Satış Faturası"), [] { Tmavusatisfaturafrm::openNew(); });
     shell::registerOpener(QStringLiteral("Fatura Listesi"), [] { Tmavufaturalistefrm::openFromMenu(); });
 
     sales::registerInvoiceEditor(sales::SalesInvoiceKind, &Tmavusatisfaturafrm::reopen);
+    // "Düzenle" on an invoice row of the customer card: the card's movements
+    // and totals are read again when the editor closes.
+    TCariKart_Frm::registerInvoiceReopener([](TCariKart_Frm &card, const QString &kind, const QString &number) {
+        QPointer<TCariKart_Frm> guard(&card);
+        sales::reopenFromAccount(*kit::Connection::defaultConnection(), number, kind, card.HOST, card.IP, &card, [guard] {
+            collections::refreshCardMovements();
+            if (guard) guard->reloadHeaderTotals();
+        });
+    });
 
     // The pickers write into the invoice that opened them: the one open now.
     const QString mode = QStringLiteral("SFATURA");
