@@ -6,6 +6,8 @@
 #include "data/datamodule2.h"
 #include "kit/ui/application.h"
 #include "kit/ui/msg.h"
+#include "messaging/kimeform.h"
+#include "messaging/messagingopeners.h"
 #include "sales/salesopeners.h"
 #include "shell/anamenuform.h"
 #include "shell/definitionopeners.h"
@@ -36,6 +38,7 @@ int main(int argc, char **argv)
     new Tyekulfrm(mainWindow);
     new Tgonderyolfrm(mainWindow);
     new Tstoklistefrm(mainWindow);
+    new Tkimefrm(mainWindow);
     // Each subsystem puts the openers of its forms behind the menu's items.
     registerDefinitionOpeners();
     registerStockOpeners();
@@ -43,6 +46,7 @@ int main(int argc, char **argv)
     registerSalesOpeners();
     registerListPrintOpeners();
     registerCashBankOpeners();
+    registerMessagingOpeners();
     mainWindow->refreshMenuItems();
 
     login->show();
