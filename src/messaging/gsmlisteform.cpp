@@ -5,7 +5,6 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "messaging/listfilter.h"
 #include "messaging/smsform.h"
 
 #include <QComboBox>
@@ -61,8 +60,8 @@ Tgsmlistefrm::Tgsmlistefrm(Tsmsfrm *target, QWidget *parent)
     cxGrid1->setCaption(QStringLiteral("HESAP_ADI"), QStringLiteral("Müşteri Adı"));
     cxGrid1->setCaption(Number, QStringLiteral("Numara"));
     cxGrid1->setColumnWidth(QStringLiteral("GRUBU"), 160);
-    cxGrid1->setColumnWidth(QStringLiteral("HESAP_ADI"), 330);
-    cxGrid1->setColumnWidth(Number, 140);
+    cxGrid1->setColumnWidth(QStringLiteral("HESAP_ADI"), 360);
+    cxGrid1->setColumnWidth(Number, 170);
     cxGrid1->setReadOnly(true);
     cxGrid1->setUserSortable(false);
 
@@ -112,6 +111,8 @@ QString Tgsmlistefrm::listSql()
 void Tgsmlistefrm::runQuery()
 {
     try {
+        sqlgsm->clearFilter();
+        m_search.clear();
         TDataModule1::reopen(sqlgsm);
     } catch (const std::exception &e) {
         Msg::dbError(e);
@@ -131,7 +132,7 @@ void Tgsmlistefrm::searchChanged()
                                : cxRadioButton3->isChecked() ? stock::Match::Contains
                                                              : stock::Match::StartsWith;
     const QString field = cxComboBox1->currentIndex() == 0 ? Number : QStringLiteral("HESAP_ADI");
-    sqlgsm->setFilter(messaging::textFilter(*sqlgsm, field, cxTextEdit1->text(), match));
+    sqlgsm->setFilter(m_search.filter(*sqlgsm, field, cxTextEdit1->text(), match));
 }
 
 void Tgsmlistefrm::RzBitBtn1Click()

@@ -1,5 +1,6 @@
 #pragma once
 #include "kit/ui/form.h"
+#include "messaging/listfilter.h"
 
 class QComboBox;
 class QLineEdit;
@@ -47,6 +48,7 @@ protected:
 
 private:
     Tsmsfrm *m_target;
+    messaging::TextSearch m_search;
 };
 
 extern Tgsmlistefrm *gsmlistefrm;

@@ -5,7 +5,6 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "messaging/listfilter.h"
 #include "messaging/maillistform.h"
 
 #include <QGroupBox>
@@ -45,8 +44,8 @@ Tkimefrm::Tkimefrm(QWidget *parent) : kit::Form(parent)
     cxGrid1->setColumns({QStringLiteral("HESAP_ADI"), QStringLiteral("MAIL")});
     cxGrid1->setCaption(QStringLiteral("HESAP_ADI"), QStringLiteral("Müşteri Adı"));
     cxGrid1->setCaption(QStringLiteral("MAIL"), QStringLiteral("E-Posta"));
-    cxGrid1->setColumnWidth(QStringLiteral("HESAP_ADI"), 300);
-    cxGrid1->setColumnWidth(QStringLiteral("MAIL"), 260);
+    cxGrid1->setColumnWidth(QStringLiteral("HESAP_ADI"), 310);
+    cxGrid1->setColumnWidth(QStringLiteral("MAIL"), 270);
     cxGrid1->setReadOnly(true);
     auto *band = new QVBoxLayout(gridBand);
     band->addWidget(cxGrid1);
@@ -97,6 +96,7 @@ void Tkimefrm::runQuery()
 {
     try {
         sqlkime->clearFilter();
+        m_search.clear();
         TDataModule1::reopen(sqlkime);
     } catch (const std::exception &e) {
         Msg::dbError(e);
@@ -121,7 +121,7 @@ void Tkimefrm::searchChanged()
 {
     if (!sqlkime->isActive()) return;
     sqlkime->setFilter(
-        messaging::textFilter(*sqlkime, QStringLiteral("HESAP_ADI"), cxTextEdit1->text(), stock::Match::StartsWith));
+        m_search.filter(*sqlkime, QStringLiteral("HESAP_ADI"), cxTextEdit1->text(), stock::Match::StartsWith));
 }
 
 void Tkimefrm::takeCurrent()

@@ -1,5 +1,6 @@
 #pragma once
 #include "kit/ui/form.h"
+#include "messaging/listfilter.h"
 
 class QGroupBox;
 class QLineEdit;
@@ -49,6 +50,7 @@ protected:
 
 private:
     Tmaillistfrm *m_compose = nullptr;
+    messaging::TextSearch m_search;
 };
 
 extern Tkimefrm *kimefrm;

@@ -4,12 +4,20 @@
 
 namespace messaging {
 
-kit::Dataset::Filter textFilter(const kit::Dataset &ds, const QString &field, const QString &typed, stock::Match match)
+kit::Dataset::Filter TextSearch::filter(const kit::Dataset &ds, const QString &field, const QString &typed,
+                                        stock::Match match)
 {
     const int col = ds.fieldIndex(field);
     if (typed.isEmpty() || col < 0) return {};
-    return [col, match, needle = kit::trFold(typed)](const kit::Dataset &d, int storeRow) {
-        const QString value = kit::trFold(d.storeValue(storeRow, col).toString());
+    auto &folded = m_folded[field.toUpper()];
+    if (!folded || int(folded->size()) != ds.storeRowCount()) {
+        auto texts = std::make_shared<std::vector<QString>>();
+        texts->reserve(size_t(ds.storeRowCount()));
+        for (int r = 0; r < ds.storeRowCount(); ++r) texts->push_back(kit::trFold(ds.storeValue(r, col).toString()));
+        folded = std::move(texts);
+    }
+    return [texts = folded, match, needle = kit::trFold(typed)](const kit::Dataset &, int storeRow) {
+        const QString &value = (*texts)[size_t(storeRow)];
         switch (match) {
         case stock::Match::StartsWith: return value.startsWith(needle);
         case stock::Match::EndsWith: return value.endsWith(needle);

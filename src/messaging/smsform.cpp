@@ -37,11 +37,32 @@ const QString Gsm = QStringLiteral("GSM");
 const QString Name = QStringLiteral("ISIM");
 const QString NoList = QStringLiteral("Lütfen Mesaj Göndereceğiniz Telefon Listesi Oluşturunuz.");
 
-QToolButton *smallButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
+// While a request is out the window keeps painting (and timers run): the
+// form may not close under it, and the busy cursor shows.
+class Waiting {
+public:
+    explicit Waiting(bool &flag) : m_flag(flag)
+    {
+        m_flag = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~Waiting()
+    {
+        QApplication::restoreOverrideCursor();
+        m_flag = false;
+    }
+    Waiting(const Waiting &) = delete;
+    Waiting &operator=(const Waiting &) = delete;
+
+private:
+    bool &m_flag;
+};
+
+QToolButton *smallButton(QWidget *parent, const char *name, const QString &hint)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
+    b->setText(hint);
     b->setToolTip(hint);
     return b;
 }
@@ -92,12 +113,12 @@ Tsmsfrm::Tsmsfrm(QWidget *parent) : kit::Form(parent)
     numaragrid->setColumns({Gsm, Name});
     numaragrid->setCaption(Gsm, QStringLiteral("Numara"));
     numaragrid->setCaption(Name, QStringLiteral("İsim"));
-    numaragrid->setColumnWidth(Gsm, 150);
     numaragrid->setReadOnly(true);
+    numaragrid->setColumnsAutoWidth(true);
     numaragrid->setFooterVisible(true);
     numaragrid->setSummary(Gsm, kit::SummaryKind::Count, QStringLiteral("'Toplam Numara : '0"));
-    kayitSilButton = smallButton(this, "kayitSilButton", QStringLiteral("Sil"), QStringLiteral("Kayıt Sil"));
-    tumunuSilButton = smallButton(this, "tumunuSilButton", QStringLiteral("Tümü"), QStringLiteral("Tümünü Sil"));
+    kayitSilButton = smallButton(this, "kayitSilButton", QStringLiteral("Kayıt Sil"));
+    tumunuSilButton = smallButton(this, "tumunuSilButton", QStringLiteral("Tümünü Sil"));
 
     auto *numbers = new QGroupBox(QStringLiteral("Telefon Numarasını Giriniz"), this);
     auto *typed = new QHBoxLayout;
@@ -173,8 +194,8 @@ void Tsmsfrm::askGateway()
     cxComboBox1->clear();
     kontorLabel->setStyleSheet(QString());
     kontorLabel->setText(QStringLiteral("Sorgulanıyor..."));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
+        const Waiting waiting(m_waiting);
         const messaging::SmsGateway gateway(messaging::gatewayAddress(),
                                             messaging::readSmsAccount(*DataModule1->sms));
         const QStringList titles = gateway.titles();
@@ -187,7 +208,6 @@ void Tsmsfrm::askGateway()
         kontorLabel->setStyleSheet(QStringLiteral("color: #b00000"));
         kontorLabel->setText(Msg::errorText(e));
     }
-    QApplication::restoreOverrideCursor();
     m_asked = true;
 }
 
@@ -216,14 +236,19 @@ void Tsmsfrm::addNumbers(const QStringList &gsms)
 {
     QSet<QString> held;
     for (const QString &n : numbers()) held.insert(kit::trFold(n));
+    // Built aside and taken over at once: the grid is told once, not per row.
+    kit::MemTable all(QString(), hafizaliste->fieldDefs());
+    all.copyFrom(*hafizaliste);
+    const int before = all.recordCount();
     for (const QString &gsm : gsms) {
         const QString key = kit::trFold(gsm);
         if (held.contains(key)) continue;
         held.insert(key);
-        hafizaliste->append();
-        hafizaliste->fieldByName(Gsm).setValue(gsm.trimmed());
-        hafizaliste->post();
+        all.append();
+        all.fieldByName(Gsm).setValue(gsm.trimmed());
+        all.post();
     }
+    if (all.recordCount() != before) hafizaliste->copyFrom(all);
 }
 
 QStringList Tsmsfrm::numbers() const
@@ -285,17 +310,16 @@ void Tsmsfrm::RzBitBtn2Click()
         cxMaskEdit1->setFocus();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString failure;
     try {
+        const Waiting waiting(m_waiting);
         const messaging::SmsGateway gateway(messaging::gatewayAddress(),
                                             messaging::readSmsAccount(*DataModule1->sms));
         gateway.send(title, complete, message);
     } catch (const std::exception &e) {
-        QApplication::restoreOverrideCursor();
-        Msg::error(Msg::errorText(e));
-        return;
+        failure = Msg::errorText(e);
     }
-    QApplication::restoreOverrideCursor();
+    if (!failure.isEmpty()) Msg::error(failure);
 }
 
 void Tsmsfrm::showCounter() { karakterLabel->setText(messaging::counterText(cxMemo1->textCursor().positionInBlock())); }

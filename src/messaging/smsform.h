@@ -62,6 +62,7 @@ public slots:
 
 protected:
     void formShow() override;
+    bool formCloseQuery() override { return !m_waiting; }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -69,6 +70,7 @@ private:
     void showCounter();
 
     bool m_asked = false;
+    bool m_waiting = false;   // a gateway request is out: the form stays
 };
 
 extern Tsmsfrm *smsfrm;

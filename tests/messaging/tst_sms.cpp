@@ -34,6 +34,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using testsupport::MessageRecorder;
@@ -54,6 +55,7 @@ public:
                                           {"1", "OK"}};
     int status = 200;
     bool silent = false;
+    int delayMs = 0;
 
     FakeGateway()
     {
@@ -75,10 +77,12 @@ public:
                     if (silent) return;
                     const QByteArray kind = r.body.startsWith("islem=") ? r.body.mid(6).split('&').value(0) : "";
                     const QByteArray body = replies.value(kind);
-                    s->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: text/plain\r\n"
-                             "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n"
-                             + body);
-                    s->disconnectFromHost();
+                    QTimer::singleShot(delayMs, s, [this, s, body] {
+                        s->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: text/plain\r\n"
+                                 "Content-Length: " + QByteArray::number(body.size())
+                                 + "\r\nConnection: close\r\n\r\n" + body);
+                        s->disconnectFromHost();
+                    });
                 });
                 connect(s, &QTcpSocket::disconnected, s, [s, buffer] {
                     delete buffer;
@@ -124,6 +128,23 @@ QStringList listed(Tsmsfrm &f, const char *field = "GSM")
     const int c = f.hafizaliste->fieldIndex(QLatin1String(field));
     for (int r = 0; r < f.hafizaliste->recordCount(); ++r) out << f.hafizaliste->valueAt(r, c).toString();
     return out;
+}
+
+// withModal's act for an SMS form: it may run while the form's opening
+// requests are still out (the window serves timers meanwhile), when the form
+// refuses to close; so it reads and closes the form once they are answered.
+void whenAnswered(QWidget *w, const std::function<void(Tsmsfrm &)> &read)
+{
+    auto *f = qobject_cast<Tsmsfrm *>(w);
+    QVERIFY(f);
+    auto *poll = new QTimer(f);
+    QObject::connect(poll, &QTimer::timeout, f, [f, poll, read] {
+        if (!f->gatewayAsked()) return;
+        poll->stop();
+        read(*f);
+        f->close();
+    });
+    poll->start(10);
 }
 
 void typeNumber(Tsmsfrm &f, const QString &digits)
@@ -302,6 +323,31 @@ private slots:
         setGateway(gateway.url());
         auto f = openForm();
         QCOMPARE(gateway.requests.value(0).body, QByteArray("islem=3&user=&pass="));
+    }
+
+    // The window keeps painting while it waits, and the window system may
+    // ask it to close: it stays until the answer is in.
+    void closingWhileWaiting()
+    {
+        FakeGateway gateway;
+        gateway.delayMs = 300;
+        setGateway(gateway.url());
+        QPointer<Tsmsfrm> f = new Tsmsfrm;
+        f->show();
+        int tries = 0;
+        QTimer knock;
+        QObject::connect(&knock, &QTimer::timeout, [&] {
+            if (!f || f->gatewayAsked()) return;
+            ++tries;
+            f->close();
+        });
+        knock.start(50);
+        QTRY_VERIFY(!f || f->gatewayAsked());
+        QVERIFY(tries > 0);
+        QVERIFY(f && f->isVisible());
+        QCOMPARE(f->kontorLabel->text(), QStringLiteral("1500"));
+        f->close();
+        QTRY_VERIFY(!f);
     }
 
     void gatewayDownAtOpening()
@@ -579,11 +625,10 @@ private slots:
         QStringList numbers, names;
         const bool shown = testsupport::withModal([&] { card->RzToolButton3->click(); },
                                                   [&](QWidget *w) {
-                                                      auto *f = qobject_cast<Tsmsfrm *>(w);
-                                                      QVERIFY(f);
-                                                      numbers = listed(*f);
-                                                      names = listed(*f, "ISIM");
-                                                      f->RzBitBtn4->click();
+                                                      whenAnswered(w, [&](Tsmsfrm &f) {
+                                                          numbers = listed(f);
+                                                          names = listed(f, "ISIM");
+                                                      });
                                                   });
         QVERIFY(shown);
         QCOMPARE(numbers, QStringList{"532-1234567"});
@@ -613,8 +658,9 @@ private slots:
                                                   [&](QWidget *w) {
                                                       opened = QString::fromLatin1(w->metaObject()->className());
                                                       if (auto *s = qobject_cast<Tsmsayarfrm *>(w)) user = s->cxTextEdit1->text();
-                                                      if (auto *s = qobject_cast<Tsmsfrm *>(w)) numbers = s->hafizaliste->recordCount();
-                                                      w->close();
+                                                      if (qobject_cast<Tsmsfrm *>(w))
+                                                          whenAnswered(w, [&](Tsmsfrm &f) { numbers = f.hafizaliste->recordCount(); });
+                                                      else w->close();
                                                   });
         QVERIFY(shown);
         QCOMPARE(opened, form);

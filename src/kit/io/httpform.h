@@ -37,7 +37,9 @@ public:
     // Posts the fields to `url` and waits for the reply, at most
     // `timeoutSeconds` in all. On the program's main thread the event loop
     // keeps running meanwhile without user input: windows repaint, nothing
-    // can be clicked. Throws HttpError.
+    // can be clicked or typed, but timers and the window system's requests
+    // (a close) are served, so a window that waits must refuse to close
+    // meanwhile. Throws HttpError.
     static HttpReply post(const QString &url, const Fields &fields, int timeoutSeconds = 20);
 };
 
