@@ -3,6 +3,7 @@
 #include "data/datamodule1.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
+#include "messaging/formfields.h"
 #include "messaging/mailservice.h"
 #include "shell/kayitform.h"
 
@@ -17,17 +18,6 @@ using kit::Msg;
 
 Tmailayarfrm *mailayarfrm = nullptr;
 
-namespace {
-
-QLineEdit *editor(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-} // namespace
-
 Tmailayarfrm::Tmailayarfrm(QWidget *parent) : kit::Form(parent)
 {
     mailayarfrm = this;
@@ -36,16 +26,12 @@ Tmailayarfrm::Tmailayarfrm(QWidget *parent) : kit::Form(parent)
     setDeleteOnClose(true);
     resize(460, 280);
 
-    cxTextEdit1 = editor(this, "cxTextEdit1");
-    cxTextEdit1->setMaxLength(50);
-    cxTextEdit2 = editor(this, "cxTextEdit2");
-    cxTextEdit2->setMaxLength(5);
-    cxTextEdit3 = editor(this, "cxTextEdit3");
-    cxTextEdit3->setMaxLength(50);
-    cxTextEdit4 = editor(this, "cxTextEdit4");
-    cxTextEdit4->setMaxLength(30);
-    cxTextEdit4->setEchoMode(QLineEdit::Password);
-    cxTextEdit4->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));   // "*"
+    // As wide as their columns.
+    cxTextEdit1 = messaging::lineEdit(this, "cxTextEdit1", 50);
+    cxTextEdit2 = messaging::lineEdit(this, "cxTextEdit2", 5);
+    cxTextEdit3 = messaging::lineEdit(this, "cxTextEdit3", 50);
+    cxTextEdit4 = messaging::lineEdit(this, "cxTextEdit4", 30);
+    messaging::showAsStars(cxTextEdit4);
     RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Kaydet"));
     RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("Kapat"));
 

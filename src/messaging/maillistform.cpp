@@ -3,6 +3,7 @@
 #include "data/datamodule1.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
+#include "messaging/formfields.h"
 #include "messaging/kimeform.h"
 
 #include <QApplication>
@@ -17,17 +18,6 @@ using kit::Msg;
 
 Tmaillistfrm *maillistfrm = nullptr;
 
-namespace {
-
-QLineEdit *editor(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-} // namespace
-
 Tmaillistfrm::Tmaillistfrm(QWidget *parent) : kit::Form(parent)
 {
     maillistfrm = this;
@@ -36,13 +26,13 @@ Tmaillistfrm::Tmaillistfrm(QWidget *parent) : kit::Form(parent)
     setDeleteOnClose(true);
     resize(700, 520);
 
-    cxTextEdit1 = editor(this, "cxTextEdit1");
+    cxTextEdit1 = messaging::lineEdit(this, "cxTextEdit1");
     cxTextEdit1->setReadOnly(true);
     RzToolbarButton1 = kit::formButton(this, "RzToolbarButton1", QStringLiteral("Kime :"));
     RzToolbarButton1->setToolTip(QStringLiteral("Kişi Seçmek için Tıklayınız"));
-    cxTextEdit2 = editor(this, "cxTextEdit2");
-    cxTextEdit3 = editor(this, "cxTextEdit3");
-    cxTextEdit4 = editor(this, "cxTextEdit4");
+    cxTextEdit2 = messaging::lineEdit(this, "cxTextEdit2");
+    cxTextEdit3 = messaging::lineEdit(this, "cxTextEdit3");
+    cxTextEdit4 = messaging::lineEdit(this, "cxTextEdit4");
     cxMemo1 = new QPlainTextEdit(this);
     cxMemo1->setObjectName(QStringLiteral("cxMemo1"));
     cxMemo1->setTabChangesFocus(true);

@@ -3,6 +3,7 @@
 #include "data/datamodule1.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
+#include "messaging/formfields.h"
 #include "messaging/smsgateway.h"
 
 #include <QFormLayout>
@@ -16,18 +17,6 @@ using kit::Msg;
 
 Tsmsayarfrm *smsayarfrm = nullptr;
 
-namespace {
-
-QLineEdit *editor(QWidget *parent, const char *name, int maxLength)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);   // the column's width
-    return e;
-}
-
-} // namespace
-
 Tsmsayarfrm::Tsmsayarfrm(QWidget *parent) : kit::Form(parent)
 {
     smsayarfrm = this;
@@ -36,11 +25,11 @@ Tsmsayarfrm::Tsmsayarfrm(QWidget *parent) : kit::Form(parent)
     setDeleteOnClose(true);
     resize(500, 380);
 
-    cxTextEdit1 = editor(this, "cxTextEdit1", 50);
-    cxTextEdit2 = editor(this, "cxTextEdit2", 50);
-    cxTextEdit2->setEchoMode(QLineEdit::Password);
-    cxTextEdit2->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));   // "*"
-    cxTextEdit3 = editor(this, "cxTextEdit3", 30);
+    // As wide as their columns.
+    cxTextEdit1 = messaging::lineEdit(this, "cxTextEdit1", 50);
+    cxTextEdit2 = messaging::lineEdit(this, "cxTextEdit2", 50);
+    messaging::showAsStars(cxTextEdit2);
+    cxTextEdit3 = messaging::lineEdit(this, "cxTextEdit3", 30);
     RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Kaydet [F2]"));
     RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("Çıkış [Esc]"));
 

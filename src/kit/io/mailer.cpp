@@ -85,7 +85,7 @@ void Mailer::send(const MailMessage &m) const
     if (m.to.isEmpty() && m.bcc.isEmpty()) throw MailError(QStringLiteral("Alıcı adresi yok."));
     // Addresses come from stored records and go into the SMTP envelope and the
     // headers as they are: a line break or angle bracket would smuggle in more.
-    const QStringList addresses = QStringList(m.to) << m.bcc << m.fromAddress;
+    const QStringList addresses = m.to + m.bcc + QStringList{m.fromAddress};
     for (const QString &address : addresses)
         if (address.contains(QRegularExpression(QStringLiteral("[\\r\\n<>]"))))
             throw MailError(QStringLiteral("Geçersiz e-posta adresi: %1").arg(address.simplified()));
@@ -115,8 +115,8 @@ void Mailer::send(const MailMessage &m) const
     check(curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L), "NOSIGNAL");
 
     List rcpt;
-    for (const QString &to : QStringList(m.to) << m.bcc)
-        append(rcpt, utf8(QStringLiteral("<%1>").arg(to.trimmed())).constData());
+    const QStringList recipients = m.to + m.bcc;
+    for (const QString &to : recipients) append(rcpt, utf8(QStringLiteral("<%1>").arg(to.trimmed())).constData());
     check(curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get()), "MAIL RCPT");
 
     List headers;
