@@ -134,7 +134,8 @@ void Tkimefrm::takeCurrent()
 
 void Tkimefrm::RzBitBtn1Click()
 {
-    if (m_compose) m_compose->setRecipients(cxMemo1->toPlainText());
+    // The user may have broken the list into lines: each line is a piece.
+    if (m_compose) m_compose->setRecipients(cxMemo1->toPlainText().replace(u'\n', u';'));
     close();
 }
 

@@ -215,14 +215,14 @@ bool Tsmsfrm::holdsNumber(const QString &gsm) const
 {
     const int col = hafizaliste->fieldIndex(Gsm);
     for (int r = 0; r < hafizaliste->recordCount(); ++r)
-        if (kit::trEqualsCI(hafizaliste->valueAt(r, col).toString(), gsm)) return true;
+        if (kit::trEqualsCI(hafizaliste->valueAt(r, col).toString(), gsm.trimmed())) return true;
     return false;
 }
 
 bool Tsmsfrm::addNumber(const QString &gsm, const QString &name)
 {
     if (holdsNumber(gsm)) {
-        Msg::info(gsm + QStringLiteral(" Nolu Numara Daha Önceden Eklenmiştir."));
+        Msg::info(gsm.trimmed() + QStringLiteral(" Nolu Numara Daha Önceden Eklenmiştir."));
         return false;
     }
     hafizaliste->append();
