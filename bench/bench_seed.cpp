@@ -8,7 +8,7 @@
 //   bench_seed [--database NAME] [--host H] [--port P] [--user U] [--password PW]
 //              [--create] [--customers N] [--jobs N] [--stock N] [--movements N]
 //              [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]
-//              [--cash N]
+//              [--cash N] [--papers N] [--misc N]
 //
 // The server comes from ARVELON_TEST_DB_HOST/_PORT/_USER/_PASSWORD and the
 // database from ARVELON_BENCH_DB unless given on the command line. --create
@@ -21,10 +21,19 @@
 //
 // --cash N adds N cash and bank journal rows over 20 cards (12 boxes, 8 bank
 // accounts), a fifth of them on the first box, for the ledger benchmarks.
+//
+// --papers N adds N cheques and N notes, received from customers and given to
+// suppliers, each with its account row; a tenth endorsed to another account
+// (with the endorsement's row). The first customer gets 5,000 cheques, so its
+// account has that many movements for the paper-step benchmarks.
+// --misc N adds N miscellaneous income and expense entries, each with its
+// journal row, on every cash box but the first and on the bank accounts.
 
 #include "benchsupport.h"
 
+#include "cashbank/miscentries.h"
 #include "cashbank/postings.h"
+#include "data/numberseries.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
 #include "kit/db/transaction.h"
@@ -66,6 +75,8 @@ struct Options {
     int year = 2024;
     quint64 rngSeed = 20240101;
     qint64 cash = 0;                // extra cash and bank journal rows (--cash)
+    int papers = 0;                 // cheques, and as many notes (--papers)
+    qint64 misc = 0;                // miscellaneous entries with their journal rows (--misc)
 };
 
 [[noreturn]] void usage(const char *why)
@@ -75,7 +86,7 @@ struct Options {
                  "usage: bench_seed [--database NAME] [--host H] [--port P] [--user U] [--password PW]\n"
                  "                  [--create] [--customers N] [--jobs N] [--stock N] [--movements N]\n"
                  "                  [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]\n"
-                 "                  [--cash N]\n",
+                 "                  [--cash N] [--papers N] [--misc N]\n",
                  why);
     std::exit(2);
 }
@@ -113,6 +124,8 @@ Options parseOptions(const QStringList &args)
         else if (a == u"--year") o.year = int(num(2000));
         else if (a == u"--rng-seed") o.rngSeed = quint64(num(0));
         else if (a == u"--cash") o.cash = num(0);
+        else if (a == u"--papers") o.papers = int(num(0));
+        else if (a == u"--misc") o.misc = num(0);
         else usage(qPrintable(QStringLiteral("unknown option %1").arg(a)));
     }
     if (o.server.database.isEmpty()) usage("no database: give --database or set ARVELON_BENCH_DB");
@@ -547,6 +560,8 @@ private:
     void makeJobs();
     void makePurchases(qint64 count);
     void makeLedgers();
+    void makePapers();
+    void makeMiscEntries();
     void recomputeTotals();
     void raiseCounters();
     void verify();
@@ -597,11 +612,13 @@ void Seeder::run()
     const qint64 purchases = m_o.movements - m_t.movements;
     step("purchase vouchers", [this, purchases] { makePurchases(purchases); });
     if (m_o.cash > 0) step("cash and bank journals", [this] { makeLedgers(); });
+    if (m_o.papers > 0) step("cheques and notes", [this] { makePapers(); });
+    if (m_o.misc > 0) step("miscellaneous entries", [this] { makeMiscEntries(); });
     step("stored totals", [this] { recomputeTotals(); });
     step("number series", [this] { raiseCounters(); });
     step("statistics", [this] {
         for (const char *t : {"hesapkart", "serviskart", "aracbilgi", "arac_hesap", "parca", "stok", "stok_hareket",
-                              "hesaphareket", "kasahareket", "bankahareket"})
+                              "hesaphareket", "kasahareket", "bankahareket", "cektablo", "senettablo", "haricitablo"})
             m_conn.exec(QStringLiteral("ANALYZE TABLE `%1`").arg(QLatin1String(t)));
     });
     step("checking stored totals", [this] { verify(); });
@@ -1128,6 +1145,155 @@ void Seeder::makeLedgers()
                 ++i;
             }
         }
+        cash.flush();
+        bank.flush();
+        tx.commit();
+    }
+    m_t.cashRows += cash.total();
+    m_t.bankRows += bank.total();
+}
+
+// Cheques and notes in the portfolio, each with its account row as the
+// cards write it (a customer's credited, a supplier's debited); every tenth
+// customer paper endorsed to another account, with the endorsement's debit.
+// Numbers follow the settings row's series, whose counters end past them.
+void Seeder::makePapers()
+{
+    const auto series = [this](const char *name) {
+        QSqlQuery q = m_conn.exec(QStringLiteral("SELECT %1ONTAKI, %1UZUNLUK FROM parametreler ORDER BY SN LIMIT 1").arg(QLatin1String(name)));
+        q.next();
+        return std::pair{q.value(0).toString(), q.value(1).toInt()};
+    };
+    const auto [chequePrefix, chequeWidth] = series("CEK");
+    const auto [notePrefix, noteWidth] = series("SENET");
+    const auto [ciroPrefix, ciroWidth] = series("CIRO");
+    const QStringList banks{QStringLiteral("Ziraat Bankası"), QStringLiteral("Türkiye İş Bankası"), QStringLiteral("Garanti BBVA"),
+                            QStringLiteral("Yapı Kredi"), QStringLiteral("Halkbank"), QStringLiteral("Vakıfbank")};
+    const QStringList cheque{"PORTFOYNO", "HESAP_KODU", "HESAP_ADI", "TARIH", "SAAT", "TIPI", "VADE_TARIHI", "BANKA_KODU", "HESAP_NO",
+                             "BANKA_ADI", "MUHABIR_SUBE", "KESIDE_YERI", "SERINO", "BORCLUSU", "TUTAR", "DOVIZ_TUTAR",
+                             "PARA_BIRIMI", "DOLAR_KURU", "EURO_KURU", "DURUM", "CIRO_KODU", "CIRO_ADI", "CIROREFNO"};
+    const QStringList note{"PORTFOYNO", "HESAP_KODU", "HESAP_ADI", "TARIH", "SAAT", "TIPI", "VADE_TARIHI", "ASIL_SAHIBI", "KEFIL1",
+                           "KEFIL2", "ACIKLAMA", "BELGENO", "OZELKOD", "SERINO", "TUTAR", "DOVIZ_TUTAR", "PARA_BIRIMI",
+                           "DOLAR_KURU", "EURO_KURU", "DURUM", "CIRO_KODU", "CIRO_ADI", "CIROREFNO"};
+    BatchInsert cheques(m_conn, QStringLiteral("cektablo"), cheque);
+    BatchInsert notes(m_conn, QStringLiteral("senettablo"), note);
+    BatchInsert account(m_conn, QStringLiteral("hesaphareket"),
+                        {"TARIH", "SAAT", "ISLEMTURU", "ISLEM", "ISLEMNO", "HESAP_KODU", "HESAPREFNO", "HESAP_ADI", "BORC",
+                         "ALACAK", "BAKIYE", "DEVIRBAKIYE", "DURUM", "VADETARIHI", "ACIKLAMA", "KULLANICI_ADI", "HOST", "IP"});
+    const QString user = QStringLiteral("admin");
+    const Money dollar = kurus(3'250), euro = kurus(3'510);
+    qint64 endorsements = 0;
+    const int chunk = 5'000;
+    for (int table = 0; table < 2; ++table) {
+        const bool isCheque = table == 0;
+        for (int start = 0; start < m_o.papers; start += chunk) {
+            kit::Transaction tx(m_conn);
+            for (int i = start; i < qMin(m_o.papers, start + chunk); ++i) {
+                const bool customer = m_rng.chance(80);
+                // The first customer's 5,000 cheques: an account with that many movements.
+                const Customer &c = isCheque && i < 5'000 ? m_customers.front() : m_customers[size_t(m_rng.below(int(m_customers.size())))];
+                const QDate d = dayOfYear(i, m_o.papers);
+                const QTime t = timeOfDay();
+                const QDate due = d.addDays(m_rng.between(15, 180));
+                const QString currency = m_rng.chance(85) ? QStringLiteral("TL") : QStringLiteral("Dolar");
+                const Money amount = kurus(m_rng.between(50'000, 5'000'000));
+                const Money lira = currency == u"TL" ? amount : amount * dollar;
+                const QString no = data::formatDocumentNumber(isCheque ? chequePrefix : notePrefix, isCheque ? chequeWidth : noteWidth, i + 1);
+                const QString serial = m_rng.digits(7);
+                const QString type = isCheque ? (customer ? QStringLiteral("Müşteri Çek") : QStringLiteral("Firma Çek"))
+                                              : (customer ? QStringLiteral("Müşteri Senet") : QStringLiteral("Firma Senet"));
+                const QString kind = isCheque ? QStringLiteral("Çek") : QStringLiteral("Senet");
+                QString state = QStringLiteral("Pörtföy"), endorseeCode, endorseeName, ciroNo;
+                const QString h = host();
+                if (customer && m_rng.chance(10)) {
+                    const Customer &e = m_customers[size_t(m_rng.below(int(m_customers.size())))];
+                    state = QStringLiteral("Ciro");
+                    endorseeCode = e.code;
+                    endorseeName = e.name;
+                    ciroNo = data::formatDocumentNumber(ciroPrefix, ciroWidth, ++endorsements);
+                    const QString ciro = kind + QStringLiteral("-Ciro");
+                    account.add({d, t, ciro, ciro, ciroNo, e.code, e.code, e.name, mv(lira), mv(Money()), mv(lira), mv(lira),
+                                 QStringLiteral("B"), due, serial + QStringLiteral(" Nolu ") + kind, user, h, ipOf(h)});
+                }
+                if (isCheque)
+                    cheques.add({no, c.code, c.name, d, t, type, due, m_rng.digits(4), m_rng.digits(8), m_rng.pick(banks),
+                                 m_rng.pick(Quarters), c.province->name, serial, c.name, mv(amount), mv(lira), currency,
+                                 mv(dollar), mv(euro), state, endorseeCode, endorseeName, ciroNo});
+                else
+                    notes.add({no, c.code, c.name, d, t, type, due, c.name, m_rng.pick(MaleNames) + u' ' + m_rng.pick(Surnames), Empty,
+                               Empty, m_rng.digits(6), Empty, serial, mv(amount), mv(lira), currency, mv(dollar), mv(euro), state,
+                               endorseeCode, endorseeName, ciroNo});
+                const Money signedAmount = customer ? -lira : lira;
+                account.add({d, t, type, kind, no, c.code, c.code, c.name, mv(customer ? Money() : lira), mv(customer ? lira : Money()),
+                             mv(signedAmount), mv(signedAmount), customer ? QStringLiteral("A") : QStringLiteral("B"), due,
+                             serial + QStringLiteral(" Nolu ") + kind, user, h, ipOf(h)});
+            }
+            cheques.flush();
+            notes.flush();
+            account.flush();
+            tx.commit();
+        }
+    }
+    m_t.accountRows += account.total();
+    kit::Transaction tx(m_conn);
+    m_conn.exec(QStringLiteral("UPDATE parametreler SET CEKREFNO = GREATEST(CEKREFNO, :N), SENETREFNO = GREATEST(SENETREFNO, :N2), "
+                               "CIROREFNO = GREATEST(CIROREFNO, :C)"),
+                {m_o.papers, m_o.papers, endorsements});
+    tx.commit();
+}
+
+// Miscellaneous income and expense through the year: one haricitablo row
+// and its journal row each, with the entry form's vocabulary, on the cards
+// that are there (the first box keeps its own count of rows).
+void Seeder::makeMiscEntries()
+{
+    using namespace cashbank;
+    QStringList boxes, banks;
+    for (QSqlQuery q = m_conn.exec(QStringLiteral("SELECT KASA_NO, KASA_ADI FROM kasa ORDER BY KASA_NO")); q.next();)
+        boxes << q.value(0).toString() + u'|' + q.value(1).toString();
+    for (QSqlQuery q = m_conn.exec(QStringLiteral("SELECT BANKA_NO, BANKA_ADI FROM banka ORDER BY BANKA_NO")); q.next();)
+        banks << q.value(0).toString() + u'|' + q.value(1).toString();
+    if (boxes.size() > 1) boxes.removeFirst();
+    const QStringList cards = boxes + banks;
+    if (cards.isEmpty()) throw kit::DbError(QStringLiteral("no cash boxes or bank accounts for the entries"));
+    BatchInsert entries(m_conn, QStringLiteral("haricitablo"),
+                        {"TARIH", "TUR", "HARICIREFNO", "KULLANICI_ADI", "HOST", "IP", "ISLEM", "ISLEMTURU", "ISLEMADI",
+                         "ACIKLAMA", "TUTAR", "KB_KODU", "KB_ADI", "PERSONEL_ADI", "EVRAKNO"});
+    BatchInsert cash(m_conn, QStringLiteral("kasahareket"),
+                     {"KULLANICI_ADI", "HOST", "IP", "KASAKODU", "PERSONELADI", "TARIH", "ISLEM", "ISLEMADI", "ISLEMTURU",
+                      "KASAREFNO", "NAKIT", "ACIKLAMA", "KASABORC", "KASAALACAK", "ISLEMNO", "HESAP_ADI"});
+    BatchInsert bank(m_conn, QStringLiteral("bankahareket"),
+                     {"BANKAKODU", "ISLEMNO", "PERSONELADI", "KULLANICI_ADI", "HOST", "IP", "TARIH", "ISLEM", "ISLEMTURU",
+                      "BANKAREFNO", "BANKA", "ACIKLAMA", "BANKABORC", "BANKAALACAK", "ISLEMADI", "HESAP_ADI", "BAKIYE"});
+    const QStringList names{QStringLiteral("Kira"), QStringLiteral("Elektrik"), QStringLiteral("Su"), QStringLiteral("Yemek"),
+                            QStringLiteral("Kırtasiye"), QStringLiteral("Hurda Satışı"), QStringLiteral("Faiz Geliri")};
+    const QString user = QStringLiteral("admin");
+    const int chunk = 10'000;
+    for (qint64 start = 0; start < m_o.misc; start += chunk) {
+        kit::Transaction tx(m_conn);
+        for (qint64 i = start; i < qMin(m_o.misc, start + chunk); ++i) {
+            const QStringList card = cards.at(m_rng.below(int(cards.size()))).split(u'|');
+            const bool isCash = boxes.contains(card.join(u'|'));
+            const bool income = m_rng.chance(30);
+            const QDate d = dayOfYear(i, m_o.misc);
+            const Money m = kurus(m_rng.between(500, 1'500'000));
+            const QString no = QStringLiteral("MHR%1").arg(i + 1, 8, 10, QLatin1Char('0'));
+            const QString name = m_rng.pick(names);
+            const QString note = name + QStringLiteral(" ödemesi\n");
+            const QString h = host();
+            const QString staff = m_rng.pick(Technicians);
+            entries.add({d, misc::Kind, no, user, h, ipOf(h), income ? misc::Income : misc::Expense,
+                         isCash ? misc::CashKind : misc::BankKind, name, note, mv(m), card[0],
+                         card[1], staff, QStringLiteral("EV%1").arg(i + 1)});
+            if (isCash)
+                cash.add({user, h, ipOf(h), card[0], staff, d, payment::Cash, name, family::Miscellaneous, no, mv(m), note,
+                          mv(income ? m : Money()), mv(income ? Money() : m), no, card[1]});
+            else
+                bank.add({card[0], no, staff, user, h, ipOf(h), d, payment::Bank, family::Miscellaneous, no, mv(m),
+                          note + u' ' + card[1], mv(income ? m : Money()), mv(income ? Money() : m), name, card[1],
+                          mv(income ? m : -m)});
+        }
+        entries.flush();
         cash.flush();
         bank.flush();
         tx.commit();
