@@ -16,6 +16,7 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "messaging/messagingopeners.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -419,7 +420,8 @@ QWidget *TCariKart_Frm::buildJobPage()
     RzToolButton1 = toolButton(page, "RzToolButton1", "Parça Ekle");
     RzToolButton2 = toolButton(page, "RzToolButton2", "Parça Çıkar");
     RzToolButton5 = toolButton(page, "RzToolButton5", "Mail Gönder");
-    for (QToolButton *b : {RzToolButton1, RzToolButton2, RzToolButton5}) {
+    RzToolButton3 = toolButton(page, "RzToolButton3", "Sms Gönder");
+    for (QToolButton *b : {RzToolButton1, RzToolButton2, RzToolButton5, RzToolButton3}) {
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         b->setMinimumWidth(110);
         lineTools->addWidget(b);
@@ -478,6 +480,7 @@ QWidget *TCariKart_Frm::buildJobPage()
     connect(RzToolButton1, &QToolButton::clicked, this, &TCariKart_Frm::RzToolButton1Click);
     connect(RzToolButton2, &QToolButton::clicked, this, &TCariKart_Frm::RzToolButton2Click);
     connect(RzToolButton5, &QToolButton::clicked, this, &TCariKart_Frm::RzToolButton5Click);
+    connect(RzToolButton3, &QToolButton::clicked, this, &TCariKart_Frm::RzToolButton3Click);
     connect(parcagrid, &kit::Grid::rowDoubleClicked, this, &TCariKart_Frm::parcagridDblClick);
 
     bindJobEditors();
@@ -915,3 +918,11 @@ void TCariKart_Frm::PopupMenu1Popup()
 }
 
 void TCariKart_Frm::RzToolbarButton21Click() { close(); }
+
+void TCariKart_Frm::RzToolButton3Click()
+{
+    kit::Dataset *customer = DataModule2 ? DataModule2->hafizahesap : nullptr;
+    const bool held = customer && customer->isActive() && !customer->isEmpty();
+    openSmsFormFor(held ? customer->fieldByName(QStringLiteral("CEPTEL")).asString() : QString(),
+                   held ? customer->fieldByName(QStringLiteral("HESAP_ADI")).asString() : QString());
+}

@@ -108,6 +108,7 @@ public:
     QToolButton *RzToolButton1;   // "Parça Ekle"
     QToolButton *RzToolButton2;   // "Parça Çıkar"
     QToolButton *RzToolButton5;   // "Mail Gönder"
+    QToolButton *RzToolButton3;   // "Sms Gönder"
 
     // ---- earlier jobs page
     kit::Grid *gelisgrid;
@@ -198,6 +199,7 @@ public slots:
     void parcagridDblClick();
     void RzToolButton2Click();      // Parça Çıkar
     void RzToolButton5Click();      // Mail Gönder
+    void RzToolButton3Click();      // Sms Gönder: the SMS form with the customer's mobile number
     void ServisFormuYazdr1Click();
     void KabulFormuYazdr1Click();
     void cxPageControl1Change();

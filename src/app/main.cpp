@@ -9,6 +9,8 @@
 #include "kit/ui/application.h"
 #include "kit/ui/msg.h"
 #include "sales/retailopeners.h"
+#include "messaging/kimeform.h"
+#include "messaging/messagingopeners.h"
 #include "sales/salesopeners.h"
 #include "shell/anamenuform.h"
 #include "shell/definitionopeners.h"
@@ -40,6 +42,7 @@ int main(int argc, char **argv)
     new Tyekulfrm(mainWindow);
     new Tgonderyolfrm(mainWindow);
     new Tstoklistefrm(mainWindow);
+    new Tkimefrm(mainWindow);
     // Each subsystem puts the openers of its forms behind the menu's items.
     registerDefinitionOpeners();
     registerStockOpeners();
@@ -51,6 +54,7 @@ int main(int argc, char **argv)
     registerChequeOpeners();
     registerStaffOpeners();
     registerCollectionOpeners();
+    registerMessagingOpeners();
     mainWindow->refreshMenuItems();
 
     login->show();

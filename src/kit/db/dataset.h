@@ -144,6 +144,7 @@ public:
 
     // Direct reads for models and reports (visible row, column).
     QVariant valueAt(int visibleRow, int col) const;
+    int storeRowCount() const { return m_rows.size(); }   // every row, whatever the filter
     QVariant storeValue(int storeRow, int col) const;
     QVariant storeValue(int storeRow, const QString &field) const;
     int storeRowOf(int visibleRow) const { return m_view[visibleRow]; }
