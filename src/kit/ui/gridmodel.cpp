@@ -186,6 +186,7 @@ void GridModel::setSourceModel(DatasetModel *source)
             endResetModel();
             emit linesRebuilt();
             emit summariesChanged();
+            readEveryRowIfNeeded();
         });
         connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
                 [this](const QModelIndex &, int first, int last) { beginRowChange(true, first, last); });
@@ -232,6 +233,7 @@ void GridModel::updateSettings(const QString &field, const std::function<void(Co
 {
     change(m_settings[key(field)]);
     resolveSettings();
+    readEveryRowIfNeeded();
     m_summariesDirty = true;
     const int col = columnOf(field);
     if (col >= 0) {
@@ -467,6 +469,7 @@ void GridModel::installDatasetFilter()
 
 void GridModel::applyFilters()
 {
+    readEveryRowIfNeeded();
     if (m_filterOnDataset) {
         resolveSettings();
         installDatasetFilter(); // the dataset resets and the grid follows
@@ -514,6 +517,7 @@ void GridModel::setSortField(const QString &field, Qt::SortOrder order)
 {
     m_sortField = field;
     m_sortOrder = order;
+    readEveryRowIfNeeded();
     rebuild();
 }
 
@@ -522,7 +526,46 @@ void GridModel::setGroupField(const QString &field)
     if (field.compare(m_groupField, Qt::CaseInsensitive) == 0) return;
     m_groupField = field;
     m_expandedKeys.clear();
+    readEveryRowIfNeeded();
     rebuild();
+}
+
+bool GridModel::needsEveryRow() const
+{
+    if (!m_sortField.isEmpty() || !m_groupField.isEmpty() || hasFilter()) return true;
+    for (const ColumnSettings &s : m_resolved)
+        if (s.summary == SummaryKind::Min || s.summary == SummaryKind::Max || s.summary == SummaryKind::Avg) return true;
+    return false;
+}
+
+// The rows come in through the dataset's append signals, so the lines follow
+// as for any inserted row.
+void GridModel::readEveryRowIfNeeded()
+{
+    Dataset *ds = dataset();
+    if (!ds || !ds->canFetchMore() || !needsEveryRow()) return;
+    try {
+        ds->fetchAll();
+    } catch (const DbError &e) {
+        Msg::dbError(e);
+    }
+}
+
+bool GridModel::canFetchMore(const QModelIndex &parent) const
+{
+    const Dataset *ds = dataset();
+    return !parent.isValid() && ds && ds->canFetchMore();
+}
+
+void GridModel::fetchMore(const QModelIndex &parent)
+{
+    Dataset *ds = dataset();
+    if (parent.isValid() || !ds || !ds->canFetchMore()) return;
+    try {
+        ds->fetchMore();
+    } catch (const DbError &e) {
+        Msg::dbError(e);
+    }
 }
 
 void GridModel::buildKeys(int col, std::vector<SortKey> &keys) const
@@ -739,6 +782,28 @@ void GridModel::computeSummaries() const
     m_summaryOverflow.assign(size_t(cols), false);
     m_summariesDirty = false;
     if (!ds || !ds->isActive()) return;
+    if (ds->canFetchMore()) {
+        // Only sums and counts stand while rows are still to be read (anything
+        // else had every row read); the dataset gives them over its whole result.
+        QVector<int> summed;
+        for (int c = 0; c < cols && c < int(m_resolved.size()); ++c)
+            if (m_resolved[size_t(c)].summary == SummaryKind::Sum) summed << c;
+        std::optional<Dataset::ResultTotals> t;
+        try {
+            t = ds->resultTotals(summed);
+        } catch (const DbError &) {
+            return;   // the footer stays empty; the list's next statement reports the connection
+        }
+        if (t) {
+            for (int c = 0; c < cols && c < int(m_resolved.size()); ++c)
+                if (m_resolved[size_t(c)].summary == SummaryKind::Count) m_summaries[size_t(c)] = t->rows;
+            for (int i = 0; i < summed.size(); ++i) {
+                m_summaries[size_t(summed[i])] = t->sums.value(i);
+                m_summaryOverflow[size_t(summed[i])] = !t->sums.value(i).isValid();
+            }
+            return;
+        }
+    }
     for (int c = 0; c < cols && c < int(m_resolved.size()); ++c) {
         const SummaryKind kind = m_resolved[size_t(c)].summary;
         if (kind == SummaryKind::None) continue;

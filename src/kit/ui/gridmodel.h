@@ -137,6 +137,13 @@ public:
     // Rebuilds order, groups and lines from the dataset now.
     void rebuild();
 
+    // A dataset that reads its rows a page at a time gives the view more as it
+    // is scrolled to its end; a sort, a grouping, a filter or a footer that
+    // needs every value (minimum, maximum, average) has it read them all
+    // first. Sums and counts of rows not read yet come from the dataset.
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -172,6 +179,8 @@ private:
     void scheduleRebuild();
     void buildKeys(int col, std::vector<SortKey> &keys) const;
     void installDatasetFilter();
+    bool needsEveryRow() const;
+    void readEveryRowIfNeeded();
     void computeSummaries() const;
     void computeComputed() const;
     int fieldCount() const;
