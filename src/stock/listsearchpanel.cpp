@@ -1,10 +1,11 @@
 #include "stock/listsearchpanel.h"
 
 #include "accounts/servicejob.h"
-#include "kit/ui/editors.h"
+#include "kit/text/dates.h"
 #include "kit/ui/form.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +25,20 @@ template <class W> W *named(W *w, const char *name)
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
+
+// A date that may be blank: the least date stands for "no date" and shows blank.
+QDateEdit *dateEdit(QWidget *parent, const char *name)
+{
+    auto *e = named(new QDateEdit(parent), name);
+    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    e->setCalendarPopup(true);
+    e->setMinimumDate(kit::emptyDate());
+    e->setSpecialValueText(QStringLiteral(" "));
+    e->setDate(e->minimumDate());
+    return e;
+}
+
+QDate dateOf(const QDateEdit *e) { return e->date() == e->minimumDate() ? QDate() : e->date(); }
 
 } // namespace
 
@@ -85,8 +100,8 @@ ListSearchPanel::ListSearchPanel(const QString &textKind, const QStringList &col
     aylar->addItems(accounts::monthNames());
     auto *firstLabel = new QLabel(QStringLiteral("İlk Tarih"), datePage);
     auto *lastLabel = new QLabel(QStringLiteral("Son Tarih"), datePage);
-    ilkTarih = named(new kit::DbDateEdit(datePage), "ilkTarih");
-    sonTarih = named(new kit::DbDateEdit(datePage), "sonTarih");
+    ilkTarih = dateEdit(datePage, "ilkTarih");
+    sonTarih = dateEdit(datePage, "sonTarih");
     listele = named(new QPushButton(QStringLiteral("Listele"), datePage), "listele");
     listele->setAutoDefault(false);
     m_monthEditors = {monthLabel, aylar};
@@ -146,15 +161,15 @@ mainsearch::Match ListSearchPanel::match() const
     return mainsearch::Match::StartsWith;
 }
 
-QDate ListSearchPanel::firstDate() const { return ilkTarih->value(); }
-QDate ListSearchPanel::lastDate() const { return sonTarih->value(); }
+QDate ListSearchPanel::firstDate() const { return dateOf(ilkTarih); }
+QDate ListSearchPanel::lastDate() const { return dateOf(sonTarih); }
 
 void ListSearchPanel::chooseMonth(int index, int year)
 {
     const auto range = accounts::monthRange(aylar->itemText(index), year);
     if (!range) {
-        ilkTarih->clearDate();
-        sonTarih->clearDate();
+        ilkTarih->setDate(ilkTarih->minimumDate());
+        sonTarih->setDate(sonTarih->minimumDate());
         return;
     }
     ilkTarih->setDate(range->first);

@@ -8,16 +8,13 @@
 #include <functional>
 
 class QComboBox;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class QToolButton;
-
-namespace kit {
-class DbDateEdit;
-}
 
 namespace stock {
 
@@ -45,7 +42,7 @@ public:
     QRadioButton *ayBazinda;           // "Ay Bazında Sorgula"
     QRadioButton *tarihAraligi;        // "Tarih Aralığına Göre Sorgula"
     QComboBox *aylar;                  // "İncelemek İstediğiniz Ay'ı Seçiniz": empty, then "Ocak" to "Aralık"
-    kit::DbDateEdit *ilkTarih, *sonTarih;
+    QDateEdit *ilkTarih, *sonTarih;   // "İlk Tarih", "Son Tarih": blank for no date
     QPushButton *listele;              // "Listele"
 
     bool isTextSearch() const;         // the first kind is chosen
