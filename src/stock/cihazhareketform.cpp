@@ -308,7 +308,7 @@ void Tcihazhareketfrm::RzBitBtn2Click()
 
 void Tcihazhareketfrm::loadListReport()
 {
-    if (!DataModule1->sirket->isActive()) TDataModule1::reopen(DataModule1->sirket);
+    TDataModule1::reopen(DataModule1->sirket);   // the letterhead as it is now
     frxReport1->setDataset(QStringLiteral("stokhareket"), sqlhareket);
     frxReport1->setDataset(QStringLiteral("sirketdata"), DataModule1->sirket);
     frxReport1->loadFromFile(kit::report::resolveTemplate(QStringLiteral("C:\\Arvelon5\\Rapor\\stokhareket.fr3")),

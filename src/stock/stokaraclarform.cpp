@@ -67,7 +67,7 @@ kit::Grid *fitmentGrid(QWidget *parent, kit::MemTable *table, const QString &vie
     g->setColumnWidth(QStringLiteral("MARKA"), 140);
     g->setColumnWidth(QStringLiteral("MODEL"), 140);
     g->setColumnWidth(QStringLiteral("YILI"), 70);
-    g->setColumnWidth(QStringLiteral("OZELLIK"), 260);
+    g->setColumnWidth(QStringLiteral("OZELLIK"), 230);
     g->setReadOnly(true);
     return g;
 }
