@@ -264,7 +264,13 @@ public:
         query("START TRANSACTION");
         QElapsedTimer clock;
         clock.start();
-        for (const QString &s : statements) execute(s);
+        try {
+            for (const QString &s : statements) execute(s);
+        } catch (...) {
+            // The rows it locked would hold up the program's next run.
+            query("ROLLBACK");
+            throw;
+        }
         const double session = double(clock.nsecsElapsed()) / 1e6;
         query("ROLLBACK");
         // Profiled: the history size, START, the statements, ROLLBACK; the

@@ -12,6 +12,7 @@
 #include "kit/ui/msg.h"
 #include "shell/gonderyolform.h"
 #include "stock/listsearchpanel.h"
+#include "stock/listtools.h"
 #include "stock/movementlist.h"
 #include "stock/stkhareketform.h"
 #include "stock/stockledger.h"
@@ -33,10 +34,8 @@ Tcihazhareketfrm *cihazhareketfrm = nullptr;
 
 namespace {
 
-// The export codes of this list: spreadsheet, then HTML and XML.
+// The first export code of this list: spreadsheet, then HTML and XML.
 constexpr int ExcelCode = 7;
-constexpr int HtmlCode = 8;
-constexpr int XmlCode = 9;
 
 // Rows read at a time: a screen's worth many times over, a small part of a journal.
 constexpr int PageRows = 1000;
@@ -94,14 +93,6 @@ Tcihazhareketfrm::Tcihazhareketfrm(QWidget *parent) : kit::Form(parent)
     connect(cxGrid1, &kit::Grid::currentRowChanged, this, &Tcihazhareketfrm::rowsChanged);
     connect(sqlhareket, &kit::Dataset::currentChanged, this, &Tcihazhareketfrm::rowsChanged);
     connect(YaziciyaGonder, &QAction::triggered, this, &Tcihazhareketfrm::YaziciyaGonderClick);
-    connect(RzToolButton4, &QToolButton::clicked, YaziciyaGonder, &QAction::trigger);
-    for (const auto &[code, action, tool] : {std::tuple{ExcelCode, ExcelGonder, RzToolButton1},
-                                             std::tuple{HtmlCode, HtmlGonder, RzToolButton2},
-                                             std::tuple{XmlCode, XmlGonder, RzToolButton3}}) {
-        connect(action, &QAction::triggered, this, [c = code] { Tgonderyolfrm::gonder(c); });
-        connect(tool, &QToolButton::clicked, action, &QAction::trigger);
-    }
-    Tgonderyolfrm::registerGrid(ExcelCode, cxGrid1);
     rowsChanged();
 }
 
@@ -136,18 +127,16 @@ void Tcihazhareketfrm::buildGrid()
     });
     cxGrid1->restoreLayout();
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    const auto item = [this](const char *name, const char *text) {
-        QAction *a = PopupMenu1->addAction(QString::fromUtf8(text));
-        a->setObjectName(l1(name));
-        return a;
-    };
-    ExcelGonder = item("ExcelGonder", "Listeyi Excel'e Gönder");
-    HtmlGonder = item("HtmlGonder", "Listeyi Html'e Gönder");
-    XmlGonder = item("XmlGonder", "Listeyi Xml'e Gönder");
-    YaziciyaGonder = item("YaziciyaGonder", "Yazıcıya Gönder");
-    cxGrid1->setRowContextMenu(PopupMenu1);
+    const stock::ListTools tools = stock::makeListTools(this, cxGrid1, ExcelCode);
+    RzToolButton1 = tools.excel;
+    RzToolButton2 = tools.html;
+    RzToolButton3 = tools.xml;
+    RzToolButton4 = tools.print;
+    PopupMenu1 = tools.menu;
+    ExcelGonder = tools.excelItem;
+    HtmlGonder = tools.htmlItem;
+    XmlGonder = tools.xmlItem;
+    YaziciyaGonder = tools.printItem;
 }
 
 void Tcihazhareketfrm::buildLayout()
@@ -159,31 +148,6 @@ void Tcihazhareketfrm::buildLayout()
     RzPanel1 = new stock::ListSearchPanel(QStringLiteral("Stok Kritesine Göre"), movementlist::columnCaptions(),
                                           int(movementlist::Column::Name), this);
 
-    const auto tool = [this](const char *name, const QString &text, const QString &hint) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(l1(name));
-        b->setText(text);
-        b->setToolTip(hint);
-        return b;
-    };
-    RzToolButton1 = tool("RzToolButton1", QStringLiteral("Excel"), QStringLiteral("Listeyi Excel'e Gönder"));
-    RzToolButton2 = tool("RzToolButton2", QStringLiteral("Html"), QStringLiteral("Listeyi Html'e Gönder"));
-    RzToolButton3 = tool("RzToolButton3", QStringLiteral("Xml"), QStringLiteral("Listeyi Xml'e Gönder"));
-    RzToolButton4 = tool("RzToolButton4", QStringLiteral("Yazdır"), QStringLiteral("Yazıcıya Gönder"));
-
-    // The legend: the two row colours.
-    const auto swatch = [this](const QString &text, const QColor &colour) {
-        auto *l = new QLabel(text, this);
-        l->setAlignment(Qt::AlignCenter);
-        l->setMinimumWidth(70);
-        l->setAutoFillBackground(true);
-        QPalette p = l->palette();
-        p.setColor(QPalette::Window, colour);
-        l->setPalette(p);
-        l->setFrameShape(QFrame::Box);
-        return l;
-    };
-
     RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Düzenle"));
     RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("İptal Et"));
     RzBitBtn3 = kit::formButton(this, "RzBitBtn3", QStringLiteral("Çıkış"));
@@ -191,8 +155,8 @@ void Tcihazhareketfrm::buildLayout()
     auto *head = new QHBoxLayout;
     head->addWidget(Label1);
     head->addStretch();
-    head->addWidget(swatch(stock::kind::In, InColour));
-    head->addWidget(swatch(stock::kind::Out, OutColour));
+    head->addWidget(stock::legendSwatch(this, stock::kind::In, InColour));
+    head->addWidget(stock::legendSwatch(this, stock::kind::Out, OutColour));
     auto *tools = new QHBoxLayout;
     tools->addWidget(info);
     tools->addStretch();

@@ -1,5 +1,7 @@
 #include "stock/movementlist.h"
 
+#include "stock/partpicker.h"
+
 namespace movementlist {
 
 namespace {
@@ -20,20 +22,9 @@ const QString ByName = QStringLiteral("\nORDER BY STOK_ADI ASC, SN ASC");
 // and sorts what matched.
 const QString ScanByName = QStringLiteral("\nORDER BY CONCAT(STOK_ADI, '') ASC, SN ASC");
 
-QString columnName(Column c)
-{
-    switch (c) {
-    case Column::Code: return QStringLiteral("STOK_KODU");
-    case Column::Name: return QStringLiteral("STOK_ADI");
-    case Column::SerialNo: return QStringLiteral("SERI_NO");
-    case Column::Make: return QStringLiteral("MARKA");
-    case Column::Model: return QStringLiteral("MODEL");
-    case Column::Barcode: return QStringLiteral("BARKOD");
-    }
-    return {};
-}
-
 } // namespace
+
+static_assert(int(Column::Code) == int(stock::SearchField::Code) && int(Column::Barcode) == int(stock::SearchField::Barcode));
 
 QStringList columnCaptions()
 {
@@ -53,7 +44,9 @@ mainsearch::Statement search(Column column, mainsearch::Match match, const QStri
     // The indexed code and name keep their index for a typed beginning.
     const bool indexed = match == mainsearch::Match::StartsWith && (column == Column::Code || column == Column::Name);
     // The column comes from the list above, never from typed text.
-    return {Select + QStringLiteral(" AND %1 LIKE :ARANAN").arg(columnName(column)) + (indexed ? ByName : ScanByName),
+    // The column list's entries are the part picker's first six, in its order.
+    const QString name = stock::searchColumn(static_cast<stock::SearchField>(column));
+    return {Select + QStringLiteral(" AND %1 LIKE :ARANAN").arg(name) + (indexed ? ByName : ScanByName),
             {Counting, mainsearch::pattern(text, match)}};
 }
 

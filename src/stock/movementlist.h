@@ -12,7 +12,8 @@
 // time; typed texts are always bound values.
 namespace movementlist {
 
-// The column list of "Arama Kriterleri", in the order of its entries.
+// The column list of "Arama Kriterleri", in the order of its entries (the
+// part picker's first six search fields).
 enum class Column { Code, Name, SerialNo, Make, Model, Barcode };
 QStringList columnCaptions();   // "Stok Kodu", "Stok Adı", "Seri No", "Marka", "Model", "Barkod"
 

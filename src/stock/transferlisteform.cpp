@@ -10,6 +10,7 @@
 #include "shell/gonderyolform.h"
 #include "stock/branchtransfer.h"
 #include "stock/listsearchpanel.h"
+#include "stock/listtools.h"
 #include "stock/stocksettings.h"
 #include "stock/transferform.h"
 #include "stock/transferlist.h"
@@ -29,9 +30,8 @@ Ttransferlistefrm *transferlistefrm = nullptr;
 
 namespace {
 
+// The first export code of this list: spreadsheet, then HTML and XML.
 constexpr int ExcelCode = 26;
-constexpr int HtmlCode = 27;
-constexpr int XmlCode = 28;
 
 const QColor InColour(218, 231, 211);
 const QColor ReturnColour(205, 216, 228);
@@ -86,14 +86,7 @@ Ttransferlistefrm::Ttransferlistefrm(QWidget *parent) : kit::Form(parent)
     connect(RzBitBtn1, &QPushButton::clicked, this, &Ttransferlistefrm::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::close);
     connect(cxGrid1, &kit::Grid::rowDoubleClicked, this, &Ttransferlistefrm::RzBitBtn1Click);
-    for (const auto &[code, action, tool] : {std::tuple{ExcelCode, ExcelGonder, RzToolButton1},
-                                             std::tuple{HtmlCode, HtmlGonder, RzToolButton2},
-                                             std::tuple{XmlCode, XmlGonder, RzToolButton3}}) {
-        connect(action, &QAction::triggered, this, [c = code] { Tgonderyolfrm::gonder(c); });
-        connect(tool, &QToolButton::clicked, action, &QAction::trigger);
-    }
     // The print button and "Yazıcıya Gönder" are there and do nothing: the list has no print.
-    Tgonderyolfrm::registerGrid(ExcelCode, cxGrid1);
 }
 
 Ttransferlistefrm::~Ttransferlistefrm()
@@ -138,18 +131,16 @@ void Ttransferlistefrm::buildGrid()
         });
     cxGrid1->restoreLayout();
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    const auto item = [this](const char *name, const char *text) {
-        QAction *a = PopupMenu1->addAction(QString::fromUtf8(text));
-        a->setObjectName(l1(name));
-        return a;
-    };
-    ExcelGonder = item("ExcelGonder", "Listeyi Excel'e Gönder");
-    HtmlGonder = item("HtmlGonder", "Listeyi Html'e Gönder");
-    XmlGonder = item("XmlGonder", "Listeyi Xml'e Gönder");
-    YaziciyaGonder = item("YaziciyaGonder", "Yazıcıya Gönder");
-    cxGrid1->setRowContextMenu(PopupMenu1);
+    const stock::ListTools tools = stock::makeListTools(this, cxGrid1, ExcelCode);
+    RzToolButton1 = tools.excel;
+    RzToolButton2 = tools.html;
+    RzToolButton3 = tools.xml;
+    RzToolButton4 = tools.print;
+    PopupMenu1 = tools.menu;
+    ExcelGonder = tools.excelItem;
+    HtmlGonder = tools.htmlItem;
+    XmlGonder = tools.xmlItem;
+    YaziciyaGonder = tools.printItem;
 }
 
 void Ttransferlistefrm::buildLayout()
@@ -160,37 +151,15 @@ void Ttransferlistefrm::buildLayout()
     info->setObjectName(QStringLiteral("Label2"));
     RzPanel1 = new stock::ListSearchPanel(QStringLiteral("Transfer Bilgisine Göre"), transferlist::columnCaptions(),
                                           int(transferlist::Column::Number), this);
-    const auto tool = [this](const char *name, const QString &text, const QString &hint) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(l1(name));
-        b->setText(text);
-        b->setToolTip(hint);
-        return b;
-    };
-    RzToolButton1 = tool("RzToolButton1", QStringLiteral("Excel"), QStringLiteral("Listeyi Excel'e Gönder"));
-    RzToolButton2 = tool("RzToolButton2", QStringLiteral("Html"), QStringLiteral("Listeyi Html'e Gönder"));
-    RzToolButton3 = tool("RzToolButton3", QStringLiteral("Xml"), QStringLiteral("Listeyi Xml'e Gönder"));
-    RzToolButton4 = tool("RzToolButton4", QStringLiteral("Yazdır"), QStringLiteral("Yazıcıya Gönder"));
-    const auto swatch = [this](const QString &text, const QColor &colour) {
-        auto *l = new QLabel(text, this);
-        l->setAlignment(Qt::AlignCenter);
-        l->setMinimumWidth(70);
-        l->setAutoFillBackground(true);
-        QPalette p = l->palette();
-        p.setColor(QPalette::Window, colour);
-        l->setPalette(p);
-        l->setFrameShape(QFrame::Box);
-        return l;
-    };
     RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Düzenle [F2]"));
     RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("Çıkış [Esc]"));
 
     auto *head = new QHBoxLayout;
     head->addWidget(heading);
     head->addStretch();
-    head->addWidget(swatch(stock::transferkind::In, InColour));
-    head->addWidget(swatch(stock::transferkind::Out, OutColour));
-    head->addWidget(swatch(stock::transferkind::Return, ReturnColour));
+    head->addWidget(stock::legendSwatch(this, stock::transferkind::In, InColour));
+    head->addWidget(stock::legendSwatch(this, stock::transferkind::Out, OutColour));
+    head->addWidget(stock::legendSwatch(this, stock::transferkind::Return, ReturnColour));
     auto *tools = new QHBoxLayout;
     tools->addWidget(info);
     tools->addStretch();

@@ -11,6 +11,7 @@
 #include "stock/branchtransfer.h"
 #include "stock/stockledger.h"
 #include "stock/stockvoucher.h"
+#include "support/stocktotals.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -20,14 +21,6 @@
 using kit::Money;
 using namespace stock;
 
-Q_DECLARE_METATYPE(stock::StockTotals)
-
-namespace stock {
-char *toString(const StockTotals &t)
-{
-    return qstrdup(qPrintable(QStringLiteral("%1 / %2 / %3").arg(t.in.toString(), t.out.toString(), t.balance.toString())));
-}
-} // namespace stock
 
 namespace {
 const Workstation Ws{QStringLiteral("ayşe"), QStringLiteral("ŞUBE-PC"), QStringLiteral("10.0.0.7")};

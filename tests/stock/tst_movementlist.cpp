@@ -23,6 +23,7 @@
 #include "stock/stockvoucher.h"
 #include "stock/stokhareketbulform.h"
 #include "support/datamodule1fixture.h"
+#include "support/stocktotals.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 
@@ -38,7 +39,6 @@ using movementlist::Column;
 using testsupport::MessageRecorder;
 using testsupport::withModal;
 
-Q_DECLARE_METATYPE(stock::StockTotals)
 Q_DECLARE_METATYPE(movementlist::Column)
 Q_DECLARE_METATYPE(mainsearch::Match)
 

@@ -4,6 +4,7 @@
 #include "kit/db/transaction.h"
 #include "kit/text/money.h"
 #include "stock/stockledger.h"
+#include "support/stocktotals.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -13,15 +14,6 @@
 using kit::Money;
 using namespace stock;
 
-Q_DECLARE_METATYPE(stock::StockTotals)
-
-namespace stock {
-// Failure output: "in / out / balance".
-char *toString(const StockTotals &t)
-{
-    return qstrdup(qPrintable(QStringLiteral("%1 / %2 / %3").arg(t.in.toString(), t.out.toString(), t.balance.toString())));
-}
-} // namespace stock
 
 namespace {
 Money M(const char *text) { return Money::fromString(QString::fromLatin1(text)); }

@@ -21,6 +21,7 @@
 #include "stock/transferform.h"
 #include "stock/transferlisteform.h"
 #include "support/datamodule1fixture.h"
+#include "support/stocktotals.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 
@@ -37,7 +38,6 @@ using kit::Money;
 using testsupport::MessageRecorder;
 using testsupport::withModal;
 
-Q_DECLARE_METATYPE(stock::StockTotals)
 
 class TestTransferForms : public QObject {
     Q_OBJECT

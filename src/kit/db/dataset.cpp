@@ -592,28 +592,24 @@ bool Dataset::locate(const QStringList &fields, const QVariantList &values, Loca
     checkBrowse();
     QVector<int> cols;
     for (const QString &f : fields) cols << fieldByName(f).index();
-    for (int v = 0; v < int(m_view.size()); ++v) {
-        bool ok = true;
-        for (int k = 0; ok && k < cols.size(); ++k)
-            ok = matches(m_defs[cols[k]], m_rows.value(m_view[v], cols[k]), values.value(k), opts);
-        if (ok) {
-            setRow(v);
-            return true;
+    // The rows held first; rows still to be read only when those have no match.
+    const auto findFrom = [&](int from) {
+        for (int v = from; v < int(m_view.size()); ++v) {
+            bool ok = true;
+            for (int k = 0; ok && k < cols.size(); ++k)
+                ok = matches(m_defs[cols[k]], m_rows.value(m_view[v], cols[k]), values.value(k), opts);
+            if (ok) {
+                setRow(v);
+                return true;
+            }
         }
-    }
+        return false;
+    };
+    if (findFrom(0)) return true;
     if (!canFetchMore()) return false;
     const int read = int(m_view.size());
     fetchAll();
-    for (int v = read; v < int(m_view.size()); ++v) {
-        bool ok = true;
-        for (int k = 0; ok && k < cols.size(); ++k)
-            ok = matches(m_defs[cols[k]], m_rows.value(m_view[v], cols[k]), values.value(k), opts);
-        if (ok) {
-            setRow(v);
-            return true;
-        }
-    }
-    return false;
+    return findFrom(read);
 }
 
 QVariant Dataset::valueAt(int visibleRow, int col) const
