@@ -8,7 +8,7 @@
 //   bench_seed [--database NAME] [--host H] [--port P] [--user U] [--password PW]
 //              [--create] [--customers N] [--jobs N] [--stock N] [--movements N]
 //              [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]
-//              [--cash N] [--transfers N]
+//              [--cash N] [--transfers N] [--papers N]
 //
 // The server comes from ARVELON_TEST_DB_HOST/_PORT/_USER/_PASSWORD and the
 // database from ARVELON_BENCH_DB unless given on the command line. --create
@@ -25,10 +25,16 @@
 // --transfers N adds N branch transfer vouchers (sent, received, returned)
 // of one to five lines each, with their movements, which count among the
 // --movements.
+//
+// --papers N adds N cheques and N notes, received from customers and given to
+// suppliers, each with its account row; a tenth endorsed to another account
+// (with the endorsement's row). The first customer gets 5,000 cheques, so its
+// account has that many movements for the paper-step benchmarks.
 
 #include "benchsupport.h"
 
 #include "cashbank/postings.h"
+#include "data/numberseries.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
 #include "kit/db/transaction.h"
@@ -72,6 +78,7 @@ struct Options {
     quint64 rngSeed = 20240101;
     qint64 cash = 0;                // extra cash and bank journal rows (--cash)
     int transfers = 0;              // branch transfer vouchers (--transfers)
+    int papers = 0;                 // cheques, and as many notes (--papers)
 };
 
 [[noreturn]] void usage(const char *why)
@@ -81,7 +88,7 @@ struct Options {
                  "usage: bench_seed [--database NAME] [--host H] [--port P] [--user U] [--password PW]\n"
                  "                  [--create] [--customers N] [--jobs N] [--stock N] [--movements N]\n"
                  "                  [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]\n"
-                 "                  [--cash N] [--transfers N]\n",
+                 "                  [--cash N] [--transfers N] [--papers N]\n",
                  why);
     std::exit(2);
 }
@@ -120,6 +127,7 @@ Options parseOptions(const QStringList &args)
         else if (a == u"--rng-seed") o.rngSeed = quint64(num(0));
         else if (a == u"--cash") o.cash = num(0);
         else if (a == u"--transfers") o.transfers = int(num(0));
+        else if (a == u"--papers") o.papers = int(num(0));
         else usage(qPrintable(QStringLiteral("unknown option %1").arg(a)));
     }
     if (o.server.database.isEmpty()) usage("no database: give --database or set ARVELON_BENCH_DB");
@@ -555,6 +563,7 @@ private:
     void makePurchases(qint64 count);
     void makeTransfers();
     void makeLedgers();
+    void makePapers();
     void recomputeTotals();
     void raiseCounters();
     void verify();
@@ -606,12 +615,13 @@ void Seeder::run()
     const qint64 purchases = m_o.movements - m_t.movements;
     step("purchase vouchers", [this, purchases] { makePurchases(purchases); });
     if (m_o.cash > 0) step("cash and bank journals", [this] { makeLedgers(); });
+    if (m_o.papers > 0) step("cheques and notes", [this] { makePapers(); });
     step("stored totals", [this] { recomputeTotals(); });
     step("number series", [this] { raiseCounters(); });
     step("statistics", [this] {
         for (const char *t : {"hesapkart", "serviskart", "aracbilgi", "arac_hesap", "parca", "stok", "stok_hareket",
-                              "transferust", "transferalt",
-                              "hesaphareket", "kasahareket", "bankahareket"})
+                              "transferust", "transferalt", "hesaphareket", "kasahareket", "bankahareket", "cektablo",
+                              "senettablo"})
             m_conn.exec(QStringLiteral("ANALYZE TABLE `%1`").arg(QLatin1String(t)));
     });
     step("checking stored totals", [this] { verify(); });
@@ -1200,6 +1210,95 @@ void Seeder::makeLedgers()
     }
     m_t.cashRows += cash.total();
     m_t.bankRows += bank.total();
+}
+
+// Cheques and notes in the portfolio, each with its account row as the
+// cards write it (a customer's credited, a supplier's debited); every tenth
+// customer paper endorsed to another account, with the endorsement's debit.
+// Numbers follow the settings row's series, whose counters end past them.
+void Seeder::makePapers()
+{
+    const auto series = [this](const char *name) {
+        QSqlQuery q = m_conn.exec(QStringLiteral("SELECT %1ONTAKI, %1UZUNLUK FROM parametreler ORDER BY SN LIMIT 1").arg(QLatin1String(name)));
+        q.next();
+        return std::pair{q.value(0).toString(), q.value(1).toInt()};
+    };
+    const auto [chequePrefix, chequeWidth] = series("CEK");
+    const auto [notePrefix, noteWidth] = series("SENET");
+    const auto [ciroPrefix, ciroWidth] = series("CIRO");
+    const QStringList banks{QStringLiteral("Ziraat Bankası"), QStringLiteral("Türkiye İş Bankası"), QStringLiteral("Garanti BBVA"),
+                            QStringLiteral("Yapı Kredi"), QStringLiteral("Halkbank"), QStringLiteral("Vakıfbank")};
+    const QStringList cheque{"PORTFOYNO", "HESAP_KODU", "HESAP_ADI", "TARIH", "SAAT", "TIPI", "VADE_TARIHI", "BANKA_KODU", "HESAP_NO",
+                             "BANKA_ADI", "MUHABIR_SUBE", "KESIDE_YERI", "SERINO", "BORCLUSU", "TUTAR", "DOVIZ_TUTAR",
+                             "PARA_BIRIMI", "DOLAR_KURU", "EURO_KURU", "DURUM", "CIRO_KODU", "CIRO_ADI", "CIROREFNO"};
+    const QStringList note{"PORTFOYNO", "HESAP_KODU", "HESAP_ADI", "TARIH", "SAAT", "TIPI", "VADE_TARIHI", "ASIL_SAHIBI", "KEFIL1",
+                           "KEFIL2", "ACIKLAMA", "BELGENO", "OZELKOD", "SERINO", "TUTAR", "DOVIZ_TUTAR", "PARA_BIRIMI",
+                           "DOLAR_KURU", "EURO_KURU", "DURUM", "CIRO_KODU", "CIRO_ADI", "CIROREFNO"};
+    BatchInsert cheques(m_conn, QStringLiteral("cektablo"), cheque);
+    BatchInsert notes(m_conn, QStringLiteral("senettablo"), note);
+    BatchInsert account(m_conn, QStringLiteral("hesaphareket"),
+                        {"TARIH", "SAAT", "ISLEMTURU", "ISLEM", "ISLEMNO", "HESAP_KODU", "HESAPREFNO", "HESAP_ADI", "BORC",
+                         "ALACAK", "BAKIYE", "DEVIRBAKIYE", "DURUM", "VADETARIHI", "ACIKLAMA", "KULLANICI_ADI", "HOST", "IP"});
+    const QString user = QStringLiteral("admin");
+    const Money dollar = kurus(3'250), euro = kurus(3'510);
+    qint64 endorsements = 0;
+    const int chunk = 5'000;
+    for (int table = 0; table < 2; ++table) {
+        const bool isCheque = table == 0;
+        for (int start = 0; start < m_o.papers; start += chunk) {
+            kit::Transaction tx(m_conn);
+            for (int i = start; i < qMin(m_o.papers, start + chunk); ++i) {
+                const bool customer = m_rng.chance(80);
+                // The first customer's 5,000 cheques: an account with that many movements.
+                const Customer &c = isCheque && i < 5'000 ? m_customers.front() : m_customers[size_t(m_rng.below(int(m_customers.size())))];
+                const QDate d = dayOfYear(i, m_o.papers);
+                const QTime t = timeOfDay();
+                const QDate due = d.addDays(m_rng.between(15, 180));
+                const QString currency = m_rng.chance(85) ? QStringLiteral("TL") : QStringLiteral("Dolar");
+                const Money amount = kurus(m_rng.between(50'000, 5'000'000));
+                const Money lira = currency == u"TL" ? amount : amount * dollar;
+                const QString no = data::formatDocumentNumber(isCheque ? chequePrefix : notePrefix, isCheque ? chequeWidth : noteWidth, i + 1);
+                const QString serial = m_rng.digits(7);
+                const QString type = isCheque ? (customer ? QStringLiteral("Müşteri Çek") : QStringLiteral("Firma Çek"))
+                                              : (customer ? QStringLiteral("Müşteri Senet") : QStringLiteral("Firma Senet"));
+                const QString kind = isCheque ? QStringLiteral("Çek") : QStringLiteral("Senet");
+                QString state = QStringLiteral("Pörtföy"), endorseeCode, endorseeName, ciroNo;
+                const QString h = host();
+                if (customer && m_rng.chance(10)) {
+                    const Customer &e = m_customers[size_t(m_rng.below(int(m_customers.size())))];
+                    state = QStringLiteral("Ciro");
+                    endorseeCode = e.code;
+                    endorseeName = e.name;
+                    ciroNo = data::formatDocumentNumber(ciroPrefix, ciroWidth, ++endorsements);
+                    const QString ciro = kind + QStringLiteral("-Ciro");
+                    account.add({d, t, ciro, ciro, ciroNo, e.code, e.code, e.name, mv(lira), mv(Money()), mv(lira), mv(lira),
+                                 QStringLiteral("B"), due, serial + QStringLiteral(" Nolu ") + kind, user, h, ipOf(h)});
+                }
+                if (isCheque)
+                    cheques.add({no, c.code, c.name, d, t, type, due, m_rng.digits(4), m_rng.digits(8), m_rng.pick(banks),
+                                 m_rng.pick(Quarters), c.province->name, serial, c.name, mv(amount), mv(lira), currency,
+                                 mv(dollar), mv(euro), state, endorseeCode, endorseeName, ciroNo});
+                else
+                    notes.add({no, c.code, c.name, d, t, type, due, c.name, m_rng.pick(MaleNames) + u' ' + m_rng.pick(Surnames), Empty,
+                               Empty, m_rng.digits(6), Empty, serial, mv(amount), mv(lira), currency, mv(dollar), mv(euro), state,
+                               endorseeCode, endorseeName, ciroNo});
+                const Money signedAmount = customer ? -lira : lira;
+                account.add({d, t, type, kind, no, c.code, c.code, c.name, mv(customer ? Money() : lira), mv(customer ? lira : Money()),
+                             mv(signedAmount), mv(signedAmount), customer ? QStringLiteral("A") : QStringLiteral("B"), due,
+                             serial + QStringLiteral(" Nolu ") + kind, user, h, ipOf(h)});
+            }
+            cheques.flush();
+            notes.flush();
+            account.flush();
+            tx.commit();
+        }
+    }
+    m_t.accountRows += account.total();
+    kit::Transaction tx(m_conn);
+    m_conn.exec(QStringLiteral("UPDATE parametreler SET CEKREFNO = GREATEST(CEKREFNO, :N), SENETREFNO = GREATEST(SENETREFNO, :N2), "
+                               "CIROREFNO = GREATEST(CIROREFNO, :C)"),
+                {m_o.papers, m_o.papers, endorsements});
+    tx.commit();
 }
 
 void Seeder::recomputeTotals()

@@ -261,10 +261,13 @@ private:
 
 // ------------------------------------------------------------------ writers
 
-// Open jobs and part cards to add lines to, read once.
+// Open jobs to add lines to, and one part card, read once. The card has as
+// many movements as a card has on average: the seeded movements crowd on the
+// first cards, and the bare time replays one run's statements, so every run
+// must do the same work on the same card for the two times to compare.
 struct LineTargets {
     std::vector<stock::ServiceJob> jobs;
-    std::vector<stock::PartCard> cards;
+    stock::PartCard card;
 };
 
 const LineTargets &lineTargets()
@@ -277,12 +280,15 @@ const LineTargets &lineTargets()
         while (q.next())
             x.jobs.push_back({q.value(0).toString(), q.value(1).toDate(), q.value(2).toString(), q.value(3).toString(),
                               q.value(4).toString(), q.value(5).toString()});
-        QSqlQuery c = g_conn->exec(QStringLiteral("SELECT STOK_KODU FROM stok WHERE ISLEM_KODU = :K ORDER BY SN LIMIT 200"),
-                                   {QString(QLatin1String(""))});
-        stock::PartLines lines(*g_conn);
-        while (c.next())
-            if (auto card = lines.readCard(c.value(0).toString())) x.cards.push_back(*card);
-        if (x.jobs.empty() || x.cards.empty()) throw kit::DbError(QStringLiteral("no open jobs or part cards to add lines to"));
+        const QVariant code = g_conn->scalar(
+            QStringLiteral("SELECT h.STOK_KODU FROM stok_hareket AS h JOIN stok AS s ON s.STOK_KODU = h.STOK_KODU "
+                           "WHERE s.ISLEM_KODU = :K GROUP BY h.STOK_KODU "
+                           "HAVING COUNT(*) >= (SELECT COUNT(*) / COUNT(DISTINCT STOK_KODU) FROM stok_hareket) "
+                           "ORDER BY COUNT(*), h.STOK_KODU LIMIT 1"),
+            {QString(QLatin1String(""))});
+        auto card = stock::PartLines(*g_conn).readCard(code.toString());
+        if (x.jobs.empty() || !card) throw kit::DbError(QStringLiteral("no open jobs or part cards to add lines to"));
+        x.card = *card;
         return x;
     }();
     return t;
@@ -295,7 +301,7 @@ public:
     {
         const LineTargets &t = lineTargets();
         const auto &job = t.jobs[m_next % t.jobs.size()];
-        const auto &card = t.cards[m_next % t.cards.size()];
+        const auto &card = t.card;
         ++m_next;
         stock::PartLineInput in;
         in.name = card.name;
@@ -315,8 +321,7 @@ class VoucherRunner : public Runner {
 public:
     VoucherRunner()
     {
-        for (const stock::PartCard &card : lineTargets().cards)
-            if (auto item = m_vouchers.itemOfCard(card.code)) m_items.push_back(*item);
+        if (auto item = m_vouchers.itemOfCard(lineTargets().card.code)) m_item = *item;
     }
     void once() override
     {
@@ -325,14 +330,14 @@ public:
         in.staff = QStringLiteral("Usta");
         in.note = QStringLiteral("Sayım farkı");
         in.quantity = kit::Money(1);
-        in.incoming = m_next % 2 == 0;
-        in.item = m_items[m_next++ % m_items.size()];
+        in.incoming = m_next++ % 2 == 0;
+        in.item = m_item;
         m_vouchers.save(in, Bench);
     }
 
 private:
     stock::StockVouchers m_vouchers{*g_conn};
-    std::vector<stock::VoucherItem> m_items;
+    stock::VoucherItem m_item;
     size_t m_next = 0;
 };
 
@@ -452,11 +457,7 @@ std::vector<Case> cases(kit::Connection &conn)
 int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform says it cannot raise a window each time the stock list is shown.
-    static const QtMessageHandler qtDefault = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
-            if (!text.startsWith(QLatin1String("This plugin does not support"))) qtDefault(type, context, text);
-        });
+    benchsupport::hideOffscreenNotices();
     QApplication app(argc, argv);
     kit::Connection conn(QStringLiteral("bench"));
     const QString why = benchsupport::unavailableReason(conn);

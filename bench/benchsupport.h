@@ -78,6 +78,16 @@ inline QString unavailableReason(kit::Connection &conn)
     return {};
 }
 
+// The offscreen platform says it cannot raise a window or pass on size hints
+// each time a window is shown: those notices are left out of the output.
+inline void hideOffscreenNotices()
+{
+    static const QtMessageHandler qtDefault = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (!text.startsWith(QLatin1String("This plugin does not support"))) qtDefault(type, context, text);
+        });
+}
+
 inline void skip(const char *binary, const QString &why)
 {
     std::fprintf(stderr, "%s: skipped: %s\n", binary, qPrintable(why));

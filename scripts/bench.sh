@@ -5,8 +5,9 @@
 #   scripts/bench.sh cashbank     1,000,000 cash and bank rows over 20 cards, one box with 200,000
 #   scripts/bench.sh sales        the sales invoice editor on the stock kind's database
 #   scripts/bench.sh accounts     the mainwindow database, one account given 5,000 movements
+#   scripts/bench.sh cheques      50,000 cheques and 50,000 notes, one account with 5,000 cheques
 # Further arguments go to the benchmark program (--benchmark_filter=grid/ runs the grid cases).
-# mainwindow and stock print their own table (case, rows, program, bare, ratio, peak memory; see
+# mainwindow, stock and cheques print their own table (case, rows, program, bare, ratio, peak memory; see
 # bench/benchsupport.h). For the others the statements each benchmark lists (--print-client-sql)
 # are timed here by the server's statement profile, five runs in one mariadb session, and set
 # beside the program's median.
@@ -17,7 +18,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-kind=${1:?mainwindow|stock|cashbank|sales|accounts}
+kind=${1:?mainwindow|stock|cashbank|sales|accounts|cheques}
 shift
 dbkind=$kind
 case "$kind" in
@@ -25,7 +26,8 @@ case "$kind" in
   accounts) seed=(--customers 50000 --jobs 200000 --stock 20000 --movements 600000); dbkind=mainwindow ;;
   stock|sales) seed=(--customers 5000 --jobs 20000 --stock 100000 --movements 1000000 --transfers 20000); dbkind=stock ;;
   cashbank) seed=(--customers 2000 --jobs 2000 --stock 1000 --movements 10000 --cash 1000000) ;;
-  *) echo "usage: $0 mainwindow|stock|cashbank|sales|accounts" >&2; exit 2 ;;
+  cheques) seed=(--customers 5000 --jobs 5000 --stock 1000 --movements 10000 --papers 50000) ;;
+  *) echo "usage: $0 mainwindow|stock|cashbank|sales|accounts|cheques" >&2; exit 2 ;;
 esac
 targets=(bench_seed "bench_$kind")
 [ "$kind" = mainwindow ] && targets+=(bench_report)
@@ -71,8 +73,8 @@ case "$kind" in
     echo
     ./build-bench/bench_report
     exit 0 ;;
-  stock)
-    ./build-bench/bench_stock "$@"
+  stock|cheques)
+    ./build-bench/"bench_$kind" "$@"
     exit 0 ;;
 esac
 

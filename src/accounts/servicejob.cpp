@@ -389,9 +389,14 @@ QSqlQuery abandonedJobs(kit::Connection &conn, const QStringList &among, bool lo
     const QString narrow =
         among.isEmpty() ? QString() : QStringLiteral(" AND p.SERVISREFNO IN (%1)").arg(jobList(among, values));
     return conn.execNamed(
-        QStringLiteral("SELECT p.SERVISREFNO FROM parca AS p WHERE TRIM(p.SERVISREFNO) <> ''%1 "
-                       "AND NOT EXISTS (SELECT 1 FROM serviskart AS s WHERE s.SERVISREFNO = p.SERVISREFNO) "
-                       "AND NOT EXISTS (SELECT 1 FROM serviskart AS s WHERE s.SERVISNO = p.SERVISREFNO) "
+        // Outer joins on the job's two keys rather than NOT EXISTS: the server
+        // would materialise both anti-joins over every job into temporary
+        // tables; this way it walks the (SERVISREFNO, TARIH) index once, in
+        // order, and groups without a temporary table.
+        QStringLiteral("SELECT p.SERVISREFNO FROM parca AS p "
+                       "LEFT JOIN serviskart AS s1 ON s1.SERVISREFNO = p.SERVISREFNO "
+                       "LEFT JOIN serviskart AS s2 ON s2.SERVISNO = p.SERVISREFNO "
+                       "WHERE p.SERVISREFNO > ''%1 AND s1.SERVISREFNO IS NULL AND s2.SERVISNO IS NULL "
                        "GROUP BY p.SERVISREFNO HAVING IFNULL(MAX(p.TARIH), :ZERO) < CURDATE() "
                        "ORDER BY p.SERVISREFNO%2")
             .arg(narrow, lock ? QStringLiteral(" FOR UPDATE") : QString()),

@@ -2,6 +2,7 @@
 // the main window and the long-lived forms, then the event loop.
 #include "accounts/accountopeners.h"
 #include "cashbank/cashbankopeners.h"
+#include "cheques/chequeopeners.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/ui/application.h"
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
     registerSalesOpeners();
     registerListPrintOpeners();
     registerCashBankOpeners();
+    registerChequeOpeners();
     mainWindow->refreshMenuItems();
 
     login->show();
