@@ -348,18 +348,20 @@ class TransferRunner : public Runner {
 public:
     explicit TransferRunner(bool cancel) : m_cancel(cancel)
     {
-        const auto &cards = lineTargets().cards;
-        for (size_t i = 0; i < 50 && i < cards.size(); ++i) {
+        QSqlQuery q = g_conn->exec(QStringLiteral("SELECT STOKREFNO, STOK_KODU, STOK_ADI, MARKA, MODEL, BIRIMI, BIRIMFIYAT, "
+                                                  "MALIYET FROM stok WHERE ISLEM_KODU = :K ORDER BY SN LIMIT 50"),
+                                   {QString(QLatin1String(""))});
+        while (q.next()) {
             stock::TransferLine l;
-            l.cardRef = cards[i].code;
-            l.code = cards[i].code;
-            l.name = cards[i].name;
-            l.make = cards[i].make;
-            l.model = cards[i].model;
-            l.unit = cards[i].unit;
-            l.quantity = kit::Money(1 + int(i % 3));
-            l.salePrice = cards[i].salePrice;
-            l.cost = cards[i].cost;
+            l.cardRef = q.value(0).toString();
+            l.code = q.value(1).toString();
+            l.name = q.value(2).toString();
+            l.make = q.value(3).toString();
+            l.model = q.value(4).toString();
+            l.unit = q.value(5).toString();
+            l.quantity = kit::Money(1 + int(m_lines.size() % 3));
+            l.salePrice = kit::moneyFromVariant(q.value(6));
+            l.cost = kit::moneyFromVariant(q.value(7));
             m_lines.push_back(l);
         }
     }
@@ -410,7 +412,10 @@ std::vector<Case> cases(kit::Connection &conn)
     const QString busiest = conn.scalar(QStringLiteral("SELECT STOK_KODU FROM stok_hareket GROUP BY STOK_KODU "
                                                        "ORDER BY COUNT(*) DESC LIMIT 1"))
                                 .toString();
-    const QDate march(conn.scalar(QStringLiteral("SELECT YEAR(MAX(TARIH)) FROM stok_hareket")).toInt(), 3, 1);
+    const QDate march(conn.scalar(QStringLiteral("SELECT YEAR(TARIH) FROM stok_hareket GROUP BY YEAR(TARIH) "
+                                                 "ORDER BY COUNT(*) DESC LIMIT 1"))
+                          .toInt(),
+                      3, 1);
     const auto movements = [](const char *name, const mainsearch::Statement &s, bool peak = false) {
         return Case{name, make<MovementListRunner>(s), peak};
     };

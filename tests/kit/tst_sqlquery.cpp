@@ -379,7 +379,7 @@ private slots:
         g.show();
         QVERIFY(QTest::qWaitForWindowExposed(&g));
         QCOMPARE(g.rowCount(), 500);
-        QCOMPARE(g.summaryValue(QStringLiteral("DOLAR_SATIS")).value<Money>(), Money(1200));
+        QTRY_COMPARE(g.summaryValue(QStringLiteral("DOLAR_SATIS")).value<Money>(), Money(1200));
         g.view()->scrollToBottom();
         QTRY_COMPARE(g.rowCount(), 1000);
         QCOMPARE(g.summaryValue(QStringLiteral("DOLAR_SATIS")).value<Money>(), Money(1200));

@@ -181,6 +181,7 @@ void GridModel::setSourceModel(DatasetModel *source)
         connect(source, &QAbstractItemModel::modelReset, this, [this] {
             if (!m_resetting) beginResetModel();
             m_detailRows.clear();   // the rows are new ones
+            m_resultTotalsDue = false;
             resolveSettings();
             recompute();
             m_resetting = false;
@@ -862,7 +863,22 @@ void GridModel::computeSummaries() const
     if (!ds || !ds->isActive()) return;
     if (ds->canFetchMore()) {
         // Only sums and counts stand while rows are still to be read (anything
-        // else had every row read); the dataset gives them over its whole result.
+        // else had every row read); the dataset gives them over its whole
+        // result. That is a statement over all of it: the rows show first, the
+        // totals follow once the window has painted them.
+        if (!m_resultTotalsDue) {
+            if (!m_resultTotalsQueued) {
+                m_resultTotalsQueued = true;
+                auto *self = const_cast<GridModel *>(this);
+                QMetaObject::invokeMethod(self, [self] {
+                    self->m_resultTotalsQueued = false;
+                    self->m_resultTotalsDue = true;
+                    self->m_summariesDirty = true;
+                    emit self->summariesChanged();
+                }, Qt::QueuedConnection);
+            }
+            return;
+        }
         QVector<int> summed;
         for (int c = 0; c < cols && c < int(m_resolved.size()); ++c)
             if (m_resolved[size_t(c)].summary == SummaryKind::Sum) summed << c;

@@ -242,6 +242,8 @@ private:
     bool m_rebuildQueued = false;
 
     mutable bool m_summariesDirty = true;
+    mutable bool m_resultTotalsDue = false;      // a paged result's totals may be asked for
+    mutable bool m_resultTotalsQueued = false;
     mutable std::vector<QVariant> m_summaries;
     mutable std::vector<bool> m_summaryOverflow;   // a sum beyond what Money holds
 
