@@ -20,13 +20,10 @@
 #include "stock/stockvoucher.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 using kit::Msg;
 
@@ -127,7 +124,8 @@ void Tcihazhareketfrm::buildGrid()
     });
     cxGrid1->restoreLayout();
 
-    const stock::ListTools tools = stock::makeListTools(this, cxGrid1, ExcelCode);
+    m_tools = stock::makeListTools(this, cxGrid1, ExcelCode);
+    const stock::ListTools &tools = m_tools;
     RzToolButton1 = tools.excel;
     RzToolButton2 = tools.html;
     RzToolButton3 = tools.xml;
@@ -151,23 +149,8 @@ void Tcihazhareketfrm::buildLayout()
     RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Düzenle"));
     RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("İptal Et"));
     RzBitBtn3 = kit::formButton(this, "RzBitBtn3", QStringLiteral("Çıkış"));
-
-    auto *head = new QHBoxLayout;
-    head->addWidget(Label1);
-    head->addStretch();
-    head->addWidget(stock::legendSwatch(this, stock::kind::In, InColour));
-    head->addWidget(stock::legendSwatch(this, stock::kind::Out, OutColour));
-    auto *tools = new QHBoxLayout;
-    tools->addWidget(info);
-    tools->addStretch();
-    for (QToolButton *b : {RzToolButton1, RzToolButton2, RzToolButton3, RzToolButton4}) tools->addWidget(b);
-
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(head);
-    lay->addWidget(RzPanel1);
-    lay->addLayout(tools);
-    lay->addWidget(cxGrid1, 1);
-    lay->addLayout(kit::buttonRow({RzBitBtn1, RzBitBtn2}, RzBitBtn3));
+    stock::layOutList(this, Label1, {{stock::kind::In, InColour}, {stock::kind::Out, OutColour}}, RzPanel1, info, m_tools,
+                      cxGrid1, {RzBitBtn1, RzBitBtn2}, RzBitBtn3);
 }
 
 // ------------------------------------------------------------------ showing

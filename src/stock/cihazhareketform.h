@@ -1,6 +1,7 @@
 #pragma once
 #include "kit/ui/form.h"
 #include "shell/mainsearch.h"
+#include "stock/listtools.h"
 
 #include <QString>
 
@@ -84,6 +85,7 @@ private:
     void rowsChanged();
 
     mainsearch::Statement m_statement;
+    stock::ListTools m_tools;
 };
 
 extern Tcihazhareketfrm *cihazhareketfrm;

@@ -1,12 +1,15 @@
 #include "stock/listtools.h"
 
+#include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "shell/gonderyolform.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace stock {
 
@@ -55,6 +58,26 @@ QLabel *legendSwatch(QWidget *parent, const QString &text, const QColor &colour)
     l->setPalette(p);
     l->setFrameShape(QFrame::Box);
     return l;
+}
+
+void layOutList(QWidget *list, QLabel *heading, const QList<std::pair<QString, QColor>> &legend, QWidget *panel,
+                QLabel *info, const ListTools &tools, kit::Grid *grid, std::initializer_list<QWidget *> buttons,
+                QWidget *exit)
+{
+    auto *head = new QHBoxLayout;
+    head->addWidget(heading);
+    head->addStretch();
+    for (const auto &[text, colour] : legend) head->addWidget(legendSwatch(list, text, colour));
+    auto *toolRow = new QHBoxLayout;
+    toolRow->addWidget(info);
+    toolRow->addStretch();
+    for (QToolButton *b : {tools.excel, tools.html, tools.xml, tools.print}) toolRow->addWidget(b);
+    auto *lay = new QVBoxLayout(list);
+    lay->addLayout(head);
+    lay->addWidget(panel);
+    lay->addLayout(toolRow);
+    lay->addWidget(grid, 1);
+    lay->addLayout(kit::buttonRow(buttons, exit));
 }
 
 } // namespace stock

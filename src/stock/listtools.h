@@ -1,6 +1,10 @@
 #pragma once
 #include <QColor>
+#include <QList>
 #include <QString>
+
+#include <initializer_list>
+#include <utility>
 
 class QAction;
 class QLabel;
@@ -22,13 +26,20 @@ namespace stock {
 // after it) and the grid is registered for them; what printing does is the
 // list's.
 struct ListTools {
-    QToolButton *excel, *html, *xml, *print;
-    QMenu *menu;
-    QAction *excelItem, *htmlItem, *xmlItem, *printItem;
+    QToolButton *excel = nullptr, *html = nullptr, *xml = nullptr, *print = nullptr;
+    QMenu *menu = nullptr;
+    QAction *excelItem = nullptr, *htmlItem = nullptr, *xmlItem = nullptr, *printItem = nullptr;
 };
 ListTools makeListTools(QWidget *list, kit::Grid *grid, int firstCode);
 
 // A legend entry: the text on the colour its rows are drawn in.
 QLabel *legendSwatch(QWidget *parent, const QString &text, const QColor &colour);
+
+// The window of such a list, top to bottom: the heading with the legend of
+// its row colours, the search panel, the info line with the tools, the grid,
+// the buttons (`exit` alone at the right).
+void layOutList(QWidget *list, QLabel *heading, const QList<std::pair<QString, QColor>> &legend, QWidget *panel,
+                QLabel *info, const ListTools &tools, kit::Grid *grid, std::initializer_list<QWidget *> buttons,
+                QWidget *exit);
 
 } // namespace stock

@@ -16,13 +16,10 @@
 #include "stock/transferlist.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 using kit::Msg;
 
@@ -131,7 +128,8 @@ void Ttransferlistefrm::buildGrid()
         });
     cxGrid1->restoreLayout();
 
-    const stock::ListTools tools = stock::makeListTools(this, cxGrid1, ExcelCode);
+    m_tools = stock::makeListTools(this, cxGrid1, ExcelCode);
+    const stock::ListTools &tools = m_tools;
     RzToolButton1 = tools.excel;
     RzToolButton2 = tools.html;
     RzToolButton3 = tools.xml;
@@ -153,23 +151,10 @@ void Ttransferlistefrm::buildLayout()
                                           int(transferlist::Column::Number), this);
     RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Düzenle [F2]"));
     RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("Çıkış [Esc]"));
-
-    auto *head = new QHBoxLayout;
-    head->addWidget(heading);
-    head->addStretch();
-    head->addWidget(stock::legendSwatch(this, stock::transferkind::In, InColour));
-    head->addWidget(stock::legendSwatch(this, stock::transferkind::Out, OutColour));
-    head->addWidget(stock::legendSwatch(this, stock::transferkind::Return, ReturnColour));
-    auto *tools = new QHBoxLayout;
-    tools->addWidget(info);
-    tools->addStretch();
-    for (QToolButton *b : {RzToolButton1, RzToolButton2, RzToolButton3, RzToolButton4}) tools->addWidget(b);
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(head);
-    lay->addWidget(RzPanel1);
-    lay->addLayout(tools);
-    lay->addWidget(cxGrid1, 1);
-    lay->addLayout(kit::buttonRow({RzBitBtn1}, RzBitBtn2));
+    stock::layOutList(this, heading,
+                      {{stock::transferkind::In, InColour}, {stock::transferkind::Out, OutColour},
+                       {stock::transferkind::Return, ReturnColour}},
+                      RzPanel1, info, m_tools, cxGrid1, {RzBitBtn1}, RzBitBtn2);
 }
 
 // ------------------------------------------------------------------ showing

@@ -1,6 +1,7 @@
 #pragma once
 #include "kit/ui/form.h"
 #include "shell/mainsearch.h"
+#include "stock/listtools.h"
 
 #include <QDate>
 #include <QString>
@@ -67,6 +68,7 @@ private:
     int m_column = 0;
     mainsearch::Match m_match = mainsearch::Match::StartsWith;
     QDate m_first, m_last;            // the range standing, both invalid for none
+    stock::ListTools m_tools;
 };
 
 extern Ttransferlistefrm *transferlistefrm;
