@@ -186,7 +186,8 @@ private:
 // ------------------------------------------------------------------ movement list
 
 // The movement list, shown; each run lists a statement as the finder, a
-// keystroke or "Listele" does, until the grid has painted the rows and the footer.
+// keystroke or "Listele" does, until the grid has painted the rows and the
+// footer has the totals of the whole result (they follow the painted rows).
 class MovementListRunner : public Runner {
 public:
     explicit MovementListRunner(mainsearch::Statement s) : m_statement(std::move(s))
@@ -201,7 +202,9 @@ public:
     void once() override
     {
         m_list->run(m_statement);
+        QCoreApplication::processEvents();   // the rows painted, the totals asked for
         QCoreApplication::processEvents();
+        m_list->cxGrid1->summaryText(QStringLiteral("TUTAR"));
     }
     double rows() const override { return m_list->sqlhareket->recordCount(); }
 

@@ -9,6 +9,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 using kit::Money;
 
 namespace stock {
@@ -60,19 +62,8 @@ QString BranchTransfers::saveOnce(const TransferHeader &header, const std::vecto
                                ":EK_BILGI, :DURUM)"),
                 {refNo, header.date, kind, text(header.staff), text(header.branchCode), text(header.branchName),
                  text(header.note), durum});
+    insertLines(header, lines, ws, refNo, durum);
     for (const TransferLine &l : lines) {
-        m_conn.exec(QStringLiteral(
-                        "INSERT INTO transferalt (KULLANICI_ADI, ISLEM_TURU, TARIH, REFNO, PERSONEL, SUBE_KODU, SUBE_ADI, "
-                        "STOKREFNO, ISLEM_KODU, STOK_KODU, STOK_ADI, MARKA, MODEL, BIRIMI, RENK, SERI_NO, MIKTAR, DURUM, "
-                        "BIRIMFIYAT, MALIYET, BAYI, TOPTAN, HOST, IP) VALUES (:KULLANICI_ADI, :ISLEM_TURU, :TARIH, :REFNO, "
-                        ":PERSONEL, :SUBE_KODU, :SUBE_ADI, :STOKREFNO, :ISLEM_KODU, :STOK_KODU, :STOK_ADI, :MARKA, :MODEL, "
-                        ":BIRIMI, :RENK, :SERI_NO, :MIKTAR, :DURUM, :BIRIMFIYAT, :MALIYET, :BAYI, :TOPTAN, :HOST, :IP)"),
-                    {text(ws.user), kind, header.date, refNo, text(header.staff), text(header.branchCode),
-                     text(header.branchName), text(l.cardRef), text(l.operationCode), text(l.code), text(l.name),
-                     text(l.make), text(l.model), text(l.unit), text(l.colour), text(l.serialNo),
-                     QVariant::fromValue(l.quantity), durum, QVariant::fromValue(l.salePrice), QVariant::fromValue(l.cost),
-                     QVariant::fromValue(l.dealerPrice), QVariant::fromValue(l.wholesalePrice), text(ws.host),
-                     text(ws.ip)});
         StockMovement m;
         m.date = header.date;
         m.refNo = refNo;
@@ -97,6 +88,41 @@ QString BranchTransfers::saveOnce(const TransferHeader &header, const std::vecto
     ledger.recomputeTouched();
     tx.commit();
     return refNo;
+}
+
+// The lines in statements of up to a thousand rows each.
+void BranchTransfers::insertLines(const TransferHeader &header, const std::vector<TransferLine> &lines,
+                                  const Workstation &ws, const QString &refNo, int durum)
+{
+    static const QStringList columns{"KULLANICI_ADI", "ISLEM_TURU", "TARIH", "REFNO", "PERSONEL", "SUBE_KODU", "SUBE_ADI",
+                                     "STOKREFNO", "ISLEM_KODU", "STOK_KODU", "STOK_ADI", "MARKA", "MODEL", "BIRIMI", "RENK",
+                                     "SERI_NO", "MIKTAR", "DURUM", "BIRIMFIYAT", "MALIYET", "BAYI", "TOPTAN", "HOST", "IP"};
+    constexpr size_t LinesPerStatement = 1000;
+    const QString kind = kindOf(header);
+    for (size_t first = 0; first < lines.size(); first += LinesPerStatement) {
+        const size_t end = std::min(lines.size(), first + LinesPerStatement);
+        QStringList rows;
+        QVariantMap values;
+        for (size_t i = first; i < end; ++i) {
+            const TransferLine &l = lines[i];
+            const QVariantList row{text(ws.user), kind, header.date, refNo, text(header.staff), text(header.branchCode),
+                                   text(header.branchName), text(l.cardRef), text(l.operationCode), text(l.code),
+                                   text(l.name), text(l.make), text(l.model), text(l.unit), text(l.colour),
+                                   text(l.serialNo), QVariant::fromValue(l.quantity), durum,
+                                   QVariant::fromValue(l.salePrice), QVariant::fromValue(l.cost),
+                                   QVariant::fromValue(l.dealerPrice), QVariant::fromValue(l.wholesalePrice),
+                                   text(ws.host), text(ws.ip)};
+            QStringList marks;
+            for (int c = 0; c < row.size(); ++c) {
+                const QString name = QStringLiteral("V%1_%2").arg(i).arg(c);
+                marks << u':' + name;
+                values.insert(name, row[c]);
+            }
+            rows << u'(' + marks.join(u',') + u')';
+        }
+        m_conn.execNamed(QStringLiteral("INSERT INTO transferalt (%1) VALUES %2").arg(columns.join(u','), rows.join(u',')),
+                         values);
+    }
 }
 
 void BranchTransfers::cancel(const QString &number)

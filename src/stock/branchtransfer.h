@@ -100,6 +100,8 @@ public:
 private:
     QString saveOnce(const TransferHeader &header, const std::vector<TransferLine> &lines, const Workstation &ws,
                      const QString &number);
+    void insertLines(const TransferHeader &header, const std::vector<TransferLine> &lines, const Workstation &ws,
+                     const QString &refNo, int durum);
     // Locks the cards of `codes` and of the voucher's stored movements, then
     // deletes header, lines and movements (remembered for the recompute).
     void removeStored(class StockLedger &ledger, const QString &number, const QStringList &codes);
