@@ -89,7 +89,7 @@ Tcihazhareketfrm::Tcihazhareketfrm(QWidget *parent) : kit::Form(parent)
     connect(cxGrid1, &kit::Grid::rowDoubleClicked, this, &Tcihazhareketfrm::RzBitBtn1Click);
     connect(cxGrid1, &kit::Grid::currentRowChanged, this, &Tcihazhareketfrm::rowsChanged);
     connect(sqlhareket, &kit::Dataset::currentChanged, this, &Tcihazhareketfrm::rowsChanged);
-    connect(YaziciyaGonder, &QAction::triggered, this, &Tcihazhareketfrm::YaziciyaGonderClick);
+    connect(tools.printItem, &QAction::triggered, this, &Tcihazhareketfrm::YaziciyaGonderClick);
     rowsChanged();
 }
 
@@ -124,17 +124,7 @@ void Tcihazhareketfrm::buildGrid()
     });
     cxGrid1->restoreLayout();
 
-    m_tools = stock::makeListTools(this, cxGrid1, ExcelCode);
-    const stock::ListTools &tools = m_tools;
-    RzToolButton1 = tools.excel;
-    RzToolButton2 = tools.html;
-    RzToolButton3 = tools.xml;
-    RzToolButton4 = tools.print;
-    PopupMenu1 = tools.menu;
-    ExcelGonder = tools.excelItem;
-    HtmlGonder = tools.htmlItem;
-    XmlGonder = tools.xmlItem;
-    YaziciyaGonder = tools.printItem;
+    tools = stock::makeListTools(this, cxGrid1, ExcelCode);
 }
 
 void Tcihazhareketfrm::buildLayout()
@@ -149,7 +139,7 @@ void Tcihazhareketfrm::buildLayout()
     RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Düzenle"));
     RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("İptal Et"));
     RzBitBtn3 = kit::formButton(this, "RzBitBtn3", QStringLiteral("Çıkış"));
-    stock::layOutList(this, Label1, {{stock::kind::In, InColour}, {stock::kind::Out, OutColour}}, RzPanel1, info, m_tools,
+    stock::layOutList(this, Label1, {{stock::kind::In, InColour}, {stock::kind::Out, OutColour}}, RzPanel1, info, tools,
                       cxGrid1, {RzBitBtn1, RzBitBtn2}, RzBitBtn3);
 }
 

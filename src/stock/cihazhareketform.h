@@ -5,11 +5,8 @@
 
 #include <QString>
 
-class QAction;
 class QLabel;
-class QMenu;
 class QPushButton;
-class QToolButton;
 
 namespace kit {
 class Grid;
@@ -51,9 +48,7 @@ public:
     QPushButton *RzBitBtn1;           // "Düzenle"
     QPushButton *RzBitBtn2;           // "İptal Et"
     QPushButton *RzBitBtn3;           // "Çıkış"
-    QToolButton *RzToolButton1, *RzToolButton2, *RzToolButton3, *RzToolButton4;   // Excel, Html, Xml, print
-    QMenu *PopupMenu1;
-    QAction *ExcelGonder, *HtmlGonder, *XmlGonder, *YaziciyaGonder;
+    stock::ListTools tools;           // the export and print buttons and the grid's pop-up menu
 
     // Lists the statement's rows (the finder's code, a search, "Listele").
     void run(const mainsearch::Statement &s);
@@ -85,7 +80,6 @@ private:
     void rowsChanged();
 
     mainsearch::Statement m_statement;
-    stock::ListTools m_tools;
 };
 
 extern Tcihazhareketfrm *cihazhareketfrm;

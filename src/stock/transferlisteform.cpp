@@ -128,17 +128,7 @@ void Ttransferlistefrm::buildGrid()
         });
     cxGrid1->restoreLayout();
 
-    m_tools = stock::makeListTools(this, cxGrid1, ExcelCode);
-    const stock::ListTools &tools = m_tools;
-    RzToolButton1 = tools.excel;
-    RzToolButton2 = tools.html;
-    RzToolButton3 = tools.xml;
-    RzToolButton4 = tools.print;
-    PopupMenu1 = tools.menu;
-    ExcelGonder = tools.excelItem;
-    HtmlGonder = tools.htmlItem;
-    XmlGonder = tools.xmlItem;
-    YaziciyaGonder = tools.printItem;
+    tools = stock::makeListTools(this, cxGrid1, ExcelCode);
 }
 
 void Ttransferlistefrm::buildLayout()
@@ -154,7 +144,7 @@ void Ttransferlistefrm::buildLayout()
     stock::layOutList(this, heading,
                       {{stock::transferkind::In, InColour}, {stock::transferkind::Out, OutColour},
                        {stock::transferkind::Return, ReturnColour}},
-                      RzPanel1, info, m_tools, cxGrid1, {RzBitBtn1}, RzBitBtn2);
+                      RzPanel1, info, tools, cxGrid1, {RzBitBtn1}, RzBitBtn2);
 }
 
 // ------------------------------------------------------------------ showing

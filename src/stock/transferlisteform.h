@@ -6,10 +6,7 @@
 #include <QDate>
 #include <QString>
 
-class QAction;
-class QMenu;
 class QPushButton;
-class QToolButton;
 
 namespace kit {
 class Grid;
@@ -43,9 +40,7 @@ public:
     kit::Grid *cxGrid1;                // vouchers, each opening to "Transfer İçeriği"
     QPushButton *RzBitBtn1;            // "Düzenle [F2]"
     QPushButton *RzBitBtn2;            // "Çıkış [Esc]"
-    QToolButton *RzToolButton1, *RzToolButton2, *RzToolButton3, *RzToolButton4;   // Excel, Html, Xml, print
-    QMenu *PopupMenu1;
-    QAction *ExcelGonder, *HtmlGonder, *XmlGonder, *YaziciyaGonder;
+    stock::ListTools tools;           // the export and print buttons and the grid's pop-up menu
 
     // Reads the vouchers again; the search and the range stay.
     void reopen();
@@ -68,7 +63,6 @@ private:
     int m_column = 0;
     mainsearch::Match m_match = mainsearch::Match::StartsWith;
     QDate m_first, m_last;            // the range standing, both invalid for none
-    stock::ListTools m_tools;
 };
 
 extern Ttransferlistefrm *transferlistefrm;
