@@ -8,7 +8,7 @@
 //   bench_seed [--database NAME] [--host H] [--port P] [--user U] [--password PW]
 //              [--create] [--customers N] [--jobs N] [--stock N] [--movements N]
 //              [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]
-//              [--cash N] [--retail N] [--papers N] [--misc N] [--staff N] [--staff-rows N]
+//              [--cash N] [--retail N] [--transfers N] [--papers N] [--misc N] [--staff N] [--staff-rows N]
 //
 // The server comes from ARVELON_TEST_DB_HOST/_PORT/_USER/_PASSWORD and the
 // database from ARVELON_BENCH_DB unless given on the command line. --create
@@ -25,6 +25,10 @@
 // --retail N adds N retail sales of five lines on average with their stock
 // movements and cash rows; the first 2,500 go to customer M000777 on account
 // (a debit and a collection each), so that account has 5,000 movements.
+//
+// --transfers N adds N branch transfer vouchers (sent, received, returned)
+// of one to five lines each, with their movements, which count among the
+// --movements.
 //
 // --papers N adds N cheques and N notes, received from customers and given to
 // suppliers, each with its account row; a tenth endorsed to another account
@@ -47,6 +51,7 @@
 #include "kit/db/dberror.h"
 #include "kit/db/transaction.h"
 #include "kit/text/money.h"
+#include "stock/branchtransfer.h"
 #include "stock/partlines.h"
 #include "stock/stockledger.h"
 #include "support/testdb.h"
@@ -85,6 +90,7 @@ struct Options {
     quint64 rngSeed = 20240101;
     qint64 cash = 0;                // extra cash and bank journal rows (--cash)
     qint64 retail = 0;              // retail sales (--retail)
+    int transfers = 0;              // branch transfer vouchers (--transfers)
     int papers = 0;                 // cheques, and as many notes (--papers)
     qint64 misc = 0;                // miscellaneous entries with their journal rows (--misc)
     int staff = 0;                  // employees (--staff)
@@ -98,7 +104,7 @@ struct Options {
                  "usage: bench_seed [--database NAME] [--host H] [--port P] [--user U] [--password PW]\n"
                  "                  [--create] [--customers N] [--jobs N] [--stock N] [--movements N]\n"
                  "                  [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]\n"
-                 "                  [--cash N] [--retail N] [--papers N] [--misc N] [--staff N] [--staff-rows N]\n",
+                 "                  [--cash N] [--retail N] [--transfers N] [--papers N] [--misc N] [--staff N] [--staff-rows N]\n",
                  why);
     std::exit(2);
 }
@@ -137,6 +143,7 @@ Options parseOptions(const QStringList &args)
         else if (a == u"--rng-seed") o.rngSeed = quint64(num(0));
         else if (a == u"--cash") o.cash = num(0);
         else if (a == u"--retail") o.retail = num(0);
+        else if (a == u"--transfers") o.transfers = int(num(0));
         else if (a == u"--papers") o.papers = int(num(0));
         else if (a == u"--misc") o.misc = num(0);
         else if (a == u"--staff") o.staff = int(num(0));
@@ -393,7 +400,7 @@ struct Card {
 
 struct Totals {
     qint64 customers = 0, plates = 0, cards = 0, jobs = 0, lines = 0, movements = 0, accountRows = 0, cashRows = 0,
-           bankRows = 0, retailSales = 0, retailLines = 0, staff = 0, staffRows = 0;
+           bankRows = 0, retailSales = 0, retailLines = 0, staff = 0, staffRows = 0, transfers = 0, transferLines = 0;
 };
 
 const QString Empty = QStringLiteral("");
@@ -574,6 +581,7 @@ private:
     void makeStockCards();
     void makeJobs();
     void makePurchases(qint64 count);
+    void makeTransfers();
     void makeLedgers();
     void makeRetailSales(qint64 count);
     void makePapers();
@@ -626,6 +634,7 @@ void Seeder::run()
     step("customers and their vehicles", [this] { makeCustomers(); });
     step("stock cards", [this] { makeStockCards(); });
     step("service jobs, lines, movements", [this] { makeJobs(); });
+    if (m_o.transfers > 0) step("branch transfers", [this] { makeTransfers(); });
     const qint64 purchases = m_o.movements - m_t.movements;
     step("purchase vouchers", [this, purchases] { makePurchases(purchases); });
     if (m_o.cash > 0) step("cash and bank journals", [this] { makeLedgers(); });
@@ -637,17 +646,18 @@ void Seeder::run()
     step("number series", [this] { raiseCounters(); });
     step("statistics", [this] {
         for (const char *t : {"hesapkart", "serviskart", "aracbilgi", "arac_hesap", "parca", "stok", "stok_hareket",
-                              "hesaphareket", "kasahareket", "bankahareket", "perakende_ana", "perakende_tablo", "cektablo", "senettablo", "haricitablo",
-                              "personel_tablo", "personel_odeme"})
+                              "transferust", "transferalt", "hesaphareket", "kasahareket", "bankahareket", "perakende_ana",
+                              "perakende_tablo", "cektablo", "senettablo", "haricitablo", "personel_tablo", "personel_odeme"})
             m_conn.exec(QStringLiteral("ANALYZE TABLE `%1`").arg(QLatin1String(t)));
     });
     step("checking stored totals", [this] { verify(); });
     std::printf("customers %lld, plates %lld, stock cards %lld, jobs %lld, part lines %lld,\n"
                 "stock movements %lld, account movements %lld, cash movements %lld, bank movements %lld,\n"
-                "employees %lld, staff ledger rows %lld, retail sales %lld with %lld lines\n"
+                "employees %lld, staff ledger rows %lld, retail sales %lld with %lld lines, transfers %lld with %lld lines\n"
                 "done in %.1f s\n",
                 m_t.customers, m_t.plates, m_t.cards, m_t.jobs, m_t.lines, m_t.movements, m_t.accountRows,
-                m_t.cashRows, m_t.bankRows, m_t.staff, m_t.staffRows, m_t.retailSales, m_t.retailLines, double(all.elapsed()) / 1000.0);
+                m_t.cashRows, m_t.bankRows, m_t.staff, m_t.staffRows, m_t.retailSales, m_t.retailLines, m_t.transfers,
+                m_t.transferLines, double(all.elapsed()) / 1000.0);
 }
 
 void Seeder::checkEmpty()
@@ -1059,6 +1069,61 @@ void Seeder::makePurchases(qint64 count)
         moves.flush();
         tx.commit();
     }
+    m_t.movements += moves.total();
+}
+
+// Branch transfers over the year: goods sent to, received from and returned
+// by three branches, each voucher with its lines and one movement per line.
+void Seeder::makeTransfers()
+{
+    const std::pair<const char *, const char *> branches[] = {
+        {"İZM", "İzmir Şubesi"}, {"ANK", "Ankara Şubesi"}, {"BRS", "Bursa Şubesi"}};
+    for (const auto &[code, name] : branches)
+        m_conn.exec(QStringLiteral("INSERT IGNORE INTO sube_tablo (SUBE_KODU, SUBE_ADI) VALUES (:K, :A)"),
+                    {QString::fromUtf8(code), QString::fromUtf8(name)});
+    BatchInsert heads(m_conn, QStringLiteral("transferust"),
+                      {"REFNO", "TARIH", "ISLEM_TURU", "PERSONEL", "SUBE_KODU", "SUBE_ADI", "EK_BILGI", "DURUM"});
+    BatchInsert lines(m_conn, QStringLiteral("transferalt"),
+                      {"KULLANICI_ADI", "ISLEM_TURU", "TARIH", "REFNO", "PERSONEL", "SUBE_KODU", "SUBE_ADI", "STOKREFNO",
+                       "ISLEM_KODU", "STOK_KODU", "STOK_ADI", "MARKA", "MODEL", "BIRIMI", "SERI_NO", "MIKTAR", "DURUM",
+                       "BIRIMFIYAT", "MALIYET", "BAYI", "TOPTAN", "HOST", "IP"});
+    BatchInsert moves(m_conn, QStringLiteral("stok_hareket"),
+                      {"TARIH", "REFNO", "PERSONELADI", "KULLANICI_ADI", "GC", "ISLEM", "HOST", "IP", "ISLEM_KODU",
+                       "STOKREFNO", "STOK_KODU", "STOK_ADI", "SERI_NO", "BIRIMI", "ACIKLAMA", "MARKA", "MODEL", "MIKTAR",
+                       "SAYIM", "PARCA_SN"});
+    const QString user = QStringLiteral("admin");
+    const int chunk = 2000;
+    for (int start = 0; start < m_o.transfers; start += chunk) {
+        kit::Transaction tx(m_conn);
+        for (int t = start; t < qMin(m_o.transfers, start + chunk); ++t) {
+            const QString refNo = QStringLiteral("TRF%1").arg(t + 1, 6, 10, QLatin1Char('0'));
+            const QDate day = dayOfYear(t, m_o.transfers);
+            const int roll = m_rng.below(100);
+            const int durum = roll < 45 ? 1 : roll < 85 ? 0 : 2;   // sent, received, returned
+            const QString kind = stock::transferkind::all()[durum];
+            const auto &[branchCode, branchName] = branches[m_rng.below(3)];
+            const QString code = QString::fromUtf8(branchCode), name = QString::fromUtf8(branchName);
+            const QString staff = m_rng.pick(Technicians);
+            const QString note = QStringLiteral("%1 sevkiyatı").arg(name);
+            const QString h = host();
+            const QString ip = ipOf(h);
+            heads.add({refNo, day, kind, staff, code, name, note, durum});
+            const int n = m_rng.between(1, 5);
+            for (int k = 0; k < n; ++k) {
+                const stock::PartCard &c = m_cards[size_t(m_partCards[size_t(m_rng.skewed(int(m_partCards.size())))])].card;
+                const Money qty(m_rng.between(1, 10));
+                lines.add({user, kind, day, refNo, staff, code, name, c.code, c.operationCode, c.code, c.name, c.make,
+                           c.model, c.unit, c.serialNo, mv(qty), durum, mv(c.salePrice), mv(c.cost), mv(c.dealerPrice),
+                           mv(c.wholesalePrice), h, ip});
+                moves.add({day, refNo, staff, user, kind, stock::operation::Transfer, h, ip, c.operationCode, c.code, c.code,
+                           c.name, c.serialNo, c.unit, note, c.make, c.model, mv(qty), QStringLiteral("false"), 0});
+            }
+        }
+        for (BatchInsert *b : {&heads, &lines, &moves}) b->flush();
+        tx.commit();
+    }
+    m_t.transfers = heads.total();
+    m_t.transferLines = lines.total();
     m_t.movements += moves.total();
 }
 
@@ -1555,8 +1620,9 @@ void Seeder::raiseCounters()
     m_conn.exec(QStringLiteral("UPDATE parametreler SET HESAPREFNO = GREATEST(HESAPREFNO, :H), "
                                "STOKREFNO = GREATEST(STOKREFNO, :S), HARICIREFNO = GREATEST(HARICIREFNO, :R), "
                                "TAHSILATREFNO = GREATEST(TAHSILATREFNO, :T), STKHARREFNO = GREATEST(STKHARREFNO, :V), "
-                               "SERVISREFNO = GREATEST(SERVISREFNO, :J), SATISREFNO = GREATEST(SATISREFNO, :P)"),
-                {m_t.customers, m_t.cards, m_debitNo, m_collectionNo, m_voucherNo, m_t.jobs, m_t.retailSales});
+                               "SERVISREFNO = GREATEST(SERVISREFNO, :J), SATISREFNO = GREATEST(SATISREFNO, :P), "
+                               "TRANSFERREFNO = GREATEST(TRANSFERREFNO, :TR), TRANSFERONTAKI = 'TRF', TRANSFERUZUNLUK = 6"),
+                {m_t.customers, m_t.cards, m_debitNo, m_collectionNo, m_voucherNo, m_t.jobs, m_t.retailSales, m_t.transfers});
     tx.commit();
 }
 
@@ -1570,11 +1636,12 @@ void Seeder::verify()
     const std::vector<Check> checks = {
         {"stock cards whose stored totals differ from their movements",
          QStringLiteral("SELECT COUNT(*) FROM stok AS s LEFT JOIN (SELECT STOK_KODU, "
-                        "SUM(CASE WHEN GC = :G THEN MIKTAR ELSE 0 END) AS g, SUM(CASE WHEN GC = :C THEN MIKTAR ELSE 0 END) AS c "
+                        "SUM(CASE WHEN GC IN (:G, :I) THEN MIKTAR ELSE 0 END) AS g, "
+                        "SUM(CASE WHEN GC = :C THEN MIKTAR ELSE 0 END) AS c "
                         "FROM stok_hareket WHERE SAYIM = :F GROUP BY STOK_KODU) AS t ON t.STOK_KODU = s.STOK_KODU "
                         "WHERE s.GIREN_MIKTAR <> IFNULL(t.g, 0) OR s.CIKAN_MIKTAR <> IFNULL(t.c, 0) "
                         "OR s.BAKIYE <> IFNULL(t.g, 0) - IFNULL(t.c, 0)"),
-         {stock::kind::In, stock::kind::Out, QStringLiteral("false")}},
+         {stock::kind::In, stock::kind::Return, stock::kind::Out, QStringLiteral("false")}},
         {"accounts whose stored totals differ from their movements",
          QStringLiteral("SELECT COUNT(*) FROM hesapkart AS h LEFT JOIN (SELECT HESAP_KODU, SUM(BORC) AS b, SUM(ALACAK) AS a "
                         "FROM hesaphareket GROUP BY HESAP_KODU) AS t ON t.HESAP_KODU = h.HESAP_KODU "

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Benchmarks on a seeded period database, each case beside the server's own time for its statements.
 #   scripts/bench.sh mainwindow   50,000 customers, 200,000 service jobs (and the customer list print)
-#   scripts/bench.sh stock        100,000 stock cards, 1,000,000 stock movements
+#   scripts/bench.sh stock        100,000 stock cards, 1,000,000 stock movements, 20,000 branch transfers
 #   scripts/bench.sh cashbank     1,000,000 cash and bank rows over 20 cards, one box with 200,000,
 #                                 and 50,000 miscellaneous entries (the cash book and entry cases follow)
 #   scripts/bench.sh sales        the sales invoice editor, and an invoice's save and cancel, on the stock kind's database
@@ -29,7 +29,7 @@ dbkind=$kind
 case "$kind" in
   mainwindow) seed=(--customers 50000 --jobs 200000 --stock 20000 --movements 600000) ;;
   accounts) seed=(--customers 50000 --jobs 200000 --stock 20000 --movements 600000); dbkind=mainwindow ;;
-  stock|sales) seed=(--customers 5000 --jobs 20000 --stock 100000 --movements 1000000); dbkind=stock ;;
+  stock|sales) seed=(--customers 5000 --jobs 20000 --stock 100000 --movements 1000000 --transfers 20000); dbkind=stock ;;
   cashbank) seed=(--customers 2000 --jobs 2000 --stock 1000 --movements 10000 --cash 1000000 --misc 50000) ;;
   retail) seed=(--customers 5000 --jobs 20000 --stock 20000 --movements 200000 --retail 50000) ;;
   cheques) seed=(--customers 5000 --jobs 5000 --stock 1000 --movements 10000 --papers 50000) ;;

@@ -32,7 +32,7 @@ QString balanceSubquery(const QString &where)
 {
     return QStringLiteral(
                "SELECT h.STOK_KODU, "
-               "SUM(CASE WHEN h.GC = :GIRIS THEN h.MIKTAR ELSE 0 END) AS giren, "
+               "SUM(CASE WHEN h.GC IN (:GIRIS, :IADE) THEN h.MIKTAR ELSE 0 END) AS giren, "
                "SUM(CASE WHEN h.GC = :CIKIS THEN h.MIKTAR ELSE 0 END) AS cikan "
                "FROM stok_hareket AS h "
                "WHERE h.SAYIM = :SAYIM%1 "
@@ -43,6 +43,7 @@ QString balanceSubquery(const QString &where)
 QVariantMap ruleValues()
 {
     return {{QStringLiteral("GIRIS"), kind::In},
+            {QStringLiteral("IADE"), kind::Return},
             {QStringLiteral("CIKIS"), kind::Out},
             {QStringLiteral("SAYIM"), SupersededNo}};
 }

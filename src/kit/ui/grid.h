@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include "kit/ui/gridmodel.h"
 
@@ -143,6 +144,20 @@ public:
     void expandAll();
     void collapseAll();
 
+    // Detail level (master and detail rows): each row opens to lines of its
+    // own, read when it opens (`source` gives them for the row: a dataset the
+    // grid keeps while the row is open; null or a DbError, after telling the
+    // user, leaves it closed) and shown under it in a read-only grid of their
+    // own that `setup` lays out (columns, captions, view name). A row opens
+    // and closes by its "+"/"-" at the left, by the + and - keys, or from
+    // code; the dataset opened anew or filtered closes every row. The column
+    // at the left is the detail's, so row numbers are not shown with it.
+    using DetailSource = std::function<std::unique_ptr<Dataset>(int datasetRow)>;
+    void setDetail(DetailSource source, std::function<void(Grid &detail)> setup);
+    void setDetailExpanded(int datasetRow, bool on);
+    bool isDetailExpanded(int datasetRow) const;
+    Grid *detailGrid(int datasetRow) const;   // null while the row is closed
+
     // Layout file
     void setViewName(const QString &name); // default: objectName()
     QString viewName() const;
@@ -200,6 +215,7 @@ private:
     void fitColumnsOnFirstShow();
     void spreadAutoWidths();
     void connectDataset();
+    void placeDetails();
 
     GridModel *m_model = nullptr;
     DatasetModel *m_ownModel = nullptr;
@@ -226,6 +242,9 @@ private:
     QStringList m_filterable;
     mutable bool m_userChanged = false;
     QString m_viewName;
+    DetailSource m_detailSource;
+    std::function<void(Grid &)> m_detailSetup;
+    bool m_placingDetails = false;
 };
 
 } // namespace kit
