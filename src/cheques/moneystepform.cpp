@@ -177,24 +177,38 @@ void MoneyStepForm::applyKind()
     cxCheckBox2->setChecked(bank);
 }
 
+std::optional<CardMatch> MoneyStepForm::boxOf() const
+{
+    return lookupCard(DataModule1->kasa, QStringLiteral("KASA_NO"), QStringLiteral("KASA_ADI"), text("KASA_NO"));
+}
+
+std::optional<CardMatch> MoneyStepForm::bankOf() const
+{
+    return lookupCard(DataModule1->banka, QStringLiteral("BANKA_NO"), QStringLiteral("BANKA_ADI"), text("BANKA_NO"));
+}
+
 void MoneyStepForm::fieldEdited(const QString &field)
 {
     // A code typed or chosen shows its card's name; one that names no card empties it.
-    const auto name = [this](kit::Dataset *list, const char *key, const char *nameField, const char *code, const char *target) {
-        if (const auto found = lookupName(list, QString::fromLatin1(key), QString::fromLatin1(nameField), text(code)))
-            setText(target, *found);
-    };
-    if (field == u"ODEMETURU") applyKind();
-    else if (field == u"KASA_NO") name(DataModule1->kasa, "KASA_NO", "KASA_ADI", "KASA_NO", "KASA_ADI");
-    else if (field == u"BANKA_NO") name(DataModule1->banka, "BANKA_NO", "BANKA_ADI", "BANKA_NO", "BANKA_ADI");
+    if (field == u"ODEMETURU") {
+        applyKind();
+    } else if (field == u"KASA_NO") {
+        if (const auto box = boxOf()) setText("KASA_ADI", box->name);
+    } else if (field == u"BANKA_NO") {
+        if (const auto bank = bankOf()) setText("BANKA_ADI", bank->name);
+    }
 }
 
 MoneyStep MoneyStepForm::gathered() const
 {
+    // A card is written under its own code, however the user typed it.
+    const auto code = [](const std::optional<CardMatch> &card, const QString &typed) {
+        return card && !card->code.isEmpty() ? card->code : typed.trimmed();
+    };
     MoneyStep s;
     s.kind = byBank() ? cb::payment::Bank : cb::payment::Cash;
-    s.box = text("KASA_NO").trimmed();
-    s.bank = text("BANKA_NO").trimmed();
+    s.box = code(boxOf(), text("KASA_NO"));
+    s.bank = code(bankOf(), text("BANKA_NO"));
     s.amount = hafiza->fieldByName(byBank() ? QStringLiteral("BANKA") : QStringLiteral("NAKIT")).asMoney();
     s.date = hafiza->fieldByName(QStringLiteral("TARIH")).asDate();
     s.time = hafiza->fieldByName(QStringLiteral("SAAT")).asTime();

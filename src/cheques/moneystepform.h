@@ -61,6 +61,8 @@ protected:
 private:
     bool isCollection() const { return isCustomer(kind()); }
     bool byBank() const;
+    std::optional<CardMatch> boxOf() const;    // the card the typed codes name
+    std::optional<CardMatch> bankOf() const;
     void fieldEdited(const QString &field);
     void applyKind();
     MoneyStep gathered() const;

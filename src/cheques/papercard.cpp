@@ -418,9 +418,9 @@ void PaperCard::fieldEdited(const QString &field)
         }
     } else if (field == u"HESAP_NO" && m_kind == PaperKind::CompanyCheque) {
         // The business's bank account the cheque is drawn on gives the bank's name.
-        if (const auto name = lookupName(DataModule1->banka, QStringLiteral("BANKA_NO"), QStringLiteral("BANKA_ADI"),
+        if (const auto bank = lookupCard(DataModule1->banka, QStringLiteral("BANKA_NO"), QStringLiteral("BANKA_ADI"),
                                          value("HESAP_NO").asString()))
-            value("BANKA_ADI").setValue(*name);
+            value("BANKA_ADI").setValue(bank->name);
     }
 }
 

@@ -15,14 +15,16 @@ using kit::Msg;
 
 namespace cheques {
 
-std::optional<QString> lookupName(kit::Dataset *list, const QString &keyField, const QString &nameField, const QString &code)
+std::optional<CardMatch> lookupCard(kit::Dataset *list, const QString &keyField, const QString &nameField, const QString &code)
 {
     if (!list || !list->isActive() || list->isEmpty()) return std::nullopt;
     const int key = list->fieldIndex(keyField);
     const int name = list->fieldIndex(nameField);
-    for (int r = 0; r < list->recordCount(); ++r)
-        if (list->valueAt(r, key).toString().compare(code, Qt::CaseInsensitive) == 0) return list->valueAt(r, name).toString();
-    return QString();
+    for (int r = 0; r < list->recordCount(); ++r) {
+        const QString own = list->valueAt(r, key).toString();
+        if (own.compare(code.trimmed(), Qt::CaseInsensitive) == 0) return CardMatch{own, list->valueAt(r, name).toString()};
+    }
+    return CardMatch{};
 }
 
 StepForm::StepForm(PaperKind kind, QWidget *parent, std::vector<kit::FieldDef> fields) : kit::Form(parent), m_kind(kind)

@@ -31,10 +31,13 @@ namespace cheques {
 
 class PaperSteps;
 
-// The name of the card whose `keyField` is `code` in `list`, letter case
-// aside; empty when none matches. Nothing when the list is closed or has no
-// rows (the caller then leaves the name as it is).
-std::optional<QString> lookupName(kit::Dataset *list, const QString &keyField, const QString &nameField, const QString &code);
+// The card whose `keyField` is `code` in `list`, letter case aside: its own
+// code and its name, both empty when none matches. Nothing when the list is
+// closed or has no rows (the caller then leaves the name as it is).
+struct CardMatch {
+    QString code, name;
+};
+std::optional<CardMatch> lookupCard(kit::Dataset *list, const QString &keyField, const QString &nameField, const QString &code);
 
 class StepForm : public kit::Form {
     Q_OBJECT
