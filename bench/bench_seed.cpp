@@ -8,7 +8,7 @@
 //   bench_seed [--database NAME] [--host H] [--port P] [--user U] [--password PW]
 //              [--create] [--customers N] [--jobs N] [--stock N] [--movements N]
 //              [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]
-//              [--cash N] [--papers N]
+//              [--cash N] [--papers N] [--invoices N]
 //
 // The server comes from ARVELON_TEST_DB_HOST/_PORT/_USER/_PASSWORD and the
 // database from ARVELON_BENCH_DB unless given on the command line. --create
@@ -26,6 +26,11 @@
 // suppliers, each with its account row; a tenth endorsed to another account
 // (with the endorsement's row). The first customer gets 5,000 cheques, so its
 // account has that many movements for the paper-step benchmarks.
+//
+// --invoices N adds N invoice headers over the year (sales, purchases and
+// services bought; no lines), a quarter of them left open ("Açık Fatura")
+// with a due date 15 to 60 days after the invoice, for the reminder
+// benchmarks.
 
 #include "benchsupport.h"
 
@@ -73,6 +78,7 @@ struct Options {
     quint64 rngSeed = 20240101;
     qint64 cash = 0;                // extra cash and bank journal rows (--cash)
     int papers = 0;                 // cheques, and as many notes (--papers)
+    int invoices = 0;               // invoice headers (--invoices)
 };
 
 [[noreturn]] void usage(const char *why)
@@ -82,7 +88,7 @@ struct Options {
                  "usage: bench_seed [--database NAME] [--host H] [--port P] [--user U] [--password PW]\n"
                  "                  [--create] [--customers N] [--jobs N] [--stock N] [--movements N]\n"
                  "                  [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]\n"
-                 "                  [--cash N] [--papers N]\n",
+                 "                  [--cash N] [--papers N] [--invoices N]\n",
                  why);
     std::exit(2);
 }
@@ -121,6 +127,7 @@ Options parseOptions(const QStringList &args)
         else if (a == u"--rng-seed") o.rngSeed = quint64(num(0));
         else if (a == u"--cash") o.cash = num(0);
         else if (a == u"--papers") o.papers = int(num(0));
+        else if (a == u"--invoices") o.invoices = int(num(0));
         else usage(qPrintable(QStringLiteral("unknown option %1").arg(a)));
     }
     if (o.server.database.isEmpty()) usage("no database: give --database or set ARVELON_BENCH_DB");
@@ -556,6 +563,7 @@ private:
     void makePurchases(qint64 count);
     void makeLedgers();
     void makePapers();
+    void makeInvoices();
     void recomputeTotals();
     void raiseCounters();
     void verify();
@@ -607,11 +615,12 @@ void Seeder::run()
     step("purchase vouchers", [this, purchases] { makePurchases(purchases); });
     if (m_o.cash > 0) step("cash and bank journals", [this] { makeLedgers(); });
     if (m_o.papers > 0) step("cheques and notes", [this] { makePapers(); });
+    if (m_o.invoices > 0) step("invoice headers", [this] { makeInvoices(); });
     step("stored totals", [this] { recomputeTotals(); });
     step("number series", [this] { raiseCounters(); });
     step("statistics", [this] {
         for (const char *t : {"hesapkart", "serviskart", "aracbilgi", "arac_hesap", "parca", "stok", "stok_hareket",
-                              "hesaphareket", "kasahareket", "bankahareket", "cektablo", "senettablo"})
+                              "hesaphareket", "kasahareket", "bankahareket", "cektablo", "senettablo", "fatura_ust"})
             m_conn.exec(QStringLiteral("ANALYZE TABLE `%1`").arg(QLatin1String(t)));
     });
     step("checking stored totals", [this] { verify(); });
@@ -1233,6 +1242,35 @@ void Seeder::makePapers()
                                "CIROREFNO = GREATEST(CIROREFNO, :C)"),
                 {m_o.papers, m_o.papers, endorsements});
     tx.commit();
+}
+
+// Invoice headers of the year's sales, purchases and services bought, as
+// the reminders read them: a quarter still open with a due date. Their
+// numbers stand apart from the program's series (prefix "BF").
+void Seeder::makeInvoices()
+{
+    BatchInsert headers(m_conn, QStringLiteral("fatura_ust"),
+                        {"FATURANO", "REFNO", "TURU", "ODEME", "FATURATARIH", "VADETAR", "SAAT", "HESAP_KODU", "HESAP_ADI",
+                         "TOPLAMTUTAR", "KDVTUTAR", "GENELTOPLAM", "PARA_BIRIMI"});
+    const int chunk = 5'000;
+    for (int start = 0; start < m_o.invoices; start += chunk) {
+        kit::Transaction tx(m_conn);
+        for (int i = start; i < qMin(m_o.invoices, start + chunk); ++i) {
+            const int k = m_rng.below(10);
+            const QString kind = k < 6 ? QStringLiteral("Satış Faturası") : k < 9 ? QStringLiteral("Alış Faturası") : QStringLiteral("Hizmet Faturası");
+            const Customer &c = m_customers[size_t(m_rng.below(int(m_customers.size())))];
+            const QDate d = dayOfYear(i, m_o.invoices);
+            const bool open = m_rng.chance(25);
+            const qint64 netKurus = m_rng.between(20'000, 2'500'000);
+            const Money net = kurus(netKurus), vat = kurus(netKurus / 5);   // 20 % VAT
+            const QString no = data::formatDocumentNumber(QStringLiteral("BF"), 9, i + 1);
+            headers.add({no, no, kind, open ? QStringLiteral("Açık Fatura") : QStringLiteral("Kapalı Fatura"), d,
+                         open ? QVariant(d.addDays(m_rng.between(15, 60))) : nullDate(), timeOfDay(), c.code, c.name, mv(net),
+                         mv(vat), mv(net + vat), QStringLiteral("TL")});
+        }
+        headers.flush();
+        tx.commit();
+    }
 }
 
 void Seeder::recomputeTotals()

@@ -5,7 +5,7 @@
 #   scripts/bench.sh cashbank     1,000,000 cash and bank rows over 20 cards, one box with 200,000
 #   scripts/bench.sh sales        the sales invoice editor on the stock kind's database
 #   scripts/bench.sh accounts     the mainwindow database, one account given 5,000 movements
-#   scripts/bench.sh cheques      50,000 cheques and 50,000 notes, one account with 5,000 cheques
+#   scripts/bench.sh cheques      50,000 cheques and 50,000 notes, one account with 5,000 cheques, 100,000 invoices
 # Further arguments go to the benchmark program (--benchmark_filter=grid/ runs the grid cases).
 # mainwindow, stock and cheques print their own table (case, rows, program, bare, ratio, peak memory; see
 # bench/benchsupport.h). For the others the statements each benchmark lists (--print-client-sql)
@@ -26,7 +26,7 @@ case "$kind" in
   accounts) seed=(--customers 50000 --jobs 200000 --stock 20000 --movements 600000); dbkind=mainwindow ;;
   stock|sales) seed=(--customers 5000 --jobs 20000 --stock 100000 --movements 1000000); dbkind=stock ;;
   cashbank) seed=(--customers 2000 --jobs 2000 --stock 1000 --movements 10000 --cash 1000000) ;;
-  cheques) seed=(--customers 5000 --jobs 5000 --stock 1000 --movements 10000 --papers 50000) ;;
+  cheques) seed=(--customers 5000 --jobs 5000 --stock 1000 --movements 10000 --papers 50000 --invoices 100000) ;;
   *) echo "usage: $0 mainwindow|stock|cashbank|sales|accounts|cheques" >&2; exit 2 ;;
 esac
 targets=(bench_seed "bench_$kind")

@@ -78,6 +78,20 @@ void addInvoices(kit::Connection &c, kit::MemTable &buffer, const QDate &today, 
     addRows(q, buffer, today, false);
 }
 
+void fillMenuList(kit::Connection &c, kit::MemTable &buffer, const QDate &today)
+{
+    buffer.emptyTable();
+    addCheques(c, buffer, today);
+    addInvoices(c, buffer, today, InvoiceScope::Menu);
+}
+
+void fillVisibleList(kit::Connection &c, kit::MemTable &buffer, const QDate &today)
+{
+    buffer.emptyTable();
+    addCheques(c, buffer, today, true);
+    addInvoices(c, buffer, today, InvoiceScope::Visible);
+}
+
 void hide(kit::Connection &c, const QString &refNo, const QString &islem)
 {
     if (isChequeRow(islem))

@@ -34,6 +34,13 @@ const QStringList &listedInvoiceKinds();
 void addCheques(kit::Connection &c, kit::MemTable &buffer, const QDate &today, bool onlyVisible = false);
 void addInvoices(kit::Connection &c, kit::MemTable &buffer, const QDate &today, InvoiceScope scope);
 
+// The menu's list ("Uyarı Ekranı"): the buffer emptied, the cheque rows,
+// then the invoices of the listed kinds due after 2019-12-30.
+void fillMenuList(kit::Connection &c, kit::MemTable &buffer, const QDate &today);
+// The reminder screen's own list after hiding a row: the same without the
+// rows the user hid.
+void fillVisibleList(kit::Connection &c, kit::MemTable &buffer, const QDate &today);
+
 // Takes a row out of the reminder screen's own list for good: a cheque by its
 // portfolio number, an invoice by its number and kind. Only that row is
 // marked; the login's and the menu's lists still show it.

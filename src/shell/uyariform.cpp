@@ -145,9 +145,7 @@ void Tuyarifrm::rebuild()
     TDataModule1 &dm = *DataModule1;
     cxGrid1DBTableView1->setDataset(nullptr);
     try {
-        dm.hafizauyari->emptyTable();
-        reminders::addCheques(dm.baglanti1, *dm.hafizauyari, QDate::currentDate(), true);
-        reminders::addInvoices(dm.baglanti1, *dm.hafizauyari, QDate::currentDate(), reminders::InvoiceScope::Visible);
+        reminders::fillVisibleList(dm.baglanti1, *dm.hafizauyari, QDate::currentDate());
         dm.hafizauyari->first();
     } catch (const std::exception &e) {
         kit::Msg::dbError(e);
