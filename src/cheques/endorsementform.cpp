@@ -4,15 +4,10 @@
 #include "accounts/hesapsecfrm.h"
 #include "cheques/papersteps.h"
 #include "kit/db/memtable.h"
-#include "kit/ui/formparts.h"
-#include "kit/ui/msg.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
-#include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace cheques {
 
@@ -26,28 +21,20 @@ std::vector<kit::FieldDef> endorsementFields()
             {QStringLiteral("ADRES"), FieldType::String, 0, {}},
             {QStringLiteral("BORC_TOPLAM"), FieldType::Money, 0, {}},
             {QStringLiteral("ALACAK_TOPLAM"), FieldType::Money, 0, {}},
-            {QStringLiteral("BAKIYE"), FieldType::Money, 0, {}},
-            {QStringLiteral("TUTAR"), FieldType::Money, 0, {}}};
+            {QStringLiteral("BAKIYE"), FieldType::Money, 0, {}}};
 }
 
 } // namespace
 
-EndorsementForm::EndorsementForm(PaperKind kind, QWidget *parent) : StepForm(kind, parent, endorsementFields())
+EndorsementForm::EndorsementForm(PaperKind kind, QWidget *parent)
+    : EndorseeForm(kind, parent, endorsementFields(), "HESAP_KODU", "HESAP_ADI", QStringLiteral("Ciro Et"))
 {
-    const bool cheque = isCheque(kind);
-    setWindowTitle(cheque ? QStringLiteral("Çek Ciro") : QStringLiteral("Senet Ciro"));
-
-    cxButtonEdit1 = stepEditor<kit::DbTextEdit>("cxButtonEdit1", "HESAP_KODU", true);
-    cxButtonEdit1Button = new QToolButton(this);
-    cxButtonEdit1Button->setObjectName(QStringLiteral("cxButtonEdit1Button"));
+    setWindowTitle(isCheque(kind) ? QStringLiteral("Çek Ciro") : QStringLiteral("Senet Ciro"));
     cxButtonEdit1Button->setToolTip(QStringLiteral("Müşteri Listesi"));
-    cxTextEdit1 = stepEditor<kit::DbTextEdit>("cxTextEdit1", "HESAP_ADI", true);
     cxTextEdit2 = stepEditor<kit::DbTextEdit>("cxTextEdit2", "ADRES", true);
     cxCurrencyEdit1 = stepEditor<kit::DbMoneyEdit>("cxCurrencyEdit1", "BORC_TOPLAM", true);
     cxCurrencyEdit2 = stepEditor<kit::DbMoneyEdit>("cxCurrencyEdit2", "ALACAK_TOPLAM", true);
     cxCurrencyEdit3 = stepEditor<kit::DbMoneyEdit>("cxCurrencyEdit3", "BAKIYE", true);
-    cxTextEdit3 = stepEditor<kit::DbTextEdit>("cxTextEdit3", "ACIKLAMA");
-    cxCurrencyEdit4 = stepEditor<kit::DbMoneyEdit>("cxCurrencyEdit4", "TUTAR", true);
 
     // The account the paper goes to, with its totals for information.
     auto *account = new QGroupBox(this);
@@ -63,38 +50,13 @@ EndorsementForm::EndorsementForm(PaperKind kind, QWidget *parent) : StepForm(kin
 
     auto *grid = new QGridLayout;
     grid->setColumnMinimumWidth(0, 121);
-    Label11 = paperLine(grid, cheque);
-    addRow(grid, cheque ? QStringLiteral("Çek Tutarı") : QStringLiteral("Senet Tutarı"), cxCurrencyEdit4);
-    addRow(grid, QStringLiteral("Tarih :"), dateTimeCell(), cxDateEdit1);
-    addRow(grid, QStringLiteral("Açıklama :"), cxTextEdit3);
-
-    RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Ciro Et"));
-    RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("Çıkış"));
-    connect(RzBitBtn1, &QPushButton::clicked, this, &EndorsementForm::RzBitBtn1Click);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &QWidget::close);
-    connect(cxButtonEdit1Button, &QToolButton::clicked, this, &EndorsementForm::cxButtonEdit1PropertiesButtonClick);
-
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(account);
-    lay->addLayout(grid);
-    lay->addStretch();
-    lay->addLayout(kit::buttonRow({RzBitBtn1}, RzBitBtn2));
-    resize(560, 370);
+    addPaperRows(grid, true);
+    layOut(account, grid, 560, 370);
 }
 
 EndorsementForm::~EndorsementForm() = default;
 
-void EndorsementForm::open(const StepOpening &o)
-{
-    StepForm::open(o);
-    paperAmount = o.paper.lira;
-    paperSerial = o.paper.serial;
-    Label11->setText(paperSerial);
-    hafiza->fieldByName(QStringLiteral("TUTAR")).setValue(QVariant::fromValue(paperAmount));
-    postRecord();
-}
-
-void EndorsementForm::cxButtonEdit1PropertiesButtonClick()
+void EndorsementForm::pick()
 {
     auto *picker = new Thesapsecfrm(this);
     picker->islemdurum = isCheque(kind()) ? QStringLiteral("CIRO") : QStringLiteral("SENETCIRO");
@@ -114,23 +76,14 @@ void EndorsementForm::hesapSecildi(const accounts::PickedAccount &a)
     postRecord();
 }
 
-QWidget *EndorsementForm::focusOf(Focus f) const { return f == Focus::Account ? cxButtonEdit1 : nullptr; }
-
-void EndorsementForm::RzBitBtn1Click()
+QString EndorsementForm::step(PaperSteps &steps, const Paper &p)
 {
-    if (!postRecord()) return;
-    if (!askToEndorse()) return;
-    if (text("HESAP_ADI").isEmpty()) return refuse({noEndorseeText(), Icon::Error, Focus::Account});
     Endorsement e;
     e.accountCode = text("HESAP_KODU");
     e.date = hafiza->fieldByName(QStringLiteral("TARIH")).asDate();
     e.time = hafiza->fieldByName(QStringLiteral("SAAT")).asTime();
     e.note = text("ACIKLAMA");
-    const Paper &p = paper();
-    QString drawn;
-    if (!commit(state::Endorsed, [&](PaperSteps &s) { drawn = s.endorse(kind(), p.portfolioNo, p.state, e); })) return;
-    cirono = drawn;
-    finished();
+    return steps.endorse(kind(), p.portfolioNo, p.state, e);
 }
 
 } // namespace cheques

@@ -384,16 +384,7 @@ Paper PaperCard::paper()
     return p;
 }
 
-bool PaperCard::postRecord()
-{
-    try {
-        if (hafiza->isEditing()) hafiza->post();
-        return true;
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
-    return false;
-}
+bool PaperCard::postRecord() { return postShowingRefusal(*hafiza); }
 
 void PaperCard::setState(const QString &s)
 {

@@ -66,16 +66,18 @@ void StepForm::setText(const char *field, const QString &value)
     hafiza->fieldByName(QString::fromLatin1(field)).setValue(value);
 }
 
-bool StepForm::postRecord()
+bool postShowingRefusal(kit::Dataset &record)
 {
     try {
-        if (hafiza->isEditing()) hafiza->post();
+        if (record.isEditing()) record.post();
         return true;
     } catch (const std::exception &e) {
         Msg::dbError(e);
     }
     return false;
 }
+
+bool StepForm::postRecord() { return postShowingRefusal(*hafiza); }
 
 void StepForm::addRow(QGridLayout *grid, const QString &caption, QWidget *cell, QWidget *buddy)
 {
@@ -107,29 +109,6 @@ QWidget *StepForm::pickerCell(QWidget *edit, QToolButton *button)
     button->setText(QStringLiteral("..."));
     button->setFocusPolicy(Qt::NoFocus);
     return side(this, edit, button);
-}
-
-QLabel *StepForm::paperLine(QGridLayout *grid, bool cheque)
-{
-    auto *serial = new QLabel(this);
-    serial->setObjectName(QStringLiteral("Label11"));
-    QFont bold = serial->font();
-    bold.setBold(true);
-    serial->setFont(bold);
-    addRow(grid, cheque ? QStringLiteral("ÇEK NO :") : QStringLiteral("SENET NO :"), serial);
-    return serial;
-}
-
-bool StepForm::askToEndorse() const
-{
-    return Msg::ask(isCheque(m_kind) ? QStringLiteral("Çek Ciro Edilecek. Devam Etmek İstiyor Musunuz?")
-                                     : QStringLiteral("Senet Ciro Edilecek. Devam Etmek İstiyor Musunuz?"));
-}
-
-void StepForm::finished()
-{
-    Msg::notice(QStringLiteral("İŞLEM TAMAMLANDI"));
-    close();
 }
 
 void StepForm::refuse(const Refusal &r)

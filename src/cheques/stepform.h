@@ -24,6 +24,7 @@ class QToolButton;
 
 namespace kit {
 class Connection;
+class Dataset;
 class MemTable;
 }
 
@@ -38,6 +39,10 @@ struct CardMatch {
     QString code, name;
 };
 std::optional<CardMatch> lookupCard(kit::Dataset *list, const QString &keyField, const QString &nameField, const QString &code);
+
+// Posts what a form's editors wrote into its record; a refusal is shown and
+// false returned.
+bool postShowingRefusal(kit::Dataset &record);
 
 class StepForm : public kit::Form {
     Q_OBJECT
@@ -101,13 +106,6 @@ protected:
     QWidget *dateTimeCell();
     // A read-only text with a "..." button after it (the pickers).
     QWidget *pickerCell(QWidget *edit, QToolButton *button);
-
-    // "ÇEK NO :" / "SENET NO :" with the label that shows the paper's serial number.
-    QLabel *paperLine(QGridLayout *grid, bool cheque);
-    // The endorsement's and the giving's question: "Çek Ciro Edilecek. ..."
-    bool askToEndorse() const;
-    // How the endorsement and the giving to a bank end: "İŞLEM TAMAMLANDI", closed.
-    void finished();
 
     // Shows the refusal and puts the focus where it points.
     void refuse(const Refusal &r);
