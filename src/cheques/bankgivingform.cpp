@@ -60,11 +60,9 @@ void BankGivingForm::bankaSecildi(const QString &number, const QString &name)
 QString BankGivingForm::step(PaperSteps &steps, const Paper &p)
 {
     BankGiving giving;
+    stamp(giving);
     giving.bank = text("BANKA_NO");
-    giving.date = hafiza->fieldByName(QStringLiteral("TARIH")).asDate();
-    giving.time = hafiza->fieldByName(QStringLiteral("SAAT")).asTime();
     giving.staff = text("PERSONELADI").trimmed();
-    giving.note = text("ACIKLAMA");
     return steps.giveToBank(kind(), p.portfolioNo, p.state, giving);
 }
 

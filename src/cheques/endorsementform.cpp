@@ -79,10 +79,8 @@ void EndorsementForm::hesapSecildi(const accounts::PickedAccount &a)
 QString EndorsementForm::step(PaperSteps &steps, const Paper &p)
 {
     Endorsement e;
+    stamp(e);
     e.accountCode = text("HESAP_KODU");
-    e.date = hafiza->fieldByName(QStringLiteral("TARIH")).asDate();
-    e.time = hafiza->fieldByName(QStringLiteral("SAAT")).asTime();
-    e.note = text("ACIKLAMA");
     return steps.endorse(kind(), p.portfolioNo, p.state, e);
 }
 

@@ -210,10 +210,8 @@ MoneyStep MoneyStepForm::gathered() const
     s.box = code(boxOf(), text("KASA_NO"));
     s.bank = code(bankOf(), text("BANKA_NO"));
     s.amount = hafiza->fieldByName(byBank() ? QStringLiteral("BANKA") : QStringLiteral("NAKIT")).asMoney();
-    s.date = hafiza->fieldByName(QStringLiteral("TARIH")).asDate();
-    s.time = hafiza->fieldByName(QStringLiteral("SAAT")).asTime();
+    stamp(s);
     s.staff = text("PERSONELADI");
-    s.note = text("ACIKLAMA");
     return s;
 }
 

@@ -232,15 +232,7 @@ PaperCard::~PaperCard() = default;
 
 void PaperCard::buildEditors(QGridLayout *grid)
 {
-    // An editor with a smaller one beside it, in one cell.
-    const auto side = [this](QWidget *editor, QWidget *beside) {
-        auto *box = new QWidget(this);
-        auto *row = new QHBoxLayout(box);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(editor, 1);
-        row->addWidget(beside);
-        return box;
-    };
+    const auto side = [this](QWidget *editor, QWidget *beside) { return besideCell(this, editor, beside); };
     int rows[2] = {0, 0};
     for (const EditorSpec &s : editorsOf(m_kind)) {
         const QString field = l1(s.field);

@@ -88,9 +88,7 @@ void StepForm::addRow(QGridLayout *grid, const QString &caption, QWidget *cell, 
     grid->addWidget(cell, row, 1);
 }
 
-namespace {
-
-QWidget *side(QWidget *parent, QWidget *editor, QWidget *beside)
+QWidget *besideCell(QWidget *parent, QWidget *editor, QWidget *beside)
 {
     auto *cell = new QWidget(parent);
     auto *row = new QHBoxLayout(cell);
@@ -100,15 +98,13 @@ QWidget *side(QWidget *parent, QWidget *editor, QWidget *beside)
     return cell;
 }
 
-} // namespace
-
-QWidget *StepForm::dateTimeCell() { return side(this, cxDateEdit1, cxTimeEdit1); }
+QWidget *StepForm::dateTimeCell() { return besideCell(this, cxDateEdit1, cxTimeEdit1); }
 
 QWidget *StepForm::pickerCell(QWidget *edit, QToolButton *button)
 {
     button->setText(QStringLiteral("..."));
     button->setFocusPolicy(Qt::NoFocus);
-    return side(this, edit, button);
+    return besideCell(this, edit, button);
 }
 
 void StepForm::refuse(const Refusal &r)

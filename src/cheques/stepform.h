@@ -7,6 +7,7 @@
 // is handed back to the card only after the step committed.
 #include "cheques/papers.h"
 #include "cheques/stepdialogs.h"
+#include "kit/db/memtable.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/form.h"
 
@@ -39,6 +40,9 @@ struct CardMatch {
     QString code, name;
 };
 std::optional<CardMatch> lookupCard(kit::Dataset *list, const QString &keyField, const QString &nameField, const QString &code);
+
+// An editor with a smaller widget beside it, in one cell of a form's grid.
+QWidget *besideCell(QWidget *parent, QWidget *editor, QWidget *beside);
 
 // Posts what a form's editors wrote into its record; a refusal is shown and
 // false returned.
@@ -80,6 +84,14 @@ protected:
     // The record's field of that name.
     QString text(const char *field) const;
     void setText(const char *field, const QString &value);
+    // The step's date, time and note as the dialog holds them.
+    template <class Step>
+    void stamp(Step &step) const
+    {
+        step.date = hafiza->fieldByName(QStringLiteral("TARIH")).asDate();
+        step.time = hafiza->fieldByName(QStringLiteral("SAAT")).asTime();
+        step.note = text("ACIKLAMA");
+    }
     // Posts what the editors hold; false (shown) when the record refuses it.
     bool postRecord();
 
