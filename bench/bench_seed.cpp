@@ -8,7 +8,7 @@
 //   bench_seed [--database NAME] [--host H] [--port P] [--user U] [--password PW]
 //              [--create] [--customers N] [--jobs N] [--stock N] [--movements N]
 //              [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]
-//              [--cash N] [--papers N] [--invoices N]
+//              [--cash N] [--papers N] [--invoices N] [--misc N]
 //
 // The server comes from ARVELON_TEST_DB_HOST/_PORT/_USER/_PASSWORD and the
 // database from ARVELON_BENCH_DB unless given on the command line. --create
@@ -31,9 +31,13 @@
 // services bought; no lines), a quarter of them left open ("Açık Fatura")
 // with a due date 15 to 60 days after the invoice, for the reminder
 // benchmarks.
+//
+// --misc N adds N miscellaneous income and expense entries, each with its
+// journal row, on every cash box but the first and on the bank accounts.
 
 #include "benchsupport.h"
 
+#include "cashbank/miscentries.h"
 #include "cashbank/postings.h"
 #include "data/numberseries.h"
 #include "kit/db/connection.h"
@@ -79,6 +83,7 @@ struct Options {
     qint64 cash = 0;                // extra cash and bank journal rows (--cash)
     int papers = 0;                 // cheques, and as many notes (--papers)
     int invoices = 0;               // invoice headers (--invoices)
+    qint64 misc = 0;                // miscellaneous entries with their journal rows (--misc)
 };
 
 [[noreturn]] void usage(const char *why)
@@ -88,7 +93,7 @@ struct Options {
                  "usage: bench_seed [--database NAME] [--host H] [--port P] [--user U] [--password PW]\n"
                  "                  [--create] [--customers N] [--jobs N] [--stock N] [--movements N]\n"
                  "                  [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]\n"
-                 "                  [--cash N] [--papers N] [--invoices N]\n",
+                 "                  [--cash N] [--papers N] [--invoices N] [--misc N]\n",
                  why);
     std::exit(2);
 }
@@ -128,6 +133,7 @@ Options parseOptions(const QStringList &args)
         else if (a == u"--cash") o.cash = num(0);
         else if (a == u"--papers") o.papers = int(num(0));
         else if (a == u"--invoices") o.invoices = int(num(0));
+        else if (a == u"--misc") o.misc = num(0);
         else usage(qPrintable(QStringLiteral("unknown option %1").arg(a)));
     }
     if (o.server.database.isEmpty()) usage("no database: give --database or set ARVELON_BENCH_DB");
@@ -564,6 +570,7 @@ private:
     void makeLedgers();
     void makePapers();
     void makeInvoices();
+    void makeMiscEntries();
     void recomputeTotals();
     void raiseCounters();
     void verify();
@@ -616,11 +623,12 @@ void Seeder::run()
     if (m_o.cash > 0) step("cash and bank journals", [this] { makeLedgers(); });
     if (m_o.papers > 0) step("cheques and notes", [this] { makePapers(); });
     if (m_o.invoices > 0) step("invoice headers", [this] { makeInvoices(); });
+    if (m_o.misc > 0) step("miscellaneous entries", [this] { makeMiscEntries(); });
     step("stored totals", [this] { recomputeTotals(); });
     step("number series", [this] { raiseCounters(); });
     step("statistics", [this] {
         for (const char *t : {"hesapkart", "serviskart", "aracbilgi", "arac_hesap", "parca", "stok", "stok_hareket",
-                              "hesaphareket", "kasahareket", "bankahareket", "cektablo", "senettablo", "fatura_ust"})
+                              "hesaphareket", "kasahareket", "bankahareket", "cektablo", "senettablo", "fatura_ust", "haricitablo"})
             m_conn.exec(QStringLiteral("ANALYZE TABLE `%1`").arg(QLatin1String(t)));
     });
     step("checking stored totals", [this] { verify(); });
@@ -1271,6 +1279,66 @@ void Seeder::makeInvoices()
         headers.flush();
         tx.commit();
     }
+}
+
+// Miscellaneous income and expense through the year: one haricitablo row
+// and its journal row each, with the entry form's vocabulary, on the cards
+// that are there (the first box keeps its own count of rows).
+void Seeder::makeMiscEntries()
+{
+    using namespace cashbank;
+    QStringList boxes, banks;
+    for (QSqlQuery q = m_conn.exec(QStringLiteral("SELECT KASA_NO, KASA_ADI FROM kasa ORDER BY KASA_NO")); q.next();)
+        boxes << q.value(0).toString() + u'|' + q.value(1).toString();
+    for (QSqlQuery q = m_conn.exec(QStringLiteral("SELECT BANKA_NO, BANKA_ADI FROM banka ORDER BY BANKA_NO")); q.next();)
+        banks << q.value(0).toString() + u'|' + q.value(1).toString();
+    if (boxes.size() > 1) boxes.removeFirst();
+    const QStringList cards = boxes + banks;
+    if (cards.isEmpty()) throw kit::DbError(QStringLiteral("no cash boxes or bank accounts for the entries"));
+    BatchInsert entries(m_conn, QStringLiteral("haricitablo"),
+                        {"TARIH", "TUR", "HARICIREFNO", "KULLANICI_ADI", "HOST", "IP", "ISLEM", "ISLEMTURU", "ISLEMADI",
+                         "ACIKLAMA", "TUTAR", "KB_KODU", "KB_ADI", "PERSONEL_ADI", "EVRAKNO"});
+    BatchInsert cash(m_conn, QStringLiteral("kasahareket"),
+                     {"KULLANICI_ADI", "HOST", "IP", "KASAKODU", "PERSONELADI", "TARIH", "ISLEM", "ISLEMADI", "ISLEMTURU",
+                      "KASAREFNO", "NAKIT", "ACIKLAMA", "KASABORC", "KASAALACAK", "ISLEMNO", "HESAP_ADI"});
+    BatchInsert bank(m_conn, QStringLiteral("bankahareket"),
+                     {"BANKAKODU", "ISLEMNO", "PERSONELADI", "KULLANICI_ADI", "HOST", "IP", "TARIH", "ISLEM", "ISLEMTURU",
+                      "BANKAREFNO", "BANKA", "ACIKLAMA", "BANKABORC", "BANKAALACAK", "ISLEMADI", "HESAP_ADI", "BAKIYE"});
+    const QStringList names{QStringLiteral("Kira"), QStringLiteral("Elektrik"), QStringLiteral("Su"), QStringLiteral("Yemek"),
+                            QStringLiteral("Kırtasiye"), QStringLiteral("Hurda Satışı"), QStringLiteral("Faiz Geliri")};
+    const QString user = QStringLiteral("admin");
+    const int chunk = 10'000;
+    for (qint64 start = 0; start < m_o.misc; start += chunk) {
+        kit::Transaction tx(m_conn);
+        for (qint64 i = start; i < qMin(m_o.misc, start + chunk); ++i) {
+            const QStringList card = cards.at(m_rng.below(int(cards.size()))).split(u'|');
+            const bool isCash = boxes.contains(card.join(u'|'));
+            const bool income = m_rng.chance(30);
+            const QDate d = dayOfYear(i, m_o.misc);
+            const Money m = kurus(m_rng.between(500, 1'500'000));
+            const QString no = QStringLiteral("MHR%1").arg(i + 1, 8, 10, QLatin1Char('0'));
+            const QString name = m_rng.pick(names);
+            const QString note = name + QStringLiteral(" ödemesi\n");
+            const QString h = host();
+            const QString staff = m_rng.pick(Technicians);
+            entries.add({d, misc::Kind, no, user, h, ipOf(h), income ? misc::Income : misc::Expense,
+                         isCash ? misc::CashKind : misc::BankKind, name, note, mv(m), card[0],
+                         card[1], staff, QStringLiteral("EV%1").arg(i + 1)});
+            if (isCash)
+                cash.add({user, h, ipOf(h), card[0], staff, d, payment::Cash, name, family::Miscellaneous, no, mv(m), note,
+                          mv(income ? m : Money()), mv(income ? Money() : m), no, card[1]});
+            else
+                bank.add({card[0], no, staff, user, h, ipOf(h), d, payment::Bank, family::Miscellaneous, no, mv(m),
+                          note + u' ' + card[1], mv(income ? m : Money()), mv(income ? Money() : m), name, card[1],
+                          mv(income ? m : -m)});
+        }
+        entries.flush();
+        cash.flush();
+        bank.flush();
+        tx.commit();
+    }
+    m_t.cashRows += cash.total();
+    m_t.bankRows += bank.total();
 }
 
 void Seeder::recomputeTotals()

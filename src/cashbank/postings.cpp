@@ -296,7 +296,7 @@ int Postings::post(const AccountRow &row)
         {QStringLiteral("BORC"), money(debit)},
         {QStringLiteral("ALACAK"), money(credit)},
         {QStringLiteral("BAKIYE"), money(balance)},
-        {QStringLiteral("DEVIRBAKIYE"), money(row.carryBalance ? balance : Money())},
+        {QStringLiteral("DEVIRBAKIYE"), money(row.runningBalance ? *row.runningBalance : row.carryBalance ? balance : Money())},
         {QStringLiteral("DURUM"), state},
         // No due date is the zero date here, never NULL.
         {QStringLiteral("VADETARIHI"), kit::sqlDate(row.dueDate)},

@@ -211,6 +211,9 @@ struct AccountRow {
     };
     std::optional<BothSides> bothSides;
     bool carryBalance = false; // DEVIRBAKIYE = BAKIYE (collections, payments, papers); else 0
+    // DEVIRBAKIYE as the document gives it (an invoice: the balance shown when its
+    // account was picked, moved by this row); over carryBalance when set.
+    std::optional<kit::Money> runningBalance;
     QDate date = QDate::currentDate();   // TARIH
     QTime time;                // SAAT (null: left empty)
     QString family;            // ISLEMTURU (ledger::family)

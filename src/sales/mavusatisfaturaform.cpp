@@ -440,6 +440,8 @@ QWidget *Tmavusatisfaturafrm::buildLowerPanel()
             }
             edit->setObjectName(ds->objectName() + u'_' + f);
             edit->setReadOnly(true);
+            // A name longer than its field shows from its start.
+            connect(edit, &QLineEdit::textChanged, edit, [edit] { edit->setCursorPosition(0); });
             row->addWidget(caption(QString::fromUtf8(s.text), w, edit));
             // Names take the most room, codes twice an amount's, so a whole code shows.
             const int stretch = f.endsWith(QLatin1String("ADI")) ? 3 : f.endsWith(QLatin1String("KODU")) ? 2 : 1;
@@ -467,6 +469,11 @@ void Tmavusatisfaturafrm::connectHandlers()
     connect(cxButton2, &QPushButton::clicked, this, &Tmavusatisfaturafrm::cxButton2Click);
     connect(cxButton10, &QPushButton::clicked, this, &Tmavusatisfaturafrm::cxButton10Click);
     connect(cxButton11, &QPushButton::clicked, this, &Tmavusatisfaturafrm::cxButton11Click);
+    // "Servis Ara" and "Perakende Ekle" are reached by the mouse only.
+    RzBitBtn1->setFocusPolicy(Qt::NoFocus);
+    RzBitBtn2->setFocusPolicy(Qt::NoFocus);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &Tmavusatisfaturafrm::RzBitBtn1Click);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &Tmavusatisfaturafrm::RzBitBtn2Click);
     connect(RzToolbarButton1, &QToolButton::clicked, this, &Tmavusatisfaturafrm::RzToolbarButton1Click);
     connect(RzToolbarButton2, &QToolButton::clicked, this, &Tmavusatisfaturafrm::RzToolbarButton2Click);
     connect(RzToolbarButton3, &QToolButton::clicked, this, &Tmavusatisfaturafrm::RzToolbarButton3Click);
