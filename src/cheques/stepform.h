@@ -19,14 +19,10 @@
 #include <vector>
 
 class QGridLayout;
-class QLabel;
-class QPushButton;
 class QToolButton;
 
 namespace kit {
 class Connection;
-class Dataset;
-class MemTable;
 }
 
 namespace cheques {
