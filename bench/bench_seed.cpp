@@ -8,7 +8,7 @@
 //   bench_seed [--database NAME] [--host H] [--port P] [--user U] [--password PW]
 //              [--create] [--customers N] [--jobs N] [--stock N] [--movements N]
 //              [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]
-//              [--cash N] [--retail N] [--transfers N] [--papers N] [--misc N] [--staff N] [--staff-rows N]
+//              [--cash N] [--retail N] [--transfers N] [--papers N] [--invoices N] [--misc N] [--staff N] [--staff-rows N]
 //
 // The server comes from ARVELON_TEST_DB_HOST/_PORT/_USER/_PASSWORD and the
 // database from ARVELON_BENCH_DB unless given on the command line. --create
@@ -34,6 +34,12 @@
 // suppliers, each with its account row; a tenth endorsed to another account
 // (with the endorsement's row). The first customer gets 5,000 cheques, so its
 // account has that many movements for the paper-step benchmarks.
+//
+// --invoices N adds N invoice headers over the year (sales, purchases and
+// services bought; no lines), a quarter of them left open ("Açık Fatura")
+// with a due date 15 to 60 days after the invoice, for the reminder
+// benchmarks.
+//
 // --misc N adds N miscellaneous income and expense entries, each with its
 // journal row, on every cash box but the first and on the bank accounts.
 //
@@ -92,6 +98,7 @@ struct Options {
     qint64 retail = 0;              // retail sales (--retail)
     int transfers = 0;              // branch transfer vouchers (--transfers)
     int papers = 0;                 // cheques, and as many notes (--papers)
+    int invoices = 0;               // invoice headers (--invoices)
     qint64 misc = 0;                // miscellaneous entries with their journal rows (--misc)
     int staff = 0;                  // employees (--staff)
     qint64 staffRows = 0;           // their ledger rows (--staff-rows)
@@ -104,7 +111,8 @@ struct Options {
                  "usage: bench_seed [--database NAME] [--host H] [--port P] [--user U] [--password PW]\n"
                  "                  [--create] [--customers N] [--jobs N] [--stock N] [--movements N]\n"
                  "                  [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]\n"
-                 "                  [--cash N] [--retail N] [--transfers N] [--papers N] [--misc N] [--staff N] [--staff-rows N]\n",
+                 "                  [--cash N] [--retail N] [--transfers N] [--papers N] [--invoices N] [--misc N] [--staff N]\n"
+                 "                  [--staff-rows N]\n",
                  why);
     std::exit(2);
 }
@@ -145,6 +153,7 @@ Options parseOptions(const QStringList &args)
         else if (a == u"--retail") o.retail = num(0);
         else if (a == u"--transfers") o.transfers = int(num(0));
         else if (a == u"--papers") o.papers = int(num(0));
+        else if (a == u"--invoices") o.invoices = int(num(0));
         else if (a == u"--misc") o.misc = num(0);
         else if (a == u"--staff") o.staff = int(num(0));
         else if (a == u"--staff-rows") o.staffRows = num(0);
@@ -585,6 +594,7 @@ private:
     void makeLedgers();
     void makeRetailSales(qint64 count);
     void makePapers();
+    void makeInvoices();
     void makeMiscEntries();
     void makeStaff();
     void recomputeTotals();
@@ -640,6 +650,7 @@ void Seeder::run()
     if (m_o.cash > 0) step("cash and bank journals", [this] { makeLedgers(); });
     if (m_o.retail > 0) step("retail sales", [this] { makeRetailSales(m_o.retail); });
     if (m_o.papers > 0) step("cheques and notes", [this] { makePapers(); });
+    if (m_o.invoices > 0) step("invoice headers", [this] { makeInvoices(); });
     if (m_o.misc > 0) step("miscellaneous entries", [this] { makeMiscEntries(); });
     if (m_o.staff > 0) step("staff and their ledger", [this] { makeStaff(); });
     step("stored totals", [this] { recomputeTotals(); });
@@ -647,7 +658,7 @@ void Seeder::run()
     step("statistics", [this] {
         for (const char *t : {"hesapkart", "serviskart", "aracbilgi", "arac_hesap", "parca", "stok", "stok_hareket",
                               "transferust", "transferalt", "hesaphareket", "kasahareket", "bankahareket", "perakende_ana",
-                              "perakende_tablo", "cektablo", "senettablo", "haricitablo", "personel_tablo", "personel_odeme"})
+                              "perakende_tablo", "cektablo", "senettablo", "haricitablo", "personel_tablo", "personel_odeme", "fatura_ust"})
             m_conn.exec(QStringLiteral("ANALYZE TABLE `%1`").arg(QLatin1String(t)));
     });
     step("checking stored totals", [this] { verify(); });
@@ -1420,6 +1431,35 @@ void Seeder::makePapers()
                                "CIROREFNO = GREATEST(CIROREFNO, :C)"),
                 {m_o.papers, m_o.papers, endorsements});
     tx.commit();
+}
+
+// Invoice headers of the year's sales, purchases and services bought, as
+// the reminders read them: a quarter still open with a due date. Their
+// numbers stand apart from the program's series (prefix "BF").
+void Seeder::makeInvoices()
+{
+    BatchInsert headers(m_conn, QStringLiteral("fatura_ust"),
+                        {"FATURANO", "REFNO", "TURU", "ODEME", "FATURATARIH", "VADETAR", "SAAT", "HESAP_KODU", "HESAP_ADI",
+                         "TOPLAMTUTAR", "KDVTUTAR", "GENELTOPLAM", "PARA_BIRIMI"});
+    const int chunk = 5'000;
+    for (int start = 0; start < m_o.invoices; start += chunk) {
+        kit::Transaction tx(m_conn);
+        for (int i = start; i < qMin(m_o.invoices, start + chunk); ++i) {
+            const int k = m_rng.below(10);
+            const QString kind = k < 6 ? QStringLiteral("Satış Faturası") : k < 9 ? QStringLiteral("Alış Faturası") : QStringLiteral("Hizmet Faturası");
+            const Customer &c = m_customers[size_t(m_rng.below(int(m_customers.size())))];
+            const QDate d = dayOfYear(i, m_o.invoices);
+            const bool open = m_rng.chance(25);
+            const qint64 netKurus = m_rng.between(20'000, 2'500'000);
+            const Money net = kurus(netKurus), vat = kurus(netKurus / 5);   // 20 % VAT
+            const QString no = data::formatDocumentNumber(QStringLiteral("BF"), 9, i + 1);
+            headers.add({no, no, kind, open ? QStringLiteral("Açık Fatura") : QStringLiteral("Kapalı Fatura"), d,
+                         open ? QVariant(d.addDays(m_rng.between(15, 60))) : nullDate(), timeOfDay(), c.code, c.name, mv(net),
+                         mv(vat), mv(net + vat), QStringLiteral("TL")});
+        }
+        headers.flush();
+        tx.commit();
+    }
 }
 
 // Miscellaneous income and expense through the year: one haricitablo row

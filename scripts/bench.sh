@@ -7,7 +7,7 @@
 #   scripts/bench.sh sales        the sales invoice editor, and an invoice's save and cancel, on the stock kind's database
 #   scripts/bench.sh accounts     the mainwindow database, one account given 5,000 movements
 #   scripts/bench.sh retail       50,000 retail sales (250,000 lines), one customer with 5,000 movements
-#   scripts/bench.sh cheques      50,000 cheques and 50,000 notes, one account with 5,000 cheques
+#   scripts/bench.sh cheques      50,000 cheques and 50,000 notes, one account with 5,000 cheques, 100,000 invoices
 #   scripts/bench.sh staff        500 employees, 50,000 staff ledger rows, 200,000 service jobs
 #   scripts/bench.sh collections  a small database given an account with 5,000 movements and 50,000 transfers
 #   scripts/bench.sh invoices     50,000 invoices (one of 200 lines), 100,000 stock cards, 200,000 cost layers
@@ -32,7 +32,7 @@ case "$kind" in
   stock|sales) seed=(--customers 5000 --jobs 20000 --stock 100000 --movements 1000000 --transfers 20000); dbkind=stock ;;
   cashbank) seed=(--customers 2000 --jobs 2000 --stock 1000 --movements 10000 --cash 1000000 --misc 50000) ;;
   retail) seed=(--customers 5000 --jobs 20000 --stock 20000 --movements 200000 --retail 50000) ;;
-  cheques) seed=(--customers 5000 --jobs 5000 --stock 1000 --movements 10000 --papers 50000) ;;
+  cheques) seed=(--customers 5000 --jobs 5000 --stock 1000 --movements 10000 --papers 50000 --invoices 100000) ;;
   staff) seed=(--customers 20000 --jobs 200000 --stock 5000 --movements 600000 --staff 500 --staff-rows 50000) ;;
   collections) seed=(--customers 2000 --jobs 2000 --stock 1000 --movements 10000) ;;
   invoices) seed=(--customers 2000 --jobs 2000 --stock 100000 --movements 10000) ;;
