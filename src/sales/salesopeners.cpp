@@ -1,6 +1,7 @@
 #include "sales/salesopeners.h"
 
 #include "data/datamodule2.h"
+#include "data/session.h"
 #include "accounts/carikartform.h"
 #include "accounts/hesapsecfrm.h"
 #include "collections/collectionwidgets.h"
@@ -11,6 +12,7 @@
 #include "sales/mavusatisfaturaform.h"
 #include "sales/stokfiyatform.h"
 #include "shell/menuregistry.h"
+#include "shell/uyariform.h"
 
 #include <QPointer>
 
@@ -28,6 +30,11 @@ void registerSalesOpeners()
             collections::refreshCardMovements();
             if (guard) guard->reloadHeaderTotals();
         });
+    });
+    // A due invoice's "Ref No" on the reminders.
+    Tuyarifrm::registerInvoiceReopener([](Tuyarifrm &reminders, const QString &kind, const QString &number) {
+        sales::reopenInvoice(sales::readInvoiceRow(*kit::Connection::defaultConnection(), number, kind), session().host,
+                             session().ip, sales::ReopenCaller{&reminders, false, {}});
     });
 
     // The pickers write into the invoice that opened them: the one open now.
