@@ -4,6 +4,11 @@
 // on a 500-line invoice (the line and the totals recomputed, the grid
 // repainted); "Kur Güncelle" over the same 500 lines.
 //
+// Saving and cancelling a plain invoice of 50 lines, paid in cash, for an
+// account with 5,000 movements: the save and the cancel services, each beside
+// the server's own time for the statements it sent (captured from the
+// general log, replayed in a transaction that is rolled back).
+//
 // Needs a database filled by bench_seed (scripts/bench.sh sales does it
 // all); skips with a message otherwise. --print-client-sql prints the
 // lookup as the mariadb client runs it for the bare comparison.
@@ -12,10 +17,13 @@
 
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
+#include "data/session.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
+#include "kit/db/transaction.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "sales/invoicesave.h"
 #include "sales/mavusatisfaturaform.h"
 #include "sales/salesopeners.h"
 
@@ -164,6 +172,137 @@ void rateUpdate500(benchmark::State &state)
     }
 }
 
+// ------------------------------------------------------------------ save and cancel
+
+const QString Customer = QStringLiteral("SATIS5000");
+const QString Box = QStringLiteral("BK1");
+constexpr int InvoiceLines = 50;
+
+// The account with its 5,000 movements and the cash box, made the first time.
+void ensureSaveData(kit::Connection &conn)
+{
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM hesapkart WHERE HESAP_KODU = :K"), {Customer}).toInt() == 0) {
+        kit::Transaction tx(conn);
+        conn.exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, VNO, SEHIR, ILCE) "
+                                 "VALUES (:K, :R, 'Bench Otomotiv', '1234567890', 'Ankara', 'Çankaya')"),
+                  {Customer, Customer});
+        conn.exec(QStringLiteral("INSERT INTO hesaphareket (TARIH, ISLEMTURU, ISLEMNO, HESAP_KODU, HESAPREFNO, BORC, ALACAK, "
+                                 "BAKIYE, DURUM, YER) SELECT DATE('2024-01-01') + INTERVAL (seq % 700) DAY, 'Satış Faturası', "
+                                 "CONCAT('B', seq), :K, :R, 100 + seq % 900, 0, 100 + seq % 900, 'B', 'Satış Faturası' "
+                                 "FROM seq_1_to_5000"),
+                  {Customer, Customer});
+        tx.commit();
+    }
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM kasa WHERE KASA_NO = :K"), {Box}).toInt() == 0)
+        conn.exec(QStringLiteral("INSERT INTO kasa (KASA_NO, KASAREFNO, KASA_ADI) VALUES (:K, :R, 'Bench Kasa')"), {Box, Box});
+}
+
+// A new plain invoice of 50 lines of different cards, as "Kaydet" gathers it, paid in cash.
+sales::SaveRequest invoiceOf50(kit::Connection &conn)
+{
+    editor();
+    static kit::MemTable retail(QStringLiteral("p_arsiv"),
+                               {{QStringLiteral("FATURANO"), kit::FieldType::String, 30, {}},
+                                {QStringLiteral("PERAKENDE_REFNO"), kit::FieldType::String, 15, {}}});
+    if (!retail.isActive()) retail.open();
+    DataModule2->startInvoice(TDataModule2::InvoiceKind::Sales);
+    kit::Dataset &h = *DataModule2->faturaust;
+    h.edit();
+    h.fieldByName(QStringLiteral("HESAP_KODU")).setValue(Customer);
+    h.fieldByName(QStringLiteral("HESAP_ADI")).setValue(QStringLiteral("Bench Otomotiv"));
+    h.fieldByName(QStringLiteral("ODEME")).setValue(sales::ClosedInvoice);
+    h.post();
+    QSqlQuery cards = conn.exec(QStringLiteral("SELECT STOK_KODU, STOK_ADI FROM stok ORDER BY SN LIMIT 50 OFFSET 40000"));
+    kit::Dataset &l = *DataModule2->faturahafiza;
+    for (int i = 0; cards.next() && i < InvoiceLines; ++i) {
+        l.append();
+        l.fieldByName(QStringLiteral("STOKKODU")).setValue(cards.value(0).toString());
+        l.fieldByName(QStringLiteral("STOKCINSI")).setValue(cards.value(1).toString());
+        l.fieldByName(QStringLiteral("MIKTAR")).setValue(QVariant::fromValue(kit::Money(1 + i % 3)));
+        l.fieldByName(QStringLiteral("BIRIMFIYATI")).setValue(QVariant::fromValue(kit::Money(100 + i)));
+        l.fieldByName(QStringLiteral("KDV")).setValue(QVariant::fromValue(kit::Money(20)));
+        l.fieldByName(QStringLiteral("PARA_BIRIMI")).setValue(QStringLiteral("TL"));
+        DataModule2->recomputeInvoiceLine();
+        l.post();
+    }
+    DataModule2->recomputeInvoiceTotals();
+    sales::SaveRequest r = sales::gatherRequest(h, l, *DataModule2->faturaservis, retail, {},
+                                                {QStringLiteral("TEMELFATURA"), QStringLiteral("false"),
+                                                 QStringLiteral("SATIS"), QStringLiteral("10"), {}, QStringLiteral("0")});
+    r.links.servis = QStringLiteral("0");
+    r.shownAccount = Customer;
+    collections::InvoicePayment cash;
+    cash.kind = QStringLiteral("Nakit");
+    cash.date = QDate::currentDate();
+    cash.box = Box;
+    cash.cash = kit::moneyFromVariant(sales::rowValue(r.header, QStringLiteral("GENELTOPLAM")));
+    cash.toBox = true;
+    cash.fresh = true;
+    r.payment = cash;
+    return r;
+}
+
+sales::CancelRequest cancelOf(const sales::Saved &s)
+{
+    return {s.number, s.eId, Customer, Box, {}, QStringLiteral("bench")};
+}
+
+// The bare session and the statements each case sent, kept for the runs.
+std::unique_ptr<benchsupport::BareSession> g_bare;
+
+void bareRuns(benchmark::State &state, benchsupport::Figures &f)
+{
+    const auto runs = std::clamp<benchmark::IterationCount>(state.iterations(), 1, 10);
+    for (benchmark::IterationCount i = 0; i < runs && !f.replay.isEmpty(); ++i) {
+        const auto [server, session] = g_bare->run(f.replay);
+        f.bareRuns.push_back(server);
+        f.sessionRuns.push_back(session);
+    }
+}
+
+void saveInvoice50(benchmark::State &state)
+{
+    kit::Connection &conn = DataModule1->baglanti1;
+    const sales::SaveRequest r = invoiceOf50(conn);
+    benchsupport::Figures &f = benchsupport::figures()["invoice/save_50_lines"];
+    if (f.replay.isEmpty()) {
+        // The statements of one save; the invoice then goes, so its number is free for the replays.
+        sales::Saved s;
+        f.replay = g_bare->capture([&] { s = sales::saveInvoice(conn, r); });
+        f.statements = int(f.replay.size());
+        sales::cancelInvoice(conn, cancelOf(s));
+    }
+    std::vector<sales::Saved> saved;
+    for (auto _ : state) saved.push_back(sales::saveInvoice(conn, r));
+    for (const sales::Saved &s : saved) sales::cancelInvoice(conn, cancelOf(s));
+    bareRuns(state, f);
+}
+
+void cancelInvoice50(benchmark::State &state)
+{
+    kit::Connection &conn = DataModule1->baglanti1;
+    const sales::SaveRequest r = invoiceOf50(conn);
+    benchsupport::Figures &f = benchsupport::figures()["invoice/cancel_50_lines"];
+    if (f.replay.isEmpty()) {
+        // The statements of one cancel; the invoice is then stored again under
+        // its number, so each replay finds its rows to delete.
+        const sales::Saved s = sales::saveInvoice(conn, r);
+        f.replay = g_bare->capture([&] { sales::cancelInvoice(conn, cancelOf(s)); });
+        f.statements = int(f.replay.size());
+        sales::SaveRequest again = r;
+        again.typedNumber = s.number;
+        again.eId = s.eId;
+        sales::saveInvoice(conn, again);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        const sales::Saved s = sales::saveInvoice(conn, r);
+        state.ResumeTiming();
+        sales::cancelInvoice(conn, cancelOf(s));
+    }
+    bareRuns(state, f);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -200,7 +339,22 @@ int main(int argc, char **argv)
         ms(benchmark::RegisterBenchmark("invoice/typed_code_bare", typedCodeBare));
         ms(benchmark::RegisterBenchmark("invoice/cell_edit_500_lines", cellEdit500));
         ms(benchmark::RegisterBenchmark("invoice/rate_update_500_lines", rateUpdate500));
-        benchmark::RunSpecifiedBenchmarks();
+        editor();
+        ensureSaveData(DataModule1->baglanti1);
+        session().userName = QStringLiteral("bench");
+        g_bare = std::make_unique<benchsupport::BareSession>(benchsupport::serverParams(), DataModule1->baglanti1);
+        ms(benchmark::RegisterBenchmark("invoice/save_50_lines", saveInvoice50));
+        ms(benchmark::RegisterBenchmark("invoice/cancel_50_lines", cancelInvoice50));
+        benchsupport::TableReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        g_bare.reset();
+        for (auto &[name, f] : benchsupport::figures()) {
+            f.bareMs = benchsupport::median(f.bareRuns);
+            f.sessionMs = benchsupport::median(f.sessionRuns);
+        }
+        std::vector<benchsupport::Case> shown;
+        for (const char *name : {"invoice/save_50_lines", "invoice/cancel_50_lines"}) shown.push_back({name, {}});
+        benchsupport::printTable(shown);
     } catch (const kit::DbError &e) {
         std::fprintf(stderr, "bench_sales: %s\n%s\n", qPrintable(e.message()), qPrintable(e.statement().left(300)));
         return 1;

@@ -277,8 +277,7 @@ public:
         try {
             for (const QString &s : statements) execute(s);
         } catch (...) {
-            // The rows it locked would hold up the program's next run.
-            query("ROLLBACK");
+            query("ROLLBACK");   // a failed replay must not keep its locks
             throw;
         }
         const double session = double(clock.nsecsElapsed()) / 1e6;

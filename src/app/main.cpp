@@ -7,6 +7,7 @@
 #include "data/datamodule2.h"
 #include "kit/ui/application.h"
 #include "kit/ui/msg.h"
+#include "sales/retailopeners.h"
 #include "sales/salesopeners.h"
 #include "shell/anamenuform.h"
 #include "shell/definitionopeners.h"
@@ -16,6 +17,7 @@
 #include "shell/listprints.h"
 #include "shell/loginform.h"
 #include "shell/yekulform.h"
+#include "staff/staffopeners.h"
 #include "stock/stockopeners.h"
 #include "stock/stoklisteform.h"
 
@@ -42,9 +44,11 @@ int main(int argc, char **argv)
     registerStockOpeners();
     registerAccountOpeners();
     registerSalesOpeners();
+    registerRetailOpeners();
     registerListPrintOpeners();
     registerCashBankOpeners();
     registerChequeOpeners();
+    registerStaffOpeners();
     mainWindow->refreshMenuItems();
 
     login->show();

@@ -12,6 +12,7 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "sales/documentform.h"
 #include "sales/einvoice.h"
 #include "sales/invoicegridcells.h"
 #include "shell/anamenuform.h"
@@ -108,15 +109,6 @@ kit::DbMoneyEdit *amount(QWidget *parent, const char *name, kit::Dataset *ds, co
     return e;
 }
 
-QToolButton *toolButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- construction
@@ -166,8 +158,8 @@ Tmavusatisfaturafrm::Tmavusatisfaturafrm(QWidget *parent) : kit::Form(parent)
     top->addWidget(cxPageControl1, 1);
     top->addWidget(buildSideGroup());
 
-    RzToolbarButton3 = toolButton(this, "RzToolbarButton3", QStringLiteral("Malzeme Ekle [F6]"));
-    RzToolbarButton4 = toolButton(this, "RzToolbarButton4", QStringLiteral("Malzeme Çıkar [F7]"));
+    RzToolbarButton3 = kit::formToolButton(this, "RzToolbarButton3", QStringLiteral("Malzeme Ekle [F6]"));
+    RzToolbarButton4 = kit::formToolButton(this, "RzToolbarButton4", QStringLiteral("Malzeme Çıkar [F7]"));
     Label4 = new QLabel(this);
     Label4->setObjectName(QStringLiteral("Label4"));
     RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Servis Ara"));
@@ -250,7 +242,7 @@ void Tmavusatisfaturafrm::buildHeader(QWidget *page)
     cxDBComboBox3->setItems({QStringLiteral("TRY"), QStringLiteral("USD"), QStringLiteral("EUR")});
     cxDBCurrencyEdit1 = amount(page, "cxDBCurrencyEdit1", ust, "DOLAR_KUR", 4, false);
     cxDBCurrencyEdit2 = amount(page, "cxDBCurrencyEdit2", ust, "EURO_KUR", 4, false);
-    RzToolbarButton2 = toolButton(page, "RzToolbarButton2", QStringLiteral("Kur Güncelle"));
+    RzToolbarButton2 = kit::formToolButton(page, "RzToolbarButton2", QStringLiteral("Kur Güncelle"));
     RzToolbarButton2->setToolTip(QStringLiteral("Güncelle"));
     cxDBCheckBox1 = new kit::DbCheckBox(QStringLiteral("Tevkifatlı"), kit::DbCheckBox::TrueFalse, page);
     cxDBCheckBox1->setObjectName(QStringLiteral("cxDBCheckBox1"));
@@ -328,10 +320,10 @@ QWidget *Tmavusatisfaturafrm::buildSideGroup()
     kit::Dataset *ust = DataModule2->faturaust;
     auto *box = new QGroupBox(this);
     box->setObjectName(QStringLiteral("RzGroupBox1"));
-    RzToolbarButton6 = toolButton(box, "RzToolbarButton6", QStringLiteral("Tutar İskonto"));
+    RzToolbarButton6 = kit::formToolButton(box, "RzToolbarButton6", QStringLiteral("Tutar İskonto"));
     cxDBCurrencyEdit3 = amount(box, "cxDBCurrencyEdit3", ust, "ISKYUZDE", 2, false);
-    RzToolbarButton1 = toolButton(box, "RzToolbarButton1", QStringLiteral("Kalem İskonto Uygula"));
-    RzToolbarButton5 = toolButton(box, "RzToolbarButton5", QStringLiteral("X"));
+    RzToolbarButton1 = kit::formToolButton(box, "RzToolbarButton1", QStringLiteral("Kalem İskonto Uygula"));
+    RzToolbarButton5 = kit::formToolButton(box, "RzToolbarButton5", QStringLiteral("X"));
     RzToolbarButton5->setToolTip(QStringLiteral("Temizle"));
     cxDBComboBox2 = bound<kit::DbComboBox>(box, "cxDBComboBox2", ust, "KDVDH");
     cxDBComboBox2->setItems({QStringLiteral("Dahil"), QStringLiteral("Hariç")});
@@ -440,6 +432,8 @@ QWidget *Tmavusatisfaturafrm::buildLowerPanel()
             }
             edit->setObjectName(ds->objectName() + u'_' + f);
             edit->setReadOnly(true);
+            // A name longer than its field shows from its start.
+            connect(edit, &QLineEdit::textChanged, edit, [edit] { edit->setCursorPosition(0); });
             row->addWidget(caption(QString::fromUtf8(s.text), w, edit));
             // Names take the most room, codes twice an amount's, so a whole code shows.
             const int stretch = f.endsWith(QLatin1String("ADI")) ? 3 : f.endsWith(QLatin1String("KODU")) ? 2 : 1;
@@ -467,6 +461,11 @@ void Tmavusatisfaturafrm::connectHandlers()
     connect(cxButton2, &QPushButton::clicked, this, &Tmavusatisfaturafrm::cxButton2Click);
     connect(cxButton10, &QPushButton::clicked, this, &Tmavusatisfaturafrm::cxButton10Click);
     connect(cxButton11, &QPushButton::clicked, this, &Tmavusatisfaturafrm::cxButton11Click);
+    // "Servis Ara" and "Perakende Ekle" are reached by the mouse only.
+    RzBitBtn1->setFocusPolicy(Qt::NoFocus);
+    RzBitBtn2->setFocusPolicy(Qt::NoFocus);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &Tmavusatisfaturafrm::RzBitBtn1Click);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &Tmavusatisfaturafrm::RzBitBtn2Click);
     connect(RzToolbarButton1, &QToolButton::clicked, this, &Tmavusatisfaturafrm::RzToolbarButton1Click);
     connect(RzToolbarButton2, &QToolButton::clicked, this, &Tmavusatisfaturafrm::RzToolbarButton2Click);
     connect(RzToolbarButton3, &QToolButton::clicked, this, &Tmavusatisfaturafrm::RzToolbarButton3Click);
@@ -479,45 +478,21 @@ void Tmavusatisfaturafrm::connectHandlers()
 
     // A typed cell is followed up once its edit is stored: the buffer's own
     // field rules have filled the line by then.
-    kit::Dataset *lines = DataModule2->faturahafiza;
-    connect(lines, &kit::Dataset::fieldEdited, this, [this, lines](int col) {
-        m_editedField = lines->fieldDefs()[size_t(col)].name;
-    });
-    connect(lines, &kit::Dataset::stateChanged, this, [this, lines] {
-        if (lines->isEditing() || m_editedField.isEmpty()) return;
-        lineEdited(std::exchange(m_editedField, QString()));
-    });
+    connect(sfaturagrid->model(), &kit::GridModel::cellEdited, this, &Tmavusatisfaturafrm::lineEdited);
 }
 
 // ---------------------------------------------------------------- openers
 
 Tmavusatisfaturafrm *Tmavusatisfaturafrm::createNew(QWidget *parent)
 {
-    auto *f = new Tmavusatisfaturafrm(parent);
-    try {
+    return sales::makeDocumentForm<Tmavusatisfaturafrm>(parent, [](Tmavusatisfaturafrm &f) {
         TDataModule1::reopen(DataModule1->kasa);
         TDataModule1::reopen(DataModule1->banka);
-        f->yeniFatura();
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        delete f;
-        return nullptr;
-    }
-    f->setDeleteOnClose(true);
-    return f;
+        f.yeniFatura();
+    });
 }
 
-void Tmavusatisfaturafrm::openNew()
-{
-    Tmavusatisfaturafrm *f = createNew(AnaMenu_Frm);
-    if (!f) return;
-    if (AnaMenu_Frm) {
-        f->HOST = AnaMenu_Frm->HOST;
-        f->IP = AnaMenu_Frm->IP;
-    }
-    f->setWindowState(f->windowState() | Qt::WindowMaximized);
-    f->showModal();
-}
+void Tmavusatisfaturafrm::openNew() { sales::showDocumentForm(createNew(AnaMenu_Frm)); }
 
 // ---------------------------------------------------------------- showing, keys, closing
 

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -23,6 +25,19 @@ class DbTimeEdit;
 class Grid;
 class MemTable;
 class SqlQuery;
+}
+namespace accounts {
+struct PickedAccount;
+}
+namespace sales::billing {
+struct JobPick;
+}
+namespace sales {
+struct SaveRequest;
+class SaveRefused;
+}
+namespace collections {
+struct InvoicePayment;
 }
 
 // "SATIŞ FATURASI": the sales invoice being written. Its header and lines
@@ -140,6 +155,16 @@ public:
     // Shows or hides the four withholding columns, also in the column chooser.
     void tevkifatSutunlari(bool on);
 
+    // The stored totals of the account, cash box and bank the invoice shows
+    // (HESAP_KODU, kasakodu, bankakodu), rebuilt from their journals.
+    void bakiyeguncelle();
+
+    // The service finder's and the retail list's hand-overs: the job (linked
+    // under `faturaNo`) or the sale copied into the invoice; false, after
+    // telling the user, when billing refuses it.
+    bool servisAl(const sales::billing::JobPick &job, const accounts::PickedAccount &account, const QString &faturaNo);
+    bool perakendeAl(const QString &refNo);
+
 public slots:
     void cxButton3Click();    // "Yeni"
     void cxButton8Click();    // "Kaydet"
@@ -159,6 +184,8 @@ public slots:
     void sfaturagridayarSTOKKODUPropertiesButtonClick();
     void sfaturagridayarSTOKCINSIPropertiesButtonClick();
     void sfaturagridayarBIRIMFIYATIPropertiesButtonClick();
+    void RzBitBtn1Click();   // "Servis Ara"
+    void RzBitBtn2Click();   // "Perakende Ekle"
 
 protected:
     void formShow() override;
@@ -195,8 +222,25 @@ private:
     void openPartPicker();
     void hesapBilgisiOku();
     QString satisKodu() const;
+    // After a finder or the retail list closed: the totals, the line count, "Malzeme Çıkar".
+    void faturalamaSonrasi();
 
-    QString m_editedField;   // set by a typed cell until its edit is posted
+    // The save's pieces (mavusatisfaturasave.cpp).
+    // The invoice as the buffers and fields hold it now.
+    sales::SaveRequest kayitIstegi();
+    // The payment of a closed invoice: asks, opens the collection dialog on
+    // Yes. False when the dialog was left without a payment (the save stops).
+    bool odemeAl();
+    // The payment the editor holds (taken now, earlier, or loaded), if any.
+    std::optional<collections::InvoicePayment> tutulanOdeme() const;
+    void odemeYaz(const collections::InvoicePayment &p);
+    // The sending parameters; false when the dialog was left with "Çıkış".
+    bool efaturaParametreleri();
+    // A back-dated new invoice: asked, refused or let through by the settings.
+    bool tarihOnay();
+    void kayitReddi(const sales::SaveRefused &e);
+    void kaydedildi(const QString &number, const QString &eId);
+
 };
 
 extern Tmavusatisfaturafrm *mavusatisfaturafrm;

@@ -14,7 +14,6 @@
 #include "kit/ui/msg.h"
 #include "accounts/hesapsecfrm.h"
 #include "sales/amountdiscount.h"
-#include "sales/efaturaonayform.h"
 #include "accounts/accountpicker.h"
 #include "sales/invoicerows.h"
 #include "sales/stokfiyatform.h"
@@ -249,14 +248,7 @@ void Tmavusatisfaturafrm::dropBlankCurrentLine()
 
 void Tmavusatisfaturafrm::focusCell(const QString &field)
 {
-    const int row = lines().isActive() ? lines().row() : -1;
-    if (row < 0) return;
-    QTableView *view = sfaturagrid->view();
-    const QModelIndex idx =
-        sfaturagrid->model()->index(sfaturagrid->lineOfDatasetRow(row), sfaturagrid->model()->columnOf(field));
-    view->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    view->scrollTo(idx);
-    view->setFocus();
+    if (lines().isActive()) sfaturagrid->focusCell(lines().row(), field);
 }
 
 // ---------------------------------------------------------------- lines
@@ -443,38 +435,5 @@ void Tmavusatisfaturafrm::tutarIskontoUygula(Money percent)
     }
     setAllFirstDiscounts();
 }
-
-// ---------------------------------------------------------------- save, print, cancel
-
-void Tmavusatisfaturafrm::cxButton8Click()
-{
-    // The sending parameters come first; the invoice's own save follows them.
-    E_Devam = 0;
-    Tefaturaonayfrm dialog(this);
-    dialog.yer = QStringLiteral("satis");
-    try {
-        dialog.prepare(DataModule2->invoiceWithholds());
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
-    dialog.showModal();
-    if (!dialog.confirmed) return;
-    const sales::EInvoiceParams &p = dialog.params;
-    E_SENARYO = p.scenario;
-    E_BELGEDUZEN = p.copyKind;
-    E_FATURA_TIPI = p.invoiceType;
-    E_ODEME_KODU = p.paymentCode;
-    E_ODEMEACIKLAMA = p.paymentNote;
-    E_Baslik_Tipi = p.headingKind;
-    E_Devam = 1;
-}
-
-void Tmavusatisfaturafrm::cxButton2Click()
-{
-    if (kayitdurum == QLatin1String("Yeni")) Msg::warn(QStringLiteral("Fatura çıktısı için önce faturayı kaydetmelisiniz"));
-}
-
-void Tmavusatisfaturafrm::cxButton10Click() {}
 
 void Tmavusatisfaturafrm::cxButton11Click() { close(); }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <stdexcept>
+#include <vector>
 
 namespace kit {
 class Connection;
@@ -139,6 +140,9 @@ public:
 
     // Writes one movement row and returns its SN.
     int post(const StockMovement &m);
+    // Writes a document's movements, their cards locked first, in as few
+    // statements as the rows allow; returns the first row's SN (0 for none).
+    int post(const std::vector<StockMovement> &movements);
 
     // Deletes a document's movements: REFNO = refNo, narrowed to one
     // operation and/or one code when those are not empty. Returns the codes
