@@ -63,6 +63,7 @@ QString BranchTransfers::saveOnce(const TransferHeader &header, const std::vecto
                 {refNo, header.date, kind, text(header.staff), text(header.branchCode), text(header.branchName),
                  text(header.note), durum});
     insertLines(header, lines, ws, refNo, durum);
+    std::vector<StockMovement> movements;
     for (const TransferLine &l : lines) {
         StockMovement m;
         m.date = header.date;
@@ -83,8 +84,9 @@ QString BranchTransfers::saveOnce(const TransferHeader &header, const std::vecto
         m.make = l.make;
         m.model = l.model;
         m.quantity = l.quantity;
-        ledger.post(m);
+        movements.push_back(m);
     }
+    ledger.post(movements);   // one movement per line
     ledger.recomputeTouched();
     tx.commit();
     return refNo;
