@@ -19,7 +19,6 @@
 #include "sales/stokfiyatform.h"
 #include "sales/tutariskform.h"
 #include "sales/withholding.h"
-#include "shell/kayitform.h"
 #include "stock/parcasecform.h"
 
 #include <QLabel>
@@ -43,8 +42,8 @@ void setMoney(kit::Dataset &d, const char *field, Money v)
 }
 
 const QString SalesMode = QStringLiteral("SFATURA");
-constexpr int AccountPage = 0;
-constexpr int StockPage = 1;
+constexpr int AccountPage = sales::AccountInfoPage;
+constexpr int StockPage = sales::StockInfoPage;
 
 } // namespace
 
@@ -57,13 +56,10 @@ void Tmavusatisfaturafrm::yeniFatura()
     // The opener's header, rates included: a line in Dolar or Euro is priced at once.
     DataModule2->startInvoice(TDataModule2::InvoiceKind::Sales);
 
-    for (QString *s : {&faturanokontrol, &SFATURAREFNO, &bankakodu, &kasakodu, &HESAP_KODU, &SERVISNO, &PLAKANO,
-                       &TEKNISYEN, &PERAKENDE_REFNO, &E_ID, &t_odeme, &t_personel, &t_kasakodu, &t_bankakodu,
-                       &t_kasaonay, &t_bankaonay, &t_aciklama})
+    for (QString *s : {&faturanokontrol, &SFATURAREFNO, &HESAP_KODU, &SERVISNO, &PLAKANO, &TEKNISYEN, &PERAKENDE_REFNO,
+                       &E_ID})
         s->clear();
-    t_tarih = QDate();
-    t_kasatutar = t_bankatutar = TOPLAMNAKIT = TOPLAMBANKA = Money();
-    kontrol = 0;
+    forgetPayment();
     kayitdurum = QStringLiteral("Yeni");
     servis = QStringLiteral("0");
     Label2->hide();
@@ -248,14 +244,7 @@ void Tmavusatisfaturafrm::dropBlankCurrentLine()
 
 void Tmavusatisfaturafrm::focusCell(const QString &field)
 {
-    const int row = lines().isActive() ? lines().row() : -1;
-    if (row < 0) return;
-    QTableView *view = sfaturagrid->view();
-    const QModelIndex idx =
-        sfaturagrid->model()->index(sfaturagrid->lineOfDatasetRow(row), sfaturagrid->model()->columnOf(field));
-    view->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    view->scrollTo(idx);
-    view->setFocus();
+    sales::focusCell(sfaturagrid, lines().isActive() ? lines().row() : -1, field);
 }
 
 // ---------------------------------------------------------------- lines
@@ -297,10 +286,7 @@ void Tmavusatisfaturafrm::RzToolbarButton4Click()
     }
     RzToolbarButton4->setEnabled(hasLines());
     kalemsayisi();
-    Tkayitfrm *notice = Tkayitfrm::instance();
-    notice->textLabel->setText(QStringLiteral("KAYIT SİLİNDİ"));
-    Tkayitfrm::showNotice();
-    notice->textLabel->setText(QStringLiteral("KAYIT TAMAMLANDI"));
+    sales::showRemovedNotice();
 }
 
 void Tmavusatisfaturafrm::openPartPicker()
