@@ -50,7 +50,7 @@ QLabel *caption(const QString &text, QWidget *parent, QWidget *buddy)
 
 // ---------------------------------------------------------------- the line grid
 
-void addLineColumns(kit::Grid *grid, kit::Dataset *lines, std::initializer_list<LineColumn> columns)
+void addLineColumns(kit::Grid *grid, kit::Dataset *lines, const std::vector<LineColumn> &columns)
 {
     for (const LineColumn &c : columns) grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.caption));
     grid->setDataset(lines);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QTabWidget;
@@ -53,7 +54,7 @@ struct LineColumn {
 };
 
 // The grid over `lines` with `columns` in that order, the typed ones editable.
-void addLineColumns(kit::Grid *grid, kit::Dataset *lines, std::initializer_list<LineColumn> columns);
+void addLineColumns(kit::Grid *grid, kit::Dataset *lines, const std::vector<LineColumn> &columns);
 // Once the grid's columns stand (its layout restored): the line numbers at
 // the left, Tab (and the editors' Enter) from cell to cell, "PARA_BIRIMI"
 // chosen from "TL", "Dolar", "Euro".
