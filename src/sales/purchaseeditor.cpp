@@ -119,16 +119,14 @@ PurchaseEditor::PurchaseEditor(purchase::Kind kind, const QString &objectName, Q
     cxButton10 = kit::formButton(this, "cxButton10", QStringLiteral("İptal Et\n[F4]"));
     cxButton11 = kit::formButton(this, "cxButton11", QStringLiteral("Çıkış\n[Esc]"));
     cxPageControl2 = infoPanel(this, sqlhesapbilgi, sqlstokbilgi);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(cxPageControl2, 1);
-    bottom->addLayout(kit::buttonRow({cxButton3, cxButton8, cxButton10}, cxButton11));
 
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(Label1);
     lay->addWidget(cxPageControl1);
     lay->addLayout(toolbar);
     lay->addWidget(afaturagrid, 1);
-    lay->addLayout(bottom);
+    lay->addWidget(cxPageControl2);
+    lay->addLayout(kit::buttonRow({cxButton3, cxButton8, cxButton10}, cxButton11));
 
     // The keys of the buttons, wherever the focus is in this window; F5 has none here.
     bindKey(Qt::Key_F2, cxButton3);
