@@ -360,10 +360,15 @@ void insertHeader(kit::Connection &conn, const Row &header, bool isNew)
 
 void recomputeCards(cashbank::Postings &post, const QString &account, const QString &box, const QString &bank)
 {
-    post.recomputeAccounts({account});
-    post.recomputeCashBoxes({box});
-    post.recomputeBanks({bank});
-    post.recomputeTouched();
+    // One pass over each journal: a card both shown and touched is summed once.
+    cashbank::Cards cards = post.touched();
+    cards.accounts << account;
+    cards.boxes << box;
+    cards.banks << bank;
+    post.recomputeAccounts(cards.accounts);
+    post.recomputeCashBoxes(cards.boxes);
+    post.recomputeBanks(cards.banks);
+    post.stock().recomputeTouched();
 }
 
 stock::StockMovement invoiceMovement(const Row &header, const Row &line, const QString &number)
