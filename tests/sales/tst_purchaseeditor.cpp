@@ -9,8 +9,11 @@
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
+#include "sales/amountdiscount.h"
 #include "sales/mavualisfaturaform.h"
 #include "sales/mavuhizmetfaturaform.h"
+#include "sales/stokfiyatform.h"
+#include "stock/parcasecform.h"
 #include "stock/stokform.h"
 #include "support/salesfixture.h"
 #include "support/testdb.h"
@@ -191,6 +194,53 @@ private slots:
         newLine();
         typeCell(0, "BARKOD", QStringLiteral("8690000000024"));
         QCOMPARE(line("BIRIMFIYATIYTL").asMoney(), Money(1800));
+    }
+
+    // What the part picker, the price picker and the amount discount hand
+    // this editor under its own codes.
+    void pickersAndDiscount()
+    {
+        db().exec(QStringLiteral("UPDATE stok SET RAFNO = 'A-3' WHERE STOK_KODU = 'FR-100'"));
+        open(true);
+        // The part picker adds the card as a line: its cost price, cost and shelf.
+        QVERIFY(testsupport::withModal([this] { f->afaturagridayarSTOKKODUPropertiesButtonClick(); },
+                                       [](QWidget *w) {
+                                           auto *picker = qobject_cast<Tparcasecfrm *>(w);
+                                           QVERIFY(picker);
+                                           QVERIFY(picker->sqlstok->locate(QStringLiteral("STOK_KODU"),
+                                                                           QStringLiteral("FR-100")));
+                                           picker->RzBitBtn1->click();
+                                       }));
+        QCOMPARE(f->faturahafiza->recordCount(), 1);
+        QCOMPARE(line("BIRIMFIYATI").asMoney(), Money(60));
+        QCOMPARE(line("MALIYET").asMoney(), Money(60));
+        QCOMPARE(line("RAFNO").asString(), QStringLiteral("A-3"));
+        QCOMPARE(line("DAHILMI").asString(), QStringLiteral("X"));
+
+        // "Hariç" for every line, 10 items, ÖTV 50: 600 + 120 VAT + 50.
+        f->cxDBComboBox2->setCurrentIndex(f->cxDBComboBox2->findText(QStringLiteral("Hariç")));
+        Q_EMIT f->cxDBComboBox2->activated(f->cxDBComboBox2->currentIndex());
+        typeCell(0, "MIKTAR", QStringLiteral("10"));
+        f->faturaust->edit();
+        header("OTVTUTAR").setValue(QVariant::fromValue(Money(50)));
+        header("ISKYUZDE").setValue(QVariant::fromValue(Money(5)));
+        f->faturaust->post();
+        f->hesapla();
+        QCOMPARE(header("GENELTOPLAM").asMoney(), Money(770));
+
+        // A price chosen: the line takes it, and every line the header's discount again.
+        QVERIFY(testsupport::withModal([this] { f->afaturagridayarBIRIMFIYATIPropertiesButtonClick(); },
+                                       [](QWidget *w) { qobject_cast<Tstokfiyatfrm *>(w)->RzBitBtn3->click(); }));
+        QCOMPARE(line("BIRIMFIYATI").asMoney(), Money(100));
+        QCOMPARE(line("ISK1").asMoney(), Money(5));
+        QCOMPARE(header("GENELTOPLAM").asMoney(), Money(1190));   // 950 + 190 + 50
+
+        // 120 off a grand total of 1190: the ÖTV is not discounted, the lines take 1070.
+        const sales::AmountDiscountTarget *target = sales::amountDiscountTarget(QStringLiteral("af"));
+        QVERIFY(target);
+        QCOMPARE(sales::applyAmountDiscount(*target, Money(120), header("GENELTOPLAM").asMoney()), QString());
+        QCOMPARE(header("GENELTOPLAM").asMoney(), Money(1070));
+        QCOMPARE(header("OTVTUTAR").asMoney(), Money(50));
     }
 
     // ---------------------------------------------------------------- keys
