@@ -223,6 +223,19 @@ void ensureSaveData(kit::Connection &conn)
         conn.exec(QStringLiteral("INSERT INTO kasa (KASA_NO, KASAREFNO, KASA_ADI) VALUES (:K, :R, 'Bench Kasa')"), {Box, Box});
 }
 
+// The whole of an invoice paid in cash into the bench's box.
+collections::InvoicePayment cashPayment(kit::Money total)
+{
+    collections::InvoicePayment cash;
+    cash.kind = QStringLiteral("Nakit");
+    cash.date = QDate::currentDate();
+    cash.box = Box;
+    cash.cash = total;
+    cash.toBox = true;
+    cash.fresh = true;
+    return cash;
+}
+
 // A new plain invoice of 50 lines of different cards, as "Kaydet" gathers it, paid in cash.
 sales::SaveRequest invoiceOf50(kit::Connection &conn)
 {
@@ -257,14 +270,7 @@ sales::SaveRequest invoiceOf50(kit::Connection &conn)
                                                  QStringLiteral("SATIS"), QStringLiteral("10"), {}, QStringLiteral("0")});
     r.links.servis = QStringLiteral("0");
     r.shownAccount = Customer;
-    collections::InvoicePayment cash;
-    cash.kind = QStringLiteral("Nakit");
-    cash.date = QDate::currentDate();
-    cash.box = Box;
-    cash.cash = kit::moneyFromVariant(sales::rowValue(r.header, QStringLiteral("GENELTOPLAM")));
-    cash.toBox = true;
-    cash.fresh = true;
-    r.payment = cash;
+    r.payment = cashPayment(sales::rowMoney(r.header, "GENELTOPLAM"));
     return r;
 }
 
@@ -402,14 +408,7 @@ sales::purchase::Request purchaseOf50(kit::Connection &conn)
     sales::purchase::Request r = sales::purchase::gather(Kind::Goods, header, lines);
     r.shownAccount = Supplier;
     r.shownBox = Box;
-    collections::InvoicePayment cash;
-    cash.kind = QStringLiteral("Nakit");
-    cash.date = QDate::currentDate();
-    cash.box = Box;
-    cash.cash = kit::moneyFromVariant(sales::rowValue(r.header, QStringLiteral("GENELTOPLAM")));
-    cash.toBox = true;
-    cash.fresh = true;
-    r.payment = cash;
+    r.payment = cashPayment(sales::rowMoney(r.header, "GENELTOPLAM"));
     return r;
 }
 

@@ -1,19 +1,27 @@
 #include "sales/invoiceformparts.h"
 
+#include "accounts/hesapsecfrm.h"
 #include "kit/db/dataset.h"
+#include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "sales/invoicegridcells.h"
+#include "sales/invoicerows.h"
 #include "sales/invoicesave.h"
 #include "shell/kayitform.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QKeyEvent>
+#include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 using kit::Money;
@@ -39,6 +47,17 @@ QToolButton *toolButton(QWidget *parent, const char *name, const QString &text)
     b->setText(text);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return b;
+}
+
+kit::DbTextEdit *accountCodeEditor(QWidget *page, kit::Dataset *header, std::function<void()> pick)
+{
+    auto *e = boundEditor<kit::DbTextEdit>(page, "cxDBButtonEdit1", header, "HESAP_KODU");
+    e->setToolTip(QStringLiteral("Ctrl + Enter > Müşteri Listesi"));
+    QAction *button = e->addAction(page->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                   QLineEdit::TrailingPosition);
+    button->setObjectName(QStringLiteral("cxDBButtonEdit1Button"));
+    QObject::connect(button, &QAction::triggered, e, std::move(pick));
+    return e;
 }
 
 QLabel *caption(const QString &text, QWidget *parent, QWidget *buddy)
@@ -91,6 +110,91 @@ void focusCell(kit::Grid *grid, int row, const QString &field)
     view->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view->scrollTo(idx);
     view->setFocus();
+}
+
+void appendBlankLine(kit::Dataset &l)
+{
+    try {
+        if (l.isEditing()) l.post();
+        l.last();
+        if (l.recordCount() == 0 || !isBlankLine(l)) {
+            l.append();
+            l.post();
+        }
+    } catch (const std::exception &e) {
+        Msg::dbError(e);
+    }
+}
+
+bool storeLineAsItStands(kit::Dataset &l)
+{
+    try {
+        if (l.isEditing()) l.post();
+    } catch (const std::exception &) {
+        l.cancel();
+    }
+    return false;
+}
+
+bool inGrid(kit::Grid *grid, QWidget *focus)
+{
+    return focus && (focus == grid->view() || grid->view()->isAncestorOf(focus));
+}
+
+bool lineGridKey(kit::Grid *grid, kit::Dataset &lines, QWidget *focus, QKeyEvent *e, std::function<void()> newLine)
+{
+    if (!inGrid(grid, focus) || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(focus, &tab);
+        return true;
+    }
+    if (e->key() == Qt::Key_Down && !e->isAutoRepeat() && lines.recordCount() > 0
+        && grid->currentDatasetRow() == lines.recordCount() - 1)
+        QTimer::singleShot(0, grid, std::move(newLine));
+    return false;
+}
+
+bool takeLinePrice(kit::Dataset &l, Money price)
+{
+    if (!l.isActive() || l.recordCount() == 0) return false;
+    l.edit();
+    l.fieldByName(QStringLiteral("BIRIMFIYATI")).setValue(QVariant::fromValue(price));
+    return true;
+}
+
+void openAccountPicker(QWidget *parent, const QString &code)
+{
+    auto *picker = new Thesapsecfrm(parent);
+    picker->setDeleteOnClose(true);
+    picker->islemdurum = code;
+    picker->listAll();
+    picker->showModal();
+}
+
+bool accountPickerKey(QKeyEvent *e, QWidget *focus, QWidget *accountEditor, const std::function<void()> &open)
+{
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (!enter || (e->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier || focus != accountEditor) return false;
+    open();
+    return true;
+}
+
+bool mayCloseInvoice(const QString &kayitdurum)
+{
+    if (kayitdurum != QLatin1String("Yeni")) return true;
+    return Msg::ask(QStringLiteral("Faturanız Kaydedilmedi.\rÇıkmak İstediğinize Eminmisiniz?"));
+}
+
+void reopenWith(kit::SqlQuery *query, const QString &param, const QString &value)
+{
+    try {
+        query->close();
+        query->setParam(param, value);
+        query->open();
+    } catch (const std::exception &e) {
+        Msg::dbError(e);
+    }
 }
 
 // ---------------------------------------------------------------- under the lines

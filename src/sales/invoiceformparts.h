@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class QKeyEvent;
 class QLabel;
 class QTabWidget;
 class QToolButton;
@@ -22,7 +23,9 @@ class QWidget;
 namespace kit {
 class Dataset;
 class DbMoneyEdit;
+class DbTextEdit;
 class Grid;
+class SqlQuery;
 }
 
 namespace sales {
@@ -43,6 +46,9 @@ Editor *boundEditor(QWidget *parent, const char *name, kit::Dataset *ds, const c
 kit::DbMoneyEdit *moneyEditor(QWidget *parent, const char *name, kit::Dataset *ds, const char *field, int decimals,
                               bool readOnly);
 QToolButton *toolButton(QWidget *parent, const char *name, const QString &text);
+// "Müşteri Kodu :" (cxDBButtonEdit1) on the header's HESAP_KODU, its button
+// running `pick` (the account picker).
+kit::DbTextEdit *accountCodeEditor(QWidget *page, kit::Dataset *header, std::function<void()> pick);
 QLabel *caption(const QString &text, QWidget *parent, QWidget *buddy = nullptr);
 
 // ---------------------------------------------------------------- the line grid
@@ -63,6 +69,31 @@ void setupLineView(kit::Grid *grid);
 void addButtonCell(kit::Grid *grid, kit::Dataset *lines, const char *field, std::function<void()> handler);
 // Puts the cursor of the grid on the cell `field` of dataset row `row` and focuses it.
 void focusCell(kit::Grid *grid, int row, const QString &field);
+// An empty line ready for typing at the end (the last line when it is one).
+void appendBlankLine(kit::Dataset &lines);
+// A computation cut short keeps what it had set: the line is stored as it
+// stands (or, when it cannot be, as it was). Returns false.
+bool storeLineAsItStands(kit::Dataset &lines);
+// Enter and Down in the lines, without modifiers: Enter goes to the next
+// cell as Tab does (taken: true); Down on the last line starts a new one
+// through `newLine` once the cell's edit is stored, and goes on to the grid.
+// Keys outside the grid are not looked at (false).
+bool lineGridKey(kit::Grid *grid, kit::Dataset &lines, QWidget *focus, QKeyEvent *e, std::function<void()> newLine);
+bool inGrid(kit::Grid *grid, QWidget *focus);
+
+// The price picker's price into the current line (edited, not posted);
+// false without a line.
+bool takeLinePrice(kit::Dataset &lines, kit::Money price);
+
+// The account picker, opened for the caller `code` on every active account.
+void openAccountPicker(QWidget *parent, const QString &code);
+// Ctrl+Enter on the account editor opens the picker through `open` (taken: true).
+bool accountPickerKey(QKeyEvent *e, QWidget *focus, QWidget *accountEditor, const std::function<void()> &open);
+// Closing: an invoice never saved ("Yeni") asks first; a saved one closes.
+bool mayCloseInvoice(const QString &kayitdurum);
+
+// Reopens a query on its one parameter; a failure is told to the user.
+void reopenWith(kit::SqlQuery *query, const QString &param, const QString &value);
 
 // ---------------------------------------------------------------- under the lines
 

@@ -20,9 +20,6 @@ using Shown = SaveRefused::Shown;
 namespace {
 
 QString l1(const char *s) { return QString::fromLatin1(s); }
-QString text(const Row &row, const char *column) { return rowValue(row, l1(column)).toString(); }
-Money money(const Row &row, const char *column) { return kit::moneyFromVariant(rowValue(row, l1(column))); }
-QDate date(const Row &row, const char *column) { return kit::dateFromVariant(rowValue(row, l1(column))); }
 
 QString note(const QString &number) { return number + QStringLiteral(" Nolu Satış Faturası"); }
 
@@ -119,13 +116,13 @@ Saved saveOnce(kit::Connection &conn, const SaveRequest &r)
     const QString eId = r.eId.isEmpty() ? newEInvoiceId() : r.eId;
     const bool plain = r.links.kind() == billing::InvoiceKind::Plain;
     const bool closed = r.closed();
-    const QString account = text(r.header, "HESAP_KODU");
+    const QString account = rowText(r.header, "HESAP_KODU");
     const std::optional<collections::InvoicePayment> payment = closed ? r.payment : std::nullopt;
 
     // Every card the save will recompute, locked first in one order.
     QStringList codes = stored.found ? movementCodes(conn, r.storedRef) : QStringList();
     if (plain)
-        for (const Row &l : r.lines) codes << text(l, "STOKKODU");
+        for (const Row &l : r.lines) codes << rowText(l, "STOKKODU");
     ledger.lockCards(codes);
     post.lock({{stored.account, account, r.shownAccount},
                {stored.box, payment ? payment->box : QString(), r.shownBox},
@@ -140,15 +137,8 @@ Saved saveOnce(kit::Connection &conn, const SaveRequest &r)
     removeDraft(conn, eId);
 
     Row header = r.header;
-    setRowValue(header, l1("FATURANO"), number);
-    setRowValue(header, l1("REFNO"), number);
+    settleHeader(header, number, closed, payment);
     setRowValue(header, l1("E_ID"), eId);
-    if (!closed || payment) {   // an open invoice keeps no payment; a paid one the payment it took
-        setRowValue(header, l1("KASA_NO"), payment ? payment->box : QString());
-        setRowValue(header, l1("BANKA_NO"), payment ? payment->bank : QString());
-        setRowValue(header, l1("NAKIT"), QVariant::fromValue(payment ? payment->cash : Money()));
-        setRowValue(header, l1("BANKA"), QVariant::fromValue(payment ? payment->bankAmount : Money()));
-    }
     insertHeader(conn, header, r.isNew);
     Row draft = r.draft;
     setRowValue(draft, l1("BELGENO"), number);
@@ -165,11 +155,11 @@ Saved saveOnce(kit::Connection &conn, const SaveRequest &r)
         m.kind = stock::kind::Out;
         m.operation = stock::operation::SalesInvoice;
         m.note = note(number);
-        m.cost = money(line, "MALIYET") * money(line, "MIKTAR");
+        m.cost = rowMoney(line, "MALIYET") * rowMoney(line, "MIKTAR");
         movements.push_back(m);
-        if (const QString serial = text(line, "SERINO"); !serial.isEmpty())
+        if (const QString serial = rowText(line, "SERINO"); !serial.isEmpty())
             conn.exec(QStringLiteral("UPDATE serinotablo SET DURUM = 'Stokda Yok' WHERE STOK_KODU = :K AND SERINO = :S"),
-                      {text(line, "STOKKODU"), serial});
+                      {rowText(line, "STOKKODU"), serial});
     }
     insertRows(conn, "fatura_alt", lines);
     ledger.post(movements);
@@ -180,28 +170,28 @@ Saved saveOnce(kit::Connection &conn, const SaveRequest &r)
     billing::bill(conn, links, lines);
 
     // The account: the debit, and the collection of a closed invoice.
-    const collections::InvoiceRef ref{collections::InvoiceSide::Sale, number, account, text(header, "HESAP_ADI"),
+    const collections::InvoiceRef ref{collections::InvoiceSide::Sale, number, account, rowText(header, "HESAP_ADI"),
                                       r.host, r.ip};
     if (payment) collections::writeInvoicePayment(post, ref, *payment);
-    const Money debit = billing::accountDebit(conn, money(header, "GENELTOPLAM"), links.sales);
-    const QDate due = date(header, "VADETAR");
+    const Money debit = billing::accountDebit(conn, rowMoney(header, "GENELTOPLAM"), links.sales);
+    const QDate due = rowDate(header, "VADETAR");
     cashbank::AccountRow row;
     row.accountCode = account;
     row.side = cashbank::Side::Debit;
     row.amount = debit;
     row.runningBalance = r.balanceShown + debit;
-    row.date = date(header, "FATURATARIH");
+    row.date = rowDate(header, "FATURATARIH");
     row.time = QTime::currentTime();
     row.family = SalesInvoiceKind;
-    row.payment = text(header, "ODEME");
+    row.payment = rowText(header, "ODEME");
     row.place = cashbank::ledger::place::SalesInvoice;
     row.number = number;
     row.dueDate = due;
-    row.box = text(header, "KASA_NO");
-    row.bank = text(header, "BANKA_NO");
-    row.cashPart = money(header, "NAKIT");
-    row.bankPart = money(header, "BANKA");
-    row.plate = text(header, "PLAKA_NO");
+    row.box = rowText(header, "KASA_NO");
+    row.bank = rowText(header, "BANKA_NO");
+    row.cashPart = rowMoney(header, "NAKIT");
+    row.bankPart = rowMoney(header, "BANKA");
+    row.plate = rowText(header, "PLAKA_NO");
     row.note = note(number);
     row.host = r.host;
     row.ip = r.ip;
@@ -345,6 +335,18 @@ QString claimTypedNumber(kit::Connection &conn, bool isNew, const QString &typed
     return number;
 }
 
+void settleHeader(Row &header, const QString &number, bool closed,
+                  const std::optional<collections::InvoicePayment> &payment)
+{
+    setRowValue(header, l1("FATURANO"), number);
+    setRowValue(header, l1("REFNO"), number);
+    if (closed && !payment) return;
+    setRowValue(header, l1("KASA_NO"), payment ? payment->box : QString());
+    setRowValue(header, l1("BANKA_NO"), payment ? payment->bank : QString());
+    setRowValue(header, l1("NAKIT"), QVariant::fromValue(payment ? payment->cash : Money()));
+    setRowValue(header, l1("BANKA"), QVariant::fromValue(payment ? payment->bankAmount : Money()));
+}
+
 void insertHeader(kit::Connection &conn, const Row &header, bool isNew)
 {
     constexpr int DuplicateKey = 1062;
@@ -374,36 +376,36 @@ void recomputeCards(cashbank::Postings &post, const QString &account, const QStr
 stock::StockMovement invoiceMovement(const Row &header, const Row &line, const QString &number)
 {
     stock::StockMovement m;
-    m.date = date(header, "FATURATARIH");
+    m.date = rowDate(header, "FATURATARIH");
     m.refNo = number;
-    m.accountCode = text(header, "HESAP_KODU");
-    m.accountName = text(header, "HESAP_ADI");
-    m.cardRef = text(line, "STOKKODU");
-    m.operationCode = text(line, "ISLEM_KODU");
-    m.code = text(line, "STOKKODU");
-    m.name = text(line, "STOKCINSI");
-    m.serialNo = text(line, "SERINO");
-    m.unit = text(line, "BIRIMI");
-    m.make = text(line, "MARKA");
-    m.model = text(line, "MODEL");
-    m.quantity = money(line, "MIKTAR");
-    m.currency = text(line, "PARA_BIRIMI");
-    m.barcode = text(line, "BARKOD");
-    m.vatRate = money(line, "KDV");
-    m.specialCode1 = text(line, "OZELKOD1");
-    m.specialCode2 = text(line, "OZELKOD2");
-    m.unitPrice = money(line, "BIRIMFIYATI");
-    m.amount = money(line, "SATIRTOPLAMIYTL");
-    m.discount = money(line, "ISKONTOYTL");
-    m.vatAmount = money(line, "KDVTUTARIYTL");
-    m.total = money(line, "TOPLAMTUTARYTL");
+    m.accountCode = rowText(header, "HESAP_KODU");
+    m.accountName = rowText(header, "HESAP_ADI");
+    m.cardRef = rowText(line, "STOKKODU");
+    m.operationCode = rowText(line, "ISLEM_KODU");
+    m.code = rowText(line, "STOKKODU");
+    m.name = rowText(line, "STOKCINSI");
+    m.serialNo = rowText(line, "SERINO");
+    m.unit = rowText(line, "BIRIMI");
+    m.make = rowText(line, "MARKA");
+    m.model = rowText(line, "MODEL");
+    m.quantity = rowMoney(line, "MIKTAR");
+    m.currency = rowText(line, "PARA_BIRIMI");
+    m.barcode = rowText(line, "BARKOD");
+    m.vatRate = rowMoney(line, "KDV");
+    m.specialCode1 = rowText(line, "OZELKOD1");
+    m.specialCode2 = rowText(line, "OZELKOD2");
+    m.unitPrice = rowMoney(line, "BIRIMFIYATI");
+    m.amount = rowMoney(line, "SATIRTOPLAMIYTL");
+    m.discount = rowMoney(line, "ISKONTOYTL");
+    m.vatAmount = rowMoney(line, "KDVTUTARIYTL");
+    m.total = rowMoney(line, "TOPLAMTUTARYTL");
     return m;
 }
 
 // ---------------------------------------------------------------- the request
 
-QString SaveRequest::number() const { return text(header, "FATURANO"); }
-bool SaveRequest::closed() const { return text(header, "ODEME") == ClosedInvoice; }
+QString SaveRequest::number() const { return rowText(header, "FATURANO"); }
+bool SaveRequest::closed() const { return rowText(header, "ODEME") == ClosedInvoice; }
 
 SaveRequest gatherRequest(kit::Dataset &ust, kit::Dataset &hafiza, kit::Dataset &servis, kit::Dataset &arsiv,
                           const HeaderExtras &extras, const EInvoiceParams &einvoice)
@@ -430,31 +432,31 @@ SaveRequest gatherRequest(kit::Dataset &ust, kit::Dataset &hafiza, kit::Dataset 
 
 void checkBeforeQuestion(const SaveRequest &r)
 {
-    if (text(r.header, "ODEME").isEmpty())
+    if (rowText(r.header, "ODEME").isEmpty())
         throw SaveRefused(QStringLiteral("Lütfen Fatura Türünü Seçiniz."), Shown::Box, Focus::PaymentKind);
-    if (!date(r.header, "FATURATARIH").isValid())
+    if (!rowDate(r.header, "FATURATARIH").isValid())
         throw SaveRefused(QStringLiteral("Lütfen Fatura Tarihini Yazınız"), Shown::Box);
     if (r.lines.empty())
         throw SaveRefused(QStringLiteral("Malzeme Listesi Boş Lütfen Malzeme Ekleyiniz."), Shown::Box);
-    if (text(r.header, "HESAP_KODU").trimmed().isEmpty())
+    if (rowText(r.header, "HESAP_KODU").trimmed().isEmpty())
         throw SaveRefused(QStringLiteral("Lütfen Müşteri Seçimi Yapınız."), Shown::Box, Focus::Account);
 }
 
 void checkAfterQuestion(kit::Connection &conn, const SaveRequest &r, const std::vector<billing::TakenLine> &taken)
 {
-    if (r.taxEditorShown && text(r.header, "VNO").size() != 10)
+    if (r.taxEditorShown && rowText(r.header, "VNO").size() != 10)
         throw SaveRefused(QStringLiteral("Vergi Kimlik Numarası 10 Karakter Olmalıdır"), Shown::Plain);
-    if (!r.taxEditorShown && text(r.header, "F_KIMLIKNO").size() != 11)
+    if (!r.taxEditorShown && rowText(r.header, "F_KIMLIKNO").size() != 11)
         throw SaveRefused(QStringLiteral("Kimlik Numarası 11 Karakter Olmalıdır"), Shown::Plain);
-    if (text(r.header, "IL").isEmpty())
+    if (rowText(r.header, "IL").isEmpty())
         throw SaveRefused(QStringLiteral("Lütfen İl Tanımı Yapınız"), Shown::Plain, Focus::Province);
-    if (text(r.header, "ILCE").isEmpty())
+    if (rowText(r.header, "ILCE").isEmpty())
         throw SaveRefused(QStringLiteral("Lütfen İlçe Tanımı Yapınız"), Shown::Plain, Focus::District);
     if (r.links.kind() == billing::InvoiceKind::JobBill) billing::refuseChangedJobLines(taken, r.lines);
     billing::refuseMixedLinks(r.links);
     // The stock ledger takes no negative quantity; neither does an invoice line.
     for (const Row &l : r.lines)
-        if (money(l, "MIKTAR") < Money())
+        if (rowMoney(l, "MIKTAR") < Money())
             throw SaveRefused(QStringLiteral("Lütfen Miktarı Sıfırdan Büyük Giriniz."), Shown::Box);
     if (r.isNew && !r.typedNumber.isEmpty() && invoiceExists(conn, r.typedNumber)) throw alreadySaved(r.typedNumber);
 }

@@ -168,6 +168,10 @@ SaveRefused changedToTaken(const QString &number);
 // among stored invoices of every kind; a saved one's typed number (its loaded
 // one when emptied), free unless it is the loaded one. Throws SaveRefused.
 QString claimTypedNumber(kit::Connection &conn, bool isNew, const QString &typed, const QString &loaded);
+// The header as stored under `number`: an open invoice keeps no payment, a
+// paid one the payment it took (a closed one without it keeps what it had).
+void settleHeader(Row &header, const QString &number, bool closed,
+                  const std::optional<collections::InvoicePayment> &payment);
 // Inserts the header row into fatura_ust; the unique number taken meanwhile
 // by another workstation ends in the refusal of claimTypedNumber.
 void insertHeader(kit::Connection &conn, const Row &header, bool isNew);

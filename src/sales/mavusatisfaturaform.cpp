@@ -17,18 +17,14 @@
 #include "shell/anamenuform.h"
 #include "shell/gridrows.h"
 
-#include <QAction>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -202,12 +198,7 @@ void Tmavusatisfaturafrm::buildHeader(QWidget *page)
     cxDBDateEdit1 = bound<kit::DbDateEdit>(page, "cxDBDateEdit1", ust, "FATURATARIH");
     cxDBTimeEdit1 = bound<kit::DbTimeEdit>(page, "cxDBTimeEdit1", ust, "SAAT");
     cxDBTextEdit1 = bound<kit::DbTextEdit>(page, "cxDBTextEdit1", ust, "FATURANO");
-    cxDBButtonEdit1 = bound<kit::DbTextEdit>(page, "cxDBButtonEdit1", ust, "HESAP_KODU");
-    cxDBButtonEdit1->setToolTip(QStringLiteral("Ctrl + Enter > Müşteri Listesi"));
-    QAction *pick = cxDBButtonEdit1->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                               QLineEdit::TrailingPosition);
-    pick->setObjectName(QStringLiteral("cxDBButtonEdit1Button"));
-    connect(pick, &QAction::triggered, this, &Tmavusatisfaturafrm::cxDBButtonEdit1PropertiesButtonClick);
+    cxDBButtonEdit1 = sales::accountCodeEditor(page, ust, [this] { cxDBButtonEdit1PropertiesButtonClick(); });
     cxDBTextEdit2 = bound<kit::DbTextEdit>(page, "cxDBTextEdit2", ust, "HESAP_ADI");
     cxDBMemo1 = bound<kit::DbMemo>(page, "cxDBMemo1", ust, "ADRES");
     cxDBMemo1->setFixedHeight(cxDBTextEdit2->sizeHint().height() * 2);
@@ -442,41 +433,19 @@ void Tmavusatisfaturafrm::openNew()
 
 void Tmavusatisfaturafrm::formShow() { cxDBButtonEdit1->setFocus(); }
 
-bool Tmavusatisfaturafrm::formCloseQuery()
-{
-    if (kayitdurum != QLatin1String("Yeni")) return true;
-    return Msg::ask(QStringLiteral("Faturanız Kaydedilmedi.\rÇıkmak İstediğinize Eminmisiniz?"));
-}
+bool Tmavusatisfaturafrm::formCloseQuery() { return sales::mayCloseInvoice(kayitdurum); }
 
 void Tmavusatisfaturafrm::formClose() { sfaturagrid->saveLayout(); }
 
 bool Tmavusatisfaturafrm::formKeyDown(QKeyEvent *e)
 {
-    const auto mods = e->modifiers() & ~Qt::KeypadModifier;
-    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     QWidget *focus = focusWidget();
-    if (enter && mods == Qt::ControlModifier && focus == cxDBButtonEdit1) {
-        cxDBButtonEdit1PropertiesButtonClick();
+    if (sales::accountPickerKey(e, focus, cxDBButtonEdit1, [this] { cxDBButtonEdit1PropertiesButtonClick(); }))
         return true;
-    }
-    const bool inGrid = focus && (focus == sfaturagrid->view() || sfaturagrid->view()->isAncestorOf(focus));
-    if (!inGrid || mods != Qt::NoModifier) return false;
-    if (enter) {
-        // Enter in the lines moves on to the next cell, as Tab does.
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QCoreApplication::sendEvent(focus, &tab);
-        return true;
-    }
-    if (e->key() == Qt::Key_Down && !e->isAutoRepeat()) {
-        kit::Dataset *lines = DataModule2->faturahafiza;
-        // Down past the last line starts a new one, once the cell's edit is stored.
-        if (lines->recordCount() > 0 && sfaturagrid->currentDatasetRow() == lines->recordCount() - 1)
-            QTimer::singleShot(0, this, [this] {
-                newLine();
-                focusCell(QStringLiteral("STOKKODU"));
-            });
-    }
-    return false;
+    return sales::lineGridKey(sfaturagrid, *DataModule2->faturahafiza, focus, e, [this] {
+        newLine();
+        focusCell(QStringLiteral("STOKKODU"));
+    });
 }
 
 // ---------------------------------------------------------------- small pieces

@@ -12,7 +12,6 @@
 #include "kit/text/switches.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "accounts/hesapsecfrm.h"
 #include "sales/amountdiscount.h"
 #include "accounts/accountpicker.h"
 #include "sales/invoicerows.h"
@@ -85,16 +84,7 @@ void Tmavusatisfaturafrm::cxButton3Click()
     }
 }
 
-void Tmavusatisfaturafrm::hesapBilgisiOku()
-{
-    try {
-        sqlhesapbilgi->close();
-        sqlhesapbilgi->setParam(QStringLiteral("OLD_HESAP_KODU"), HESAP_KODU);
-        sqlhesapbilgi->open();
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
-}
+void Tmavusatisfaturafrm::hesapBilgisiOku() { sales::reopenWith(sqlhesapbilgi, QStringLiteral("OLD_HESAP_KODU"), HESAP_KODU); }
 
 // ---------------------------------------------------------------- computation
 
@@ -118,17 +108,6 @@ void Tmavusatisfaturafrm::afterCompute(bool ok)
     RzToolbarButton4->setEnabled(hasLines());
 }
 
-// A computation cut short keeps what it had set; the line is stored as it stands.
-static bool computeFailed()
-{
-    try {
-        if (lines().isEditing()) lines().post();
-    } catch (const std::exception &) {
-        lines().cancel();
-    }
-    return false;
-}
-
 void Tmavusatisfaturafrm::hesapla()
 {
     kayitno = lines().isActive() ? lines().row() : -1;
@@ -137,7 +116,7 @@ void Tmavusatisfaturafrm::hesapla()
         ok = hesaplaSatir();
         if (ok) toplamlar();
     } catch (const kit::NumberError &) {
-        ok = computeFailed();
+        ok = sales::storeLineAsItStands(lines());
     } catch (const std::exception &e) {
         Msg::dbError(e);
     }
@@ -160,7 +139,7 @@ void Tmavusatisfaturafrm::hepsiniHesapla(SetLine setLine)
         l.last();
         toplamlar();
     } catch (const kit::NumberError &) {
-        ok = computeFailed();
+        ok = sales::storeLineAsItStands(lines());
     } catch (const std::exception &e) {
         Msg::dbError(e);
     }
@@ -220,17 +199,7 @@ void Tmavusatisfaturafrm::lineEdited(const QString &field)
 
 void Tmavusatisfaturafrm::newLine()
 {
-    kit::Dataset &l = lines();
-    try {
-        if (l.isEditing()) l.post();
-        l.last();
-        if (l.recordCount() == 0 || !sales::isBlankLine(l)) {
-            l.append();
-            l.post();
-        }
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
+    sales::appendBlankLine(lines());
     kalemsayisi();
     RzToolbarButton4->setEnabled(hasLines());
 }
@@ -344,11 +313,7 @@ void Tmavusatisfaturafrm::sfaturagridayarBIRIMFIYATIPropertiesButtonClick()
 
 void Tmavusatisfaturafrm::fiyatSecildi(Money price)
 {
-    kit::Dataset &l = lines();
-    if (!hasLines()) return;
-    l.edit();
-    setMoney(l, "BIRIMFIYATI", price);
-    fiyatdurdevam = 1;
+    if (sales::takeLinePrice(lines(), price)) fiyatdurdevam = 1;
 }
 
 // ---------------------------------------------------------------- account
@@ -357,10 +322,7 @@ void Tmavusatisfaturafrm::cxDBButtonEdit1PropertiesButtonClick()
 {
     cxPageControl1->setCurrentIndex(0);
     cxPageControl2->setCurrentIndex(AccountPage);
-    auto *picker = new Thesapsecfrm(this);
-    picker->islemdurum = SalesMode;
-    picker->listAll();
-    picker->showModal();
+    sales::openAccountPicker(this, SalesMode);
     hesapBilgisiOku();
 }
 

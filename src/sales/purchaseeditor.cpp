@@ -14,8 +14,6 @@
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 
-#include <QAction>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,7 +21,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -144,12 +141,7 @@ void PurchaseEditor::buildHeader(QWidget *page)
 {
     kit::Dataset *ust = faturaust;
     cxDBDateEdit1 = boundEditor<kit::DbDateEdit>(page, "cxDBDateEdit1", ust, "FATURATARIH");
-    cxDBButtonEdit1 = boundEditor<kit::DbTextEdit>(page, "cxDBButtonEdit1", ust, "HESAP_KODU");
-    cxDBButtonEdit1->setToolTip(QStringLiteral("Ctrl + Enter > Müşteri Listesi"));
-    QAction *pick = cxDBButtonEdit1->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                               QLineEdit::TrailingPosition);
-    pick->setObjectName(QStringLiteral("cxDBButtonEdit1Button"));
-    connect(pick, &QAction::triggered, this, &PurchaseEditor::cxDBButtonEdit1PropertiesButtonClick);
+    cxDBButtonEdit1 = sales::accountCodeEditor(page, ust, [this] { cxDBButtonEdit1PropertiesButtonClick(); });
     cxDBTextEdit2 = boundEditor<kit::DbTextEdit>(page, "cxDBTextEdit2", ust, "HESAP_ADI");
     cxDBMemo1 = boundEditor<kit::DbMemo>(page, "cxDBMemo1", ust, "ADRES");
     cxDBMemo1->setFixedHeight(cxDBTextEdit2->sizeHint().height() * 2);
@@ -347,46 +339,26 @@ void PurchaseEditor::formShow()
     cxDBButtonEdit1->setFocus();
 }
 
-bool PurchaseEditor::formCloseQuery()
-{
-    if (kayitdurum != QLatin1String("Yeni")) return true;
-    return Msg::ask(QStringLiteral("Faturanız Kaydedilmedi.\rÇıkmak İstediğinize Eminmisiniz?"));
-}
+bool PurchaseEditor::formCloseQuery() { return sales::mayCloseInvoice(kayitdurum); }
 
 void PurchaseEditor::formClose() { afaturagrid->saveLayout(); }
 
 bool PurchaseEditor::formKeyDown(QKeyEvent *e)
 {
-    const auto mods = e->modifiers() & ~Qt::KeypadModifier;
-    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     QWidget *focus = focusWidget();
-    if (enter && mods == Qt::ControlModifier && focus == cxDBButtonEdit1) {
-        cxDBButtonEdit1PropertiesButtonClick();
+    if (sales::accountPickerKey(e, focus, cxDBButtonEdit1, [this] { cxDBButtonEdit1PropertiesButtonClick(); }))
         return true;
-    }
-    if (mods != Qt::NoModifier || !focus) return false;
-    const bool inGrid = focus == afaturagrid->view() || afaturagrid->view()->isAncestorOf(focus);
-    if (!inGrid) {
-        // Outside the lines the arrows go from field to field, as Tab does.
-        if (e->key() != Qt::Key_Up && e->key() != Qt::Key_Down) return false;
+    const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+    // Outside the lines the arrows go from field to field, as Tab does.
+    if (focus && mods == Qt::NoModifier && !inGrid(afaturagrid, focus)
+        && (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down)) {
         focusNextPrevChild(e->key() == Qt::Key_Down);
         return true;
     }
-    if (enter) {
-        // Enter in the lines moves on to the next cell, as Tab does.
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QCoreApplication::sendEvent(focus, &tab);
-        return true;
-    }
-    if (e->key() == Qt::Key_Down && !e->isAutoRepeat() && faturahafiza->recordCount() > 0
-        && afaturagrid->currentDatasetRow() == faturahafiza->recordCount() - 1) {
-        // Down past the last line starts a new one, once the cell's edit is stored.
-        QTimer::singleShot(0, this, [this] {
-            newLine();
-            focusCell(QStringLiteral("STOKKODU"));
-        });
-    }
-    return false;
+    return lineGridKey(afaturagrid, *faturahafiza, focus, e, [this] {
+        newLine();
+        focusCell(QStringLiteral("STOKKODU"));
+    });
 }
 
 void PurchaseEditor::cxButton11Click() { close(); }

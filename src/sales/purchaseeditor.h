@@ -156,8 +156,7 @@ private:
     void yeniFatura(const QString &kdvdh);
     void lineEdited(const QString &field);
     // A typed code or barcode looked up, the line filled (a new card offered for an unknown code).
-    void stokKoduGirildi();
-    void barkodGirildi();
+    void kartGirildi(purchase::Lookup how);
     void fillLine(purchase::Lookup how);
     // Runs `setLine` and the computation on every line, the totals once at the end.
     template <class SetLine>

@@ -2,7 +2,6 @@
 // the passes over every line, the typed cells' follow-ups, the pickers and
 // dialogs it opens.
 #include "accounts/accountpicker.h"
-#include "accounts/hesapsecfrm.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/db/memtable.h"
@@ -77,28 +76,13 @@ void PurchaseEditor::cxButton3Click()
     }
 }
 
-void PurchaseEditor::hesapBilgisiOku()
-{
-    try {
-        sqlhesapbilgi->close();
-        sqlhesapbilgi->setParam(QStringLiteral("OLD_HESAP_KODU"), HESAP_KODU);
-        sqlhesapbilgi->open();
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
-}
+void PurchaseEditor::hesapBilgisiOku() { reopenWith(sqlhesapbilgi, QStringLiteral("OLD_HESAP_KODU"), HESAP_KODU); }
 
 void PurchaseEditor::stokBilgisiOku()
 {
     const bool onLine = faturahafiza->isActive() && !faturahafiza->isEmpty();
-    try {
-        sqlstokbilgi->close();
-        sqlstokbilgi->setParam(QStringLiteral("OLD_STOK_KODU"),
-                               onLine ? faturahafiza->fieldByName(QStringLiteral("STOKKODU")).asString() : QString());
-        sqlstokbilgi->open();
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
+    reopenWith(sqlstokbilgi, QStringLiteral("OLD_STOK_KODU"),
+               onLine ? faturahafiza->fieldByName(QStringLiteral("STOKKODU")).asString() : QString());
 }
 
 void PurchaseEditor::kalemsayisi()
@@ -122,17 +106,6 @@ void PurchaseEditor::afterCompute(bool ok)
     RzToolbarButton4->setEnabled(hasRows(*faturahafiza));
 }
 
-// A computation cut short keeps what it had set; the line is stored as it stands.
-static bool computeFailed(kit::Dataset &lines)
-{
-    try {
-        if (lines.isEditing()) lines.post();
-    } catch (const std::exception &) {
-        lines.cancel();
-    }
-    return false;
-}
-
 void PurchaseEditor::hesapla()
 {
     kayitno = faturahafiza->row();
@@ -142,7 +115,7 @@ void PurchaseEditor::hesapla()
         // Without a line the totals keep what they show.
         if (ok && hasRows(*faturahafiza)) purchase::recomputeTotals(*faturaust, *faturahafiza);
     } catch (const kit::NumberError &) {
-        ok = computeFailed(*faturahafiza);
+        ok = storeLineAsItStands(*faturahafiza);
     } catch (const std::exception &e) {
         Msg::dbError(e);
     }
@@ -162,7 +135,7 @@ void PurchaseEditor::hepsiniHesapla(SetLine setLine)
         }
         if (hasRows(l)) purchase::recomputeTotals(*faturaust, l);
     } catch (const kit::NumberError &) {
-        ok = computeFailed(l);
+        ok = storeLineAsItStands(l);
     } catch (const std::exception &e) {
         Msg::dbError(e);
     }
@@ -207,9 +180,9 @@ void PurchaseEditor::lineEdited(const QString &field)
         if (kayitno >= 0 && kayitno < faturahafiza->recordCount()) faturahafiza->setRow(kayitno);
     } else if (field == QLatin1String("STOKKODU")) {
         // After the grid has stored the cell: an unknown code asks a question.
-        QTimer::singleShot(0, this, [this] { stokKoduGirildi(); });
+        QTimer::singleShot(0, this, [this] { kartGirildi(purchase::Lookup::Code); });
     } else if (field == QLatin1String("BARKOD")) {
-        QTimer::singleShot(0, this, [this] { barkodGirildi(); });
+        QTimer::singleShot(0, this, [this] { kartGirildi(purchase::Lookup::Barcode); });
     }
 }
 
@@ -222,23 +195,29 @@ void PurchaseEditor::fillLine(purchase::Lookup how)
     l.post();
 }
 
-void PurchaseEditor::stokKoduGirildi()
+void PurchaseEditor::kartGirildi(purchase::Lookup how)
 {
     kit::Dataset &l = *faturahafiza;
     if (!hasRows(l)) return;
     const int row = l.row();
-    kod = l.fieldByName(QStringLiteral("STOKKODU")).asString();
+    const bool byCode = how == purchase::Lookup::Code;
+    QString &typed = byCode ? kod : barkodkodu;
+    typed = l.fieldByName(byCode ? QStringLiteral("STOKKODU") : QStringLiteral("BARKOD")).asString();
+    const QString key = byCode ? QStringLiteral("STOK_KODU") : QStringLiteral("BARKOD");
     try {
-        if (TDataModule2::findStockCard(sqlstok, QStringLiteral("STOK_KODU"), kod)) {
-            fillLine(purchase::Lookup::Code);
-        } else if (!kod.isEmpty()
-                   && Msg::ask(kod + QStringLiteral(" Kodlu Malzeme Bulunamadı\rTanımlamak İstermisiniz"))) {
+        if (TDataModule2::findStockCard(sqlstok, key, typed)) {
+            fillLine(how);
+        } else if (!byCode) {
+            l.edit();
+            purchase::clearUnknown(l, how);
+            l.post();
+        } else if (!typed.isEmpty()
+                   && Msg::ask(typed + QStringLiteral(" Kodlu Malzeme Bulunamadı\rTanımlamak İstermisiniz"))) {
             StockCardPreset preset;
-            preset.code = kod;
-            Tstokfrm *card = Tstokfrm::createNew(preset, this);
-            card->showModal();
+            preset.code = typed;
+            Tstokfrm::createNew(preset, this)->showModal();
             l.setRow(row);
-            if (TDataModule2::findStockCard(sqlstok, QStringLiteral("STOK_KODU"), kod)) {
+            if (TDataModule2::findStockCard(sqlstok, key, typed)) {
                 fillLine(purchase::Lookup::NewCard);
             } else {
                 l.edit();
@@ -251,52 +230,19 @@ void PurchaseEditor::stokKoduGirildi()
         return;
     }
     l.setRow(row);
-    hesapla();
-    stokBilgisiOku();
-    focusCell(QStringLiteral("BIRIMI"));
-}
-
-void PurchaseEditor::barkodGirildi()
-{
-    kit::Dataset &l = *faturahafiza;
-    if (!hasRows(l)) return;
-    const int row = l.row();
-    barkodkodu = l.fieldByName(QStringLiteral("BARKOD")).asString();
-    try {
-        if (TDataModule2::findStockCard(sqlstok, QStringLiteral("BARKOD"), barkodkodu)) {
-            fillLine(purchase::Lookup::Barcode);
-        } else {
-            l.edit();
-            purchase::clearUnknown(l, purchase::Lookup::Barcode);
-            l.post();
-        }
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
-    l.setRow(row);
     // The quantity and the price the card gave count at once.
     hesapla();
     stokBilgisiOku();
+    if (byCode) focusCell(QStringLiteral("BIRIMI"));
 }
 
 // ---------------------------------------------------------------- lines
 
 void PurchaseEditor::newLine()
 {
-    kit::Dataset &l = *faturahafiza;
-    try {
-        if (l.isEditing()) l.post();
-        l.last();
-        if (l.recordCount() == 0 || !isBlankLine(l)) {
-            l.append();
-            l.post();
-        }
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
+    appendBlankLine(*faturahafiza);
     kalemsayisi();
-    RzToolbarButton4->setEnabled(hasRows(l));
+    RzToolbarButton4->setEnabled(hasRows(*faturahafiza));
 }
 
 void PurchaseEditor::focusCell(const QString &field) { sales::focusCell(afaturagrid, faturahafiza->row(), field); }
@@ -388,11 +334,7 @@ void PurchaseEditor::afaturagridayarBIRIMFIYATIPropertiesButtonClick()
 
 void PurchaseEditor::fiyatSecildi(Money price)
 {
-    kit::Dataset &l = *faturahafiza;
-    if (!hasRows(l)) return;
-    l.edit();
-    setMoney(l, "BIRIMFIYATI", price);
-    fiyatdurdevam = 1;
+    if (takeLinePrice(*faturahafiza, price)) fiyatdurdevam = 1;
 }
 
 // ---------------------------------------------------------------- account
@@ -401,11 +343,7 @@ void PurchaseEditor::cxDBButtonEdit1PropertiesButtonClick()
 {
     cxPageControl1->setCurrentIndex(0);
     cxPageControl2->setCurrentIndex(AccountInfoPage);
-    auto *picker = new Thesapsecfrm(this);
-    picker->setDeleteOnClose(true);
-    picker->islemdurum = m_profile.pickCode;
-    picker->listAll();
-    picker->showModal();
+    openAccountPicker(this, m_profile.pickCode);
     hesapBilgisiOku();
 }
 

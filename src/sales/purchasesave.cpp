@@ -24,27 +24,19 @@ using Shown = SaveRefused::Shown;
 namespace {
 
 QString l1(const char *s) { return QString::fromLatin1(s); }
-QString text(const Row &row, const char *column) { return rowValue(row, l1(column)).toString(); }
-Money money(const Row &row, const char *column) { return kit::moneyFromVariant(rowValue(row, l1(column))); }
-QDate date(const Row &row, const char *column) { return kit::dateFromVariant(rowValue(row, l1(column))); }
-
-void copy(Row &row, kit::Dataset &from, std::initializer_list<const char *> fields)
-{
-    for (const char *f : fields) row.emplace_back(l1(f), from.fieldByName(l1(f)).value());
-}
 
 Row headerRow(Kind kind, kit::Dataset &h)
 {
     const QVariant due = h.fieldByName(QStringLiteral("VADETAR")).value();
     Row r;
-    copy(r, h, {"FATURANO"});
+    copyFields(r, h, {"FATURANO"});
     r.emplace_back(l1("REFNO"), h.fieldByName(QStringLiteral("FATURANO")).value());
-    copy(r, h, {"FATURATARIH"});
+    copyFields(r, h, {"FATURATARIH"});
     r.emplace_back(l1("VADETAR"), accounts::tarihbosmu(due) ? QVariant(QStringLiteral("1899-12-30")) : due);
-    copy(r, h, {"HESAP_KODU", "HESAP_ADI", "BANKA_NO", "KASA_NO", "KDVDH", "YETKILISI", "VDAIRE", "VNO", "ADRES",
+    copyFields(r, h, {"HESAP_KODU", "HESAP_ADI", "BANKA_NO", "KASA_NO", "KDVDH", "YETKILISI", "VDAIRE", "VNO", "ADRES",
                 "ACIKLAMA", "NAKIT", "BANKA"});
     r.emplace_back(l1("TURU"), profile(kind).word);
-    copy(r, h, {"TOPLAMTUTAR", "ISKTUTAR", "KDVTUTAR", "GENELTOPLAM", "OTVTUTAR", "DOLAR_KUR", "EURO_KUR", "ODEME"});
+    copyFields(r, h, {"TOPLAMTUTAR", "ISKTUTAR", "KDVTUTAR", "GENELTOPLAM", "OTVTUTAR", "DOLAR_KUR", "EURO_KUR", "ODEME"});
     return r;
 }
 
@@ -53,17 +45,17 @@ Row lineRow(Kind kind, kit::Dataset &h, kit::Dataset &l)
     Row r;
     r.emplace_back(l1("FATURANO"), h.fieldByName(QStringLiteral("FATURANO")).value());
     r.emplace_back(l1("REFNO"), h.fieldByName(QStringLiteral("FATURANO")).value());
-    copy(r, h, {"FATURATARIH"});
+    copyFields(r, h, {"FATURATARIH"});
     r.emplace_back(l1("HESAPKODU"), h.fieldByName(QStringLiteral("HESAP_KODU")).value());
     r.emplace_back(l1("HESAPADI"), h.fieldByName(QStringLiteral("HESAP_ADI")).value());
-    copy(r, h, {"YETKILISI"});
+    copyFields(r, h, {"YETKILISI"});
     // ISLEM_KODU is kept with the line, so a reopened invoice still has it.
-    copy(r, l, {"STOKKODU", "SERINO", "STOKCINSI", "MARKA", "MODEL", "BIRIMI", "RENK", "MIKTAR", "KDV", "DAHILMI",
+    copyFields(r, l, {"STOKKODU", "SERINO", "STOKCINSI", "MARKA", "MODEL", "BIRIMI", "RENK", "MIKTAR", "KDV", "DAHILMI",
                 "BIRIMFIYATI", "BIRIMFIYATIYTL", "TOPLAMTUTARYTL", "ISKONTOYTL", "KDVTUTARIYTL", "SATIRTOPLAMIYTL",
                 "CARIISK", "ISK1", "ISK2", "ISK3", "ISKBIRIMFIYATYTL", "BARKOD", "ISLEM_KODU"});
     r.emplace_back(l1("FATURA_CINSI"), profile(kind).word);
-    copy(r, l, {"PARA_BIRIMI", "STOK_GRUBU", "OZELKOD1", "OZELKOD2"});
-    if (profile(kind).movesStock) copy(r, l, {"RAFNO", "MALIYET"});
+    copyFields(r, l, {"PARA_BIRIMI", "STOK_GRUBU", "OZELKOD1", "OZELKOD2"});
+    if (profile(kind).movesStock) copyFields(r, l, {"RAFNO", "MALIYET"});
     return r;
 }
 
@@ -147,34 +139,34 @@ void postGoods(cashbank::Postings &post, const Row &header, const std::vector<Ro
     std::vector<stock::StockMovement> movements;
     std::vector<Row> layers, serials;
     for (const Row &l : lines) {
-        const Money quantity = money(l, "MIKTAR");
+        const Money quantity = rowMoney(l, "MIKTAR");
         if (quantity <= Money()) continue;   // a line of nothing brings nothing in
         stock::StockMovement m = invoiceMovement(header, l, number);
         m.kind = stock::kind::In;
         m.operation = stock::operation::PurchaseInvoice;
         m.note = note(Kind::Goods, number);
-        m.cost = quantity * money(l, "BIRIMFIYATI");   // in the line's currency
+        m.cost = quantity * rowMoney(l, "BIRIMFIYATI");   // in the line's currency
         movements.push_back(m);
 
-        const Money unitCost = money(l, "ISKBIRIMFIYATYTL");   // discounted, in lira, without VAT
+        const Money unitCost = rowMoney(l, "ISKBIRIMFIYATYTL");   // discounted, in lira, without VAT
         layers.push_back({{l1("REFNO"), number},
                           {l1("TARIH"), rowValue(header, l1("FATURATARIH"))},
                           {l1("TURU"), profile(Kind::Goods).word},
-                          {l1("STOK_KODU"), text(l, "STOKKODU")},
-                          {l1("STOK_ADI"), text(l, "STOKCINSI")},
+                          {l1("STOK_KODU"), rowText(l, "STOKKODU")},
+                          {l1("STOK_ADI"), rowText(l, "STOKCINSI")},
                           {l1("BIRIM_FIYATI"), QVariant::fromValue(unitCost)},
                           {l1("MIKTAR"), QVariant::fromValue(quantity)},
                           {l1("MALIYETI"), QVariant::fromValue(quantity * unitCost)},
                           {l1("KALAN"), QVariant::fromValue(quantity)},
-                          {l1("MARKA"), text(l, "MARKA")},
-                          {l1("MODEL"), text(l, "MODEL")},
+                          {l1("MARKA"), rowText(l, "MARKA")},
+                          {l1("MODEL"), rowText(l, "MODEL")},
                           {l1("GC"), stock::kind::In}});
-        if (const QString serial = text(l, "SERINO"); !serial.isEmpty())
-            serials.push_back({{l1("STOK_GRUBU"), text(l, "STOK_GRUBU")},
-                               {l1("STOK_KODU"), text(l, "STOKKODU")},
-                               {l1("STOK_ADI"), text(l, "STOKCINSI")},
-                               {l1("MARKA"), text(l, "MARKA")},
-                               {l1("MODEL"), text(l, "MODEL")},
+        if (const QString serial = rowText(l, "SERINO"); !serial.isEmpty())
+            serials.push_back({{l1("STOK_GRUBU"), rowText(l, "STOK_GRUBU")},
+                               {l1("STOK_KODU"), rowText(l, "STOKKODU")},
+                               {l1("STOK_ADI"), rowText(l, "STOKCINSI")},
+                               {l1("MARKA"), rowText(l, "MARKA")},
+                               {l1("MODEL"), rowText(l, "MODEL")},
                                {l1("SERINO"), serial},
                                {l1("DURUM"), QStringLiteral("Mevcut")}});
     }
@@ -195,7 +187,7 @@ void updateCostPrices(kit::Connection &conn, const Row &header, const std::vecto
 {
     if (lines.empty() || !costUpdateOn(conn)) return;
     QStringList codes;
-    for (const Row &l : lines) codes << text(l, "STOKKODU");
+    for (const Row &l : lines) codes << rowText(l, "STOKKODU");
     QVariantMap values;
     QSqlQuery cards = conn.execNamed(
         QStringLiteral("SELECT STOK_KODU, PARA_BIRIMI FROM stok WHERE STOK_KODU IN (%1)").arg(kit::sqltext::inList(codes, values)),
@@ -203,15 +195,15 @@ void updateCostPrices(kit::Connection &conn, const Row &header, const std::vecto
     QHash<QString, QString> cardCurrency;   // by the code folded, as the server compares codes
     while (cards.next()) cardCurrency.insert(kit::trFold(cards.value(0).toString()), cards.value(1).toString());
 
-    const linecalc::Rates rates{money(header, "DOLAR_KUR"), money(header, "EURO_KUR")};
+    const linecalc::Rates rates{rowMoney(header, "DOLAR_KUR"), rowMoney(header, "EURO_KUR")};
     QHash<QString, std::pair<QString, Money>> cost;
     for (const Row &l : lines) {
-        const QString key = kit::trFold(text(l, "STOKKODU"));
+        const QString key = kit::trFold(rowText(l, "STOKKODU"));
         const auto card = cardCurrency.constFind(key);
         if (card == cardCurrency.cend()) continue;
         const std::optional<Money> m =
-            newCostPrice(text(l, "PARA_BIRIMI"), *card, money(l, "ISKBIRIMFIYATYTL"), money(l, "MIKTAR"), rates);
-        if (m) cost.insert(key, {text(l, "STOKKODU"), *m});
+            newCostPrice(rowText(l, "PARA_BIRIMI"), *card, rowMoney(l, "ISKBIRIMFIYATYTL"), rowMoney(l, "MIKTAR"), rates);
+        if (m) cost.insert(key, {rowText(l, "STOKKODU"), *m});
     }
     if (cost.isEmpty()) return;
     QStringList whens, keys;
@@ -234,24 +226,24 @@ void updateCostPrices(kit::Connection &conn, const Row &header, const std::vecto
 void postAccountRows(cashbank::Postings &post, const Request &r, const QString &number)
 {
     const Profile &p = profile(r.kind);
-    const Money total = money(r.header, "GENELTOPLAM");
-    const QDate due = date(r.header, "VADETAR");
+    const Money total = rowMoney(r.header, "GENELTOPLAM");
+    const QDate due = rowDate(r.header, "VADETAR");
     cashbank::AccountRow credit;
-    credit.accountCode = text(r.header, "HESAP_KODU");
+    credit.accountCode = rowText(r.header, "HESAP_KODU");
     credit.side = cashbank::Side::Credit;
     credit.amount = total;
     credit.runningBalance = -(total + r.balanceShown.abs());
-    credit.date = date(r.header, "FATURATARIH");
+    credit.date = rowDate(r.header, "FATURATARIH");
     credit.time = QTime::currentTime();
     credit.family = p.word;
-    credit.payment = text(r.header, "ODEME");
+    credit.payment = rowText(r.header, "ODEME");
     credit.place = p.word;
     credit.number = number;
     credit.dueDate = due;
-    credit.box = text(r.header, "KASA_NO");
-    credit.bank = text(r.header, "BANKA_NO");
-    credit.cashPart = money(r.header, "NAKIT");
-    credit.bankPart = money(r.header, "BANKA");
+    credit.box = rowText(r.header, "KASA_NO");
+    credit.bank = rowText(r.header, "BANKA_NO");
+    credit.cashPart = rowMoney(r.header, "NAKIT");
+    credit.bankPart = rowMoney(r.header, "BANKA");
     credit.note = note(r.kind, number);
     credit.host = r.host;
     credit.ip = r.ip;
@@ -295,14 +287,14 @@ QString saveOnce(kit::Connection &conn, const Request &r)
     const Profile &p = profile(r.kind);
     const Stored stored = r.isNew ? Stored{} : readStored(conn, r.kind, r.storedRef);
     const QString number = claimTypedNumber(conn, r.isNew, r.typedNumber, r.loadedNumber);
-    const QString account = text(r.header, "HESAP_KODU");
+    const QString account = rowText(r.header, "HESAP_KODU");
     const bool closed = r.closed();
     const std::optional<collections::InvoicePayment> payment = closed ? r.payment : std::nullopt;
 
     // Every card the save will recompute, locked first in one order.
     if (p.movesStock) {
         QStringList codes = r.isNew ? QStringList() : movementCodes(conn, r.storedRef);
-        for (const Row &l : r.lines) codes << text(l, "STOKKODU");
+        for (const Row &l : r.lines) codes << rowText(l, "STOKKODU");
         post.stock().lockCards(codes);
     }
     post.lock({{stored.account, account, r.shownAccount},
@@ -312,14 +304,7 @@ QString saveOnce(kit::Connection &conn, const Request &r)
     if (!r.isNew) removeStored(post, r.kind, r.storedRef, stored);
 
     Row header = r.header;
-    setRowValue(header, l1("FATURANO"), number);
-    setRowValue(header, l1("REFNO"), number);
-    if (!closed || payment) {   // an open invoice keeps no payment; a paid one the payment it took
-        setRowValue(header, l1("KASA_NO"), payment ? payment->box : QString());
-        setRowValue(header, l1("BANKA_NO"), payment ? payment->bank : QString());
-        setRowValue(header, l1("NAKIT"), QVariant::fromValue(payment ? payment->cash : Money()));
-        setRowValue(header, l1("BANKA"), QVariant::fromValue(payment ? payment->bankAmount : Money()));
-    }
+    settleHeader(header, number, closed, payment);
     insertHeader(conn, header, r.isNew);
     std::vector<Row> lines = r.lines;
     for (Row &l : lines) {
@@ -334,7 +319,7 @@ QString saveOnce(kit::Connection &conn, const Request &r)
 
     if (payment)
         collections::writeInvoicePayment(
-            post, {p.side, number, account, text(header, "HESAP_ADI"), r.host, r.ip}, *payment);
+            post, {p.side, number, account, rowText(header, "HESAP_ADI"), r.host, r.ip}, *payment);
     Request written = r;
     written.header = header;
     postAccountRows(post, written, number);
@@ -356,8 +341,8 @@ void cancelOnce(kit::Connection &conn, const Cancel &c)
 
 // ---------------------------------------------------------------- the request
 
-QString Request::number() const { return text(header, "FATURANO"); }
-bool Request::closed() const { return text(header, "ODEME") == ClosedInvoice; }
+QString Request::number() const { return rowText(header, "FATURANO"); }
+bool Request::closed() const { return rowText(header, "ODEME") == ClosedInvoice; }
 
 Request gather(Kind kind, kit::Dataset &header, kit::Dataset &lines)
 {
@@ -377,17 +362,17 @@ Request gather(Kind kind, kit::Dataset &header, kit::Dataset &lines)
 
 void check(kit::Connection &conn, const Request &r)
 {
-    if (!date(r.header, "FATURATARIH").isValid()) throw refusal("Lütfen Fatura Tarihini Yazınız");
+    if (!rowDate(r.header, "FATURATARIH").isValid()) throw refusal("Lütfen Fatura Tarihini Yazınız");
     if (r.lines.empty()) throw refusal("Malzeme Listesi Boş Lütfen Malzeme Ekleyiniz.");
-    if (text(r.header, "ODEME").isEmpty()) throw refusal("Malzeme Fatura Türünü Seçiniz.", Focus::PaymentKind);
+    if (rowText(r.header, "ODEME").isEmpty()) throw refusal("Malzeme Fatura Türünü Seçiniz.", Focus::PaymentKind);
     if (r.typedNumber.isEmpty()) throw refusal("Lütfen Fatura Nosunu Giriniz.", Focus::Number);
     // A code typed by hand must name a supplier's card: the credit needs one.
-    const QString account = text(r.header, "HESAP_KODU").trimmed();
+    const QString account = rowText(r.header, "HESAP_KODU").trimmed();
     if (account.isEmpty() || !accountExists(conn, account))
         throw refusal("Lütfen Müşteri Seçimi Yapınız.", Focus::Account);
     // The stock ledger takes no negative quantity; neither does the invoice.
     for (const Row &l : r.lines)
-        if (money(l, "MIKTAR") < Money()) throw refusal("Lütfen Miktarı Sıfırdan Büyük Giriniz.");
+        if (rowMoney(l, "MIKTAR") < Money()) throw refusal("Lütfen Miktarı Sıfırdan Büyük Giriniz.");
 }
 
 void checkNumber(kit::Connection &conn, const Request &r)
