@@ -343,8 +343,8 @@ Tmavualisfaturafrm &purchaseEditor()
 {
     static Tmavualisfaturafrm *f = [] {
         editor();   // the data modules and the registrations
-        auto *form = new Tmavualisfaturafrm;
-        if (!form->prepareNew()) throw kit::DbError(QStringLiteral("the purchase editor did not open"));
+        Tmavualisfaturafrm *form = Tmavualisfaturafrm::createNew();
+        if (!form) throw kit::DbError(QStringLiteral("the purchase editor did not open"));
         form->resize(1280, 800);
         form->show();
         return form;

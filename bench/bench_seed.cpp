@@ -8,7 +8,7 @@
 //   bench_seed [--database NAME] [--host H] [--port P] [--user U] [--password PW]
 //              [--create] [--customers N] [--jobs N] [--stock N] [--movements N]
 //              [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]
-//              [--cash N]
+//              [--cash N] [--retail N] [--papers N] [--misc N] [--staff N] [--staff-rows N]
 //
 // The server comes from ARVELON_TEST_DB_HOST/_PORT/_USER/_PASSWORD and the
 // database from ARVELON_BENCH_DB unless given on the command line. --create
@@ -21,10 +21,28 @@
 //
 // --cash N adds N cash and bank journal rows over 20 cards (12 boxes, 8 bank
 // accounts), a fifth of them on the first box, for the ledger benchmarks.
+//
+// --retail N adds N retail sales of five lines on average with their stock
+// movements and cash rows; the first 2,500 go to customer M000777 on account
+// (a debit and a collection each), so that account has 5,000 movements.
+//
+// --papers N adds N cheques and N notes, received from customers and given to
+// suppliers, each with its account row; a tenth endorsed to another account
+// (with the endorsement's row). The first customer gets 5,000 cheques, so its
+// account has that many movements for the paper-step benchmarks.
+// --misc N adds N miscellaneous income and expense entries, each with its
+// journal row, on every cash box but the first and on the bank accounts.
+//
+// --staff N adds N employees (the jobs' technicians first) and --staff-rows N
+// staff ledger rows over them: salary accruals and other entries, and cash and
+// bank payments with their journal rows, numbered as the program numbers them.
 
 #include "benchsupport.h"
 
+#include "cashbank/miscentries.h"
 #include "cashbank/postings.h"
+#include "data/linecalc.h"
+#include "data/numberseries.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
 #include "kit/db/transaction.h"
@@ -66,6 +84,11 @@ struct Options {
     int year = 2024;
     quint64 rngSeed = 20240101;
     qint64 cash = 0;                // extra cash and bank journal rows (--cash)
+    qint64 retail = 0;              // retail sales (--retail)
+    int papers = 0;                 // cheques, and as many notes (--papers)
+    qint64 misc = 0;                // miscellaneous entries with their journal rows (--misc)
+    int staff = 0;                  // employees (--staff)
+    qint64 staffRows = 0;           // their ledger rows (--staff-rows)
 };
 
 [[noreturn]] void usage(const char *why)
@@ -75,7 +98,7 @@ struct Options {
                  "usage: bench_seed [--database NAME] [--host H] [--port P] [--user U] [--password PW]\n"
                  "                  [--create] [--customers N] [--jobs N] [--stock N] [--movements N]\n"
                  "                  [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]\n"
-                 "                  [--cash N]\n",
+                 "                  [--cash N] [--retail N] [--papers N] [--misc N] [--staff N] [--staff-rows N]\n",
                  why);
     std::exit(2);
 }
@@ -113,6 +136,11 @@ Options parseOptions(const QStringList &args)
         else if (a == u"--year") o.year = int(num(2000));
         else if (a == u"--rng-seed") o.rngSeed = quint64(num(0));
         else if (a == u"--cash") o.cash = num(0);
+        else if (a == u"--retail") o.retail = num(0);
+        else if (a == u"--papers") o.papers = int(num(0));
+        else if (a == u"--misc") o.misc = num(0);
+        else if (a == u"--staff") o.staff = int(num(0));
+        else if (a == u"--staff-rows") o.staffRows = num(0);
         else usage(qPrintable(QStringLiteral("unknown option %1").arg(a)));
     }
     if (o.server.database.isEmpty()) usage("no database: give --database or set ARVELON_BENCH_DB");
@@ -365,7 +393,7 @@ struct Card {
 
 struct Totals {
     qint64 customers = 0, plates = 0, cards = 0, jobs = 0, lines = 0, movements = 0, accountRows = 0, cashRows = 0,
-           bankRows = 0;
+           bankRows = 0, retailSales = 0, retailLines = 0, staff = 0, staffRows = 0;
 };
 
 const QString Empty = QStringLiteral("");
@@ -547,6 +575,10 @@ private:
     void makeJobs();
     void makePurchases(qint64 count);
     void makeLedgers();
+    void makeRetailSales(qint64 count);
+    void makePapers();
+    void makeMiscEntries();
+    void makeStaff();
     void recomputeTotals();
     void raiseCounters();
     void verify();
@@ -597,19 +629,25 @@ void Seeder::run()
     const qint64 purchases = m_o.movements - m_t.movements;
     step("purchase vouchers", [this, purchases] { makePurchases(purchases); });
     if (m_o.cash > 0) step("cash and bank journals", [this] { makeLedgers(); });
+    if (m_o.retail > 0) step("retail sales", [this] { makeRetailSales(m_o.retail); });
+    if (m_o.papers > 0) step("cheques and notes", [this] { makePapers(); });
+    if (m_o.misc > 0) step("miscellaneous entries", [this] { makeMiscEntries(); });
+    if (m_o.staff > 0) step("staff and their ledger", [this] { makeStaff(); });
     step("stored totals", [this] { recomputeTotals(); });
     step("number series", [this] { raiseCounters(); });
     step("statistics", [this] {
         for (const char *t : {"hesapkart", "serviskart", "aracbilgi", "arac_hesap", "parca", "stok", "stok_hareket",
-                              "hesaphareket", "kasahareket", "bankahareket"})
+                              "hesaphareket", "kasahareket", "bankahareket", "perakende_ana", "perakende_tablo", "cektablo", "senettablo", "haricitablo",
+                              "personel_tablo", "personel_odeme"})
             m_conn.exec(QStringLiteral("ANALYZE TABLE `%1`").arg(QLatin1String(t)));
     });
     step("checking stored totals", [this] { verify(); });
     std::printf("customers %lld, plates %lld, stock cards %lld, jobs %lld, part lines %lld,\n"
-                "stock movements %lld, account movements %lld, cash movements %lld, bank movements %lld\n"
+                "stock movements %lld, account movements %lld, cash movements %lld, bank movements %lld,\n"
+                "employees %lld, staff ledger rows %lld, retail sales %lld with %lld lines\n"
                 "done in %.1f s\n",
                 m_t.customers, m_t.plates, m_t.cards, m_t.jobs, m_t.lines, m_t.movements, m_t.accountRows,
-                m_t.cashRows, m_t.bankRows, double(all.elapsed()) / 1000.0);
+                m_t.cashRows, m_t.bankRows, m_t.staff, m_t.staffRows, m_t.retailSales, m_t.retailLines, double(all.elapsed()) / 1000.0);
 }
 
 void Seeder::checkEmpty()
@@ -1136,6 +1174,356 @@ void Seeder::makeLedgers()
     m_t.bankRows += bank.total();
 }
 
+// Retail sales over the counter, as the payment step stores them: a header,
+// its lines with their outgoing "Doğrudan Satış" movements and, paid in cash
+// into the first box, the cash row; a registered customer's sale also its
+// debit and the collection. The first 2,500 sales are M000777's.
+void Seeder::makeRetailSales(qint64 count)
+{
+    const QString sale = cashbank::document::RetailSale;
+    BatchInsert heads(m_conn, QStringLiteral("perakende_ana"),
+                      {"REFNO", "TARIH", "KULLANICI_ADI", "HOST", "IP", "PERSONEL", "ODEME_TURU", "MUSTERI_TURU",
+                       "HESAP_KODU", "HESAP_ADI", "PERSONELADI", "ISKTUTAR", "KDVTUTAR", "TOPLAMTUTAR", "TUTAR", "KZ",
+                       "DOLAR_KUR", "EURO_KUR"});
+    BatchInsert lines(m_conn, QStringLiteral("perakende_tablo"),
+                      {"REFNO", "TARIH", "KULLANICI_ADI", "HOST", "IP", "ACIKLAMA", "STOK_GRUBU", "STOK_KODU", "STOK_ADI",
+                       "MARKA", "MODEL", "BIRIMI", "BARKOD", "PARA_BIRIMI", "DAHILMI", "KDV", "ISKONTO", "BIRIMFIYATI",
+                       "ISKONTOYTL", "SATIRTOPLAMYTL", "KDVTUTARIYTL", "TUTAR", "TOPLAMTUTARYTL", "MIKTAR", "MALIYET",
+                       "BAYI", "TOPTAN", "KZ", "BIRIMMALIYET", "PERSONELADI"});
+    BatchInsert moves(m_conn, QStringLiteral("stok_hareket"),
+                      {"TARIH", "REFNO", "PERSONELADI", "KULLANICI_ADI", "GC", "ISLEM", "HOST", "IP", "HESAP_KODU",
+                       "HESAP_ADI", "STOKREFNO", "STOK_GRUBU", "STOK_KODU", "STOK_ADI", "BIRIMI", "BIRIM_FIYAT", "TUTAR",
+                       "MARKA", "MODEL", "MIKTAR", "KZ", "MALIYET", "BAYI", "TOPTAN", "BARKOD", "PARA_BIRIMI",
+                       "ISKONTOTUTARI", "SAYIM", "PARCA_SN"});
+    BatchInsert cash(m_conn, QStringLiteral("kasahareket"),
+                     {"KULLANICI_ADI", "HOST", "IP", "KASAKODU", "PERSONELADI", "HESAP_KODU", "HESAP_ADI", "TARIH",
+                      "ISLEM", "ISLEMTURU", "KASAREFNO", "ACIKLAMA", "NAKIT", "KASABORC", "KZ", "ISLEMADI"});
+    BatchInsert account(m_conn, QStringLiteral("hesaphareket"),
+                        {"TARIH", "KULLANICI_ADI", "HOST", "IP", "ISLEMTURU", "ISLEM", "HESAP_KODU", "HESAPREFNO",
+                         "HESAP_ADI", "PERSONELADI", "KASAREFNO", "BANKAREFNO", "ACIKLAMA", "BORC", "ALACAK", "KASA_NO",
+                         "NAKIT", "KASA_ONAY", "ISLEMNO", "YER", "DURUM", "BAKIYE", "VADETARIHI"});
+    const QString user = QStringLiteral("admin");
+    const linecalc::Rates rates{Money(30), Money(35)};
+    const Customer *steady = m_customers.size() > 776 ? &m_customers[776] : &m_customers.front();
+    const qint64 chunk = 5'000;
+    for (qint64 i = 0; i < count;) {
+        kit::Transaction tx(m_conn);
+        for (const qint64 end = qMin(count, i + chunk); i < end; ++i) {
+            const QString n = QStringLiteral("STS%1").arg(i + 1, 6, 10, QLatin1Char('0'));
+            const QString note = n + QStringLiteral(" Nolu Satış");
+            const QDate day = dayOfYear(i, count);
+            const QString h = host();
+            const QString ip = ipOf(h);
+            const QString staff = m_rng.pick(Technicians);
+            const Customer *c = i < 2'500 ? steady : m_rng.chance(10) ? &m_customers[size_t(m_rng.below(int(m_customers.size())))]
+                                                                     : nullptr;
+            const QString code = c ? c->code : Empty;
+            const QString name = c ? c->name : QStringLiteral("Perakende Satış - ") + day.toString(QStringLiteral("dd.MM.yyyy"));
+            linecalc::DocumentTotals t;
+            for (int k = 0, lineCount = m_rng.between(3, 7); k < lineCount; ++k) {
+                const stock::PartCard &p = m_cards[size_t(m_partCards[size_t(m_rng.skewed(int(m_partCards.size())))])].card;
+                linecalc::LineInput in;
+                in.currency = p.currency;
+                in.unitPrice = p.salePrice;
+                in.vatRate = p.vatRate;
+                in.quantity = Money(m_rng.between(1, 3));
+                in.discount1 = m_rng.chance(20) ? Money(10) : Money();
+                const linecalc::LineAmounts a = linecalc::computeRetailLine(in, rates, {}).amounts;
+                const Money profit = linecalc::saleProfit(a.gross - a.discount, p.cost, Money(1), in.quantity);
+                t.add(a, {}, profit);
+                lines.add({n, day, user, h, ip, note, p.group, p.code, p.name, p.make, p.model, p.unit, p.barcode,
+                           p.currency, Empty, mv(in.vatRate), mv(in.discount1), mv(p.salePrice), mv(a.discount),
+                           mv(a.total), mv(a.vat), mv(p.salePrice), mv(a.gross), in.quantity.toString(0),
+                           mv(p.cost * in.quantity), mv(p.dealerPrice), mv(p.wholesalePrice), mv(profit), mv(p.cost),
+                           staff});
+                moves.add({day, n, staff, user, stock::kind::Out, stock::operation::RetailSale, h, ip, code, name, p.code,
+                           p.group, p.code, p.name, p.unit, mv(p.salePrice), mv(a.total), p.make, p.model,
+                           mv(in.quantity), mv(profit), mv(p.cost), mv(p.dealerPrice), mv(p.wholesalePrice), p.barcode,
+                           p.currency, mv(a.discount), QStringLiteral("false"), 0});
+                ++m_t.retailLines;
+            }
+            const Money total = t.grandTotal();
+            heads.add({n, day, user, h, ip, staff, cashbank::payment::Cash,
+                       c ? QStringLiteral("Kayıtlı Müşteri") : QStringLiteral("Standart Müşteri"), code, name, staff,
+                       mv(t.discount), mv(t.vat), mv(total), mv(t.gross), mv(t.profit), mv(rates.dollar), mv(rates.euro)});
+            cash.add({user, h, ip, QStringLiteral("K001"), staff, code, name, day, cashbank::payment::Cash,
+                      cashbank::family::Collection, n, note, mv(total), mv(total), mv(t.profit), sale});
+            if (c) {
+                const QVariant due = QStringLiteral("1899-12-30");
+                account.add({day, user, h, ip, sale, cashbank::payment::Cash, code, code, name, staff, n, n, note,
+                             mv(total), mv(Money()), QStringLiteral("K001"), mv(total), QStringLiteral("X"), n, sale,
+                             cashbank::ledger::Charged, mv(total), due});
+                account.add({day, user, h, ip, cashbank::ledger::family::Collection, cashbank::payment::Cash, code, code,
+                             name, staff, n, n, note + QStringLiteral(" Tahsilatı"), mv(Money()), mv(total),
+                             QStringLiteral("K001"), mv(total), QStringLiteral("X"), n, sale, cashbank::ledger::Credited,
+                             mv(-total), due});
+            }
+            ++m_t.retailSales;
+        }
+        for (BatchInsert *b : {&heads, &lines, &moves, &cash, &account}) b->flush();
+        tx.commit();
+    }
+    m_t.movements += moves.total();
+    m_t.cashRows += cash.total();
+    m_t.accountRows += account.total();
+}
+
+// Cheques and notes in the portfolio, each with its account row as the
+// cards write it (a customer's credited, a supplier's debited); every tenth
+// customer paper endorsed to another account, with the endorsement's debit.
+// Numbers follow the settings row's series, whose counters end past them.
+void Seeder::makePapers()
+{
+    const auto series = [this](const char *name) {
+        QSqlQuery q = m_conn.exec(QStringLiteral("SELECT %1ONTAKI, %1UZUNLUK FROM parametreler ORDER BY SN LIMIT 1").arg(QLatin1String(name)));
+        q.next();
+        return std::pair{q.value(0).toString(), q.value(1).toInt()};
+    };
+    const auto [chequePrefix, chequeWidth] = series("CEK");
+    const auto [notePrefix, noteWidth] = series("SENET");
+    const auto [ciroPrefix, ciroWidth] = series("CIRO");
+    const QStringList banks{QStringLiteral("Ziraat Bankası"), QStringLiteral("Türkiye İş Bankası"), QStringLiteral("Garanti BBVA"),
+                            QStringLiteral("Yapı Kredi"), QStringLiteral("Halkbank"), QStringLiteral("Vakıfbank")};
+    const QStringList cheque{"PORTFOYNO", "HESAP_KODU", "HESAP_ADI", "TARIH", "SAAT", "TIPI", "VADE_TARIHI", "BANKA_KODU", "HESAP_NO",
+                             "BANKA_ADI", "MUHABIR_SUBE", "KESIDE_YERI", "SERINO", "BORCLUSU", "TUTAR", "DOVIZ_TUTAR",
+                             "PARA_BIRIMI", "DOLAR_KURU", "EURO_KURU", "DURUM", "CIRO_KODU", "CIRO_ADI", "CIROREFNO"};
+    const QStringList note{"PORTFOYNO", "HESAP_KODU", "HESAP_ADI", "TARIH", "SAAT", "TIPI", "VADE_TARIHI", "ASIL_SAHIBI", "KEFIL1",
+                           "KEFIL2", "ACIKLAMA", "BELGENO", "OZELKOD", "SERINO", "TUTAR", "DOVIZ_TUTAR", "PARA_BIRIMI",
+                           "DOLAR_KURU", "EURO_KURU", "DURUM", "CIRO_KODU", "CIRO_ADI", "CIROREFNO"};
+    BatchInsert cheques(m_conn, QStringLiteral("cektablo"), cheque);
+    BatchInsert notes(m_conn, QStringLiteral("senettablo"), note);
+    BatchInsert account(m_conn, QStringLiteral("hesaphareket"),
+                        {"TARIH", "SAAT", "ISLEMTURU", "ISLEM", "ISLEMNO", "HESAP_KODU", "HESAPREFNO", "HESAP_ADI", "BORC",
+                         "ALACAK", "BAKIYE", "DEVIRBAKIYE", "DURUM", "VADETARIHI", "ACIKLAMA", "KULLANICI_ADI", "HOST", "IP"});
+    const QString user = QStringLiteral("admin");
+    const Money dollar = kurus(3'250), euro = kurus(3'510);
+    qint64 endorsements = 0;
+    const int chunk = 5'000;
+    for (int table = 0; table < 2; ++table) {
+        const bool isCheque = table == 0;
+        for (int start = 0; start < m_o.papers; start += chunk) {
+            kit::Transaction tx(m_conn);
+            for (int i = start; i < qMin(m_o.papers, start + chunk); ++i) {
+                const bool customer = m_rng.chance(80);
+                // The first customer's 5,000 cheques: an account with that many movements.
+                const Customer &c = isCheque && i < 5'000 ? m_customers.front() : m_customers[size_t(m_rng.below(int(m_customers.size())))];
+                const QDate d = dayOfYear(i, m_o.papers);
+                const QTime t = timeOfDay();
+                const QDate due = d.addDays(m_rng.between(15, 180));
+                const QString currency = m_rng.chance(85) ? QStringLiteral("TL") : QStringLiteral("Dolar");
+                const Money amount = kurus(m_rng.between(50'000, 5'000'000));
+                const Money lira = currency == u"TL" ? amount : amount * dollar;
+                const QString no = data::formatDocumentNumber(isCheque ? chequePrefix : notePrefix, isCheque ? chequeWidth : noteWidth, i + 1);
+                const QString serial = m_rng.digits(7);
+                const QString type = isCheque ? (customer ? QStringLiteral("Müşteri Çek") : QStringLiteral("Firma Çek"))
+                                              : (customer ? QStringLiteral("Müşteri Senet") : QStringLiteral("Firma Senet"));
+                const QString kind = isCheque ? QStringLiteral("Çek") : QStringLiteral("Senet");
+                QString state = QStringLiteral("Pörtföy"), endorseeCode, endorseeName, ciroNo;
+                const QString h = host();
+                if (customer && m_rng.chance(10)) {
+                    const Customer &e = m_customers[size_t(m_rng.below(int(m_customers.size())))];
+                    state = QStringLiteral("Ciro");
+                    endorseeCode = e.code;
+                    endorseeName = e.name;
+                    ciroNo = data::formatDocumentNumber(ciroPrefix, ciroWidth, ++endorsements);
+                    const QString ciro = kind + QStringLiteral("-Ciro");
+                    account.add({d, t, ciro, ciro, ciroNo, e.code, e.code, e.name, mv(lira), mv(Money()), mv(lira), mv(lira),
+                                 QStringLiteral("B"), due, serial + QStringLiteral(" Nolu ") + kind, user, h, ipOf(h)});
+                }
+                if (isCheque)
+                    cheques.add({no, c.code, c.name, d, t, type, due, m_rng.digits(4), m_rng.digits(8), m_rng.pick(banks),
+                                 m_rng.pick(Quarters), c.province->name, serial, c.name, mv(amount), mv(lira), currency,
+                                 mv(dollar), mv(euro), state, endorseeCode, endorseeName, ciroNo});
+                else
+                    notes.add({no, c.code, c.name, d, t, type, due, c.name, m_rng.pick(MaleNames) + u' ' + m_rng.pick(Surnames), Empty,
+                               Empty, m_rng.digits(6), Empty, serial, mv(amount), mv(lira), currency, mv(dollar), mv(euro), state,
+                               endorseeCode, endorseeName, ciroNo});
+                const Money signedAmount = customer ? -lira : lira;
+                account.add({d, t, type, kind, no, c.code, c.code, c.name, mv(customer ? Money() : lira), mv(customer ? lira : Money()),
+                             mv(signedAmount), mv(signedAmount), customer ? QStringLiteral("A") : QStringLiteral("B"), due,
+                             serial + QStringLiteral(" Nolu ") + kind, user, h, ipOf(h)});
+            }
+            cheques.flush();
+            notes.flush();
+            account.flush();
+            tx.commit();
+        }
+    }
+    m_t.accountRows += account.total();
+    kit::Transaction tx(m_conn);
+    m_conn.exec(QStringLiteral("UPDATE parametreler SET CEKREFNO = GREATEST(CEKREFNO, :N), SENETREFNO = GREATEST(SENETREFNO, :N2), "
+                               "CIROREFNO = GREATEST(CIROREFNO, :C)"),
+                {m_o.papers, m_o.papers, endorsements});
+    tx.commit();
+}
+
+// Miscellaneous income and expense through the year: one haricitablo row
+// and its journal row each, with the entry form's vocabulary, on the cards
+// that are there (the first box keeps its own count of rows).
+void Seeder::makeMiscEntries()
+{
+    using namespace cashbank;
+    QStringList boxes, banks;
+    for (QSqlQuery q = m_conn.exec(QStringLiteral("SELECT KASA_NO, KASA_ADI FROM kasa ORDER BY KASA_NO")); q.next();)
+        boxes << q.value(0).toString() + u'|' + q.value(1).toString();
+    for (QSqlQuery q = m_conn.exec(QStringLiteral("SELECT BANKA_NO, BANKA_ADI FROM banka ORDER BY BANKA_NO")); q.next();)
+        banks << q.value(0).toString() + u'|' + q.value(1).toString();
+    if (boxes.size() > 1) boxes.removeFirst();
+    const QStringList cards = boxes + banks;
+    if (cards.isEmpty()) throw kit::DbError(QStringLiteral("no cash boxes or bank accounts for the entries"));
+    BatchInsert entries(m_conn, QStringLiteral("haricitablo"),
+                        {"TARIH", "TUR", "HARICIREFNO", "KULLANICI_ADI", "HOST", "IP", "ISLEM", "ISLEMTURU", "ISLEMADI",
+                         "ACIKLAMA", "TUTAR", "KB_KODU", "KB_ADI", "PERSONEL_ADI", "EVRAKNO"});
+    BatchInsert cash(m_conn, QStringLiteral("kasahareket"),
+                     {"KULLANICI_ADI", "HOST", "IP", "KASAKODU", "PERSONELADI", "TARIH", "ISLEM", "ISLEMADI", "ISLEMTURU",
+                      "KASAREFNO", "NAKIT", "ACIKLAMA", "KASABORC", "KASAALACAK", "ISLEMNO", "HESAP_ADI"});
+    BatchInsert bank(m_conn, QStringLiteral("bankahareket"),
+                     {"BANKAKODU", "ISLEMNO", "PERSONELADI", "KULLANICI_ADI", "HOST", "IP", "TARIH", "ISLEM", "ISLEMTURU",
+                      "BANKAREFNO", "BANKA", "ACIKLAMA", "BANKABORC", "BANKAALACAK", "ISLEMADI", "HESAP_ADI", "BAKIYE"});
+    const QStringList names{QStringLiteral("Kira"), QStringLiteral("Elektrik"), QStringLiteral("Su"), QStringLiteral("Yemek"),
+                            QStringLiteral("Kırtasiye"), QStringLiteral("Hurda Satışı"), QStringLiteral("Faiz Geliri")};
+    const QString user = QStringLiteral("admin");
+    const int chunk = 10'000;
+    for (qint64 start = 0; start < m_o.misc; start += chunk) {
+        kit::Transaction tx(m_conn);
+        for (qint64 i = start; i < qMin(m_o.misc, start + chunk); ++i) {
+            const QStringList card = cards.at(m_rng.below(int(cards.size()))).split(u'|');
+            const bool isCash = boxes.contains(card.join(u'|'));
+            const bool income = m_rng.chance(30);
+            const QDate d = dayOfYear(i, m_o.misc);
+            const Money m = kurus(m_rng.between(500, 1'500'000));
+            const QString no = QStringLiteral("MHR%1").arg(i + 1, 8, 10, QLatin1Char('0'));
+            const QString name = m_rng.pick(names);
+            const QString note = name + QStringLiteral(" ödemesi\n");
+            const QString h = host();
+            const QString staff = m_rng.pick(Technicians);
+            entries.add({d, misc::Kind, no, user, h, ipOf(h), income ? misc::Income : misc::Expense,
+                         isCash ? misc::CashKind : misc::BankKind, name, note, mv(m), card[0],
+                         card[1], staff, QStringLiteral("EV%1").arg(i + 1)});
+            if (isCash)
+                cash.add({user, h, ipOf(h), card[0], staff, d, payment::Cash, name, family::Miscellaneous, no, mv(m), note,
+                          mv(income ? m : Money()), mv(income ? Money() : m), no, card[1]});
+            else
+                bank.add({card[0], no, staff, user, h, ipOf(h), d, payment::Bank, family::Miscellaneous, no, mv(m),
+                          note + u' ' + card[1], mv(income ? m : Money()), mv(income ? Money() : m), name, card[1],
+                          mv(income ? m : -m)});
+        }
+        entries.flush();
+        cash.flush();
+        bank.flush();
+        tx.commit();
+    }
+    m_t.cashRows += cash.total();
+    m_t.bankRows += bank.total();
+}
+
+void Seeder::makeStaff()
+{
+    using namespace cashbank;
+    // The jobs name their technicians: those are the first employees.
+    const QStringList roles{QStringLiteral("Teknisyen"), QStringLiteral("Usta"), QStringLiteral("Kalfa"),
+                            QStringLiteral("Çırak"), QStringLiteral("Danışman"), QStringLiteral("Muhasebe")};
+    struct Employee {
+        QString code, name;
+        Money salary;
+    };
+    std::vector<Employee> staff;
+    BatchInsert people(m_conn, QStringLiteral("personel_tablo"),
+                       {"TARIH", "KULLANICI_ADI", "HOST", "IP", "PERSONEL_KODU", "PERSONELADI", "GOREVI", "TCKIMLIKNO",
+                        "EHLIYET", "SINIFI", "MAAS", "KANGRUBU", "ACIKLAMA", "MEDENIDURUM", "OGRENIM", "CINSIYET", "EVTEL",
+                        "CEPTEL", "ADRES"});
+    {
+        kit::Transaction tx(m_conn);
+        for (int i = 0; i < m_o.staff; ++i) {
+            const bool woman = i >= Technicians.size() && m_rng.chance(30);
+            const QString name = i < Technicians.size()
+                                     ? Technicians.at(i)
+                                     : m_rng.pick(woman ? FemaleNames : MaleNames) + u' ' + m_rng.pick(Surnames);
+            const Employee e{QStringLiteral("P%1").arg(i + 1, 4, 10, QLatin1Char('0')), name,
+                             kurus(m_rng.between(1'700'000, 6'000'000) / 100 * 100)};
+            const QString h = host();
+            people.add({QDate(m_o.year - m_rng.below(10), m_rng.between(1, 12), m_rng.between(1, 28)),
+                        QStringLiteral("admin"), h, ipOf(h), e.code, e.name,
+                        i < Technicians.size() ? roles.first() : m_rng.pick(roles), m_rng.digits(11),
+                        m_rng.chance(80) ? QStringLiteral("Var") : QStringLiteral("Yok"), QStringLiteral("B"),
+                        mv(e.salary), QStringLiteral("A Rh +"), Empty, m_rng.chance(60) ? QStringLiteral("Evli") : QStringLiteral("Bekar"),
+                        QStringLiteral("Lise"), woman ? QStringLiteral("Bayan") : QStringLiteral("Bay"), Empty,
+                        QStringLiteral("(5%1)%2-%3").arg(m_rng.digits(2), m_rng.digits(3), m_rng.digits(4)),
+                        QStringLiteral("%1 Cad. No: %2").arg(m_rng.pick(Streets)).arg(m_rng.between(1, 120))});
+            staff.push_back(e);
+        }
+        people.flush();
+        tx.commit();
+    }
+    m_t.staff = people.total();
+
+    // Each employee's rows month by month: the salary accrued, then paid in
+    // cash or by transfer, now and then an advance, overtime or a note.
+    BatchInsert ledger(m_conn, QStringLiteral("personel_odeme"),
+                       {"TARIH", "PERSONEL_KODU", "PERSONELADI", "ISLEMNO", "ISLEMADI", "BORC", "ALACAK", "ACIKLAMA",
+                        "KASA_NO", "KASA_ADI", "BANKA_NO", "BANKA_ADI", "ISLEM"});
+    BatchInsert cash(m_conn, QStringLiteral("kasahareket"),
+                     {"KULLANICI_ADI", "HOST", "IP", "KASAKODU", "HESAP_KODU", "HESAP_ADI", "TARIH", "ISLEM", "ISLEMADI",
+                      "ISLEMTURU", "KASAREFNO", "NAKIT", "ACIKLAMA", "KASABORC", "KASAALACAK", "ISLEMNO"});
+    BatchInsert bank(m_conn, QStringLiteral("bankahareket"),
+                     {"BANKAKODU", "ISLEMNO", "KULLANICI_ADI", "HESAP_KODU", "HESAP_ADI", "HOST", "IP", "TARIH", "ISLEM",
+                      "ISLEMTURU", "BANKAREFNO", "BANKA", "ACIKLAMA", "BANKABORC", "BANKAALACAK", "ISLEMADI", "BAKIYE"});
+    const std::pair<QString, QString> boxes[] = {{QStringLiteral("K001"), QStringLiteral("Merkez Kasa")},
+                                                 {QStringLiteral("K002"), QStringLiteral("Atölye Kasası")}};
+    const std::pair<QString, QString> banks[] = {{QStringLiteral("B001"), QStringLiteral("Ziraat Bankası")},
+                                                 {QStringLiteral("B002"), QStringLiteral("Türkiye İş Bankası")}};
+    qint64 number = 0;
+    const qint64 rows = m_o.staffRows;
+    const qint64 perEmployee = staff.empty() ? 0 : qMax<qint64>(1, rows / qint64(staff.size()));
+    const int chunk = 10'000;
+    for (qint64 start = 0; start < rows; start += chunk) {
+        kit::Transaction tx(m_conn);
+        for (qint64 i = start; i < qMin(rows, start + chunk); ++i) {
+            const Employee &e = staff[size_t(i / perEmployee) % staff.size()];
+            const qint64 k = i % perEmployee;
+            const QDate d = QDate(m_o.year, 1, 1).addDays(int(k * 360 / perEmployee));
+            const QString no = QStringLiteral("TDY%1").arg(++number, 6, 10, QLatin1Char('0'));
+            const int roll = m_rng.below(100);
+            if (k % 2 == 0 || roll < 10) {   // an accrual or a note, ledger only
+                const QString kind = k % 2 == 0 ? QStringLiteral("Maaş Yatırma")
+                                                : m_rng.pick(QStringList{QStringLiteral("Mesai"), QStringLiteral("Aile Geçim İndirimi"),
+                                                                         QStringLiteral("Borç Dekont"), QStringLiteral("Alacak Dekont")});
+                const Money m = k % 2 == 0 ? e.salary : kurus(m_rng.between(10'000, 300'000));
+                const bool debit = kind == u"Borç Dekont";
+                ledger.add({d, e.code, e.name, no, kind, mv(debit ? m : Money()), mv(debit ? Money() : m),
+                            QStringLiteral("Personelin Alacak Hesabına Aktarıldı"), Empty, Empty, Empty, Empty, kind});
+                continue;
+            }
+            const Money m = roll < 30 ? kurus(m_rng.between(50'000, 500'000)) : e.salary;
+            const QString item = roll < 30 ? QStringLiteral("Avans") : QStringLiteral("Maaş");
+            const QString h = host();
+            if (roll < 65) {
+                const auto &[box, boxName] = boxes[m_rng.below(2)];
+                cash.add({QStringLiteral("admin"), h, ipOf(h), box, e.code, e.name, d, payment::Cash, item, family::Payment,
+                          no, mv(m), Empty, mv(Money()), mv(m), no});
+                ledger.add({d, e.code, e.name, no, item, mv(m), mv(Money()), Empty, box, boxName, Empty, Empty, payment::Cash});
+            } else {
+                const auto &[acc, accName] = banks[m_rng.below(2)];
+                bank.add({acc, no, QStringLiteral("admin"), e.code, e.name, h, ipOf(h), d, payment::WireTransfer,
+                          family::Payment, no, mv(m), accName + QStringLiteral(" -"), mv(Money()), mv(m), item, mv(-m)});
+                ledger.add({d, e.code, e.name, no, item, mv(m), mv(Money()), Empty, Empty, Empty, acc, accName,
+                            payment::WireTransfer});
+            }
+        }
+        ledger.flush();
+        cash.flush();
+        bank.flush();
+        tx.commit();
+    }
+    m_t.staffRows = ledger.total();
+    m_t.cashRows += cash.total();
+    m_t.bankRows += bank.total();
+    kit::Transaction tx(m_conn);
+    m_conn.exec(QStringLiteral("UPDATE parametreler SET PREFNO = GREATEST(PREFNO, :P), TEDIYEREFNO = GREATEST(TEDIYEREFNO, :T)"),
+                {m_t.staff, number});
+    tx.commit();
+}
+
 void Seeder::recomputeTotals()
 {
     stock::StockLedger(m_conn).recomputeAll();
@@ -1167,8 +1555,8 @@ void Seeder::raiseCounters()
     m_conn.exec(QStringLiteral("UPDATE parametreler SET HESAPREFNO = GREATEST(HESAPREFNO, :H), "
                                "STOKREFNO = GREATEST(STOKREFNO, :S), HARICIREFNO = GREATEST(HARICIREFNO, :R), "
                                "TAHSILATREFNO = GREATEST(TAHSILATREFNO, :T), STKHARREFNO = GREATEST(STKHARREFNO, :V), "
-                               "SERVISREFNO = GREATEST(SERVISREFNO, :J)"),
-                {m_t.customers, m_t.cards, m_debitNo, m_collectionNo, m_voucherNo, m_t.jobs});
+                               "SERVISREFNO = GREATEST(SERVISREFNO, :J), SATISREFNO = GREATEST(SATISREFNO, :P)"),
+                {m_t.customers, m_t.cards, m_debitNo, m_collectionNo, m_voucherNo, m_t.jobs, m_t.retailSales});
     tx.commit();
 }
 

@@ -298,11 +298,7 @@ std::vector<Case> cases(kit::Connection &conn)
 int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform says it cannot raise a window each time the stock list is shown.
-    static const QtMessageHandler qtDefault = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
-            if (!text.startsWith(QLatin1String("This plugin does not support"))) qtDefault(type, context, text);
-        });
+    benchsupport::hideOffscreenNotices();
     QApplication app(argc, argv);
     kit::Connection conn(QStringLiteral("bench"));
     const QString why = benchsupport::unavailableReason(conn);

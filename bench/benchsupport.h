@@ -78,6 +78,16 @@ inline QString unavailableReason(kit::Connection &conn)
     return {};
 }
 
+// The offscreen platform says it cannot raise a window or pass on size hints
+// each time a window is shown: those notices are left out of the output.
+inline void hideOffscreenNotices()
+{
+    static const QtMessageHandler qtDefault = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (!text.startsWith(QLatin1String("This plugin does not support"))) qtDefault(type, context, text);
+        });
+}
+
 inline void skip(const char *binary, const QString &why)
 {
     std::fprintf(stderr, "%s: skipped: %s\n", binary, qPrintable(why));
@@ -264,7 +274,12 @@ public:
         query("START TRANSACTION");
         QElapsedTimer clock;
         clock.start();
-        for (const QString &s : statements) execute(s);
+        try {
+            for (const QString &s : statements) execute(s);
+        } catch (...) {
+            query("ROLLBACK");   // a failed replay must not keep its locks
+            throw;
+        }
         const double session = double(clock.nsecsElapsed()) / 1e6;
         query("ROLLBACK");
         // Profiled: the history size, START, the statements, ROLLBACK; the

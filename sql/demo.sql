@@ -17,7 +17,7 @@ VALUES ('P0001', 'Mehmet Usta', 'Teknisyen', CURDATE()), ('P0002', 'Ayşe Kaya',
 INSERT INTO `kasa` (`KASA_NO`, `KASAREFNO`, `KASA_ADI`) VALUES ('K001', 'K001', 'Merkez Kasa');
 INSERT INTO `banka` (`BANKA_NO`, `BANKAREFNO`, `BANKA_ADI`, `SUBE_KODU`, `HESAP_NO`)
 VALUES ('B001', 'B001', 'Ziraat Bankası', '1234', '12345678');
-UPDATE `parametreler` SET `KASAREFNO` = 1, `BANKAREFNO` = 1 WHERE `SN` = 1;
+UPDATE `parametreler` SET `KASAREFNO` = 1, `BANKAREFNO` = 1, `PREFNO` = 2 WHERE `SN` = 1;
 
 -- Two private customers with their identity numbers and a company with its tax number, each with
 -- the province and district an invoice needs.

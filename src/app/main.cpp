@@ -2,10 +2,12 @@
 // the main window and the long-lived forms, then the event loop.
 #include "accounts/accountopeners.h"
 #include "cashbank/cashbankopeners.h"
+#include "cheques/chequeopeners.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/ui/application.h"
 #include "kit/ui/msg.h"
+#include "sales/retailopeners.h"
 #include "sales/salesopeners.h"
 #include "shell/anamenuform.h"
 #include "shell/definitionopeners.h"
@@ -15,6 +17,7 @@
 #include "shell/listprints.h"
 #include "shell/loginform.h"
 #include "shell/yekulform.h"
+#include "staff/staffopeners.h"
 #include "stock/stockopeners.h"
 #include "stock/stoklisteform.h"
 
@@ -41,8 +44,11 @@ int main(int argc, char **argv)
     registerStockOpeners();
     registerAccountOpeners();
     registerSalesOpeners();
+    registerRetailOpeners();
     registerListPrintOpeners();
     registerCashBankOpeners();
+    registerChequeOpeners();
+    registerStaffOpeners();
     mainWindow->refreshMenuItems();
 
     login->show();

@@ -177,7 +177,10 @@ std::vector<FieldDef> listeFields()
             num("TOPTAN"),            num("PERAKENDE"),         num("KZ"),
             num("BIRIMMALIYET"),      text("BARKOD", 30),       text("RENK", 25),
             integer("MIKTAR"),        text("PARA_BIRIMI", 10),  text("OZELKOD1", 25),
-            text("OZELKOD2", 25)};
+            text("OZELKOD2", 25),
+            // The currency of BIRIMMALIYET: the card's, whatever the line's
+            // own currency is changed to.
+            text("MALIYET_PARA_BIRIMI", 10)};
 }
 
 bool includesVat(const QString &kdvdh)
@@ -517,10 +520,14 @@ LineResult TDataModule2::recomputeRetailLine()
     if (!l.isEditing()) l.edit();
     setRetailLineAmounts(l, r.amounts);
     if (r.ok()) {
-        // Profit on the price as entered, against the card's unit cost.
+        // The cost is in the card's currency; a line without one (a sale
+        // read back from its rows) has the card's currency as its own.
+        QString costCurrency = l.fieldByName(QStringLiteral("MALIYET_PARA_BIRIMI")).asString();
+        if (costCurrency.isEmpty()) costCurrency = in.currency;
         setMoney(l, QStringLiteral("KZ"),
-                 linecalc::lineProfit(in.unitPrice, l.fieldByName(QStringLiteral("BIRIMMALIYET")).asMoney(),
-                                      in.quantity, r.amounts.discount));
+                 linecalc::saleProfit(r.amounts.gross - r.amounts.discount,
+                                      l.fieldByName(QStringLiteral("BIRIMMALIYET")).asMoney(),
+                                      linecalc::liraRate(costCurrency, m_retailRates), in.quantity));
     }
     return r;
 }
@@ -540,6 +547,26 @@ DocumentTotals TDataModule2::retailTotals()
                     t.add(a, Money(), v[4]);
                 });
     return t;
+}
+
+Money TDataModule2::retailTotalWithoutDiscount()
+{
+    Dataset &l = *hafizaliste;
+    if (!l.isActive()) return {};
+    const int currency = l.fieldIndex(QStringLiteral("PARA_BIRIMI")), included = l.fieldIndex(QStringLiteral("DAHILMI"));
+    Money total;
+    for (int r = 0; r < l.recordCount(); ++r) {
+        auto money = [&](const char *f) { return moneyFromVariant(l.valueAt(r, l.fieldIndex(n(f)))); };
+        LineInput in;
+        in.currency = l.valueAt(r, currency).toString();
+        in.vatIncluded = isXText(l.valueAt(r, included).toString());
+        for (const auto &[field, member] : RetailInputColumns) in.*member = money(field);
+        in.discount1 = Money();
+        LineAmounts before;
+        for (const auto &[field, member] : RetailAmountColumns) before.*member = money(field);
+        total += linecalc::computeRetailLine(in, m_retailRates, before).amounts.total;
+    }
+    return total;
 }
 
 void TDataModule2::refreshStockInfo()
@@ -743,9 +770,10 @@ void TDataModule2::retailStockLookup(const QString &keyField, const QString &tex
         set("TOPTAN", card("TOPTAN"));
         set("PERAKENDE", QVariant::fromValue(price));
         for (const char *f : {"PARA_BIRIMI", "OZELKOD1", "OZELKOD2"}) set(f, card(f));
+        set("MALIYET_PARA_BIRIMI", card("PARA_BIRIMI"));
     } else {
         for (const char *f : {"STOK_ADI", "SERI_NO", "STOK_GRUBU", "DAHILMI", "PARA_BIRIMI", "OZELKOD1", "OZELKOD2",
-                              "BARKOD"})
+                              "BARKOD", "MALIYET_PARA_BIRIMI"})
             set(f, QString());
         set("MIKTAR", 1);
         for (const char *f : {"BIRIMFIYATI", "TUTAR", "KDV", "MALIYET", "BIRIMMALIYET", "BAYI", "TOPTAN", "PERAKENDE",

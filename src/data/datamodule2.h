@@ -139,9 +139,16 @@ public:
     linecalc::Rates retailRates() const { return m_retailRates; }
     void setRetailRates(const linecalc::Rates &rates) { m_retailRates = rates; }
     // Recomputes the current basket line in place (amounts and profit),
-    // without posting it. A line of quantity 0 is left as it is.
+    // without posting it. A line of quantity 0 is left as it is. The profit
+    // KZ is linecalc::saleProfit: the net lira amount less the card's unit
+    // cost BIRIMMALIYET converted from MALIYET_PARA_BIRIMI (the line's own
+    // currency when that is empty).
     linecalc::LineResult recomputeRetailLine();
     linecalc::DocumentTotals retailTotals();
+    // The basket's grand total with every line's discount (ISKONTO) at 0:
+    // what a discount given as an amount is measured against. Reads the
+    // posted lines.
+    kit::Money retailTotalWithoutDiscount();
 
     // The line's values as the arithmetic takes them, and back.
     static linecalc::LineInput invoiceLineInput(kit::Dataset &line);

@@ -64,6 +64,22 @@ Currency currencyOf(const QString &paraBirimi)
     return Currency::Other;
 }
 
+Money liraRate(const QString &paraBirimi, const Rates &rates)
+{
+    switch (currencyOf(paraBirimi)) {
+    case Currency::Dollar: return rates.dollar;
+    case Currency::Euro: return rates.euro;
+    case Currency::Lira:
+    case Currency::Other: break;
+    }
+    return Money(1);
+}
+
+Money saleProfit(Money netLira, Money unitCost, Money costRate, Money quantity)
+{
+    return netLira - unitCost * costRate * quantity;
+}
+
 LineResult computeLine(const LineInput &in, const Rates &rates, const LineAmounts &previous)
 {
     LineResult r{previous, Status::Ok};

@@ -49,8 +49,7 @@ std::optional<Money> netOfVatIncluded(Money gross, Money vatRate);
 // Percentages taken one after the other, each from what the earlier ones
 // left; the sum of what they took.
 Money cascadedDiscount(Money amount, std::initializer_list<Money> percents);
-// Profit of a line: (unit price − unit cost) × quantity − discount. The
-// invoice lines pass no discount; the retail basket passes ISKONTOYTL.
+// Profit of an invoice line: (unit price − unit cost) × quantity − discount.
 Money lineProfit(Money unitPrice, Money unitCost, Money quantity, Money discount = {});
 // The withheld part of a line's VAT: vat × rate ÷ 100.
 Money withheldVat(Money vat, Money ratePercent);
@@ -66,6 +65,18 @@ struct Rates {
 // The line currencies the arithmetic knows: "TL", "Dolar", "Euro".
 enum class Currency { Lira, Dollar, Euro, Other };
 Currency currencyOf(const QString &paraBirimi);
+
+// What one unit of `paraBirimi` is in lira: the dollar or euro rate, 1 for
+// "TL" and for a currency the arithmetic does not know (taken as lira).
+Money liraRate(const QString &paraBirimi, const Rates &rates);
+
+// Profit of a sold line in lira: what the line brings in net of VAT and
+// discount (TOPLAMTUTARYTL − ISKONTOYTL), less the cost of what it sells
+// (the card's unit cost, which is in the card's currency, × that currency's
+// rate × quantity). The same as (ISKBIRIMFIYATYTL − unit cost × rate) ×
+// quantity, without rounding the discounted unit price first. VAT is no
+// profit, and a lira discount never comes off a price in another currency.
+Money saleProfit(Money netLira, Money unitCost, Money costRate, Money quantity);
 
 // What a line's amounts are computed from (the typed side of the line).
 struct LineInput {

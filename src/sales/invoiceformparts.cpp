@@ -22,7 +22,6 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
-#include <QToolButton>
 
 using kit::Money;
 using kit::Msg;
@@ -38,15 +37,6 @@ kit::DbMoneyEdit *moneyEditor(QWidget *parent, const char *name, kit::Dataset *d
     e->setDecimals(decimals);
     e->setReadOnly(readOnly);
     return e;
-}
-
-QToolButton *toolButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
 }
 
 kit::DbTextEdit *accountCodeEditor(QWidget *page, kit::Dataset *header, std::function<void()> pick)
@@ -100,16 +90,6 @@ void addButtonCell(kit::Grid *grid, kit::Dataset *lines, const char *field, std:
         if (row >= 0) lines->setRow(row);
         h();
     });
-}
-
-void focusCell(kit::Grid *grid, int row, const QString &field)
-{
-    if (row < 0) return;
-    QTableView *view = grid->view();
-    const QModelIndex idx = grid->model()->index(grid->lineOfDatasetRow(row), grid->model()->columnOf(field));
-    view->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    view->scrollTo(idx);
-    view->setFocus();
 }
 
 void appendBlankLine(kit::Dataset &l)

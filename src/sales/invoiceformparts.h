@@ -17,7 +17,6 @@
 class QKeyEvent;
 class QLabel;
 class QTabWidget;
-class QToolButton;
 class QWidget;
 
 namespace kit {
@@ -45,7 +44,6 @@ Editor *boundEditor(QWidget *parent, const char *name, kit::Dataset *ds, const c
 
 kit::DbMoneyEdit *moneyEditor(QWidget *parent, const char *name, kit::Dataset *ds, const char *field, int decimals,
                               bool readOnly);
-QToolButton *toolButton(QWidget *parent, const char *name, const QString &text);
 // "Müşteri Kodu :" (cxDBButtonEdit1) on the header's HESAP_KODU, its button
 // running `pick` (the account picker).
 kit::DbTextEdit *accountCodeEditor(QWidget *page, kit::Dataset *header, std::function<void()> pick);
@@ -67,8 +65,6 @@ void addLineColumns(kit::Grid *grid, kit::Dataset *lines, const std::vector<Line
 void setupLineView(kit::Grid *grid);
 // A picker button in the cells of `field`; `handler` runs with the clicked line current.
 void addButtonCell(kit::Grid *grid, kit::Dataset *lines, const char *field, std::function<void()> handler);
-// Puts the cursor of the grid on the cell `field` of dataset row `row` and focuses it.
-void focusCell(kit::Grid *grid, int row, const QString &field);
 // An empty line ready for typing at the end (the last line when it is one).
 void appendBlankLine(kit::Dataset &lines);
 // A computation cut short keeps what it had set: the line is stored as it

@@ -1,5 +1,6 @@
 #include "sales/mavualisfaturaform.h"
 
+#include "sales/documentform.h"
 #include "shell/anamenuform.h"
 
 Tmavualisfaturafrm *mavualisfaturafrm = nullptr;
@@ -15,4 +16,9 @@ Tmavualisfaturafrm::~Tmavualisfaturafrm()
     if (mavualisfaturafrm == this) mavualisfaturafrm = nullptr;
 }
 
-void Tmavualisfaturafrm::openNew() { showNew(new Tmavualisfaturafrm(AnaMenu_Frm)); }
+Tmavualisfaturafrm *Tmavualisfaturafrm::createNew(QWidget *parent)
+{
+    return sales::makeDocumentForm<Tmavualisfaturafrm>(parent, [](Tmavualisfaturafrm &f) { f.startNew(); });
+}
+
+void Tmavualisfaturafrm::openNew() { sales::showDocumentForm(createNew(AnaMenu_Frm)); }

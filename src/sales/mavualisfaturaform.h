@@ -10,6 +10,9 @@ public:
     explicit Tmavualisfaturafrm(QWidget *parent = nullptr);
     ~Tmavualisfaturafrm() override;
 
+    // A new invoice as the menu opens it, ready to show; null after telling
+    // the user when it cannot be prepared.
+    static Tmavualisfaturafrm *createNew(QWidget *parent = nullptr);
     // "Alış Faturası": a new invoice, shown modally.
     static void openNew();
 };

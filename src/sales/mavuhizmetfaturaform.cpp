@@ -1,5 +1,6 @@
 #include "sales/mavuhizmetfaturaform.h"
 
+#include "sales/documentform.h"
 #include "shell/anamenuform.h"
 
 Tmavuhizmetfaturafrm *mavuhizmetfaturafrm = nullptr;
@@ -15,4 +16,9 @@ Tmavuhizmetfaturafrm::~Tmavuhizmetfaturafrm()
     if (mavuhizmetfaturafrm == this) mavuhizmetfaturafrm = nullptr;
 }
 
-void Tmavuhizmetfaturafrm::openNew() { showNew(new Tmavuhizmetfaturafrm(AnaMenu_Frm)); }
+Tmavuhizmetfaturafrm *Tmavuhizmetfaturafrm::createNew(QWidget *parent)
+{
+    return sales::makeDocumentForm<Tmavuhizmetfaturafrm>(parent, [](Tmavuhizmetfaturafrm &f) { f.startNew(); });
+}
+
+void Tmavuhizmetfaturafrm::openNew() { sales::showDocumentForm(createNew(AnaMenu_Frm)); }

@@ -10,6 +10,9 @@ public:
     explicit Tmavuhizmetfaturafrm(QWidget *parent = nullptr);
     ~Tmavuhizmetfaturafrm() override;
 
+    // A new invoice as the menu opens it, ready to show; null after telling
+    // the user when it cannot be prepared.
+    static Tmavuhizmetfaturafrm *createNew(QWidget *parent = nullptr);
     // "Hizmet Faturası": a new invoice, shown modally.
     static void openNew();
 };

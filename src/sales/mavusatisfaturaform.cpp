@@ -12,6 +12,7 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "sales/documentform.h"
 #include "sales/einvoice.h"
 #include "sales/invoicegridcells.h"
 #include "shell/anamenuform.h"
@@ -41,7 +42,6 @@ const QString LiraColumn = QStringLiteral(",0.00");
 
 using sales::boundEditor;
 using sales::caption;
-using sales::toolButton;
 
 template <class Editor>
 Editor *bound(QWidget *parent, const char *name, kit::Dataset *ds, const char *field)
@@ -139,8 +139,8 @@ Tmavusatisfaturafrm::Tmavusatisfaturafrm(QWidget *parent) : kit::Form(parent)
     top->addWidget(cxPageControl1, 1);
     top->addWidget(buildSideGroup());
 
-    RzToolbarButton3 = toolButton(this, "RzToolbarButton3", QStringLiteral("Malzeme Ekle [F6]"));
-    RzToolbarButton4 = toolButton(this, "RzToolbarButton4", QStringLiteral("Malzeme Çıkar [F7]"));
+    RzToolbarButton3 = kit::formToolButton(this, "RzToolbarButton3", QStringLiteral("Malzeme Ekle [F6]"));
+    RzToolbarButton4 = kit::formToolButton(this, "RzToolbarButton4", QStringLiteral("Malzeme Çıkar [F7]"));
     Label4 = new QLabel(this);
     Label4->setObjectName(QStringLiteral("Label4"));
     RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Servis Ara"));
@@ -218,7 +218,7 @@ void Tmavusatisfaturafrm::buildHeader(QWidget *page)
     cxDBComboBox3->setItems({QStringLiteral("TRY"), QStringLiteral("USD"), QStringLiteral("EUR")});
     cxDBCurrencyEdit1 = amount(page, "cxDBCurrencyEdit1", ust, "DOLAR_KUR", 4, false);
     cxDBCurrencyEdit2 = amount(page, "cxDBCurrencyEdit2", ust, "EURO_KUR", 4, false);
-    RzToolbarButton2 = toolButton(page, "RzToolbarButton2", QStringLiteral("Kur Güncelle"));
+    RzToolbarButton2 = kit::formToolButton(page, "RzToolbarButton2", QStringLiteral("Kur Güncelle"));
     RzToolbarButton2->setToolTip(QStringLiteral("Güncelle"));
     cxDBCheckBox1 = new kit::DbCheckBox(QStringLiteral("Tevkifatlı"), kit::DbCheckBox::TrueFalse, page);
     cxDBCheckBox1->setObjectName(QStringLiteral("cxDBCheckBox1"));
@@ -296,10 +296,10 @@ QWidget *Tmavusatisfaturafrm::buildSideGroup()
     kit::Dataset *ust = DataModule2->faturaust;
     auto *box = new QGroupBox(this);
     box->setObjectName(QStringLiteral("RzGroupBox1"));
-    RzToolbarButton6 = toolButton(box, "RzToolbarButton6", QStringLiteral("Tutar İskonto"));
+    RzToolbarButton6 = kit::formToolButton(box, "RzToolbarButton6", QStringLiteral("Tutar İskonto"));
     cxDBCurrencyEdit3 = amount(box, "cxDBCurrencyEdit3", ust, "ISKYUZDE", 2, false);
-    RzToolbarButton1 = toolButton(box, "RzToolbarButton1", QStringLiteral("Kalem İskonto Uygula"));
-    RzToolbarButton5 = toolButton(box, "RzToolbarButton5", QStringLiteral("X"));
+    RzToolbarButton1 = kit::formToolButton(box, "RzToolbarButton1", QStringLiteral("Kalem İskonto Uygula"));
+    RzToolbarButton5 = kit::formToolButton(box, "RzToolbarButton5", QStringLiteral("X"));
     RzToolbarButton5->setToolTip(QStringLiteral("Temizle"));
     cxDBComboBox2 = bound<kit::DbComboBox>(box, "cxDBComboBox2", ust, "KDVDH");
     cxDBComboBox2->setItems({QStringLiteral("Dahil"), QStringLiteral("Hariç")});
@@ -389,45 +389,21 @@ void Tmavusatisfaturafrm::connectHandlers()
 
     // A typed cell is followed up once its edit is stored: the buffer's own
     // field rules have filled the line by then.
-    kit::Dataset *lines = DataModule2->faturahafiza;
-    connect(lines, &kit::Dataset::fieldEdited, this, [this, lines](int col) {
-        m_editedField = lines->fieldDefs()[size_t(col)].name;
-    });
-    connect(lines, &kit::Dataset::stateChanged, this, [this, lines] {
-        if (lines->isEditing() || m_editedField.isEmpty()) return;
-        lineEdited(std::exchange(m_editedField, QString()));
-    });
+    connect(sfaturagrid->model(), &kit::GridModel::cellEdited, this, &Tmavusatisfaturafrm::lineEdited);
 }
 
 // ---------------------------------------------------------------- openers
 
 Tmavusatisfaturafrm *Tmavusatisfaturafrm::createNew(QWidget *parent)
 {
-    auto *f = new Tmavusatisfaturafrm(parent);
-    try {
+    return sales::makeDocumentForm<Tmavusatisfaturafrm>(parent, [](Tmavusatisfaturafrm &f) {
         TDataModule1::reopen(DataModule1->kasa);
         TDataModule1::reopen(DataModule1->banka);
-        f->yeniFatura();
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        delete f;
-        return nullptr;
-    }
-    f->setDeleteOnClose(true);
-    return f;
+        f.yeniFatura();
+    });
 }
 
-void Tmavusatisfaturafrm::openNew()
-{
-    Tmavusatisfaturafrm *f = createNew(AnaMenu_Frm);
-    if (!f) return;
-    if (AnaMenu_Frm) {
-        f->HOST = AnaMenu_Frm->HOST;
-        f->IP = AnaMenu_Frm->IP;
-    }
-    f->setWindowState(f->windowState() | Qt::WindowMaximized);
-    f->showModal();
-}
+void Tmavusatisfaturafrm::openNew() { sales::showDocumentForm(createNew(AnaMenu_Frm)); }
 
 // ---------------------------------------------------------------- showing, keys, closing
 

@@ -234,7 +234,6 @@ private:
     void kayitReddi(const sales::SaveRefused &e);
     void kaydedildi(const QString &number, const QString &eId);
 
-    QString m_editedField;   // set by a typed cell until its edit is posted
 };
 
 extern Tmavusatisfaturafrm *mavusatisfaturafrm;

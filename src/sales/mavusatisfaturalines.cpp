@@ -213,7 +213,7 @@ void Tmavusatisfaturafrm::dropBlankCurrentLine()
 
 void Tmavusatisfaturafrm::focusCell(const QString &field)
 {
-    sales::focusCell(sfaturagrid, lines().isActive() ? lines().row() : -1, field);
+    if (lines().isActive()) sfaturagrid->focusCell(lines().row(), field);
 }
 
 // ---------------------------------------------------------------- lines

@@ -24,7 +24,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <utility>
 
 using kit::Msg;
 
@@ -98,8 +97,8 @@ PurchaseEditor::PurchaseEditor(purchase::Kind kind, const QString &objectName, Q
     noteLay->addWidget(cxDBMemo2, 1);
     cxPageControl1->addTab(notePage, QStringLiteral("Ek Bilgiler"));
 
-    RzToolbarButton3 = toolButton(this, "RzToolbarButton3", QStringLiteral("Malzeme Ekle [F6]"));
-    RzToolbarButton4 = toolButton(this, "RzToolbarButton4", QStringLiteral("Malzeme Çıkar [F7]"));
+    RzToolbarButton3 = kit::formToolButton(this, "RzToolbarButton3", QStringLiteral("Malzeme Ekle [F6]"));
+    RzToolbarButton4 = kit::formToolButton(this, "RzToolbarButton4", QStringLiteral("Malzeme Çıkar [F7]"));
     Label4 = new QLabel(this);
     Label4->setObjectName(QStringLiteral("Label4"));
     auto *toolbar = new QHBoxLayout;
@@ -150,9 +149,8 @@ void PurchaseEditor::buildHeader(QWidget *page)
 
     cxDBCurrencyEdit1 = moneyEditor(page, "cxDBCurrencyEdit1", ust, "DOLAR_KUR", 4, false);
     cxDBCurrencyEdit2 = moneyEditor(page, "cxDBCurrencyEdit2", ust, "EURO_KUR", 4, false);
-    RzToolbarButton2 = toolButton(page, "RzToolbarButton2", QStringLiteral("Güncelle"));
-    RzToolbarButton5 = toolButton(page, "RzToolbarButton5", QStringLiteral("Güncelle"));
-    for (QToolButton *b : {RzToolbarButton2, RzToolbarButton5}) b->setToolTip(QStringLiteral("Güncelle"));
+    RzToolbarButton2 = kit::formToolButton(page, "RzToolbarButton2", QStringLiteral("Güncelle"), QStringLiteral("Güncelle"));
+    RzToolbarButton5 = kit::formToolButton(page, "RzToolbarButton5", QStringLiteral("Güncelle"), QStringLiteral("Güncelle"));
     cxDBComboBox1 = boundEditor<kit::DbComboBox>(page, "cxDBComboBox1", ust, "ODEME");
     cxDBComboBox1->setItems({QStringLiteral("Açık Fatura"), QStringLiteral("Kapalı Fatura")});
     cxDBTextEdit1 = boundEditor<kit::DbTextEdit>(page, "cxDBTextEdit1", ust, "FATURANO");
@@ -160,10 +158,9 @@ void PurchaseEditor::buildHeader(QWidget *page)
     cxDBComboBox2 = boundEditor<kit::DbComboBox>(page, "cxDBComboBox2", ust, "KDVDH");
     cxDBComboBox2->setItems({QStringLiteral("Dahil"), QStringLiteral("Hariç")});
     cxDBCurrencyEdit3 = moneyEditor(page, "cxDBCurrencyEdit3", ust, "ISKYUZDE", 2, false);
-    RzToolbarButton1 = toolButton(page, "RzToolbarButton1", QStringLiteral("Uygula"));
-    RzToolbarButton1->setToolTip(QStringLiteral("Execute"));
-    RzToolbarButton6 = toolButton(page, "RzToolbarButton6", QStringLiteral("T. İsk"));
-    RzToolbarButton6->setToolTip(QStringLiteral("Tutar İskonto Uygula"));
+    RzToolbarButton1 = kit::formToolButton(page, "RzToolbarButton1", QStringLiteral("Uygula"), QStringLiteral("Execute"));
+    RzToolbarButton6 = kit::formToolButton(page, "RzToolbarButton6", QStringLiteral("T. İsk"),
+                                           QStringLiteral("Tutar İskonto Uygula"));
 
     Toplamtutaredit = moneyEditor(page, "Toplamtutaredit", ust, "TOPLAMTUTAR", 2, true);
     iskontotutaredit = moneyEditor(page, "iskontotutaredit", ust, "ISKTUTAR", 2, true);
@@ -264,13 +261,7 @@ void PurchaseEditor::connectHandlers()
             l.fieldByName(QStringLiteral("MIKTAR")).setValue(QVariant::fromValue(kit::Money(1)));
     };
     // A typed cell is followed up once its edit is stored.
-    connect(faturahafiza, &kit::Dataset::fieldEdited, this, [this](int col) {
-        m_editedField = faturahafiza->fieldDefs()[size_t(col)].name;
-    });
-    connect(faturahafiza, &kit::Dataset::stateChanged, this, [this] {
-        if (faturahafiza->isEditing() || m_editedField.isEmpty()) return;
-        lineEdited(std::exchange(m_editedField, QString()));
-    });
+    connect(afaturagrid->model(), &kit::GridModel::cellEdited, this, &PurchaseEditor::lineEdited);
     connect(faturahafiza, &kit::Dataset::currentChanged, this, [this] {
         if (sqlstokbilgi->isActive() && !faturahafiza->isEditing()) stokBilgisiOku();
     });
@@ -278,28 +269,11 @@ void PurchaseEditor::connectHandlers()
 
 // ---------------------------------------------------------------- openers
 
-bool PurchaseEditor::prepareNew()
+void PurchaseEditor::startNew()
 {
-    try {
-        TDataModule1::reopen(DataModule1->kasa);
-        TDataModule1::reopen(DataModule1->banka);
-        yeniFatura(m_profile.openingVat);
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return false;
-    }
-    setDeleteOnClose(true);
-    return true;
-}
-
-void PurchaseEditor::showNew(PurchaseEditor *f)
-{
-    if (!f->prepareNew()) {
-        delete f;
-        return;
-    }
-    f->setWindowState(f->windowState() | Qt::WindowMaximized);
-    f->showModal();
+    TDataModule1::reopen(DataModule1->kasa);
+    TDataModule1::reopen(DataModule1->banka);
+    yeniFatura(m_profile.openingVat);
 }
 
 // ---------------------------------------------------------------- showing, keys, closing

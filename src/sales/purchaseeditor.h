@@ -48,8 +48,8 @@ public:
     const purchase::Profile &profile() const { return m_profile; }
 
     // The menu opener's part: today, the latest rates, "Açık Fatura", the
-    // kind's VAT choice. False, after telling the user, when it cannot.
-    bool prepareNew();
+    // kind's VAT choice. Throws when the database cannot be read.
+    void startNew();
 
     // ---- buffers and queries
     kit::MemTable *faturaust;      // the header (one row)
@@ -139,8 +139,6 @@ public slots:
 
 protected:
     PurchaseEditor(purchase::Kind kind, const QString &objectName, QWidget *parent);
-    // Shows a new editor of the menu modally, maximised; frees it when it cannot be prepared.
-    static void showNew(PurchaseEditor *editor);
 
     void formShow() override;
     bool formCloseQuery() override;
@@ -177,7 +175,6 @@ private:
     void kaydedildi(const QString &number);
 
     purchase::Profile m_profile;
-    QString m_editedField;   // set by a typed cell until its edit is posted
 };
 
 } // namespace sales

@@ -245,7 +245,7 @@ void PurchaseEditor::newLine()
     RzToolbarButton4->setEnabled(hasRows(*faturahafiza));
 }
 
-void PurchaseEditor::focusCell(const QString &field) { sales::focusCell(afaturagrid, faturahafiza->row(), field); }
+void PurchaseEditor::focusCell(const QString &field) { afaturagrid->focusCell(faturahafiza->row(), field); }
 
 void PurchaseEditor::RzToolbarButton3Click()
 {

@@ -211,6 +211,7 @@ HandOver retailHandOver(Dataset &basket, std::function<void()> hesapla, std::fun
         put(basket, "DAHILMI", dahil);
         put(basket, "BIRIMMALIYET", c.cost);
         put(basket, "MALIYET", c.cost);
+        put(basket, "MALIYET_PARA_BIRIMI", c.currency);
         basket.post();
         if (!keepsOpen) return;   // the screen recomputes when the picker closes
         if (hesapla) hesapla();

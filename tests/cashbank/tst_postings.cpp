@@ -23,6 +23,7 @@
 #include <QThread>
 
 using kit::Money;
+using testsupport::Workstation;
 using namespace cashbank;
 
 Q_DECLARE_METATYPE(cashbank::Totals)
@@ -43,17 +44,6 @@ Money M(const char *text) { return M(QString::fromLatin1(text)); }
 Totals T(const char *in, const char *out, const char *balance) { return {M(in), M(out), M(balance)}; }
 
 const QString OddName = QStringLiteral("Ali'nin \\ Kasası");
-
-// A second workstation: its own connection to the same period.
-struct Workstation {
-    kit::Connection conn;
-    explicit Workstation(const QString &name) : conn(name)
-    {
-        auto p = testsupport::TestDatabase::serverParams();
-        p.database = kit::Connection::defaultConnection()->databaseName();
-        if (!conn.open(p)) qFatal("second connection: %s", qPrintable(conn.lastError()));
-    }
-};
 
 // One cash posting of `amount` into `box`, as a save does it.
 void collect(kit::Connection &conn, const QString &box, const Money &amount)

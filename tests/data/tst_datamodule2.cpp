@@ -105,7 +105,7 @@ private slots:
         QTest::newRow("faturahafiza") << "faturahafiza" << 43 << false;
         QTest::newRow("faturaservis") << "faturaservis" << 3 << false;
         QTest::newRow("hafizalisteust") << "hafizalisteust" << 19 << true;
-        QTest::newRow("hafizaliste") << "hafizaliste" << 32 << true;
+        QTest::newRow("hafizaliste") << "hafizaliste" << 33 << true;
     }
     void bufferLayout()
     {
@@ -443,10 +443,12 @@ private slots:
         QTest::addColumn<QString>("expTotal");
         QTest::addColumn<QString>("expProfit");
 
+        // Profit: the net lira amount less the card's cost in lira (120 with
+        // VAT is 100 net, less 70; 300 with VAT is 250 net, less 6 × 30).
         QTest::newRow("code in other letter case")
-            << "STOK_KODU" << "fr-100" << true << "FR-100" << "8690000000017" << "100" << "120" << "50";
+            << "STOK_KODU" << "fr-100" << true << "FR-100" << "8690000000017" << "100" << "120" << "30";
         QTest::newRow("barcode of a dollar card, converted with the basket's rate")
-            << "BARKOD" << "8690000000024" << true << "YG-5" << "8690000000024" << "250" << "300" << "4";
+            << "BARKOD" << "8690000000024" << true << "YG-5" << "8690000000024" << "250" << "300" << "70";
         QTest::newRow("unknown code stays, barcode emptied") << "STOK_KODU" << "YOK" << false << "YOK" << ""
                                                              << "0" << "0" << "0";
         QTest::newRow("unknown barcode emptied, code kept") << "BARKOD" << "000" << false << "ÖNCEKİ" << ""
@@ -521,6 +523,48 @@ private slots:
         QCOMPARE(basket("STOK_KODU").asString(), QStringLiteral("YENİ-1"));
         QCOMPARE(basket("SATIRTOPLAMIYTL").asMoney(), m("90"));
         QCOMPARE(basket("KZ").asMoney(), m("35"));
+    }
+
+    // The profit of a basket line is in lira against the card's cost in the
+    // card's currency, whatever currency the line is then priced in. YG-5 is
+    // a dollar card costing 6 (180 lira at 30).
+    void basketProfitTakesTheCardsCostCurrency_data()
+    {
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("vatIncluded");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<int>("quantity");
+        QTest::addColumn<bool>("costCurrencyKnown");
+        QTest::addColumn<QString>("expProfit");
+        QTest::newRow("as the card gives it") << "Dolar" << "10" << "" << "0" << 1 << true << "120";
+        QTest::newRow("repriced in lira") << "TL" << "330" << "" << "0" << 1 << true << "150";
+        QTest::newRow("repriced in lira with VAT") << "TL" << "330" << "X" << "0" << 1 << true << "95";
+        QTest::newRow("repriced in euro, two with 10 % off") << "Euro" << "10" << "" << "10" << 2 << true << "270";
+        QTest::newRow("read back from a stored sale: the line's own currency")
+            << "Dolar" << "10" << "" << "0" << 1 << false << "120";
+    }
+    void basketProfitTakesTheCardsCostCurrency()
+    {
+        QFETCH(QString, currency);
+        QFETCH(QString, price);
+        QFETCH(QString, vatIncluded);
+        QFETCH(QString, discount);
+        QFETCH(int, quantity);
+        QFETCH(bool, costCurrencyKnown);
+        QFETCH(QString, expProfit);
+        dm->startRetailSale();
+        dm->setRetailRates({m("30"), m("35")});
+        dm->hafizaliste->append();
+        basket("STOK_KODU").setText(QStringLiteral("YG-5"));
+        if (!costCurrencyKnown) basket("MALIYET_PARA_BIRIMI").setValue(QString());
+        basket("PARA_BIRIMI").setValue(currency);
+        basket("BIRIMFIYATI").setValue(QVariant::fromValue(Money::fromString(price)));
+        basket("DAHILMI").setValue(vatIncluded);
+        basket("ISKONTO").setValue(QVariant::fromValue(Money::fromString(discount)));
+        basket("MIKTAR").setValue(quantity);
+        QVERIFY(dm->recomputeRetailLine().ok());
+        QCOMPARE(basket("KZ").asMoney(), Money::fromString(expProfit));
     }
 
     void stockInfoFollowsTheLine()

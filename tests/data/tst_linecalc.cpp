@@ -100,18 +100,23 @@ private slots:
             << false << "TL" << "50" << true << "-100" << "1" << none << "0" << "0" << "0" << "7" << "0"
             << int(Status::BadVatRate) << QStringList{"50", "0", "0", "7", "0", "0", "0", ""};
 
+        // Retail profit: the net lira amount less the cost (in the line's
+        // currency here) converted at its rate; VAT is no profit.
         QTest::newRow("retail dollar line")
             << true << "Dolar" << "10" << false << "20" << "2" << none << "30" << "35" << "0" << "0" << "0" << ok
-            << QStringList{"300", "600", "0", "300", "120", "720", "720", "20"};
+            << QStringList{"300", "600", "0", "300", "120", "720", "720", "600"};
         QTest::newRow("retail dollar line with VAT included")
             << true << "Dolar" << "10" << true << "20" << "2" << none << "30" << "35" << "0" << "0" << "0" << ok
-            << QStringList{"250", "500", "0", "250", "100", "600", "600", "20"};
+            << QStringList{"250", "500", "0", "250", "100", "600", "600", "500"};
         QTest::newRow("retail discount comes off the profit")
             << true << "TL" << "100" << false << "20" << "1" << QStringList{"0", "10", "0", "0"} << "0" << "0"
             << "0" << "0" << "70" << ok << QStringList{"100", "100", "10", "90", "18", "108", "120", "20"};
-        QTest::newRow("retail profit is on the price as entered, not in lira")
-            << true << "Dolar" << "10" << false << "20" << "1" << none << "30" << "35" << "0" << "0" << "200" << ok
-            << QStringList{"300", "300", "0", "300", "60", "360", "360", "-190"};
+        QTest::newRow("retail profit is in lira, the dollar cost converted too")
+            << true << "Dolar" << "10" << false << "20" << "1" << none << "30" << "35" << "0" << "0" << "8" << ok
+            << QStringList{"300", "300", "0", "300", "60", "360", "360", "60"};
+        QTest::newRow("retail VAT-included euro line with a discount, euro cost")
+            << true << "Euro" << "12" << true << "20" << "3" << QStringList{"0", "10", "0", "0"} << "30" << "35"
+            << "0" << "0" << "7" << ok << QStringList{"350", "1050", "105", "315", "189", "1134", "1260", "210"};
         QTest::newRow("retail quantity 0 recomputes nothing")
             << true << "TL" << "100" << false << "20" << "0" << none << "0" << "0" << "77" << "66" << "0"
             << int(Status::Skipped) << QStringList{"77", "0", "0", "66", "0", "0", "0", ""};
@@ -162,7 +167,8 @@ private slots:
         // The gross amount, discount, VAT and total always agree.
         if (r.status == Status::Ok) QCOMPARE(a.total, a.gross - a.discount + a.vat);
         if (!expected[7].isEmpty()) {
-            const Money profit = lineProfit(in.unitPrice, m(cost), in.quantity, retail ? a.discount : Money());
+            const Money profit = retail ? saleProfit(a.gross - a.discount, m(cost), liraRate(currency, rates), in.quantity)
+                                        : lineProfit(in.unitPrice, m(cost), in.quantity);
             QCOMPARE(profit, m(expected[7]));
         }
     }

@@ -54,8 +54,8 @@ class TestPurchaseEditor : public QObject {
     // The editor as the menu opens it, shown (not modally).
     void open(bool goods)
     {
-        f = goods ? static_cast<PurchaseEditor *>(new Tmavualisfaturafrm) : new Tmavuhizmetfaturafrm;
-        QVERIFY(f->prepareNew());
+        f = goods ? static_cast<PurchaseEditor *>(Tmavualisfaturafrm::createNew()) : Tmavuhizmetfaturafrm::createNew();
+        QVERIFY(f);
         f->show();
         QCoreApplication::processEvents();
     }

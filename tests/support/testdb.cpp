@@ -73,4 +73,11 @@ void TestDatabase::truncate(const QStringList &tables)
     for (const QString &t : tables) m_conn.exec(QStringLiteral("DELETE FROM `%1`").arg(t));
 }
 
+Workstation::Workstation(const QString &name) : conn(name)
+{
+    auto p = TestDatabase::serverParams();
+    p.database = kit::Connection::defaultConnection()->databaseName();
+    if (!conn.open(p)) qFatal("second connection: %s", qPrintable(conn.lastError()));
+}
+
 } // namespace testsupport

@@ -25,6 +25,13 @@ private:
     kit::Connection m_conn{QStringLiteral("arvelon")};
 };
 
+// A second workstation: a connection of its own to this binary's database
+// (opened in the thread that makes it; a failure stops the run).
+struct Workstation {
+    kit::Connection conn;
+    explicit Workstation(const QString &name);
+};
+
 QString readFile(const QString &path);
 
 } // namespace testsupport

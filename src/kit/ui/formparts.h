@@ -8,6 +8,7 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTableView;
+class QToolButton;
 class QWidget;
 
 // Pieces the small forms build alike.
@@ -18,6 +19,9 @@ class DatasetModel;
 // A button found by its object name (tests, key maps). Enter in a form moves
 // on to the next field, so the button is never pressed as the dialog's default.
 QPushButton *formButton(QWidget *parent, const char *name, const QString &text);
+
+// A tool button showing its text only, found by its object name; `hint` is its tooltip.
+QToolButton *formToolButton(QWidget *parent, const char *name, const QString &text, const QString &hint = {});
 
 // The bold line over a form, `scale` times the form's font size.
 QLabel *headingLabel(QWidget *parent, const char *name, const QString &text, qreal scale = 1.0);

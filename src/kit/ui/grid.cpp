@@ -500,6 +500,17 @@ QString Grid::displayText(int datasetRow, const QString &field) const
     return col < 0 ? QString() : m_model->displayText(datasetRow, col);
 }
 
+void Grid::focusCell(int datasetRow, const QString &field)
+{
+    const int line = lineOfDatasetRow(datasetRow);
+    const int col = m_model->columnOf(field);
+    if (line < 0 || col < 0) return;
+    const QModelIndex idx = m_model->index(line, col);
+    view()->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view()->scrollTo(idx);
+    view()->setFocus();
+}
+
 // ---------------------------------------------------------------- cursor
 
 void Grid::scheduleCursorSync(bool revealRow)

@@ -96,6 +96,8 @@ public:
     QVector<int> orderedRows() const; // dataset rows in screen order, every group expanded
     int currentDatasetRow() const;    // of the selected line, -1 on a group line or none
     int lineOfDatasetRow(int datasetRow) const;
+    // Makes the cell of a dataset row and field the current one, in view and focused.
+    void focusCell(int datasetRow, const QString &field);
     int datasetRowOfLine(int line) const;
     QString displayText(int datasetRow, const QString &field) const;
 

@@ -894,6 +894,7 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         Msg::dbError(e);
         return false;
     }
+    emit cellEdited(fieldName(index.column()));
     return true;
 }
 

@@ -146,6 +146,9 @@ public:
 
 signals:
     void summariesChanged();
+    // A cell the user typed (setData), after its edit was stored: the
+    // dataset's field rules have run by then.
+    void cellEdited(const QString &field);
     void linesRebuilt();
 
 private:

@@ -1,0 +1,46 @@
+#include "sales/retailpayment.h"
+
+#include "data/linecalc.h"
+#include "sales/retailsale.h"
+
+namespace sales {
+
+std::optional<PaymentLayout> paymentLayout(const QString &kind)
+{
+    PaymentLayout l;
+    if (kind == paykind::Cash) {
+        l.cashPanel = l.cashTicked = l.clearBank = true;
+    } else if (kind == paykind::CreditCard || kind == paykind::IncomingTransfer) {
+        l.bankPanel = l.bankTicked = l.clearCash = true;
+    } else if (kind == paykind::CashAndCard) {
+        l.cashPanel = l.bankPanel = l.cashTicked = l.bankTicked = true;
+    } else if (kind == paykind::OpenAccount) {
+        l.clearCash = l.clearBank = true;
+    } else {
+        return std::nullopt;
+    }
+    return l;
+}
+
+PaidAmounts paidAmounts(kit::Money total, kit::Money cash, kit::Money bank, int hane)
+{
+    const kit::Money paid = linecalc::roundProfit(cash + bank, hane);
+    return {paid, linecalc::roundProfit(total - paid, hane)};
+}
+
+std::optional<PaymentRefusal> checkPayment(const PaymentEntry &e)
+{
+    if (e.bankPanelShown && e.bankName.isEmpty())
+        return PaymentRefusal{QStringLiteral("Lütfen Banka Seçimi Yapınız"), true, PaymentField::BankCode};
+    if (e.cashPanelShown && e.cashName.isEmpty())
+        return PaymentRefusal{QStringLiteral("Lütfen Kasa Seçimi Yapınız"), true, PaymentField::CashCode};
+    const bool onAccount = e.kind == paykind::OpenAccount;
+    if (!onAccount && e.dateEmpty)
+        return PaymentRefusal{QStringLiteral("Lütfen Tahsilat Tarihini Giriniz."), false, PaymentField::Date};
+    if (!onAccount && e.paid.isZero())
+        return PaymentRefusal{QStringLiteral("Lütfen Ödenen Tutarı Belirtiniz."), false, PaymentField::None};
+    if (e.walkIn && onAccount) return PaymentRefusal{RetailSales::walkInOnAccountMessage(), true, PaymentField::None};
+    return std::nullopt;
+}
+
+} // namespace sales

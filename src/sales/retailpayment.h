@@ -1,0 +1,58 @@
+#pragma once
+// The payment step's rules without its window: which panels and ticks each
+// payment kind shows, the paid and remaining amounts, and the checks a save
+// makes before anything is written.
+#include "kit/text/money.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace sales {
+
+struct PaymentLayout {
+    bool cashPanel = false, bankPanel = false;     // shown
+    bool cashTicked = false, bankTicked = false;   // "Kasaya Aktar", "Bankaya Aktar"
+    bool clearCash = false, clearBank = false;     // code and name emptied, amount 0
+};
+
+// The layout of a payment kind, tested in this order: "Nakit"; "Kredi
+// Kartı" or "Gelen Havale" (the bank panel in the cash panel's place);
+// "Nakit + Kredi Kartı"; "Açık Hesap". Any other text has none: the step
+// stays as it is.
+std::optional<PaymentLayout> paymentLayout(const QString &kind);
+
+// "Toplam Ödenen" and "Kalan Tutar": the cash and bank amounts together and
+// what the total leaves, each rounded to the money decimals (HANE) by the
+// pricing unit's rule (linecalc::roundProfit: to 1/10000, then to HANE,
+// ties to even). The remaining amount is negative when more is paid.
+struct PaidAmounts {
+    kit::Money paid;
+    kit::Money remaining;
+};
+PaidAmounts paidAmounts(kit::Money total, kit::Money cash, kit::Money bank, int hane);
+
+// What the save's checks look at.
+struct PaymentEntry {
+    QString kind;
+    bool cashPanelShown = false, bankPanelShown = false;
+    QString cashName, bankName;   // the names the chosen codes found
+    bool dateEmpty = false;
+    kit::Money paid;
+    bool walkIn = false;          // a walk-in customer ("Standart Müşteri")
+};
+
+enum class PaymentField { None, CashCode, BankCode, Date };
+
+struct PaymentRefusal {
+    QString text;
+    bool error = true;                          // error icon, else information
+    PaymentField focus = PaymentField::None;    // where the focus goes
+};
+
+// The first check the entry fails, in the step's order: the bank account,
+// the cash box, the date and the paid amount (neither of these two on open
+// account), a walk-in customer on open account.
+std::optional<PaymentRefusal> checkPayment(const PaymentEntry &e);
+
+} // namespace sales
