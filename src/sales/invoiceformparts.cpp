@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -55,6 +56,18 @@ QLabel *caption(const QString &text, QWidget *parent, QWidget *buddy)
     auto *l = new QLabel(text, parent);
     l->setBuddy(buddy);
     return l;
+}
+
+QGridLayout *captionedGrid(QWidget *page, std::initializer_list<CaptionedField> cells)
+{
+    auto *g = new QGridLayout(page);
+    for (const CaptionedField &c : cells) {
+        g->addWidget(caption(QString::fromUtf8(c.text), page, c.field), c.row, c.column,
+                     c.rows > 1 ? Qt::AlignTop : Qt::Alignment());
+        if (c.fields) g->addLayout(c.fields, c.row, c.column + 1);
+        else g->addWidget(c.field, c.row, c.column + 1, c.rows, 1);
+    }
+    return g;
 }
 
 // ---------------------------------------------------------------- the line grid

@@ -14,7 +14,9 @@
 #include <optional>
 #include <vector>
 
+class QGridLayout;
 class QKeyEvent;
+class QLayout;
 class QLabel;
 class QTabWidget;
 class QWidget;
@@ -48,6 +50,16 @@ kit::DbMoneyEdit *moneyEditor(QWidget *parent, const char *name, kit::Dataset *d
 // running `pick` (the account picker).
 kit::DbTextEdit *accountCodeEditor(QWidget *page, kit::Dataset *header, std::function<void()> pick);
 QLabel *caption(const QString &text, QWidget *parent, QWidget *buddy = nullptr);
+
+// A field with its caption at the left, in columns of a header page.
+struct CaptionedField {
+    int row, column;            // the caption's cell; the field goes in the next column
+    const char *text;           // the caption
+    QWidget *field;             // the caption's buddy, placed alone when `fields` is null
+    QLayout *fields = nullptr;  // or the row of widgets placed instead
+    int rows = 1;               // rows the field spans (its caption then sits at the top)
+};
+QGridLayout *captionedGrid(QWidget *page, std::initializer_list<CaptionedField> cells);
 
 // ---------------------------------------------------------------- the line grid
 

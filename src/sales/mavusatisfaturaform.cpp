@@ -250,14 +250,7 @@ void Tmavusatisfaturafrm::buildHeader(QWidget *page)
     currency->addWidget(cxDBCheckBox1);
 
     // Three columns of captioned fields: the account, its address, the totals.
-    struct Cell {
-        int row, column;
-        const char *text;
-        QWidget *field;
-        QLayout *fields = nullptr;
-        int rows = 1;
-    };
-    const Cell cells[] = {
+    QGridLayout *g = sales::captionedGrid(page, {
         {0, 0, "Fatura Tarih :", cxDBDateEdit1, dateTime},
         {1, 0, "Fatura No :", cxDBTextEdit1},
         {2, 0, "Müşteri Kodu :", cxDBButtonEdit1},
@@ -274,14 +267,7 @@ void Tmavusatisfaturafrm::buildHeader(QWidget *page)
         {2, 4, "Kdv Tutarı :", kdvtutariedit},
         {3, 4, "Tevkifat Kdv Tutarı :", tevkifatkdvtutaredit},
         {4, 4, "Genel Toplam :", geneltoplamedit},
-    };
-    auto *g = new QGridLayout(page);
-    for (const Cell &c : cells) {
-        g->addWidget(caption(QString::fromUtf8(c.text), page, c.field), c.row, c.column,
-                     c.rows > 1 ? Qt::AlignTop : Qt::Alignment());
-        if (c.fields) g->addLayout(c.fields, c.row, c.column + 1);
-        else g->addWidget(c.field, c.row, c.column + 1, c.rows, 1);
-    }
+    });
     g->addWidget(Label10, 6, 0);
     g->addLayout(tax, 6, 1);
     // The due date is kept but not shown.

@@ -181,14 +181,7 @@ void PurchaseEditor::buildHeader(QWidget *page)
         return row;
     };
     // Three columns of captioned fields: the supplier, the invoice, the totals.
-    struct Cell {
-        int row, column;
-        const char *text;
-        QWidget *field;
-        QLayout *fields = nullptr;
-        int rows = 1;
-    };
-    const Cell cells[] = {
+    QGridLayout *g = sales::captionedGrid(page, {
         {0, 0, "Fatura Tarih :", cxDBDateEdit1},
         {1, 0, "Müşteri Kodu :", cxDBButtonEdit1},
         {2, 0, "Müşteri Adı :", cxDBTextEdit2},
@@ -207,14 +200,7 @@ void PurchaseEditor::buildHeader(QWidget *page)
         {2, 4, "Ötv Tutar :", otvtutaredit},
         {3, 4, "Kdv Tutarı :", kdvtutariedit},
         {4, 4, "Genel Toplam :", geneltoplamedit},
-    };
-    auto *g = new QGridLayout(page);
-    for (const Cell &c : cells) {
-        g->addWidget(caption(QString::fromUtf8(c.text), page, c.field), c.row, c.column,
-                     c.rows > 1 ? Qt::AlignTop : Qt::Alignment());
-        if (c.fields) g->addLayout(c.fields, c.row, c.column + 1);
-        else g->addWidget(c.field, c.row, c.column + 1, c.rows, 1);
-    }
+    });
     g->setColumnStretch(1, 3);
     g->setColumnStretch(3, 2);
     g->setColumnStretch(5, 2);
