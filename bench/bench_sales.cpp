@@ -9,6 +9,11 @@
 // the server's own time for the statements it sent (captured from the
 // general log, replayed in a transaction that is rolled back).
 //
+// The purchase invoice: a stock code typed into a line of its editor (the
+// same lookup); saving and cancelling a purchase of 50 lines paid in cash,
+// for a supplier with 5,000 movements, on 200,000 cost layers (laid down
+// here the first time), each beside its statements.
+//
 // Needs a database filled by bench_seed (scripts/bench.sh sales does it
 // all); skips with a message otherwise. --print-client-sql prints the
 // lookup as the mariadb client runs it for the bare comparison.
@@ -20,12 +25,16 @@
 #include "data/session.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
+#include "kit/db/memtable.h"
 #include "kit/db/transaction.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "sales/invoicesave.h"
+#include "sales/mavualisfaturaform.h"
 #include "sales/mavusatisfaturaform.h"
+#include "sales/purchasesave.h"
 #include "sales/salesopeners.h"
+#include "stock/stockledger.h"
 
 #include <QApplication>
 #include <QSqlError>
@@ -178,23 +187,53 @@ const QString Customer = QStringLiteral("SATIS5000");
 const QString Box = QStringLiteral("BK1");
 constexpr int InvoiceLines = 50;
 
-// The account with its 5,000 movements and the cash box, made the first time.
+const QString Supplier = QStringLiteral("ALIS5000");
+
+// An account with 5,000 movements of `kind`, made the first time.
+void ensureAccount(kit::Connection &conn, const QString &code, const QString &kind)
+{
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM hesapkart WHERE HESAP_KODU = :K"), {code}).toInt() > 0) return;
+    kit::Transaction tx(conn);
+    conn.exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, VNO, SEHIR, ILCE) "
+                             "VALUES (:K, :R, 'Bench Otomotiv', '1234567890', 'Ankara', 'Çankaya')"),
+              {code, code});
+    conn.exec(QStringLiteral("INSERT INTO hesaphareket (TARIH, ISLEMTURU, ISLEMNO, HESAP_KODU, HESAPREFNO, BORC, ALACAK, "
+                             "BAKIYE, DURUM, YER) SELECT DATE('2024-01-01') + INTERVAL (seq % 700) DAY, :T, "
+                             "CONCAT('B', seq), :K, :R, 100 + seq % 900, 0, 100 + seq % 900, 'B', :Y FROM seq_1_to_5000"),
+              {kind, code, code, kind});
+    tx.commit();
+}
+
+// The account with its 5,000 movements, the supplier with as many, the cash
+// box, and 200,000 cost layers over the cards, made the first time.
 void ensureSaveData(kit::Connection &conn)
 {
-    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM hesapkart WHERE HESAP_KODU = :K"), {Customer}).toInt() == 0) {
+    ensureAccount(conn, Customer, sales::SalesInvoiceKind);
+    ensureAccount(conn, Supplier, stock::operation::PurchaseInvoice);
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM stokmaliyettablo")).toInt() < 200'000) {
         kit::Transaction tx(conn);
-        conn.exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, VNO, SEHIR, ILCE) "
-                                 "VALUES (:K, :R, 'Bench Otomotiv', '1234567890', 'Ankara', 'Çankaya')"),
-                  {Customer, Customer});
-        conn.exec(QStringLiteral("INSERT INTO hesaphareket (TARIH, ISLEMTURU, ISLEMNO, HESAP_KODU, HESAPREFNO, BORC, ALACAK, "
-                                 "BAKIYE, DURUM, YER) SELECT DATE('2024-01-01') + INTERVAL (seq % 700) DAY, 'Satış Faturası', "
-                                 "CONCAT('B', seq), :K, :R, 100 + seq % 900, 0, 100 + seq % 900, 'B', 'Satış Faturası' "
-                                 "FROM seq_1_to_5000"),
-                  {Customer, Customer});
+        conn.exec(QStringLiteral("INSERT INTO stokmaliyettablo (REFNO, TARIH, TURU, STOK_KODU, STOK_ADI, BIRIM_FIYATI, "
+                                 "MIKTAR, MALIYETI, KALAN, GC) SELECT CONCAT('BL', seq), DATE('2024-01-01') + INTERVAL "
+                                 "(seq % 700) DAY, 'Alış Faturası', s.STOK_KODU, s.STOK_ADI, 10 + seq % 90, 1 + seq % 5, "
+                                 "(10 + seq % 90) * (1 + seq % 5), 1 + seq % 5, 'Giriş' FROM seq_1_to_200000 "
+                                 "JOIN stok s ON s.SN = 1 + (seq * 7) % (SELECT MAX(SN) FROM stok)"));
         tx.commit();
     }
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM kasa WHERE KASA_NO = :K"), {Box}).toInt() == 0)
         conn.exec(QStringLiteral("INSERT INTO kasa (KASA_NO, KASAREFNO, KASA_ADI) VALUES (:K, :R, 'Bench Kasa')"), {Box, Box});
+}
+
+// The whole of an invoice paid in cash into the bench's box.
+collections::InvoicePayment cashPayment(kit::Money total)
+{
+    collections::InvoicePayment cash;
+    cash.kind = QStringLiteral("Nakit");
+    cash.date = QDate::currentDate();
+    cash.box = Box;
+    cash.cash = total;
+    cash.toBox = true;
+    cash.fresh = true;
+    return cash;
 }
 
 // A new plain invoice of 50 lines of different cards, as "Kaydet" gathers it, paid in cash.
@@ -231,14 +270,7 @@ sales::SaveRequest invoiceOf50(kit::Connection &conn)
                                                  QStringLiteral("SATIS"), QStringLiteral("10"), {}, QStringLiteral("0")});
     r.links.servis = QStringLiteral("0");
     r.shownAccount = Customer;
-    collections::InvoicePayment cash;
-    cash.kind = QStringLiteral("Nakit");
-    cash.date = QDate::currentDate();
-    cash.box = Box;
-    cash.cash = kit::moneyFromVariant(sales::rowValue(r.header, QStringLiteral("GENELTOPLAM")));
-    cash.toBox = true;
-    cash.fresh = true;
-    r.payment = cash;
+    r.payment = cashPayment(sales::rowMoney(r.header, "GENELTOPLAM"));
     return r;
 }
 
@@ -303,6 +335,134 @@ void cancelInvoice50(benchmark::State &state)
     bareRuns(state, f);
 }
 
+
+// ------------------------------------------------------------------ the purchase invoice
+
+// The purchase editor opened new, as the menu opens it.
+Tmavualisfaturafrm &purchaseEditor()
+{
+    static Tmavualisfaturafrm *f = [] {
+        editor();   // the data modules and the registrations
+        Tmavualisfaturafrm *form = Tmavualisfaturafrm::createNew();
+        if (!form) throw kit::DbError(QStringLiteral("the purchase editor did not open"));
+        form->resize(1280, 800);
+        form->show();
+        return form;
+    }();
+    return *f;
+}
+
+void purchaseTypedCode(benchmark::State &state)
+{
+    Tmavualisfaturafrm &f = purchaseEditor();
+    const QStringList codes = sampleCodes(*g_conn);
+    f.cxButton3Click();
+    f.faturahafiza->append();
+    f.faturahafiza->post();
+    kit::GridModel *model = f.afaturagrid->model();
+    const QModelIndex cell = model->index(0, model->columnOf(QStringLiteral("STOKKODU")));
+    int i = 0;
+    for (auto _ : state) {
+        model->setData(cell, codes[i++ % codes.size()], Qt::EditRole);
+        QCoreApplication::processEvents();   // the line is filled once the grid has stored the cell
+        benchmark::DoNotOptimize(f.faturaust->fieldByName(QStringLiteral("GENELTOPLAM")).asMoney());
+    }
+}
+
+// A purchase of 50 lines of different cards (every tenth in dollars, every
+// fifth with a serial number), as "Kaydet" gathers it, paid in cash.
+sales::purchase::Request purchaseOf50(kit::Connection &conn)
+{
+    using sales::purchase::Kind;
+    static kit::MemTable header(QStringLiteral("faturaust"), sales::purchase::headerFields());
+    static kit::MemTable lines(QStringLiteral("faturahafiza"), sales::purchase::lineFields(Kind::Goods));
+    header.close();
+    header.open();
+    lines.close();
+    lines.open();
+    header.append();
+    const auto set = [](kit::Dataset &d, const char *f, const QVariant &v) { d.fieldByName(QString::fromLatin1(f)).setValue(v); };
+    set(header, "FATURANO", QStringLiteral("BENCH-A1"));
+    set(header, "FATURATARIH", QDate::currentDate());
+    set(header, "HESAP_KODU", Supplier);
+    set(header, "HESAP_ADI", QStringLiteral("Bench Otomotiv"));
+    set(header, "ODEME", sales::ClosedInvoice);
+    set(header, "KDVDH", QStringLiteral("Hariç"));
+    set(header, "DOLAR_KUR", QVariant::fromValue(kit::Money(32)));
+    header.post();
+    QSqlQuery cards = conn.exec(QStringLiteral("SELECT STOK_KODU, STOK_ADI FROM stok ORDER BY SN LIMIT 50 OFFSET 30000"));
+    for (int i = 0; cards.next() && i < InvoiceLines; ++i) {
+        lines.append();
+        set(lines, "STOKKODU", cards.value(0).toString());
+        set(lines, "STOKCINSI", cards.value(1).toString());
+        set(lines, "MIKTAR", QVariant::fromValue(kit::Money(1 + i % 3)));
+        set(lines, "BIRIMFIYATI", QVariant::fromValue(kit::Money(100 + i)));
+        set(lines, "KDV", QVariant::fromValue(kit::Money(20)));
+        set(lines, "ISK1", QVariant::fromValue(kit::Money(i % 10)));
+        set(lines, "PARA_BIRIMI", i % 10 ? QStringLiteral("TL") : QStringLiteral("Dolar"));
+        set(lines, "SERINO", i % 5 ? QString() : QStringLiteral("SR-%1").arg(i));
+        sales::purchase::recomputeLine(lines, sales::purchase::headerRates(header));
+        lines.post();
+    }
+    sales::purchase::recomputeTotals(header, lines);
+    sales::purchase::Request r = sales::purchase::gather(Kind::Goods, header, lines);
+    r.shownAccount = Supplier;
+    r.shownBox = Box;
+    r.payment = cashPayment(sales::rowMoney(r.header, "GENELTOPLAM"));
+    return r;
+}
+
+sales::purchase::Cancel purchaseCancel(const QString &number)
+{
+    return {sales::purchase::Kind::Goods, number, Supplier, Box, {}};
+}
+
+void savePurchase50(benchmark::State &state)
+{
+    kit::Connection &conn = DataModule1->baglanti1;
+    const sales::purchase::Request r = purchaseOf50(conn);
+    benchsupport::Figures &f = benchsupport::figures()["purchase/save_50_lines"];
+    if (f.replay.isEmpty()) {
+        // The statements of one save; the invoice then goes, so its number is free for the replays.
+        f.replay = g_bare->capture([&] { sales::purchase::save(conn, r); });
+        f.statements = int(f.replay.size());
+        sales::purchase::cancel(conn, purchaseCancel(r.number()));
+    }
+    // Each run a new invoice of its own number, as the clerk types them; all go afterwards.
+    QStringList saved;
+    for (auto _ : state) {
+        sales::purchase::Request next = r;
+        next.typedNumber = QStringLiteral("BENCH-A%1").arg(saved.size() + 2);
+        sales::setRowValue(next.header, QStringLiteral("FATURANO"), next.typedNumber);
+        saved << sales::purchase::save(conn, next);
+    }
+    for (const QString &n : saved) sales::purchase::cancel(conn, purchaseCancel(n));
+    bareRuns(state, f);
+}
+
+void cancelPurchase50(benchmark::State &state)
+{
+    kit::Connection &conn = DataModule1->baglanti1;
+    const sales::purchase::Request r = purchaseOf50(conn);
+    benchsupport::Figures &f = benchsupport::figures()["purchase/cancel_50_lines"];
+    if (f.replay.isEmpty()) {
+        // The statements of one cancel.
+        sales::purchase::save(conn, r);
+        f.replay = g_bare->capture([&] { sales::purchase::cancel(conn, purchaseCancel(r.number())); });
+        f.statements = int(f.replay.size());
+    }
+    // The invoice is stored when each run begins, and for the replays after them.
+    sales::purchase::save(conn, r);
+    for (auto _ : state) {
+        sales::purchase::cancel(conn, purchaseCancel(r.number()));
+        state.PauseTiming();
+        sales::purchase::save(conn, r);
+        state.ResumeTiming();
+    }
+    bareRuns(state, f);   // on the stored invoice, as the program's cancel met it
+    sales::purchase::cancel(conn, purchaseCancel(r.number()));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -329,6 +489,7 @@ int main(int argc, char **argv)
 
     if (printSql) {
         benchsupport::printClientScript("invoice/typed_code", Lookup, {sampleCodes(conn).first()});
+        benchsupport::printClientScript("purchase/typed_code", Lookup, {sampleCodes(conn).first()});
         return 0;
     }
     try {
@@ -339,12 +500,15 @@ int main(int argc, char **argv)
         ms(benchmark::RegisterBenchmark("invoice/typed_code_bare", typedCodeBare));
         ms(benchmark::RegisterBenchmark("invoice/cell_edit_500_lines", cellEdit500));
         ms(benchmark::RegisterBenchmark("invoice/rate_update_500_lines", rateUpdate500));
+        ms(benchmark::RegisterBenchmark("purchase/typed_code", purchaseTypedCode));
         editor();
         ensureSaveData(DataModule1->baglanti1);
         session().userName = QStringLiteral("bench");
         g_bare = std::make_unique<benchsupport::BareSession>(benchsupport::serverParams(), DataModule1->baglanti1);
         ms(benchmark::RegisterBenchmark("invoice/save_50_lines", saveInvoice50));
         ms(benchmark::RegisterBenchmark("invoice/cancel_50_lines", cancelInvoice50));
+        ms(benchmark::RegisterBenchmark("purchase/save_50_lines", savePurchase50));
+        ms(benchmark::RegisterBenchmark("purchase/cancel_50_lines", cancelPurchase50));
         benchsupport::TableReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         g_bare.reset();
@@ -353,7 +517,9 @@ int main(int argc, char **argv)
             f.sessionMs = benchsupport::median(f.sessionRuns);
         }
         std::vector<benchsupport::Case> shown;
-        for (const char *name : {"invoice/save_50_lines", "invoice/cancel_50_lines"}) shown.push_back({name, {}});
+        for (const char *name : {"invoice/save_50_lines", "invoice/cancel_50_lines", "purchase/save_50_lines",
+                                 "purchase/cancel_50_lines"})
+            shown.push_back({name, {}});
         benchsupport::printTable(shown);
     } catch (const kit::DbError &e) {
         std::fprintf(stderr, "bench_sales: %s\n%s\n", qPrintable(e.message()), qPrintable(e.statement().left(300)));

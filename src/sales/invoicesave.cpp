@@ -20,73 +20,8 @@ using Shown = SaveRefused::Shown;
 namespace {
 
 QString l1(const char *s) { return QString::fromLatin1(s); }
-QString text(const Row &row, const char *column) { return rowValue(row, l1(column)).toString(); }
-Money money(const Row &row, const char *column) { return kit::moneyFromVariant(rowValue(row, l1(column))); }
-QDate date(const Row &row, const char *column) { return kit::dateFromVariant(rowValue(row, l1(column))); }
-
-void put(Row &row, const QString &column, const QVariant &value)
-{
-    for (auto &[c, v] : row)
-        if (c == column) {
-            v = value;
-            return;
-        }
-    row.emplace_back(column, value);
-}
-
-// Rows of one table with the same columns, in as few statements as they
-// allow. A column without a value keeps its default (an empty text, 0), never NULL.
-void insertRows(kit::Connection &conn, const char *table, const std::vector<Row> &rows)
-{
-    constexpr size_t RowsPerStatement = 100;
-    if (rows.empty()) return;
-    QStringList columns;
-    for (const auto &[c, v] : rows.front()) columns << c;
-    for (size_t i = 0; i < rows.size(); i += RowsPerStatement) {
-        QStringList tuples;
-        QVariantList values;
-        for (size_t k = i; k < std::min(rows.size(), i + RowsPerStatement); ++k) {
-            QStringList marks;
-            for (const auto &[c, v] : rows[k]) {
-                if (v.isNull()) {
-                    marks << QStringLiteral("DEFAULT");
-                    continue;
-                }
-                marks << QStringLiteral(":V%1_%2").arg(k - i).arg(marks.size());
-                // The driver binds a null text as NULL.
-                const bool nullText = v.typeId() == QMetaType::QString && v.toString().isNull();
-                values << (nullText ? QVariant(QStringLiteral("")) : v);
-            }
-            tuples << u'(' + marks.join(u',') + u')';
-        }
-        conn.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(l1(table), columns.join(u','), tuples.join(u',')),
-                  values);
-    }
-}
-
-void insertRow(kit::Connection &conn, const char *table, const Row &row) { insertRows(conn, table, {row}); }
-
-bool invoiceExists(kit::Connection &conn, const QString &number)
-{
-    return conn.exec(QStringLiteral("SELECT 1 FROM fatura_ust WHERE FATURANO = :FATURANO LIMIT 1"), {number}).next();
-}
-
-QString alreadySavedText(const QString &number) { return number + QStringLiteral(" Nolu Fatura Daha Önceden Kaydedilmiştir."); }
-
-SaveRefused alreadySaved(const QString &number)
-{
-    return SaveRefused(alreadySavedText(number), Shown::Plain, Focus::Number);
-}
-
-SaveRefused changedToTaken(const QString &number)
-{
-    return SaveRefused(alreadySavedText(number) + QStringLiteral("\rLütfen Fatura Numarasını Kontrol Ediniz"),
-                       Shown::Plain, Focus::Number);
-}
 
 QString note(const QString &number) { return number + QStringLiteral(" Nolu Satış Faturası"); }
-
-constexpr int DuplicateKey = 1062;
 
 // What an earlier save of the invoice left, read with its header locked.
 struct Stored {
@@ -161,60 +96,10 @@ void removeStored(cashbank::Postings &post, const QString &ref, const Stored &st
     collections::removeInvoicePayment(post, collections::InvoiceSide::Sale, ref);
 }
 
-// The cards the editor shows besides every card the operation touched.
-void recomputeCards(cashbank::Postings &post, const QString &account, const QString &box, const QString &bank)
-{
-    post.recomputeAccounts({account});
-    post.recomputeCashBoxes({box});
-    post.recomputeBanks({bank});
-    post.recomputeTouched();
-}
-
-stock::StockMovement outgoing(const Row &header, const Row &line, const QString &number)
-{
-    stock::StockMovement m;
-    m.date = date(header, "FATURATARIH");
-    m.refNo = number;
-    m.kind = stock::kind::Out;
-    m.operation = stock::operation::SalesInvoice;
-    m.accountCode = text(header, "HESAP_KODU");
-    m.accountName = text(header, "HESAP_ADI");
-    m.cardRef = text(line, "STOKKODU");
-    m.operationCode = text(line, "ISLEM_KODU");
-    m.code = text(line, "STOKKODU");
-    m.name = text(line, "STOKCINSI");
-    m.serialNo = text(line, "SERINO");
-    m.unit = text(line, "BIRIMI");
-    m.make = text(line, "MARKA");
-    m.model = text(line, "MODEL");
-    m.quantity = money(line, "MIKTAR");
-    m.currency = text(line, "PARA_BIRIMI");
-    m.barcode = text(line, "BARKOD");
-    m.vatRate = money(line, "KDV");
-    m.specialCode1 = text(line, "OZELKOD1");
-    m.specialCode2 = text(line, "OZELKOD2");
-    m.unitPrice = money(line, "BIRIMFIYATI");
-    m.amount = money(line, "SATIRTOPLAMIYTL");
-    m.discount = money(line, "ISKONTOYTL");
-    m.vatAmount = money(line, "KDVTUTARIYTL");
-    m.total = money(line, "TOPLAMTUTARYTL");
-    m.note = note(number);
-    m.cost = money(line, "MALIYET") * money(line, "MIKTAR");
-    return m;
-}
-
 // The number the invoice is stored under, taken inside the transaction.
 QString takeNumber(kit::Connection &conn, const SaveRequest &r)
 {
-    if (!r.isNew) {
-        const QString number = r.typedNumber.isEmpty() ? r.loadedNumber : r.typedNumber;
-        if (number != r.loadedNumber && invoiceExists(conn, number)) throw changedToTaken(number);
-        return number;
-    }
-    if (!r.typedNumber.isEmpty()) {
-        if (invoiceExists(conn, r.typedNumber)) throw alreadySaved(r.typedNumber);
-        return r.typedNumber;
-    }
+    if (!r.isNew || !r.typedNumber.isEmpty()) return claimTypedNumber(conn, r.isNew, r.typedNumber, r.loadedNumber);
     // The series may reach a number typed by hand earlier: it is passed over.
     for (;;) {
         const QString drawn = data::nextNumber(conn, data::Series::SatisFatura);
@@ -231,13 +116,13 @@ Saved saveOnce(kit::Connection &conn, const SaveRequest &r)
     const QString eId = r.eId.isEmpty() ? newEInvoiceId() : r.eId;
     const bool plain = r.links.kind() == billing::InvoiceKind::Plain;
     const bool closed = r.closed();
-    const QString account = text(r.header, "HESAP_KODU");
+    const QString account = rowText(r.header, "HESAP_KODU");
     const std::optional<collections::InvoicePayment> payment = closed ? r.payment : std::nullopt;
 
     // Every card the save will recompute, locked first in one order.
     QStringList codes = stored.found ? movementCodes(conn, r.storedRef) : QStringList();
     if (plain)
-        for (const Row &l : r.lines) codes << text(l, "STOKKODU");
+        for (const Row &l : r.lines) codes << rowText(l, "STOKKODU");
     ledger.lockCards(codes);
     post.lock({{stored.account, account, r.shownAccount},
                {stored.box, payment ? payment->box : QString(), r.shownBox},
@@ -252,37 +137,29 @@ Saved saveOnce(kit::Connection &conn, const SaveRequest &r)
     removeDraft(conn, eId);
 
     Row header = r.header;
-    put(header, l1("FATURANO"), number);
-    put(header, l1("REFNO"), number);
-    put(header, l1("E_ID"), eId);
-    if (!closed || payment) {   // an open invoice keeps no payment; a paid one the payment it took
-        put(header, l1("KASA_NO"), payment ? payment->box : QString());
-        put(header, l1("BANKA_NO"), payment ? payment->bank : QString());
-        put(header, l1("NAKIT"), QVariant::fromValue(payment ? payment->cash : Money()));
-        put(header, l1("BANKA"), QVariant::fromValue(payment ? payment->bankAmount : Money()));
-    }
-    try {
-        insertRow(conn, "fatura_ust", header);
-    } catch (const kit::DbError &e) {
-        // Another workstation stored the same number meanwhile.
-        if (e.code() == DuplicateKey) throw r.isNew ? alreadySaved(number) : changedToTaken(number);
-        throw;
-    }
+    settleHeader(header, number, closed, payment);
+    setRowValue(header, l1("E_ID"), eId);
+    insertHeader(conn, header, r.isNew);
     Row draft = r.draft;
-    put(draft, l1("BELGENO"), number);
-    put(draft, l1("E_ID"), eId);
+    setRowValue(draft, l1("BELGENO"), number);
+    setRowValue(draft, l1("E_ID"), eId);
     insertRow(conn, "e_fatura", draft);
 
     std::vector<Row> lines = r.lines;
     std::vector<stock::StockMovement> movements;
     for (Row &line : lines) {
-        put(line, l1("FATURANO"), number);
-        put(line, l1("REFNO"), number);
+        setRowValue(line, l1("FATURANO"), number);
+        setRowValue(line, l1("REFNO"), number);
         if (!plain) continue;
-        movements.push_back(outgoing(header, line, number));
-        if (const QString serial = text(line, "SERINO"); !serial.isEmpty())
+        stock::StockMovement m = invoiceMovement(header, line, number);
+        m.kind = stock::kind::Out;
+        m.operation = stock::operation::SalesInvoice;
+        m.note = note(number);
+        m.cost = rowMoney(line, "MALIYET") * rowMoney(line, "MIKTAR");
+        movements.push_back(m);
+        if (const QString serial = rowText(line, "SERINO"); !serial.isEmpty())
             conn.exec(QStringLiteral("UPDATE serinotablo SET DURUM = 'Stokda Yok' WHERE STOK_KODU = :K AND SERINO = :S"),
-                      {text(line, "STOKKODU"), serial});
+                      {rowText(line, "STOKKODU"), serial});
     }
     insertRows(conn, "fatura_alt", lines);
     ledger.post(movements);
@@ -293,28 +170,28 @@ Saved saveOnce(kit::Connection &conn, const SaveRequest &r)
     billing::bill(conn, links, lines);
 
     // The account: the debit, and the collection of a closed invoice.
-    const collections::InvoiceRef ref{collections::InvoiceSide::Sale, number, account, text(header, "HESAP_ADI"),
+    const collections::InvoiceRef ref{collections::InvoiceSide::Sale, number, account, rowText(header, "HESAP_ADI"),
                                       r.host, r.ip};
     if (payment) collections::writeInvoicePayment(post, ref, *payment);
-    const Money debit = billing::accountDebit(conn, money(header, "GENELTOPLAM"), links.sales);
-    const QDate due = date(header, "VADETAR");
+    const Money debit = billing::accountDebit(conn, rowMoney(header, "GENELTOPLAM"), links.sales);
+    const QDate due = rowDate(header, "VADETAR");
     cashbank::AccountRow row;
     row.accountCode = account;
     row.side = cashbank::Side::Debit;
     row.amount = debit;
     row.runningBalance = r.balanceShown + debit;
-    row.date = date(header, "FATURATARIH");
+    row.date = rowDate(header, "FATURATARIH");
     row.time = QTime::currentTime();
     row.family = SalesInvoiceKind;
-    row.payment = text(header, "ODEME");
+    row.payment = rowText(header, "ODEME");
     row.place = cashbank::ledger::place::SalesInvoice;
     row.number = number;
     row.dueDate = due;
-    row.box = text(header, "KASA_NO");
-    row.bank = text(header, "BANKA_NO");
-    row.cashPart = money(header, "NAKIT");
-    row.bankPart = money(header, "BANKA");
-    row.plate = text(header, "PLAKA_NO");
+    row.box = rowText(header, "KASA_NO");
+    row.bank = rowText(header, "BANKA_NO");
+    row.cashPart = rowMoney(header, "NAKIT");
+    row.bankPart = rowMoney(header, "BANKA");
+    row.plate = rowText(header, "PLAKA_NO");
     row.note = note(number);
     row.host = r.host;
     row.ip = r.ip;
@@ -385,10 +262,150 @@ void cancelOnce(kit::Connection &conn, const CancelRequest &r)
 
 } // namespace
 
+// ---------------------------------------------------------------- shared by the invoice saves
+
+void setRowValue(Row &row, const QString &column, const QVariant &value)
+{
+    for (auto &[c, v] : row)
+        if (c == column) {
+            v = value;
+            return;
+        }
+    row.emplace_back(column, value);
+}
+
+// Rows of one table with the same columns, in as few statements as they
+// allow. A column without a value keeps its default (an empty text, 0), never NULL.
+void insertRows(kit::Connection &conn, const char *table, const std::vector<Row> &rows)
+{
+    constexpr size_t RowsPerStatement = 100;
+    if (rows.empty()) return;
+    QStringList columns;
+    for (const auto &[c, v] : rows.front()) columns << c;
+    for (size_t i = 0; i < rows.size(); i += RowsPerStatement) {
+        QStringList tuples;
+        QVariantList values;
+        for (size_t k = i; k < std::min(rows.size(), i + RowsPerStatement); ++k) {
+            QStringList marks;
+            for (const auto &[c, v] : rows[k]) {
+                if (v.isNull()) {
+                    marks << QStringLiteral("DEFAULT");
+                    continue;
+                }
+                marks << QStringLiteral(":V%1_%2").arg(k - i).arg(marks.size());
+                // The driver binds a null text as NULL.
+                const bool nullText = v.typeId() == QMetaType::QString && v.toString().isNull();
+                values << (nullText ? QVariant(QStringLiteral("")) : v);
+            }
+            tuples << u'(' + marks.join(u',') + u')';
+        }
+        conn.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(l1(table), columns.join(u','), tuples.join(u',')),
+                  values);
+    }
+}
+
+void insertRow(kit::Connection &conn, const char *table, const Row &row) { insertRows(conn, table, {row}); }
+
+bool invoiceExists(kit::Connection &conn, const QString &number)
+{
+    return conn.exec(QStringLiteral("SELECT 1 FROM fatura_ust WHERE FATURANO = :FATURANO LIMIT 1"), {number}).next();
+}
+
+static QString alreadySavedText(const QString &number) { return number + QStringLiteral(" Nolu Fatura Daha Önceden Kaydedilmiştir."); }
+
+SaveRefused alreadySaved(const QString &number)
+{
+    return SaveRefused(alreadySavedText(number), Shown::Plain, Focus::Number);
+}
+
+SaveRefused changedToTaken(const QString &number)
+{
+    return SaveRefused(alreadySavedText(number) + QStringLiteral("\rLütfen Fatura Numarasını Kontrol Ediniz"),
+                       Shown::Plain, Focus::Number);
+}
+
+QString claimTypedNumber(kit::Connection &conn, bool isNew, const QString &typed, const QString &loaded)
+{
+    if (isNew) {
+        if (invoiceExists(conn, typed)) throw alreadySaved(typed);
+        return typed;
+    }
+    const QString number = typed.isEmpty() ? loaded : typed;
+    if (number != loaded && invoiceExists(conn, number)) throw changedToTaken(number);
+    return number;
+}
+
+void settleHeader(Row &header, const QString &number, bool closed,
+                  const std::optional<collections::InvoicePayment> &payment)
+{
+    setRowValue(header, l1("FATURANO"), number);
+    setRowValue(header, l1("REFNO"), number);
+    if (closed && !payment) return;
+    setRowValue(header, l1("KASA_NO"), payment ? payment->box : QString());
+    setRowValue(header, l1("BANKA_NO"), payment ? payment->bank : QString());
+    setRowValue(header, l1("NAKIT"), QVariant::fromValue(payment ? payment->cash : Money()));
+    setRowValue(header, l1("BANKA"), QVariant::fromValue(payment ? payment->bankAmount : Money()));
+}
+
+void insertHeader(kit::Connection &conn, const Row &header, bool isNew)
+{
+    constexpr int DuplicateKey = 1062;
+    try {
+        insertRow(conn, "fatura_ust", header);
+    } catch (const kit::DbError &e) {
+        // Another workstation stored the same number meanwhile.
+        const QString number = rowValue(header, l1("FATURANO")).toString();
+        if (e.code() == DuplicateKey) throw isNew ? alreadySaved(number) : changedToTaken(number);
+        throw;
+    }
+}
+
+void recomputeCards(cashbank::Postings &post, const QString &account, const QString &box, const QString &bank)
+{
+    // One pass over each journal: a card both shown and touched is summed once.
+    cashbank::Cards cards = post.touched();
+    cards.accounts << account;
+    cards.boxes << box;
+    cards.banks << bank;
+    post.recomputeAccounts(cards.accounts);
+    post.recomputeCashBoxes(cards.boxes);
+    post.recomputeBanks(cards.banks);
+    post.stock().recomputeTouched();
+}
+
+stock::StockMovement invoiceMovement(const Row &header, const Row &line, const QString &number)
+{
+    stock::StockMovement m;
+    m.date = rowDate(header, "FATURATARIH");
+    m.refNo = number;
+    m.accountCode = rowText(header, "HESAP_KODU");
+    m.accountName = rowText(header, "HESAP_ADI");
+    m.cardRef = rowText(line, "STOKKODU");
+    m.operationCode = rowText(line, "ISLEM_KODU");
+    m.code = rowText(line, "STOKKODU");
+    m.name = rowText(line, "STOKCINSI");
+    m.serialNo = rowText(line, "SERINO");
+    m.unit = rowText(line, "BIRIMI");
+    m.make = rowText(line, "MARKA");
+    m.model = rowText(line, "MODEL");
+    m.quantity = rowMoney(line, "MIKTAR");
+    m.currency = rowText(line, "PARA_BIRIMI");
+    m.barcode = rowText(line, "BARKOD");
+    m.vatRate = rowMoney(line, "KDV");
+    m.specialCode1 = rowText(line, "OZELKOD1");
+    m.specialCode2 = rowText(line, "OZELKOD2");
+    m.unitPrice = rowMoney(line, "BIRIMFIYATI");
+    m.amount = rowMoney(line, "SATIRTOPLAMIYTL");
+    m.discount = rowMoney(line, "ISKONTOYTL");
+    m.vatAmount = rowMoney(line, "KDVTUTARIYTL");
+    m.total = rowMoney(line, "TOPLAMTUTARYTL");
+    return m;
+}
+
 // ---------------------------------------------------------------- the request
 
-QString SaveRequest::number() const { return text(header, "FATURANO"); }
-bool SaveRequest::closed() const { return text(header, "ODEME") == ClosedInvoice; }
+QString SaveRequest::number() const { return rowText(header, "FATURANO"); }
+bool SaveRequest::closed() const { return rowText(header, "ODEME") == ClosedInvoice; }
 
 SaveRequest gatherRequest(kit::Dataset &ust, kit::Dataset &hafiza, kit::Dataset &servis, kit::Dataset &arsiv,
                           const HeaderExtras &extras, const EInvoiceParams &einvoice)
@@ -415,31 +432,31 @@ SaveRequest gatherRequest(kit::Dataset &ust, kit::Dataset &hafiza, kit::Dataset 
 
 void checkBeforeQuestion(const SaveRequest &r)
 {
-    if (text(r.header, "ODEME").isEmpty())
+    if (rowText(r.header, "ODEME").isEmpty())
         throw SaveRefused(QStringLiteral("Lütfen Fatura Türünü Seçiniz."), Shown::Box, Focus::PaymentKind);
-    if (!date(r.header, "FATURATARIH").isValid())
+    if (!rowDate(r.header, "FATURATARIH").isValid())
         throw SaveRefused(QStringLiteral("Lütfen Fatura Tarihini Yazınız"), Shown::Box);
     if (r.lines.empty())
         throw SaveRefused(QStringLiteral("Malzeme Listesi Boş Lütfen Malzeme Ekleyiniz."), Shown::Box);
-    if (text(r.header, "HESAP_KODU").trimmed().isEmpty())
+    if (rowText(r.header, "HESAP_KODU").trimmed().isEmpty())
         throw SaveRefused(QStringLiteral("Lütfen Müşteri Seçimi Yapınız."), Shown::Box, Focus::Account);
 }
 
 void checkAfterQuestion(kit::Connection &conn, const SaveRequest &r, const std::vector<billing::TakenLine> &taken)
 {
-    if (r.taxEditorShown && text(r.header, "VNO").size() != 10)
+    if (r.taxEditorShown && rowText(r.header, "VNO").size() != 10)
         throw SaveRefused(QStringLiteral("Vergi Kimlik Numarası 10 Karakter Olmalıdır"), Shown::Plain);
-    if (!r.taxEditorShown && text(r.header, "F_KIMLIKNO").size() != 11)
+    if (!r.taxEditorShown && rowText(r.header, "F_KIMLIKNO").size() != 11)
         throw SaveRefused(QStringLiteral("Kimlik Numarası 11 Karakter Olmalıdır"), Shown::Plain);
-    if (text(r.header, "IL").isEmpty())
+    if (rowText(r.header, "IL").isEmpty())
         throw SaveRefused(QStringLiteral("Lütfen İl Tanımı Yapınız"), Shown::Plain, Focus::Province);
-    if (text(r.header, "ILCE").isEmpty())
+    if (rowText(r.header, "ILCE").isEmpty())
         throw SaveRefused(QStringLiteral("Lütfen İlçe Tanımı Yapınız"), Shown::Plain, Focus::District);
     if (r.links.kind() == billing::InvoiceKind::JobBill) billing::refuseChangedJobLines(taken, r.lines);
     billing::refuseMixedLinks(r.links);
     // The stock ledger takes no negative quantity; neither does an invoice line.
     for (const Row &l : r.lines)
-        if (money(l, "MIKTAR") < Money())
+        if (rowMoney(l, "MIKTAR") < Money())
             throw SaveRefused(QStringLiteral("Lütfen Miktarı Sıfırdan Büyük Giriniz."), Shown::Box);
     if (r.isNew && !r.typedNumber.isEmpty() && invoiceExists(conn, r.typedNumber)) throw alreadySaved(r.typedNumber);
 }

@@ -24,6 +24,12 @@ namespace kit {
 class Connection;
 class Dataset;
 }
+namespace cashbank {
+class Postings;
+}
+namespace stock {
+struct StockMovement;
+}
 
 namespace sales {
 
@@ -142,5 +148,40 @@ void refreshTotals(kit::Connection &conn, const QString &account, const QString 
 // The credit of a collection: what was paid (cash + bank), or `owed` itself
 // when that is what was paid to the kuruş.
 kit::Money collectedAmount(const collections::InvoicePayment &p, kit::Money owed);
+
+// ---------------------------------------------------------------- shared by the invoice saves
+
+// Sets a column of a row, adding it when the row has none.
+void setRowValue(Row &row, const QString &column, const QVariant &value);
+// Rows of one table with the same columns, in as few statements as they
+// allow. A column without a value keeps its default (an empty text, 0), never NULL.
+void insertRows(kit::Connection &conn, const char *table, const std::vector<Row> &rows);
+void insertRow(kit::Connection &conn, const char *table, const Row &row);
+
+// Whether any stored invoice, of any kind, has this number.
+bool invoiceExists(kit::Connection &conn, const QString &number);
+// No + " Nolu Fatura Daha Önceden Kaydedilmiştir." (a new invoice), and the
+// same with "Lütfen Fatura Numarasını Kontrol Ediniz" (a saved one renumbered).
+SaveRefused alreadySaved(const QString &number);
+SaveRefused changedToTaken(const QString &number);
+// The number a typed invoice is stored under: a new one's typed number, free
+// among stored invoices of every kind; a saved one's typed number (its loaded
+// one when emptied), free unless it is the loaded one. Throws SaveRefused.
+QString claimTypedNumber(kit::Connection &conn, bool isNew, const QString &typed, const QString &loaded);
+// The header as stored under `number`: an open invoice keeps no payment, a
+// paid one the payment it took (a closed one without it keeps what it had).
+void settleHeader(Row &header, const QString &number, bool closed,
+                  const std::optional<collections::InvoicePayment> &payment);
+// Inserts the header row into fatura_ust; the unique number taken meanwhile
+// by another workstation ends in the refusal of claimTypedNumber.
+void insertHeader(kit::Connection &conn, const Row &header, bool isNew);
+
+// The totals of the cards an editor shows, and of every card the operation touched.
+void recomputeCards(cashbank::Postings &post, const QString &account, const QString &box, const QString &bank);
+
+// The stock movement of an invoice line as both directions fill it: date,
+// number, account, the item, its quantity and amounts. The caller sets the
+// kind, operation, note and cost.
+stock::StockMovement invoiceMovement(const Row &header, const Row &line, const QString &number);
 
 } // namespace sales

@@ -1,6 +1,7 @@
 #pragma once
 #include "kit/text/money.h"
 #include "kit/ui/form.h"
+#include "sales/invoiceformparts.h"
 
 #include <QDate>
 #include <QString>
@@ -48,8 +49,9 @@ struct InvoicePayment;
 // can alter an amount recomputes the line and the totals through
 // DataModule2's line arithmetic (hesapla). Made anew for each invoice, shown
 // modally and freed when closed. Other forms reach it only through its
-// methods and public fields.
-class Tmavusatisfaturafrm : public kit::Form {
+// methods and public fields. The payment it holds (kasakodu, bankakodu,
+// kontrol, the t_ fields) is HeldPayment's.
+class Tmavusatisfaturafrm : public kit::Form, public sales::HeldPayment {
     Q_OBJECT
 public:
     explicit Tmavusatisfaturafrm(QWidget *parent = nullptr);
@@ -72,7 +74,6 @@ public:
     QString kayitdurum;        // "Yeni" a new invoice, "Eski" a saved one
     QString faturanokontrol;   // the number as loaded or last saved; empty for a new invoice
     QString SFATURAREFNO;      // REFNO the invoice's rows are stored under
-    QString kasakodu, bankakodu;   // cash box and bank account of its payment
     QString servis;            // "1" when it bills service jobs, else "0"
     QString SERVISNO, PLAKANO, TEKNISYEN, PERAKENDE_REFNO;   // last job and retail sale taken
     QString HESAP_KODU;        // the header's account, key of the account summary
@@ -80,11 +81,6 @@ public:
     // E-invoice values: the identifier and what the sending dialog handed back.
     QString E_ID, E_SENARYO, E_ODEME_KODU, E_BELGEDUZEN, E_FATURA_TIPI, E_ODEMEACIKLAMA, E_Baslik_Tipi;
     int E_Devam = 0;           // 1 when the sending dialog was confirmed
-    int kontrol = 0;           // 1 when the collection dialog recorded a payment
-    // The payment the collection dialog hands back.
-    QDate t_tarih;
-    QString t_odeme, t_personel, t_kasakodu, t_bankakodu, t_kasaonay, t_bankaonay, t_aciklama;
-    kit::Money t_kasatutar, t_bankatutar, TOPLAMNAKIT, TOPLAMBANKA;
     int fiyatdurdevam = 0;     // 1 when the price picker put a price on the line
     int kayitno = -1;          // the line hesapla started on
     QString sfno;              // the number otosfno built
@@ -243,9 +239,6 @@ private:
     // The payment of a closed invoice: asks, opens the collection dialog on
     // Yes. False when the dialog was left without a payment (the save stops).
     bool odemeAl();
-    // The payment the editor holds (taken now, earlier, or loaded), if any.
-    std::optional<collections::InvoicePayment> tutulanOdeme() const;
-    void odemeYaz(const collections::InvoicePayment &p);
     // The sending parameters; false when the dialog was left with "Çıkış".
     bool efaturaParametreleri();
     // A back-dated new invoice: asked, refused or let through by the settings.

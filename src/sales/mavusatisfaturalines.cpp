@@ -12,14 +12,12 @@
 #include "kit/text/switches.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "accounts/hesapsecfrm.h"
 #include "sales/amountdiscount.h"
 #include "accounts/accountpicker.h"
 #include "sales/invoicerows.h"
 #include "sales/stokfiyatform.h"
 #include "sales/tutariskform.h"
 #include "sales/withholding.h"
-#include "shell/kayitform.h"
 #include "stock/parcasecform.h"
 
 #include <QLabel>
@@ -43,8 +41,8 @@ void setMoney(kit::Dataset &d, const char *field, Money v)
 }
 
 const QString SalesMode = QStringLiteral("SFATURA");
-constexpr int AccountPage = 0;
-constexpr int StockPage = 1;
+constexpr int AccountPage = sales::AccountInfoPage;
+constexpr int StockPage = sales::StockInfoPage;
 
 } // namespace
 
@@ -57,13 +55,10 @@ void Tmavusatisfaturafrm::yeniFatura()
     // The opener's header, rates included: a line in Dolar or Euro is priced at once.
     DataModule2->startInvoice(TDataModule2::InvoiceKind::Sales);
 
-    for (QString *s : {&faturanokontrol, &SFATURAREFNO, &bankakodu, &kasakodu, &HESAP_KODU, &SERVISNO, &PLAKANO,
-                       &TEKNISYEN, &PERAKENDE_REFNO, &E_ID, &t_odeme, &t_personel, &t_kasakodu, &t_bankakodu,
-                       &t_kasaonay, &t_bankaonay, &t_aciklama})
+    for (QString *s : {&faturanokontrol, &SFATURAREFNO, &HESAP_KODU, &SERVISNO, &PLAKANO, &TEKNISYEN, &PERAKENDE_REFNO,
+                       &E_ID})
         s->clear();
-    t_tarih = QDate();
-    t_kasatutar = t_bankatutar = TOPLAMNAKIT = TOPLAMBANKA = Money();
-    kontrol = 0;
+    forgetPayment();
     kayitdurum = QStringLiteral("Yeni");
     servis = QStringLiteral("0");
     Label2->hide();
@@ -89,16 +84,7 @@ void Tmavusatisfaturafrm::cxButton3Click()
     }
 }
 
-void Tmavusatisfaturafrm::hesapBilgisiOku()
-{
-    try {
-        sqlhesapbilgi->close();
-        sqlhesapbilgi->setParam(QStringLiteral("OLD_HESAP_KODU"), HESAP_KODU);
-        sqlhesapbilgi->open();
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
-}
+void Tmavusatisfaturafrm::hesapBilgisiOku() { sales::reopenWith(sqlhesapbilgi, QStringLiteral("OLD_HESAP_KODU"), HESAP_KODU); }
 
 // ---------------------------------------------------------------- computation
 
@@ -122,17 +108,6 @@ void Tmavusatisfaturafrm::afterCompute(bool ok)
     RzToolbarButton4->setEnabled(hasLines());
 }
 
-// A computation cut short keeps what it had set; the line is stored as it stands.
-static bool computeFailed()
-{
-    try {
-        if (lines().isEditing()) lines().post();
-    } catch (const std::exception &) {
-        lines().cancel();
-    }
-    return false;
-}
-
 void Tmavusatisfaturafrm::hesapla()
 {
     kayitno = lines().isActive() ? lines().row() : -1;
@@ -141,7 +116,7 @@ void Tmavusatisfaturafrm::hesapla()
         ok = hesaplaSatir();
         if (ok) toplamlar();
     } catch (const kit::NumberError &) {
-        ok = computeFailed();
+        ok = sales::storeLineAsItStands(lines());
     } catch (const std::exception &e) {
         Msg::dbError(e);
     }
@@ -164,7 +139,7 @@ void Tmavusatisfaturafrm::hepsiniHesapla(SetLine setLine)
         l.last();
         toplamlar();
     } catch (const kit::NumberError &) {
-        ok = computeFailed();
+        ok = sales::storeLineAsItStands(lines());
     } catch (const std::exception &e) {
         Msg::dbError(e);
     }
@@ -224,17 +199,7 @@ void Tmavusatisfaturafrm::lineEdited(const QString &field)
 
 void Tmavusatisfaturafrm::newLine()
 {
-    kit::Dataset &l = lines();
-    try {
-        if (l.isEditing()) l.post();
-        l.last();
-        if (l.recordCount() == 0 || !sales::isBlankLine(l)) {
-            l.append();
-            l.post();
-        }
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
+    sales::appendBlankLine(lines());
     kalemsayisi();
     RzToolbarButton4->setEnabled(hasLines());
 }
@@ -290,10 +255,7 @@ void Tmavusatisfaturafrm::RzToolbarButton4Click()
     }
     RzToolbarButton4->setEnabled(hasLines());
     kalemsayisi();
-    Tkayitfrm *notice = Tkayitfrm::instance();
-    notice->textLabel->setText(QStringLiteral("KAYIT SİLİNDİ"));
-    Tkayitfrm::showNotice();
-    notice->textLabel->setText(QStringLiteral("KAYIT TAMAMLANDI"));
+    sales::showRemovedNotice();
 }
 
 void Tmavusatisfaturafrm::openPartPicker()
@@ -351,11 +313,7 @@ void Tmavusatisfaturafrm::sfaturagridayarBIRIMFIYATIPropertiesButtonClick()
 
 void Tmavusatisfaturafrm::fiyatSecildi(Money price)
 {
-    kit::Dataset &l = lines();
-    if (!hasLines()) return;
-    l.edit();
-    setMoney(l, "BIRIMFIYATI", price);
-    fiyatdurdevam = 1;
+    if (sales::takeLinePrice(lines(), price)) fiyatdurdevam = 1;
 }
 
 // ---------------------------------------------------------------- account
@@ -364,10 +322,7 @@ void Tmavusatisfaturafrm::cxDBButtonEdit1PropertiesButtonClick()
 {
     cxPageControl1->setCurrentIndex(0);
     cxPageControl2->setCurrentIndex(AccountPage);
-    auto *picker = new Thesapsecfrm(this);
-    picker->islemdurum = SalesMode;
-    picker->listAll();
-    picker->showModal();
+    sales::openAccountPicker(this, SalesMode);
     hesapBilgisiOku();
 }
 

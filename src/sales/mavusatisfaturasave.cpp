@@ -67,56 +67,13 @@ sales::SaveRequest Tmavusatisfaturafrm::kayitIstegi()
     r.loadedNumber = faturanokontrol;
     r.links.servis = servis;
     r.taxEditorShown = !cxDBTextEdit6->isHidden();
-    r.payment = tutulanOdeme();
+    r.payment = heldPayment();
     r.shownAccount = HESAP_KODU;
     r.shownBox = kasakodu;
     r.shownBank = bankakodu;
     r.host = HOST;
     r.ip = IP;
     return r;
-}
-
-std::optional<collections::InvoicePayment> Tmavusatisfaturafrm::tutulanOdeme() const
-{
-    if (t_odeme.isEmpty()) return std::nullopt;
-    collections::InvoicePayment p;
-    p.kind = t_odeme;
-    p.date = t_tarih;
-    p.staff = t_personel;
-    p.note = t_aciklama;
-    p.box = t_kasakodu;
-    p.bank = t_bankakodu;
-    p.cash = t_kasatutar;
-    p.bankAmount = t_bankatutar;
-    p.toBox = t_kasaonay == QLatin1String("X");
-    p.toBank = t_bankaonay == QLatin1String("X");
-    p.fresh = kontrol == 1;
-    return p;
-}
-
-void Tmavusatisfaturafrm::odemeYaz(const collections::InvoicePayment &p)
-{
-    kasakodu = p.box;
-    bankakodu = p.bank;
-    TOPLAMNAKIT = p.cash;
-    TOPLAMBANKA = p.bankAmount;
-    t_tarih = p.date;
-    t_personel = p.staff;
-    t_odeme = p.kind;
-    t_kasakodu = p.box;
-    t_bankakodu = p.bank;
-    // Only what this payment moved: a flag of an earlier one never stays.
-    t_kasaonay = p.toBox ? QStringLiteral("X") : QString();
-    t_bankaonay = p.toBank ? QStringLiteral("X") : QString();
-    t_kasatutar = p.cash;
-    t_bankatutar = p.bankAmount;
-    t_aciklama = p.note;
-    header().edit();
-    setText(header(), "KASA_NO", p.box);
-    header().fieldByName(QStringLiteral("NAKIT")).setValue(QVariant::fromValue(p.cash));
-    setText(header(), "BANKA_NO", p.bank);
-    header().fieldByName(QStringLiteral("BANKA")).setValue(QVariant::fromValue(p.bankAmount));
-    header().post();
 }
 
 // ---------------------------------------------------------------- the questions
@@ -163,23 +120,10 @@ bool Tmavusatisfaturafrm::odemeAl()
     if (!Msg::ask(QStringLiteral("Kasa veya Banka Bağlantısı Yapmak İstiyormusunuz.?"))) return true;
     Tmavufaturatahsilatfrm dialog(this);
     hesapBilgisiOku();   // the account's figures as they stand now
-    const auto shown = [this](const char *field) {
-        auto *e = findChild<QLineEdit *>(QStringLiteral("sqlhesapbilgi_") + QLatin1String(field));
-        return e ? e->text() : QString();
-    };
-    dialog.prepare({{collections::InvoiceSide::Sale, header().fieldByName(QStringLiteral("FATURANO")).asString(),
-                     header().fieldByName(QStringLiteral("HESAP_KODU")).asString(),
-                     header().fieldByName(QStringLiteral("HESAP_ADI")).asString(), HOST, IP},
-                    header().fieldByName(QStringLiteral("GENELTOPLAM")).asMoney(),
-                    geneltoplamedit->text(),
-                    shown("BORC_TOPLAM"),
-                    shown("ALACAK_TOPLAM"),
-                    shown("BAKIYE")});
-    dialog.showModal();
-    if (dialog.kontrol != 1) return false;
-    kontrol = 1;
-    odemeYaz(dialog.payment);
-    return true;
+    return sales::takePayment(dialog,
+                              sales::paymentOpening(collections::InvoiceSide::Sale, header(), HOST, IP,
+                                                    geneltoplamedit->text(), this, sqlhesapbilgi),
+                              *this, header());
 }
 
 // ---------------------------------------------------------------- "Kaydet"
@@ -187,11 +131,7 @@ bool Tmavusatisfaturafrm::odemeAl()
 void Tmavusatisfaturafrm::kayitReddi(const sales::SaveRefused &e)
 {
     using S = sales::SaveRefused;
-    switch (e.shown()) {
-    case S::Shown::Box: Msg::info(e.message()); break;
-    case S::Shown::Plain: Msg::notice(e.message()); break;
-    case S::Shown::Error: Msg::show(e.title(), e.message(), QMessageBox::Critical); break;
-    }
+    sales::showRefusal(e);
     QWidget *focus = nullptr;
     switch (e.focus()) {
     case S::Focus::PaymentKind: focus = cxDBComboBox1; break;

@@ -9,8 +9,11 @@
 #include "sales/amountdiscount.h"
 #include "sales/invoicereopen.h"
 #include "sales/mavufaturalisteform.h"
+#include "sales/mavualisfaturaform.h"
+#include "sales/mavuhizmetfaturaform.h"
 #include "sales/mavusatisfaturaform.h"
 #include "sales/stokfiyatform.h"
+#include "kit/db/memtable.h"
 #include "shell/menuregistry.h"
 #include "shell/uyariform.h"
 
@@ -52,4 +55,33 @@ void registerSalesOpeners()
         if (mavusatisfaturafrm) mavusatisfaturafrm->tutarIskontoUygula(percent);
     };
     sales::registerAmountDiscountTarget(sales::discountcaller::SalesInvoice, discount);
+
+    // A supplier's invoice, for goods or for services bought: the same
+    // editor, each kind with its own menu item and caller codes.
+    shell::registerOpener(QStringLiteral("Alış Faturası"), [] { Tmavualisfaturafrm::openNew(); });
+    shell::registerOpener(QStringLiteral("Hizmet Faturası"), [] { Tmavuhizmetfaturafrm::openNew(); });
+    using sales::purchase::Kind;
+    for (const Kind kind : {Kind::Goods, Kind::Services}) {
+        const sales::purchase::Profile &p = sales::purchase::profile(kind);
+        const auto editor = [kind]() -> sales::PurchaseEditor * {
+            if (kind == Kind::Goods) return mavualisfaturafrm;
+            return mavuhizmetfaturafrm;
+        };
+        Thesapsecfrm::registerHandOver(p.pickCode, [editor](Thesapsecfrm &, const accounts::PickedAccount &a) {
+            if (auto *f = editor()) f->hesapSecildi(a);
+            return true;
+        });
+        Tstokfiyatfrm::registerHandOver(p.pickCode, [editor](kit::Money price) {
+            if (auto *f = editor()) f->fiyatSecildi(price);
+        });
+        sales::AmountDiscountTarget target;
+        target.totalWithoutDiscount1 = [editor] { return editor() ? editor()->toplamIskontosuz() : kit::Money(); };
+        target.specialTax = [editor] {
+            return editor() ? editor()->faturaust->fieldByName(QStringLiteral("OTVTUTAR")).asMoney() : kit::Money();
+        };
+        target.apply = [editor](kit::Money percent) {
+            if (auto *f = editor()) f->tutarIskontoUygula(percent);
+        };
+        sales::registerAmountDiscountTarget(p.discountCode, target);
+    }
 }
