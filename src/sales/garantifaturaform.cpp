@@ -115,16 +115,13 @@ Tgarantifaturafrm::Tgarantifaturafrm(QWidget *parent) : kit::Form(parent)
     cxButton11 = kit::formButton(this, "cxButton11", QStringLiteral("Çıkış\n[Esc]"));
     cxPageControl2 = sales::infoPanel(this, sqlhesapbilgi, DataModule2->sqlstokbilgi);
 
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(cxPageControl2, 1);
-    bottom->addLayout(kit::buttonRow({cxButton3, cxButton8, cxButton10, cxButton2}, cxButton11));
-
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(heading);
     lay->addWidget(cxPageControl1);
     lay->addLayout(toolbar);
     lay->addWidget(gfaturagrid, 1);
-    lay->addLayout(bottom);
+    lay->addWidget(cxPageControl2);
+    lay->addLayout(kit::buttonRow({cxButton3, cxButton8, cxButton10, cxButton2}, cxButton11));
 
     // The keys the captions name, as on the sales invoice.
     bindKey(Qt::Key_F2, cxButton3);
@@ -221,6 +218,7 @@ void Tgarantifaturafrm::buildGrid()
         gfaturagrid->setSummary(QString::fromLatin1(f), kit::SummaryKind::Sum, LiraColumn);
     gfaturagrid->setFooterVisible(true);
     gfaturagrid->setFormatter(QStringLiteral("DAHILMI"), [](const QVariant &) { return QString(); });
+    gfaturagrid->setColumnWidth(QStringLiteral("STOKKODU"), 110);
     gfaturagrid->setColumnWidth(QStringLiteral("STOKCINSI"), 220);
     gfaturagrid->setColumnWidth(QStringLiteral("BARKOD"), 120);
     gfaturagrid->setColumnWidth(QStringLiteral("DAHILMI"), 50);
