@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -146,10 +148,9 @@ private:
     // The state of a saved invoice whose buffers were just filled.
     void eskiFatura(const QVariantMap &row, const QString &host, const QString &ip);
     void lineEdited(const QString &field);
-    bool hesaplaSatir();
     void afterCompute(bool ok);
-    template <class SetLine>
-    void hepsiniHesapla(SetLine setLine);
+    // Runs `setLine` and the line computation on every line, the totals once.
+    void hepsiniHesapla(const std::function<void(kit::Dataset &)> &setLine);
     void setAllFirstDiscounts();
     void newLine();
     void focusCell(const QString &field);

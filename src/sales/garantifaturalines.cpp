@@ -9,15 +9,13 @@
 #include "data/datamodule2.h"
 #include "data/numberseries.h"
 #include "kit/db/sqlquery.h"
-#include "kit/text/switches.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "sales/amountdiscount.h"
+#include "sales/invoicebuffers.h"
 #include "sales/invoiceformparts.h"
 #include "sales/invoicerows.h"
-#include "sales/stokfiyatform.h"
-#include "sales/tutariskform.h"
 #include "stock/parcasecform.h"
 
 #include <QLabel>
@@ -30,14 +28,9 @@ using kit::Msg;
 
 namespace {
 
-kit::Dataset &lines() { return *DataModule2->faturahafiza; }
-kit::Dataset &header() { return *DataModule2->faturaust; }
-bool hasLines() { return lines().isActive() && lines().recordCount() > 0; }
-
-void setMoney(kit::Dataset &d, const char *field, Money v)
-{
-    d.fieldByName(QString::fromLatin1(field)).setValue(QVariant::fromValue(v));
-}
+using sales::buffers::hasLines;
+using sales::buffers::header;
+using sales::buffers::lines;
 
 const QString Mode = QStringLiteral("GFATURA");
 
@@ -82,13 +75,6 @@ void Tgarantifaturafrm::hesapBilgisiOku() { sales::reopenWith(sqlhesapbilgi, QSt
 
 // ---------------------------------------------------------------- computation
 
-bool Tgarantifaturafrm::hesaplaSatir()
-{
-    const bool ok = DataModule2->recomputeInvoiceLine();
-    if (lines().isEditing()) lines().post();
-    return ok;
-}
-
 void Tgarantifaturafrm::afterCompute(bool ok)
 {
     if (!ok) Msg::notice(QStringLiteral("Birim Fiyat Format Hatası"));
@@ -98,50 +84,16 @@ void Tgarantifaturafrm::afterCompute(bool ok)
 
 void Tgarantifaturafrm::hesapla()
 {
-    kayitno = lines().isActive() ? lines().row() : -1;
-    bool ok = true;
-    try {
-        ok = hesaplaSatir();
-        if (ok && hasLines()) DataModule2->recomputeInvoiceTotals();
-    } catch (const kit::NumberError &) {
-        ok = sales::storeLineAsItStands(lines());
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
-    afterCompute(ok);
+    kayitno = sales::buffers::currentLine();
+    afterCompute(sales::buffers::computeCurrent());
 }
 
-template <class SetLine>
-void Tgarantifaturafrm::hepsiniHesapla(SetLine setLine)
+void Tgarantifaturafrm::hepsiniHesapla(const std::function<void(kit::Dataset &)> &setLine)
 {
-    kit::Dataset &l = lines();
-    if (!l.isActive()) return;
-    bool ok = true;
-    try {
-        for (l.first(); !l.eof(); l.next()) {
-            l.edit();
-            setLine(l);
-            kayitno = l.row();
-            ok = hesaplaSatir() && ok;
-        }
-        l.last();
-        if (hasLines()) DataModule2->recomputeInvoiceTotals();
-    } catch (const kit::NumberError &) {
-        ok = sales::storeLineAsItStands(lines());
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
-    afterCompute(ok);
+    afterCompute(sales::buffers::computeAll(setLine, kayitno));
 }
 
-void Tgarantifaturafrm::setAllFirstDiscounts()
-{
-    const Money percent = header().isActive() ? header().fieldByName(QStringLiteral("ISKYUZDE")).asMoney() : Money();
-    hepsiniHesapla([percent](kit::Dataset &l) {
-        setMoney(l, "ISKONTOYTL", Money());
-        setMoney(l, "ISK1", percent);
-    });
-}
+void Tgarantifaturafrm::setAllFirstDiscounts() { hepsiniHesapla(sales::buffers::headerFirstDiscount()); }
 
 void Tgarantifaturafrm::RzToolbarButton1Click() { setAllFirstDiscounts(); }
 
@@ -152,9 +104,8 @@ void Tgarantifaturafrm::RzToolbarButton2Click()
 
 void Tgarantifaturafrm::cxDBComboBox2PropertiesCloseUp()
 {
-    const QString dahil = kit::xText(cxDBComboBox2->currentText() == QLatin1String("Dahil"));
-    const int at = lines().isActive() ? lines().row() : -1;
-    hepsiniHesapla([&dahil](kit::Dataset &l) { l.fieldByName(QStringLiteral("DAHILMI")).setValue(dahil); });
+    const int at = sales::buffers::currentLine();
+    hepsiniHesapla(sales::buffers::vatIncluded(cxDBComboBox2->currentText()));
     if (at >= 0 && at < lines().recordCount()) lines().setRow(at);
 }
 
@@ -162,24 +113,26 @@ void Tgarantifaturafrm::cxDBComboBox2PropertiesCloseUp()
 
 void Tgarantifaturafrm::lineEdited(const QString &field)
 {
-    static const QStringList keepsLine = {QStringLiteral("ISK1"), QStringLiteral("ISK2"), QStringLiteral("ISK3"),
-                                          QStringLiteral("MIKTAR"), QStringLiteral("BIRIMFIYATI"), QStringLiteral("KDV"),
-                                          QStringLiteral("DAHILMI")};
-    if (keepsLine.contains(field)) {
+    using F = sales::buffers::FollowUp;
+    switch (sales::buffers::followUp(field)) {
+    case F::ComputeStay:
         hesapla();
         if (kayitno >= 0 && kayitno < lines().recordCount()) lines().setRow(kayitno);
-    } else if (field == QLatin1String("PARA_BIRIMI") || field == QLatin1String("ISKONTOYTL")) {
-        hesapla();
-    } else if (field == QLatin1String("STOKKODU")) {
+        break;
+    case F::Compute: hesapla(); break;
+    case F::CodeTyped:
         hesapla();
         QTimer::singleShot(0, this, [this] { focusCell(QStringLiteral("BIRIMI")); });
-    } else if (field == QLatin1String("BARKOD")) {
+        break;
+    case F::BarcodeTyped:
         hesapla();
         // A scanner goes on with the next item on a line of its own.
         QTimer::singleShot(0, this, [this] {
             newLine();
             focusCell(QStringLiteral("STOKCINSI"));
         });
+        break;
+    case F::None: break;
     }
 }
 
@@ -201,10 +154,7 @@ void Tgarantifaturafrm::RzToolbarButton3Click()
 {
     QString kod;
     try {
-        kit::Dataset *p = DataModule1->parametreler;
-        if (!p->isActive()) TDataModule1::reopen(p);
-        p->first();
-        kod = p->isEmpty() ? QString() : p->fieldByName(QStringLiteral("SATIS_KODU")).asString();
+        kod = sales::buffers::salesCode();
     } catch (const std::exception &e) {
         Msg::dbError(e);
         return;
@@ -222,21 +172,9 @@ void Tgarantifaturafrm::RzToolbarButton3Click()
 
 void Tgarantifaturafrm::RzToolbarButton4Click()
 {
-    if (!hasLines()) return;
-    try {
-        lines().deleteRecord();
-        hesapla();
-        if (!hasLines()) {
-            header().edit();
-            for (const char *f : {"TOPLAMTUTAR", "ISKTUTAR", "KDVTUTAR", "GENELTOPLAM"}) setMoney(header(), f, Money());
-            header().post();
-        }
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
+    sales::buffers::removeCurrentLine([this] { hesapla(); }, {"TOPLAMTUTAR", "ISKTUTAR", "KDVTUTAR", "GENELTOPLAM"});
     RzToolbarButton4->setEnabled(hasLines());
     kalemsayisi();
-    sales::showRemovedNotice();
 }
 
 void Tgarantifaturafrm::openPartPicker()
@@ -263,24 +201,12 @@ void Tgarantifaturafrm::gfaturagridayarSTOKCINSIPropertiesButtonClick() { openPa
 
 void Tgarantifaturafrm::gfaturagridayarBIRIMFIYATIPropertiesButtonClick()
 {
-    kit::Dataset &l = lines();
-    if (!hasLines()) return;
     fiyatdurdevam = 0;
-    Tstokfiyatfrm picker(this);
-    picker.islemdurum = Mode;
-    try {
-        picker.showStock(l.fieldByName(QStringLiteral("STOKKODU")).asString(),
-                         l.fieldByName(QStringLiteral("STOKCINSI")).asString());
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
-    picker.showModal();
-    if (fiyatdurdevam == 0) return;
+    if (!sales::buffers::pickPrice(this, Mode, fiyatdurdevam)) return;
     hesapla();
     const int priced = kayitno;
     setAllFirstDiscounts();
-    if (priced >= 0 && priced < l.recordCount()) l.setRow(priced);
+    if (priced >= 0 && priced < lines().recordCount()) lines().setRow(priced);
 }
 
 void Tgarantifaturafrm::fiyatSecildi(Money price)
@@ -316,31 +242,12 @@ void Tgarantifaturafrm::hesapSecildi(kit::Dataset &account)
 
 void Tgarantifaturafrm::RzToolbarButton6Click()
 {
-    Money total;
-    try {
-        if (lines().isEditing()) lines().post();
-        total = header().fieldByName(QStringLiteral("GENELTOPLAM")).asMoney();
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
     // The dialog works the percentage out against this invoice's lines and
     // hands it back through the "gf" target.
-    Ttutariskfrm dialog(this);
-    dialog.yer = sales::discountcaller::WarrantyInvoice;
-    dialog.toplamfatura = total;
-    dialog.showModal();
+    sales::buffers::openAmountDiscount(this, sales::discountcaller::WarrantyInvoice);
 }
 
 void Tgarantifaturafrm::tutarIskontoUygula(Money percent)
 {
-    try {
-        header().edit();
-        setMoney(header(), "ISKYUZDE", percent);
-        header().post();
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
-    setAllFirstDiscounts();
+    if (sales::buffers::setDiscountPercent(percent)) setAllFirstDiscounts();
 }

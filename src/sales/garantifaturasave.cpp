@@ -3,12 +3,11 @@
 // cancels it as a warranty invoice, in one transaction each.
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
-#include "data/sayioku.h"
-#include "kit/report/report.h"
 #include "kit/report/resolver.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/msg.h"
 #include "sales/garantifaturaform.h"
+#include "sales/invoicebuffers.h"
 #include "sales/invoiceformparts.h"
 #include "sales/invoicesave.h"
 #include "shell/kayitform.h"
@@ -109,23 +108,18 @@ void Tgarantifaturafrm::cxButton2Click()
         Msg::info(QStringLiteral("Fatura çıktısı için önce faturayı kaydetmelisiniz"));
         return;
     }
+    QString folder;
     try {
-        if (DataModule2->faturahafiza->isEditing()) DataModule2->faturahafiza->post();
         kit::Dataset *p = DataModule1->parametreler;
         if (!p->isActive()) TDataModule1::reopen(p);
         p->first();
-        const QString folder = p->isEmpty() ? QString() : p->fieldByName(QStringLiteral("FATURA_YOL")).asString();
-        kit::report::Report *report = DataModule2->frxReport1;
-        report->loadFromFile(kit::report::resolveTemplate(folder, QStringLiteral("sf.fr3")),
-                             kit::report::Report::MissingFile::Throw);
-        // The words go in as a value: no text of the invoice reaches the report's expressions.
-        report->setVariableValue(QStringLiteral("yazi"),
-                                 sayioku::TutarYazi(sayioku::Upper,
-                                                    header().fieldByName(QStringLiteral("GENELTOPLAM")).asMoney()));
-        report->showPreview(this);
+        folder = p->isEmpty() ? QString() : p->fieldByName(QStringLiteral("FATURA_YOL")).asString();
     } catch (const std::exception &e) {
         Msg::dbError(e);
+        return;
     }
+    // The warranty's own form beside the sales invoice's.
+    sales::buffers::preview(this, kit::report::resolveTemplate(folder, QStringLiteral("sf.fr3")));
 }
 
 void Tgarantifaturafrm::cxButton10Click()

@@ -428,14 +428,6 @@ void Tmavusatisfaturafrm::kalemsayisi()
     Label4->setText(QStringLiteral("Kalem Sayısı : ") + QString::number(lines->isActive() ? lines->recordCount() : 0));
 }
 
-QString Tmavusatisfaturafrm::satisKodu() const
-{
-    kit::Dataset *p = DataModule1->parametreler;
-    if (!p->isActive()) TDataModule1::reopen(p);
-    p->first();
-    return p->isEmpty() ? QString() : p->fieldByName(QStringLiteral("SATIS_KODU")).asString();
-}
-
 void Tmavusatisfaturafrm::vergiAlanlari(bool taxNumber)
 {
     cxDBTextEdit3->setVisible(taxNumber);
