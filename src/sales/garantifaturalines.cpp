@@ -20,7 +20,6 @@
 
 #include <QLabel>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 
 using kit::Money;
@@ -113,27 +112,8 @@ void Tgarantifaturafrm::cxDBComboBox2PropertiesCloseUp()
 
 void Tgarantifaturafrm::lineEdited(const QString &field)
 {
-    using F = sales::buffers::FollowUp;
-    switch (sales::buffers::followUp(field)) {
-    case F::ComputeStay:
-        hesapla();
-        if (kayitno >= 0 && kayitno < lines().recordCount()) lines().setRow(kayitno);
-        break;
-    case F::Compute: hesapla(); break;
-    case F::CodeTyped:
-        hesapla();
-        QTimer::singleShot(0, this, [this] { focusCell(QStringLiteral("BIRIMI")); });
-        break;
-    case F::BarcodeTyped:
-        hesapla();
-        // A scanner goes on with the next item on a line of its own.
-        QTimer::singleShot(0, this, [this] {
-            newLine();
-            focusCell(QStringLiteral("STOKCINSI"));
-        });
-        break;
-    case F::None: break;
-    }
+    sales::buffers::followUpCell(field, {this, [this] { hesapla(); }, &kayitno,
+                                         [this](const QString &cell) { focusCell(cell); }, [this] { newLine(); }});
 }
 
 void Tgarantifaturafrm::newLine()

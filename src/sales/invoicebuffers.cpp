@@ -11,6 +11,7 @@
 #include "sales/tutariskform.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 using kit::Money;
 using kit::Msg;
@@ -100,18 +101,29 @@ std::function<void(kit::Dataset &)> vatIncluded(const QString &kdvdh)
     return [dahil](kit::Dataset &l) { l.fieldByName(QStringLiteral("DAHILMI")).setValue(dahil); };
 }
 
-FollowUp followUp(const QString &field)
+void followUpCell(const QString &field, const CellFollowUp &e)
 {
     static const QStringList stay = {QStringLiteral("ISK1"), QStringLiteral("ISK2"),        QStringLiteral("ISK3"),
                                      QStringLiteral("MIKTAR"), QStringLiteral("BIRIMFIYATI"), QStringLiteral("KDV"),
                                      QStringLiteral("DAHILMI")};
-    if (stay.contains(field)) return FollowUp::ComputeStay;
-    if (field == QLatin1String("PARA_BIRIMI") || field == QLatin1String("ISKONTOYTL")
-        || field == QLatin1String("TEVKIFAT_KODU"))
-        return FollowUp::Compute;
-    if (field == QLatin1String("STOKKODU")) return FollowUp::CodeTyped;
-    if (field == QLatin1String("BARKOD")) return FollowUp::BarcodeTyped;
-    return FollowUp::None;
+    static const QStringList compute = {QStringLiteral("PARA_BIRIMI"), QStringLiteral("ISKONTOYTL"),
+                                        QStringLiteral("TEVKIFAT_KODU")};
+    if (stay.contains(field)) {
+        e.hesapla();
+        if (*e.kayitno >= 0 && *e.kayitno < lines().recordCount()) lines().setRow(*e.kayitno);
+    } else if (compute.contains(field)) {
+        e.hesapla();
+    } else if (field == QLatin1String("STOKKODU")) {
+        e.hesapla();
+        QTimer::singleShot(0, e.form, [f = e.focusCell] { f(QStringLiteral("BIRIMI")); });
+    } else if (field == QLatin1String("BARKOD")) {
+        e.hesapla();
+        // A scanner goes on with the next item on a line of its own.
+        QTimer::singleShot(0, e.form, [f = e.focusCell, n = e.newLine] {
+            n();
+            f(QStringLiteral("STOKCINSI"));
+        });
+    }
 }
 
 void removeCurrentLine(const std::function<void()> &hesapla, std::initializer_list<const char *> zeroed)

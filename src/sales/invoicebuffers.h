@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 
+class QObject;
 class QWidget;
 
 namespace kit {
@@ -40,15 +41,19 @@ std::function<void(kit::Dataset &)> headerFirstDiscount();
 // What "Kdv :" chosen gives every line: DAHILMI "X" for "Dahil", else empty.
 std::function<void(kit::Dataset &)> vatIncluded(const QString &kdvdh);
 
-// What a typed cell of a line leads to.
-enum class FollowUp {
-    None,
-    Compute,           // the line and the totals
-    ComputeStay,       // the same, the cursor back on the line
-    CodeTyped,         // computed, then "Birimi"
-    BarcodeTyped,      // computed, then a new line for the next item
+// What an editor does after a typed cell of a line.
+struct CellFollowUp {
+    QObject *form;                                   // the focus moves once the grid is done
+    std::function<void()> hesapla;                   // the line and the totals
+    const int *kayitno;                              // the line hesapla started on
+    std::function<void(const QString &)> focusCell;  // a cell of the current line
+    std::function<void()> newLine;                   // an empty line at the end
 };
-FollowUp followUp(const QString &field);
+// The amounts and discounts recompute and stay on the line; the currency,
+// the amount discount and the withholding code recompute; a stock code
+// recomputes and goes to "Birimi"; a barcode recomputes and starts a new
+// line for the next item at its "Stok Cinsi".
+void followUpCell(const QString &field, const CellFollowUp &editor);
 
 // "Malzeme Çıkar": the current line removed and `hesapla` run; without a
 // line left the header's `zeroed` totals go to 0. Tells the user a database

@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QToolButton>
 
 using kit::Money;
@@ -125,27 +124,8 @@ void Tmavusatisfaturafrm::cxDBComboBox2PropertiesCloseUp()
 
 void Tmavusatisfaturafrm::lineEdited(const QString &field)
 {
-    using F = sales::buffers::FollowUp;
-    switch (sales::buffers::followUp(field)) {
-    case F::ComputeStay:
-        hesapla();
-        if (kayitno >= 0 && kayitno < lines().recordCount()) lines().setRow(kayitno);
-        break;
-    case F::Compute: hesapla(); break;
-    case F::CodeTyped:
-        hesapla();
-        QTimer::singleShot(0, this, [this] { focusCell(QStringLiteral("BIRIMI")); });
-        break;
-    case F::BarcodeTyped:
-        hesapla();
-        // A scanner goes on with the next item on a line of its own.
-        QTimer::singleShot(0, this, [this] {
-            newLine();
-            focusCell(QStringLiteral("STOKCINSI"));
-        });
-        break;
-    case F::None: break;
-    }
+    sales::buffers::followUpCell(field, {this, [this] { hesapla(); }, &kayitno,
+                                         [this](const QString &cell) { focusCell(cell); }, [this] { newLine(); }});
 }
 
 void Tmavusatisfaturafrm::newLine()
