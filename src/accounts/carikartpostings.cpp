@@ -160,7 +160,8 @@ void TCariKart_Frm::editMovement(int row)
         f->butondurum();
         f->RzBitBtn3->setEnabled(false);
         f->showModal();
-    } else if (m->family == u"Satış Faturası" || m->family == u"Alış Faturası") {
+    } else if (m->family == u"Satış Faturası" || m->family == u"Alış Faturası" || m->family == u"Garanti Faturası"
+               || m->family == u"Hizmet Faturası") {
         if (!invoiceReopener()) return;
         invoiceReopener()(*this, m->family, m->number);
         collections::refreshCardMovements();

@@ -67,6 +67,7 @@ SeriesColumns seriesColumns(Series series)
         c.year = QStringLiteral("SFYIL");
         return c;
     }
+    case Series::GarantiFatura: return plain("SF");
     case Series::AlisFatura: return plain("AF");
     case Series::Personel: return plain("P");
     case Series::Cek: return plain("CEK");

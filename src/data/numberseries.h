@@ -26,7 +26,8 @@ enum class Series {
     Devir,        // daily cash carry-over: the Harici counter and width, fixed prefix "Dvr"
     StokHareket,  // stock movement vouchers
     Stok,         // stock card codes
-    SatisFatura,  // invoice numbers (sales, warranty, purchase, services bought): prefix, year, digits
+    SatisFatura,  // invoice numbers (sales, purchase, services bought): prefix, year, digits
+    GarantiFatura,  // warranty invoice numbers: the same counter and prefix, without the year
     AlisFatura,   // purchase/services-bought counter (AFREFNO); callers use the counter only
     Personel,     // staff codes
     Cek,          // cheque portfolio numbers

@@ -204,29 +204,33 @@ SalesReopen readSalesExtras(kit::Connection &conn, const InvoiceRow &row)
         while (sales.next()) r.sales << sales.value(0).toString();
     }
 
-    // A paid invoice: its collection row holds the payment as it was taken.
-    if (row.value(QStringLiteral("ODEME")).toString() == ClosedInvoice) {
-        QSqlQuery c = conn.select(QStringLiteral("SELECT ISLEM, TARIH, PERSONELADI, ACIKLAMA, KASA_NO, BANKA_NO, NAKIT, "
-                                                 "BANKA, KASA_ONAY, BANKA_ONAY FROM hesaphareket "
-                                                 "WHERE ISLEMNO = :F AND ISLEMTURU = 'Tahsilat' AND YER = :Y "
-                                                 "ORDER BY SN LIMIT 1"),
-                                  {number, SalesInvoiceKind});
-        if (c.next() && !c.value(0).toString().isEmpty()) {
-            collections::InvoicePayment p;
-            p.kind = c.value(0).toString();
-            p.date = c.value(1).toDate();
-            p.staff = c.value(2).toString();
-            p.note = c.value(3).toString();
-            p.box = c.value(4).toString();
-            p.bank = c.value(5).toString();
-            p.cash = kit::Money::fromString(c.value(6).toString());
-            p.bankAmount = kit::Money::fromString(c.value(7).toString());
-            p.toBox = c.value(8).toString() == u"X";
-            p.toBank = c.value(9).toString() == u"X";
-            r.payment = p;
-        }
-    }
+    r.payment = readStoredPayment(conn, row, collections::InvoiceSide::Sale);
     return r;
+}
+
+std::optional<collections::InvoicePayment> readStoredPayment(kit::Connection &conn, const InvoiceRow &row,
+                                                             collections::InvoiceSide side)
+{
+    if (row.value(QStringLiteral("ODEME")).toString() != ClosedInvoice) return std::nullopt;
+    // The collection or payment row the save wrote beside the invoice's own.
+    QSqlQuery c = conn.select(QStringLiteral("SELECT ISLEM, TARIH, PERSONELADI, ACIKLAMA, KASA_NO, BANKA_NO, NAKIT, "
+                                             "BANKA, KASA_ONAY, BANKA_ONAY FROM hesaphareket "
+                                             "WHERE ISLEMNO = :F AND ISLEMTURU = :T AND YER = :Y ORDER BY SN LIMIT 1"),
+                              {row.value(QStringLiteral("FATURANO")), collections::paymentFamily(side),
+                               collections::invoiceWord(side)});
+    if (!c.next() || c.value(0).toString().isEmpty()) return std::nullopt;
+    collections::InvoicePayment p;
+    p.kind = c.value(0).toString();
+    p.date = c.value(1).toDate();
+    p.staff = c.value(2).toString();
+    p.note = c.value(3).toString();
+    p.box = c.value(4).toString();
+    p.bank = c.value(5).toString();
+    p.cash = kit::Money::fromString(c.value(6).toString());
+    p.bankAmount = kit::Money::fromString(c.value(7).toString());
+    p.toBox = c.value(8).toString() == u"X";
+    p.toBank = c.value(9).toString() == u"X";
+    return p;
 }
 
 } // namespace sales

@@ -100,4 +100,10 @@ struct SalesReopen {
 };
 SalesReopen readSalesExtras(kit::Connection &conn, const InvoiceRow &row);
 
+// The payment a paid ("Kapalı Fatura") invoice of `side` was saved with, as
+// its account row holds it; none for an open invoice or one closed without
+// a payment.
+std::optional<collections::InvoicePayment> readStoredPayment(kit::Connection &conn, const InvoiceRow &row,
+                                                             collections::InvoiceSide side);
+
 } // namespace sales

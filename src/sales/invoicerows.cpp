@@ -96,6 +96,44 @@ Row lineRow(kit::Dataset &h, kit::Dataset &l, int position)
     return r;
 }
 
+Row warrantyHeaderRow(kit::Dataset &h, const QString &serviceNo, const QString &retailRefNo)
+{
+    const QString number = text(h, "FATURANO");
+    const QVariant due = h.fieldByName(QStringLiteral("VADETAR")).value();
+    Row r;
+    r.emplace_back(n("FATURANO"), number);
+    r.emplace_back(n("REFNO"), number);
+    copyFields(r, h, {"FATURATARIH"});
+    r.emplace_back(n("VADETAR"), accounts::tarihbosmu(due) ? QVariant(QStringLiteral("1899-12-30")) : due);
+    copyFields(r, h, {"HESAP_KODU", "HESAP_ADI", "BANKA_NO", "KASA_NO", "KDVDH", "YETKILISI", "VDAIRE", "VNO", "ADRES",
+                      "ACIKLAMA", "NAKIT", "BANKA", "ODEME"});
+    r.emplace_back(n("TURU"), WarrantyInvoiceKind);
+    copyFields(r, h, {"TOPLAMTUTAR", "ISKTUTAR", "KDVTUTAR", "GENELTOPLAM", "ISKYUZDE", "PLAKA_NO", "KM", "SERVIS",
+                      "TEKNISYEN", "DOLAR_KUR", "EURO_KUR", "IL", "ILCE"});
+    r.emplace_back(n("SERVISNO"), serviceNo);
+    r.emplace_back(n("PERAKENDE_REFNO"), retailRefNo);
+    return r;
+}
+
+Row warrantyLineRow(kit::Dataset &h, kit::Dataset &l)
+{
+    const QString number = text(h, "FATURANO");
+    Row r;
+    r.emplace_back(n("FATURANO"), number);
+    r.emplace_back(n("REFNO"), number);
+    r.emplace_back(n("TURU"), text(h, "ODEME"));
+    copyFields(r, h, {"FATURATARIH"});
+    r.emplace_back(n("HESAPKODU"), text(h, "HESAP_KODU"));
+    r.emplace_back(n("HESAPADI"), text(h, "HESAP_ADI"));
+    copyFields(r, h, {"YETKILISI"});
+    copyFields(r, l, {"STOKKODU", "SERINO", "STOKCINSI", "MARKA", "MODEL", "BIRIMI", "RENK", "MIKTAR", "KDV", "DAHILMI",
+                      "BIRIMFIYATI", "BIRIMFIYATIYTL", "TOPLAMTUTARYTL", "ISKONTOYTL", "KDVTUTARIYTL", "SATIRTOPLAMIYTL",
+                      "CARIISK", "ISK1", "ISK2", "ISK3", "ISKBIRIMFIYATYTL", "ISLEM_KODU", "PARA_BIRIMI", "STOK_GRUBU",
+                      "OZELKOD1", "OZELKOD2", "BARKOD", "MALIYET", "KZ"});
+    r.emplace_back(n("FATURA_CINSI"), WarrantyInvoiceKind);
+    return r;
+}
+
 bool isBlankLine(kit::Dataset &l)
 {
     for (const char *f : {"STOKKODU", "BARKOD", "STOKCINSI", "SERINO"})

@@ -21,6 +21,8 @@ namespace sales {
 
 // The kind a sales invoice is stored under (fatura_ust.TURU, fatura_alt.FATURA_CINSI).
 inline const QString SalesInvoiceKind = QStringLiteral("Satış Faturası");
+// The kind of a warranty invoice: warranty work billed to the customer's account.
+inline const QString WarrantyInvoiceKind = QStringLiteral("Garanti Faturası");
 
 // Columns with their values, in table order.
 using Row = std::vector<std::pair<QString, QVariant>>;
@@ -56,6 +58,12 @@ Row headerRow(kit::Dataset &header, const HeaderExtras &extras);
 // (its order number when the line has none). The line's TURU is the
 // header's payment kind.
 Row lineRow(kit::Dataset &header, kit::Dataset &line, int position);
+
+// The same rows of a warranty invoice: fewer columns (no e-invoice, no
+// withholding, no time), the job and retail sale numbers as the form keeps
+// them, and each line's profit.
+Row warrantyHeaderRow(kit::Dataset &header, const QString &serviceNo, const QString &retailRefNo);
+Row warrantyLineRow(kit::Dataset &header, kit::Dataset &line);
 
 // A line with no stock code, barcode, item text or serial number: the empty
 // line the grid keeps ready for typing, which is nothing to invoice.

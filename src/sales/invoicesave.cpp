@@ -21,7 +21,8 @@ namespace {
 
 QString l1(const char *s) { return QString::fromLatin1(s); }
 
-QString note(const QString &number) { return number + QStringLiteral(" Nolu Satış Faturası"); }
+// The note of the invoice's account row and movements.
+QString note(const QString &number, const QString &kind) { return number + QStringLiteral(" Nolu ") + kind; }
 
 // What an earlier save of the invoice left, read with its header locked.
 struct Stored {
@@ -30,13 +31,13 @@ struct Stored {
     bool plain = false;
 };
 
-Stored readStored(kit::Connection &conn, const QString &ref)
+Stored readStored(kit::Connection &conn, const QString &ref, const QString &kind)
 {
     Stored s;
     if (ref.isEmpty()) return s;
     QSqlQuery q = conn.exec(QStringLiteral("SELECT HESAP_KODU, KASA_NO, BANKA_NO, E_ID, SERVIS, PERAKENDE_REFNO "
                                            "FROM fatura_ust WHERE REFNO = :REFNO AND TURU = :TURU FOR UPDATE"),
-                            {ref, SalesInvoiceKind});
+                            {ref, kind});
     if (!q.next()) return s;
     s.found = true;
     s.account = q.value(0).toString();
@@ -47,11 +48,11 @@ Stored readStored(kit::Connection &conn, const QString &ref)
     return s;
 }
 
-// The codes of the invoice's own outgoing movements.
-QStringList movementCodes(kit::Connection &conn, const QString &ref)
+// The codes of the invoice's own movements.
+QStringList movementCodes(kit::Connection &conn, const QString &ref, const QString &operation)
 {
     QSqlQuery q = conn.exec(QStringLiteral("SELECT DISTINCT STOK_KODU FROM stok_hareket WHERE REFNO = :REFNO AND ISLEM = :ISLEM"),
-                            {ref, stock::operation::SalesInvoice});
+                            {ref, operation});
     QStringList codes;
     while (q.next()) codes << q.value(0).toString();
     return codes;
@@ -65,10 +66,10 @@ void releaseSerials(kit::Connection &conn, const QString &ref)
               {ref, SalesInvoiceKind});
 }
 
-void removeDocumentRows(kit::Connection &conn, const QString &ref)
+void removeDocumentRows(kit::Connection &conn, const QString &ref, const QString &kind)
 {
-    conn.exec(QStringLiteral("DELETE FROM fatura_alt WHERE REFNO = :REFNO AND FATURA_CINSI = :KIND"), {ref, SalesInvoiceKind});
-    conn.exec(QStringLiteral("DELETE FROM fatura_ust WHERE REFNO = :REFNO AND TURU = :KIND"), {ref, SalesInvoiceKind});
+    conn.exec(QStringLiteral("DELETE FROM fatura_alt WHERE REFNO = :REFNO AND FATURA_CINSI = :KIND"), {ref, kind});
+    conn.exec(QStringLiteral("DELETE FROM fatura_ust WHERE REFNO = :REFNO AND TURU = :KIND"), {ref, kind});
 }
 
 void removeDraft(kit::Connection &conn, const QString &eId)
@@ -76,12 +77,13 @@ void removeDraft(kit::Connection &conn, const QString &eId)
     if (!eId.isEmpty()) conn.exec(QStringLiteral("DELETE FROM e_fatura WHERE E_ID = :E_ID"), {eId});
 }
 
-// The invoice's rows on an account: its debit and the collection made with it.
-void removeAccountRows(cashbank::Postings &p, const QString &ref, const QString &account)
+// The invoice's rows on an account: its debit and the collection made with
+// it (their place is the invoice's kind).
+void removeAccountRows(cashbank::Postings &p, const QString &ref, const QString &account, const QString &kind)
 {
     if (ref.isEmpty() || account.isEmpty()) return;
-    p.removeAccount({.number = ref, .accountCode = account, .family = SalesInvoiceKind});
-    p.removeAccount({.number = ref, .accountCode = account, .place = cashbank::ledger::place::SalesInvoice});
+    p.removeAccount({.number = ref, .accountCode = account, .family = kind});
+    p.removeAccount({.number = ref, .accountCode = account, .place = kind});
 }
 
 // What a stored invoice left under `ref`: its outgoing movements (and the
@@ -91,8 +93,8 @@ void removeStored(cashbank::Postings &post, const QString &ref, const Stored &st
     kit::Connection &conn = post.connection();
     post.stock().removeDocument(ref, stock::operation::SalesInvoice);
     if (stored.plain) releaseSerials(conn, ref);
-    removeDocumentRows(conn, ref);
-    removeAccountRows(post, ref, stored.account);
+    removeDocumentRows(conn, ref, SalesInvoiceKind);
+    removeAccountRows(post, ref, stored.account, SalesInvoiceKind);
     collections::removeInvoicePayment(post, collections::InvoiceSide::Sale, ref);
 }
 
@@ -101,17 +103,94 @@ QString takeNumber(kit::Connection &conn, const SaveRequest &r)
 {
     if (!r.isNew || !r.typedNumber.isEmpty()) return claimTypedNumber(conn, r.isNew, r.typedNumber, r.loadedNumber);
     // The series may reach a number typed by hand earlier: it is passed over.
+    // Warranty and sales invoices draw on one counter.
+    const data::Series series = r.warranty() ? data::Series::GarantiFatura : data::Series::SatisFatura;
     for (;;) {
-        const QString drawn = data::nextNumber(conn, data::Series::SatisFatura);
+        const QString drawn = data::nextNumber(conn, series);
         if (!invoiceExists(conn, drawn)) return drawn;
     }
 }
 
-Saved saveOnce(kit::Connection &conn, const SaveRequest &r)
+// The debit of an invoice on its account.
+cashbank::AccountRow invoiceDebit(const SaveRequest &r, const Row &header, const QString &number, Money amount)
+{
+    cashbank::AccountRow row;
+    row.accountCode = rowText(header, "HESAP_KODU");
+    row.side = cashbank::Side::Debit;
+    row.amount = amount;
+    row.runningBalance = r.balanceShown + amount;
+    row.date = rowDate(header, "FATURATARIH");
+    row.time = QTime::currentTime();
+    row.family = r.kind;
+    row.payment = rowText(header, "ODEME");
+    row.place = r.kind;
+    row.number = number;
+    row.dueDate = rowDate(header, "VADETAR");
+    row.box = rowText(header, "KASA_NO");
+    row.bank = rowText(header, "BANKA_NO");
+    row.cashPart = rowMoney(header, "NAKIT");
+    row.bankPart = rowMoney(header, "BANKA");
+    row.plate = rowText(header, "PLAKA_NO");
+    row.note = note(number, r.kind);
+    row.host = r.host;
+    row.ip = r.ip;
+    return row;
+}
+
+// A warranty invoice. Its movements stay in the journal without changing
+// any card, so they go through a ledger of their own whose codes are never
+// recomputed; the cards are only locked, first, as every writer does.
+Saved saveWarrantyOnce(kit::Connection &conn, const SaveRequest &r)
 {
     cashbank::Postings post(conn);
+    stock::StockLedger journal(conn);
+    const Stored stored = r.isNew ? Stored{} : readStored(conn, r.storedRef, r.kind);
+    const QString number = takeNumber(conn, r);
+    const QString account = rowText(r.header, "HESAP_KODU");
+
+    QStringList codes = stored.found ? movementCodes(conn, r.storedRef, stock::operation::WarrantyInvoice) : QStringList();
+    for (const Row &l : r.lines) codes << rowText(l, "STOKKODU");
+    journal.lockCards(codes);
+    post.lock({{stored.account, account, r.shownAccount}, {r.shownBox}, {r.shownBank}});
+
+    if (stored.found) {
+        journal.removeDocument(r.storedRef, stock::operation::WarrantyInvoice);
+        removeDocumentRows(conn, r.storedRef, r.kind);
+        removeAccountRows(post, r.storedRef, stored.account, r.kind);
+    }
+
+    Row header = r.header;
+    setRowValue(header, l1("FATURANO"), number);
+    setRowValue(header, l1("REFNO"), number);
+    insertHeader(conn, header, r.isNew);
+
+    std::vector<Row> lines = r.lines;
+    std::vector<stock::StockMovement> movements;
+    for (Row &line : lines) {
+        setRowValue(line, l1("FATURANO"), number);
+        setRowValue(line, l1("REFNO"), number);
+        stock::StockMovement m = invoiceMovement(header, line, number);
+        m.kind = stock::kind::Warranty;
+        m.operation = stock::operation::WarrantyInvoice;
+        m.note = note(number, r.kind);
+        m.cost = rowMoney(line, "MALIYET");
+        m.profit = rowMoney(line, "KZ");
+        movements.push_back(m);
+    }
+    insertRows(conn, "fatura_alt", lines);
+    journal.post(movements);
+
+    post.post(invoiceDebit(r, header, number, rowMoney(header, "GENELTOPLAM")));
+    recomputeCards(post, r.shownAccount, r.shownBox, r.shownBank);
+    return {number, {}};
+}
+
+Saved saveOnce(kit::Connection &conn, const SaveRequest &r)
+{
+    if (r.warranty()) return saveWarrantyOnce(conn, r);
+    cashbank::Postings post(conn);
     stock::StockLedger &ledger = post.stock();
-    const Stored stored = r.isNew ? Stored{} : readStored(conn, r.storedRef);
+    const Stored stored = r.isNew ? Stored{} : readStored(conn, r.storedRef, r.kind);
     const QString number = takeNumber(conn, r);
     const QString eId = r.eId.isEmpty() ? newEInvoiceId() : r.eId;
     const bool plain = r.links.kind() == billing::InvoiceKind::Plain;
@@ -120,7 +199,7 @@ Saved saveOnce(kit::Connection &conn, const SaveRequest &r)
     const std::optional<collections::InvoicePayment> payment = closed ? r.payment : std::nullopt;
 
     // Every card the save will recompute, locked first in one order.
-    QStringList codes = stored.found ? movementCodes(conn, r.storedRef) : QStringList();
+    QStringList codes = stored.found ? movementCodes(conn, r.storedRef, stock::operation::SalesInvoice) : QStringList();
     if (plain)
         for (const Row &l : r.lines) codes << rowText(l, "STOKKODU");
     ledger.lockCards(codes);
@@ -154,7 +233,7 @@ Saved saveOnce(kit::Connection &conn, const SaveRequest &r)
         stock::StockMovement m = invoiceMovement(header, line, number);
         m.kind = stock::kind::Out;
         m.operation = stock::operation::SalesInvoice;
-        m.note = note(number);
+        m.note = note(number, r.kind);
         m.cost = rowMoney(line, "MALIYET") * rowMoney(line, "MIKTAR");
         movements.push_back(m);
         if (const QString serial = rowText(line, "SERINO"); !serial.isEmpty())
@@ -174,27 +253,7 @@ Saved saveOnce(kit::Connection &conn, const SaveRequest &r)
                                       r.host, r.ip};
     if (payment) collections::writeInvoicePayment(post, ref, *payment);
     const Money debit = billing::accountDebit(conn, rowMoney(header, "GENELTOPLAM"), links.sales);
-    const QDate due = rowDate(header, "VADETAR");
-    cashbank::AccountRow row;
-    row.accountCode = account;
-    row.side = cashbank::Side::Debit;
-    row.amount = debit;
-    row.runningBalance = r.balanceShown + debit;
-    row.date = rowDate(header, "FATURATARIH");
-    row.time = QTime::currentTime();
-    row.family = SalesInvoiceKind;
-    row.payment = rowText(header, "ODEME");
-    row.place = cashbank::ledger::place::SalesInvoice;
-    row.number = number;
-    row.dueDate = due;
-    row.box = rowText(header, "KASA_NO");
-    row.bank = rowText(header, "BANKA_NO");
-    row.cashPart = rowMoney(header, "NAKIT");
-    row.bankPart = rowMoney(header, "BANKA");
-    row.plate = rowText(header, "PLAKA_NO");
-    row.note = note(number);
-    row.host = r.host;
-    row.ip = r.ip;
+    const cashbank::AccountRow row = invoiceDebit(r, header, number, debit);
     post.post(row);
     if (closed) {
         const Money credit = payment ? collectedAmount(*payment, debit) : debit;
@@ -208,7 +267,7 @@ Saved saveOnce(kit::Connection &conn, const SaveRequest &r)
         c.family = cashbank::ledger::family::Collection;
         c.place = cashbank::ledger::place::SalesInvoice;
         c.number = number;
-        c.dueDate = due;
+        c.dueDate = row.dueDate;
         c.plate = row.plate;
         c.host = r.host;
         c.ip = r.ip;
@@ -246,11 +305,26 @@ void writeAudit(kit::Connection &conn, const QString &user)
     }
 }
 
-void cancelOnce(kit::Connection &conn, const CancelRequest &r)
+void cancelWarrantyOnce(kit::Connection &conn, const CancelRequest &r)
 {
     cashbank::Postings post(conn);
-    const Stored stored = readStored(conn, r.ref);
-    post.stock().lockCards(movementCodes(conn, r.ref));
+    stock::StockLedger journal(conn);   // the movements change no card: nothing recomputed
+    const Stored stored = readStored(conn, r.ref, r.kind);
+    journal.lockCards(movementCodes(conn, r.ref, stock::operation::WarrantyInvoice));
+    post.lock({{stored.account, r.shownAccount}, {stored.box, r.shownBox}, {stored.bank, r.shownBank}});
+
+    journal.removeDocument(r.ref, stock::operation::WarrantyInvoice);
+    removeDocumentRows(conn, r.ref, r.kind);
+    removeAccountRows(post, r.ref, stored.account, r.kind);
+    recomputeCards(post, r.shownAccount, r.shownBox, r.shownBank);
+}
+
+void cancelOnce(kit::Connection &conn, const CancelRequest &r)
+{
+    if (r.kind == WarrantyInvoiceKind) return cancelWarrantyOnce(conn, r);
+    cashbank::Postings post(conn);
+    const Stored stored = readStored(conn, r.ref, r.kind);
+    post.stock().lockCards(movementCodes(conn, r.ref, stock::operation::SalesInvoice));
     post.lock({{stored.account, r.shownAccount}, {stored.box, r.shownBox}, {stored.bank, r.shownBank}});
 
     removeStored(post, r.ref, stored);
@@ -407,13 +481,14 @@ stock::StockMovement invoiceMovement(const Row &header, const Row &line, const Q
 QString SaveRequest::number() const { return rowText(header, "FATURANO"); }
 bool SaveRequest::closed() const { return rowText(header, "ODEME") == ClosedInvoice; }
 
-SaveRequest gatherRequest(kit::Dataset &ust, kit::Dataset &hafiza, kit::Dataset &servis, kit::Dataset &arsiv,
-                          const HeaderExtras &extras, const EInvoiceParams &einvoice)
+namespace {
+
+// The request's header, number, balance shown and lines (blank ones left
+// out; `line` gets the line's position among those kept, from 1).
+template <class LineRow>
+void gatherDocument(SaveRequest &r, Row header, kit::Dataset &ust, kit::Dataset &hafiza, LineRow line)
 {
-    SaveRequest r;
-    r.header = headerRow(ust, extras);
-    r.eId = extras.eId;
-    r.draft = eInvoiceDraft(ust, extras.eId, einvoice, QDate::currentDate());
+    r.header = std::move(header);
     r.balanceShown = ust.fieldByName(QStringLiteral("HESAPBAKIYE")).asMoney();
     r.typedNumber = r.number().trimmed();
     const int at = hafiza.row();
@@ -421,10 +496,31 @@ SaveRequest gatherRequest(kit::Dataset &ust, kit::Dataset &hafiza, kit::Dataset 
     for (int i = 0; i < hafiza.recordCount(); ++i) {
         hafiza.setRow(i);
         if (isBlankLine(hafiza)) continue;
-        r.lines.push_back(lineRow(ust, hafiza, ++position));
+        r.lines.push_back(line(++position));
     }
     if (at >= 0 && at < hafiza.recordCount()) hafiza.setRow(at);
+}
+
+} // namespace
+
+SaveRequest gatherRequest(kit::Dataset &ust, kit::Dataset &hafiza, kit::Dataset &servis, kit::Dataset &arsiv,
+                          const HeaderExtras &extras, const EInvoiceParams &einvoice)
+{
+    SaveRequest r;
+    gatherDocument(r, headerRow(ust, extras), ust, hafiza, [&](int position) { return lineRow(ust, hafiza, position); });
+    r.eId = extras.eId;
+    r.draft = eInvoiceDraft(ust, extras.eId, einvoice, QDate::currentDate());
     r.links = billing::InvoiceLinks::fromBuffers(servis, arsiv);
+    return r;
+}
+
+SaveRequest gatherWarrantyRequest(kit::Dataset &ust, kit::Dataset &hafiza, const QString &serviceNo,
+                                  const QString &retailRefNo)
+{
+    SaveRequest r;
+    r.kind = WarrantyInvoiceKind;
+    gatherDocument(r, warrantyHeaderRow(ust, serviceNo, retailRefNo), ust, hafiza,
+                   [&](int) { return warrantyLineRow(ust, hafiza); });
     return r;
 }
 
@@ -454,11 +550,22 @@ void checkAfterQuestion(kit::Connection &conn, const SaveRequest &r, const std::
         throw SaveRefused(QStringLiteral("Lütfen İlçe Tanımı Yapınız"), Shown::Plain, Focus::District);
     if (r.links.kind() == billing::InvoiceKind::JobBill) billing::refuseChangedJobLines(taken, r.lines);
     billing::refuseMixedLinks(r.links);
+    refuseNegativeQuantities(r.lines);
+    if (r.isNew && !r.typedNumber.isEmpty() && invoiceExists(conn, r.typedNumber)) throw alreadySaved(r.typedNumber);
+}
+
+void refuseNegativeQuantities(const std::vector<Row> &lines)
+{
     // The stock ledger takes no negative quantity; neither does an invoice line.
-    for (const Row &l : r.lines)
+    for (const Row &l : lines)
         if (rowMoney(l, "MIKTAR") < Money())
             throw SaveRefused(QStringLiteral("Lütfen Miktarı Sıfırdan Büyük Giriniz."), Shown::Box);
+}
+
+void checkTypedNumber(kit::Connection &conn, const SaveRequest &r)
+{
     if (r.isNew && !r.typedNumber.isEmpty() && invoiceExists(conn, r.typedNumber)) throw alreadySaved(r.typedNumber);
+    checkChangedNumber(conn, r);
 }
 
 void checkChangedNumber(kit::Connection &conn, const SaveRequest &r)

@@ -65,8 +65,13 @@ private:
 inline const QString OpenInvoice = QStringLiteral("Açık Fatura");
 inline const QString ClosedInvoice = QStringLiteral("Kapalı Fatura");
 
-// A sales invoice as the editor holds it when "Kaydet" is pressed.
+// A sales or warranty invoice as the editor holds it when "Kaydet" is pressed.
 struct SaveRequest {
+    // SalesInvoiceKind or WarrantyInvoiceKind. A warranty invoice writes its
+    // header, lines, one "G" movement per line (no card's quantities change)
+    // and one debit; no draft, no serial numbers, no billing, no payment
+    // (a "Kapalı Fatura" too), its number drawn without the year.
+    QString kind = SalesInvoiceKind;
     // ---- state
     bool isNew = true;           // kayitdurum "Yeni"
     QString storedRef;           // SFATURAREFNO: where an earlier save stands
@@ -91,12 +96,18 @@ struct SaveRequest {
 
     QString number() const;      // the header's FATURANO
     bool closed() const;         // ODEME "Kapalı Fatura"
+    bool warranty() const { return kind == WarrantyInvoiceKind; }
     bool taxEditorShown = true;  // "Vergi No :" shown (else "Kimlik No :")
 };
 
 // Builds a request from the editor's buffers (blank lines left out).
 SaveRequest gatherRequest(kit::Dataset &faturaust, kit::Dataset &faturahafiza, kit::Dataset &faturaservis,
                           kit::Dataset &p_arsiv, const HeaderExtras &extras, const EInvoiceParams &einvoice);
+
+// The same for a warranty invoice; `serviceNo` and `retailRefNo` are the
+// numbers the form keeps for the header.
+SaveRequest gatherWarrantyRequest(kit::Dataset &faturaust, kit::Dataset &faturahafiza, const QString &serviceNo,
+                                  const QString &retailRefNo);
 
 // ---------------------------------------------------------------- checks
 
@@ -109,6 +120,11 @@ void checkBeforeQuestion(const SaveRequest &r);
 void checkAfterQuestion(kit::Connection &conn, const SaveRequest &r, const std::vector<billing::TakenLine> &taken);
 // A saved invoice whose number was changed to one another invoice has.
 void checkChangedNumber(kit::Connection &conn, const SaveRequest &r);
+// A new invoice's typed number, or a saved one's changed number, that
+// another stored invoice of any kind has.
+void checkTypedNumber(kit::Connection &conn, const SaveRequest &r);
+// A line below zero (the stock journal takes no negative quantity).
+void refuseNegativeQuantities(const std::vector<Row> &lines);
 
 // How a date stands to the database server's today: 'k' earlier, 'b' later, 'd' the same day.
 QChar dateAgainstServer(kit::Connection &conn, const QDate &date);
@@ -132,6 +148,7 @@ struct CancelRequest {
     QString eId;            // E_ID; empty: no draft to delete
     QString shownAccount, shownBox, shownBank;   // refreshed besides the stored ones
     QString user;           // for the audit row
+    QString kind = SalesInvoiceKind;
 };
 
 // Cancels a saved invoice in one transaction: its lines and header, its
@@ -139,6 +156,8 @@ struct CancelRequest {
 // of a plain invoice back to "Mevcut", its account, cash and bank rows, its
 // draft, the billing of its jobs and sales undone, the audit row (its own
 // failure does not stop the cancel) and the totals of every card it touched.
+// A warranty invoice's cancel removes its lines, header, "G" movements and
+// debit and recomputes the accounts: no audit row, nothing else to undo.
 void cancelInvoice(kit::Connection &conn, const CancelRequest &r);
 
 // The stored totals of the account, cash box and bank the editor shows,

@@ -161,10 +161,9 @@ Tmavusatisfaturafrm::Tmavusatisfaturafrm(QWidget *parent) : kit::Form(parent)
     cxButton2 = kit::formButton(this, "cxButton2", QStringLiteral("Yazdır\n[F5]"));
     cxButton10 = kit::formButton(this, "cxButton10", QStringLiteral("İptal Et\n[F4]"));
     cxButton11 = kit::formButton(this, "cxButton11", QStringLiteral("Çıkış\n[Esc]"));
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(buildLowerPanel(), 1);
+    // The account panel has the window's width: its totals are never cut.
+    QWidget *lowerPanel = buildLowerPanel();
     auto *buttons = kit::buttonRow({cxButton3, cxButton8, cxButton2, cxButton10}, cxButton11);
-    bottom->addLayout(buttons);
 
     auto *headings = new QHBoxLayout;
     headings->addWidget(heading);
@@ -175,7 +174,8 @@ Tmavusatisfaturafrm::Tmavusatisfaturafrm(QWidget *parent) : kit::Form(parent)
     lay->addLayout(top);
     lay->addLayout(toolbar);
     lay->addWidget(sfaturagrid, 1);
-    lay->addLayout(bottom);
+    lay->addWidget(lowerPanel);
+    lay->addLayout(buttons);
 
     bindKey(Qt::Key_F2, cxButton3);
     bindKey(Qt::Key_F3, cxButton8);
@@ -426,14 +426,6 @@ void Tmavusatisfaturafrm::kalemsayisi()
 {
     kit::Dataset *lines = DataModule2->faturahafiza;
     Label4->setText(QStringLiteral("Kalem Sayısı : ") + QString::number(lines->isActive() ? lines->recordCount() : 0));
-}
-
-QString Tmavusatisfaturafrm::satisKodu() const
-{
-    kit::Dataset *p = DataModule1->parametreler;
-    if (!p->isActive()) TDataModule1::reopen(p);
-    p->first();
-    return p->isEmpty() ? QString() : p->fieldByName(QStringLiteral("SATIS_KODU")).asString();
 }
 
 void Tmavusatisfaturafrm::vergiAlanlari(bool taxNumber)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -213,15 +214,12 @@ private:
     void yeniFatura();
     // A typed cell's follow-up (the grid's edit has been posted).
     void lineEdited(const QString &field);
-    // The current line recomputed and posted; false when it cannot be.
-    bool hesaplaSatir();
     // The header totals from the lines (kept while there is no line).
     void toplamlar();
     void afterCompute(bool ok);
     // Runs `setLine` and the line computation on every line, the totals once
     // at the end; leaves the cursor on the last line.
-    template <class SetLine>
-    void hepsiniHesapla(SetLine setLine);
+    void hepsiniHesapla(const std::function<void(kit::Dataset &)> &setLine);
     void setAllFirstDiscounts();
     // An empty line ready for typing (the trailing empty one when there is).
     void newLine();
@@ -229,7 +227,6 @@ private:
     void focusCell(const QString &field);
     void openPartPicker();
     void hesapBilgisiOku();
-    QString satisKodu() const;
     // After a finder or the retail list closed: the totals, the line count, "Malzeme Çıkar".
     void faturalamaSonrasi();
 

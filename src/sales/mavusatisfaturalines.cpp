@@ -9,21 +9,18 @@
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
-#include "kit/text/switches.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "sales/amountdiscount.h"
 #include "accounts/accountpicker.h"
+#include "sales/invoicebuffers.h"
 #include "sales/invoicerows.h"
-#include "sales/stokfiyatform.h"
-#include "sales/tutariskform.h"
 #include "sales/withholding.h"
 #include "stock/parcasecform.h"
 
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QToolButton>
 
 using kit::Money;
@@ -34,11 +31,6 @@ namespace {
 kit::Dataset &lines() { return *DataModule2->faturahafiza; }
 kit::Dataset &header() { return *DataModule2->faturaust; }
 bool hasLines() { return lines().isActive() && lines().recordCount() > 0; }
-
-void setMoney(kit::Dataset &d, const char *field, Money v)
-{
-    d.fieldByName(QString::fromLatin1(field)).setValue(QVariant::fromValue(v));
-}
 
 const QString SalesMode = QStringLiteral("SFATURA");
 constexpr int AccountPage = sales::AccountInfoPage;
@@ -88,13 +80,6 @@ void Tmavusatisfaturafrm::hesapBilgisiOku() { sales::reopenWith(sqlhesapbilgi, Q
 
 // ---------------------------------------------------------------- computation
 
-bool Tmavusatisfaturafrm::hesaplaSatir()
-{
-    const bool ok = DataModule2->recomputeInvoiceLine();
-    if (lines().isEditing()) lines().post();
-    return ok;
-}
-
 void Tmavusatisfaturafrm::toplamlar()
 {
     // Without a line the totals keep what they show; removing the last line zeroes them.
@@ -110,50 +95,16 @@ void Tmavusatisfaturafrm::afterCompute(bool ok)
 
 void Tmavusatisfaturafrm::hesapla()
 {
-    kayitno = lines().isActive() ? lines().row() : -1;
-    bool ok = true;
-    try {
-        ok = hesaplaSatir();
-        if (ok) toplamlar();
-    } catch (const kit::NumberError &) {
-        ok = sales::storeLineAsItStands(lines());
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
-    afterCompute(ok);
+    kayitno = sales::buffers::currentLine();
+    afterCompute(sales::buffers::computeCurrent());
 }
 
-template <class SetLine>
-void Tmavusatisfaturafrm::hepsiniHesapla(SetLine setLine)
+void Tmavusatisfaturafrm::hepsiniHesapla(const std::function<void(kit::Dataset &)> &setLine)
 {
-    kit::Dataset &l = lines();
-    if (!l.isActive()) return;
-    bool ok = true;
-    try {
-        for (l.first(); !l.eof(); l.next()) {
-            l.edit();
-            setLine(l);
-            kayitno = l.row();
-            ok = hesaplaSatir() && ok;
-        }
-        l.last();
-        toplamlar();
-    } catch (const kit::NumberError &) {
-        ok = sales::storeLineAsItStands(lines());
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
-    afterCompute(ok);
+    afterCompute(sales::buffers::computeAll(setLine, kayitno));
 }
 
-void Tmavusatisfaturafrm::setAllFirstDiscounts()
-{
-    const Money percent = header().isActive() ? header().fieldByName(QStringLiteral("ISKYUZDE")).asMoney() : Money();
-    hepsiniHesapla([percent](kit::Dataset &l) {
-        setMoney(l, "ISKONTOYTL", Money());
-        setMoney(l, "ISK1", percent);
-    });
-}
+void Tmavusatisfaturafrm::setAllFirstDiscounts() { hepsiniHesapla(sales::buffers::headerFirstDiscount()); }
 
 void Tmavusatisfaturafrm::RzToolbarButton1Click() { setAllFirstDiscounts(); }
 
@@ -166,35 +117,15 @@ void Tmavusatisfaturafrm::RzToolbarButton5Click() { tutarIskontoUygula(Money());
 
 void Tmavusatisfaturafrm::cxDBComboBox2PropertiesCloseUp()
 {
-    const QString dahil = kit::xText(cxDBComboBox2->currentText() == QLatin1String("Dahil"));
-    hepsiniHesapla([&dahil](kit::Dataset &l) { l.fieldByName(QStringLiteral("DAHILMI")).setValue(dahil); });
+    hepsiniHesapla(sales::buffers::vatIncluded(cxDBComboBox2->currentText()));
 }
 
 // ---------------------------------------------------------------- typed cells
 
 void Tmavusatisfaturafrm::lineEdited(const QString &field)
 {
-    static const QStringList keepsLine = {QStringLiteral("ISK1"),   QStringLiteral("ISK2"),
-                                          QStringLiteral("ISK3"),   QStringLiteral("MIKTAR"),
-                                          QStringLiteral("BIRIMFIYATI"), QStringLiteral("KDV"),
-                                          QStringLiteral("DAHILMI")};
-    if (keepsLine.contains(field)) {
-        hesapla();
-        if (kayitno >= 0 && kayitno < lines().recordCount()) lines().setRow(kayitno);
-    } else if (field == QLatin1String("PARA_BIRIMI") || field == QLatin1String("ISKONTOYTL")
-               || field == QLatin1String("TEVKIFAT_KODU")) {
-        hesapla();
-    } else if (field == QLatin1String("STOKKODU")) {
-        hesapla();
-        QTimer::singleShot(0, this, [this] { focusCell(QStringLiteral("BIRIMI")); });
-    } else if (field == QLatin1String("BARKOD")) {
-        hesapla();
-        // A scanner goes on with the next item on a line of its own.
-        QTimer::singleShot(0, this, [this] {
-            newLine();
-            focusCell(QStringLiteral("STOKCINSI"));
-        });
-    }
+    sales::buffers::followUpCell(field, {this, [this] { hesapla(); }, &kayitno,
+                                         [this](const QString &cell) { focusCell(cell); }, [this] { newLine(); }});
 }
 
 void Tmavusatisfaturafrm::newLine()
@@ -222,7 +153,7 @@ void Tmavusatisfaturafrm::RzToolbarButton3Click()
 {
     QString kod;
     try {
-        kod = satisKodu();
+        kod = sales::buffers::salesCode();
     } catch (const std::exception &e) {
         Msg::dbError(e);
         return;
@@ -240,22 +171,10 @@ void Tmavusatisfaturafrm::RzToolbarButton3Click()
 
 void Tmavusatisfaturafrm::RzToolbarButton4Click()
 {
-    if (!hasLines()) return;
-    try {
-        lines().deleteRecord();
-        hesapla();
-        if (!hasLines()) {
-            header().edit();
-            for (const char *f : {"TOPLAMTUTAR", "ISKTUTAR", "KDVTUTAR", "GENELTOPLAM", "TEVKIFATKDVTUTAR"})
-                setMoney(header(), f, Money());
-            header().post();
-        }
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
+    sales::buffers::removeCurrentLine([this] { hesapla(); },
+                                      {"TOPLAMTUTAR", "ISKTUTAR", "KDVTUTAR", "GENELTOPLAM", "TEVKIFATKDVTUTAR"});
     RzToolbarButton4->setEnabled(hasLines());
     kalemsayisi();
-    sales::showRemovedNotice();
 }
 
 void Tmavusatisfaturafrm::openPartPicker()
@@ -291,24 +210,12 @@ void Tmavusatisfaturafrm::sfaturagridayarSTOKCINSIPropertiesButtonClick() { open
 
 void Tmavusatisfaturafrm::sfaturagridayarBIRIMFIYATIPropertiesButtonClick()
 {
-    kit::Dataset &l = lines();
-    if (!hasLines()) return;
     fiyatdurdevam = 0;
-    const QString code = l.fieldByName(QStringLiteral("STOKKODU")).asString();
-    Tstokfiyatfrm picker(this);
-    picker.islemdurum = SalesMode;
-    try {
-        picker.showStock(code, l.fieldByName(QStringLiteral("STOKCINSI")).asString());
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
-    picker.showModal();
-    if (fiyatdurdevam == 0) return;
+    if (!sales::buffers::pickPrice(this, SalesMode, fiyatdurdevam)) return;
     hesapla();
     const int priced = kayitno;
     setAllFirstDiscounts();
-    if (priced >= 0 && priced < l.recordCount()) l.setRow(priced);
+    if (priced >= 0 && priced < lines().recordCount()) lines().setRow(priced);
 }
 
 void Tmavusatisfaturafrm::fiyatSecildi(Money price)
@@ -364,31 +271,12 @@ void Tmavusatisfaturafrm::cxDBCheckBox1Click()
 
 void Tmavusatisfaturafrm::RzToolbarButton6Click()
 {
-    Money total;
-    try {
-        if (lines().isEditing()) lines().post();
-        total = header().fieldByName(QStringLiteral("GENELTOPLAM")).asMoney();
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
-    Ttutariskfrm dialog(this);
-    dialog.yer = sales::discountcaller::SalesInvoice;
-    dialog.toplamfatura = total;
-    dialog.showModal();
+    sales::buffers::openAmountDiscount(this, sales::discountcaller::SalesInvoice);
 }
 
 void Tmavusatisfaturafrm::tutarIskontoUygula(Money percent)
 {
-    try {
-        header().edit();
-        setMoney(header(), "ISKYUZDE", percent);
-        header().post();
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
-    setAllFirstDiscounts();
+    if (sales::buffers::setDiscountPercent(percent)) setAllFirstDiscounts();
 }
 
 void Tmavusatisfaturafrm::cxButton11Click() { close(); }

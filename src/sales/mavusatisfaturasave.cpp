@@ -14,6 +14,7 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/msg.h"
 #include "sales/efaturaonayform.h"
+#include "sales/invoicebuffers.h"
 #include "sales/invoicesave.h"
 #include "sales/mavusatisfaturaform.h"
 #include "shell/kayitform.h"
@@ -227,19 +228,10 @@ void Tmavusatisfaturafrm::cxButton2Click()
         Msg::info(QStringLiteral("Fatura çıktısı için önce faturayı kaydetmelisiniz"));
         return;
     }
+    // The setting names the invoice's template; one that names only the
+    // reports folder leaves the invoice form the program ships.
     try {
-        if (DataModule2->faturahafiza->isEditing()) DataModule2->faturahafiza->post();
-        kit::report::Report *report = DataModule2->frxReport1;
-        // The setting names the invoice's template; one that names only the
-        // reports folder leaves the invoice form the program ships.
-        const QString path = kit::report::resolveTemplate(setting("FATURA_YOL"));
-        if (QFileInfo(path).isDir()) report->clear();
-        else report->loadFromFile(path, kit::report::Report::MissingFile::Throw);
-        // The words go in as a value: no text of the invoice reaches the report's expressions.
-        report->setVariableValue(QStringLiteral("yazi"),
-                                 sayioku::TutarYazi(sayioku::Upper,
-                                                    header().fieldByName(QStringLiteral("GENELTOPLAM")).asMoney()));
-        report->showPreview(this);
+        sales::buffers::preview(this, kit::report::resolveTemplate(setting("FATURA_YOL")));
     } catch (const std::exception &e) {
         Msg::dbError(e);
     }

@@ -13,7 +13,9 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "sales/invoicereopen.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -260,6 +262,43 @@ void PurchaseEditor::startNew()
     TDataModule1::reopen(DataModule1->kasa);
     TDataModule1::reopen(DataModule1->banka);
     yeniFatura(m_profile.openingVat);
+}
+
+void PurchaseEditor::showSaved(const QVariantMap &row, const QString &host, const QString &ip,
+                               const ReopenCaller &caller)
+{
+    setDeleteOnClose(true);
+    // Many lines load without the grid redrawing for each of them.
+    afaturagrid->hide();
+    try {
+        kit::Connection &conn = DataModule1->baglanti1;
+        TDataModule1::reopen(DataModule1->kasa);
+        TDataModule1::reopen(DataModule1->banka);
+        const ReopenKind kind = m_profile.kind == purchase::Kind::Goods ? ReopenKind::Purchase : ReopenKind::ServicesBought;
+        fillBuffers(conn, kind, row, *faturaust, *faturahafiza);
+        forgetPayment();
+        // Saved again, a paid invoice writes the payment it was paid with.
+        if (const auto payment = readStoredPayment(conn, row, m_profile.side)) holdPayment(*payment, *faturaust);
+    } catch (const std::exception &e) {
+        Msg::dbError(e);
+        delete this;
+        return;
+    }
+    const auto v = [&row](const char *c) { return row.value(QLatin1String(c)).toString(); };
+    AFATURAREFNO = v("REFNO");
+    HESAP_KODU = v("HESAP_KODU");
+    HOST = host;
+    IP = ip;
+    kasakodu = v("KASA_NO");
+    bankakodu = v("BANKA_NO");
+    kayitdurum = QStringLiteral("Eski");
+    faturanokontrol = v("FATURANO");
+    kalemsayisi();
+    RzToolbarButton4->setEnabled(faturahafiza->recordCount() > 0);
+    hesapBilgisiOku();
+    afaturagrid->show();
+    if (caller.afterClose) connect(this, &QObject::destroyed, qApp, caller.afterClose);
+    showModal();
 }
 
 // ---------------------------------------------------------------- showing, keys, closing

@@ -6,6 +6,7 @@
 #include "sales/purchasesave.h"
 
 #include <QString>
+#include <QVariantMap>
 
 class QLabel;
 class QPushButton;
@@ -29,6 +30,7 @@ struct PickedAccount;
 namespace sales {
 
 class SaveRefused;
+struct ReopenCaller;
 
 // The editor of an invoice the workshop received from a supplier, for goods
 // ("ALIŞ FATURASI") or for services bought ("HİZMET FATURASI"): one window
@@ -50,6 +52,12 @@ public:
     // The menu opener's part: today, the latest rates, "Açık Fatura", the
     // kind's VAT choice. Throws when the database cannot be read.
     void startNew();
+    // A saved invoice (a stored fatura_ust row of this editor's kind) put
+    // into this editor, made for it, which is then shown modally and freed
+    // when closed; the caller's afterClose runs then. The buffers hold the
+    // stored rows, the totals as saved, a paid invoice its payment. A
+    // database error is shown and the editor freed unshown.
+    void showSaved(const QVariantMap &row, const QString &host, const QString &ip, const ReopenCaller &caller);
 
     // ---- buffers and queries
     kit::MemTable *faturaust;      // the header (one row)

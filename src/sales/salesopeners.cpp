@@ -7,6 +7,7 @@
 #include "collections/collectionwidgets.h"
 #include "kit/db/connection.h"
 #include "sales/amountdiscount.h"
+#include "sales/garantifaturaform.h"
 #include "sales/invoicereopen.h"
 #include "sales/mavufaturalisteform.h"
 #include "sales/mavualisfaturaform.h"
@@ -18,6 +19,32 @@
 #include "shell/uyariform.h"
 
 #include <QPointer>
+
+namespace {
+
+// The hand-overs of an invoice editor on DataModule2's buffers (the sales and
+// the warranty invoice): the account and price pickers and the amount
+// discount write into the editor open now, the one `current` points to.
+template <class Editor>
+void registerDataModuleInvoice(const QString &pickCode, const QString &discountCode, Editor *&current)
+{
+    const auto editor = [slot = &current] { return *slot; };
+    Thesapsecfrm::registerHandOver(pickCode, [editor](Thesapsecfrm &picker, const accounts::PickedAccount &) {
+        if (Editor *f = editor()) f->hesapSecildi(*picker.sqlmusteri);
+        return true;
+    });
+    Tstokfiyatfrm::registerHandOver(pickCode, [editor](kit::Money price) {
+        if (Editor *f = editor()) f->fiyatSecildi(price);
+    });
+    sales::AmountDiscountTarget discount;
+    discount.totalWithoutDiscount1 = [] { return DataModule2->invoiceTotalWithoutFirstDiscount(); };
+    discount.apply = [editor](kit::Money percent) {
+        if (Editor *f = editor()) f->tutarIskontoUygula(percent);
+    };
+    sales::registerAmountDiscountTarget(discountCode, discount);
+}
+
+} // namespace
 
 void registerSalesOpeners()
 {
@@ -41,20 +68,12 @@ void registerSalesOpeners()
     });
 
     // The pickers write into the invoice that opened them: the one open now.
-    const QString mode = QStringLiteral("SFATURA");
-    Thesapsecfrm::registerHandOver(mode, [](Thesapsecfrm &picker, const accounts::PickedAccount &) {
-        if (mavusatisfaturafrm) mavusatisfaturafrm->hesapSecildi(*picker.sqlmusteri);
-        return true;
-    });
-    Tstokfiyatfrm::registerHandOver(mode, [](kit::Money price) {
-        if (mavusatisfaturafrm) mavusatisfaturafrm->fiyatSecildi(price);
-    });
-    sales::AmountDiscountTarget discount;
-    discount.totalWithoutDiscount1 = [] { return DataModule2->invoiceTotalWithoutFirstDiscount(); };
-    discount.apply = [](kit::Money percent) {
-        if (mavusatisfaturafrm) mavusatisfaturafrm->tutarIskontoUygula(percent);
-    };
-    sales::registerAmountDiscountTarget(sales::discountcaller::SalesInvoice, discount);
+    registerDataModuleInvoice(QStringLiteral("SFATURA"), sales::discountcaller::SalesInvoice, mavusatisfaturafrm);
+
+    // The warranty invoice: the sales invoice's twin on the same buffers.
+    shell::registerOpener(QStringLiteral("Garanti Faturası"), [] { Tgarantifaturafrm::openNew(); });
+    sales::registerInvoiceEditor(sales::WarrantyInvoiceKind, &Tgarantifaturafrm::reopen);
+    registerDataModuleInvoice(QStringLiteral("GFATURA"), sales::discountcaller::WarrantyInvoice, garantifaturafrm);
 
     // A supplier's invoice, for goods or for services bought: the same
     // editor, each kind with its own menu item and caller codes.
@@ -67,6 +86,12 @@ void registerSalesOpeners()
             if (kind == Kind::Goods) return mavualisfaturafrm;
             return mavuhizmetfaturafrm;
         };
+        sales::registerInvoiceEditor(p.word, [kind](const sales::InvoiceRow &row, const QString &host, const QString &ip,
+                                                    const sales::ReopenCaller &caller) {
+            sales::PurchaseEditor *f = kind == Kind::Goods ? static_cast<sales::PurchaseEditor *>(new Tmavualisfaturafrm(caller.parent))
+                                                           : new Tmavuhizmetfaturafrm(caller.parent);
+            f->showSaved(row, host, ip, caller);
+        });
         Thesapsecfrm::registerHandOver(p.pickCode, [editor](Thesapsecfrm &, const accounts::PickedAccount &a) {
             if (auto *f = editor()) f->hesapSecildi(a);
             return true;

@@ -94,6 +94,34 @@ private slots:
         QVERIFY(g.layoutFilePath().endsWith(QStringLiteral("INI/hesaphareketgrid.INI")));
         QCOMPARE(Tgonderyolfrm::registeredGrid(Tgonderyolfrm::exportCode(14)->gridName), &g);
     }
+
+    // "Düzenle" on an invoice row hands the invoice of every kind, by its
+    // number, to the one reopen; the card is read again afterwards.
+    void invoiceRowsReopen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *k : {"Satış Faturası", "Alış Faturası", "Garanti Faturası", "Hizmet Faturası"})
+            QTest::newRow(k) << QString::fromUtf8(k);
+    }
+    void invoiceRowsReopen()
+    {
+        QFETCH(QString, kind);
+        fixture.empty({"hesaphareket"});
+        db().exec(QStringLiteral("INSERT INTO hesaphareket (HESAPREFNO, HESAP_KODU, TARIH, ISLEMTURU, ISLEMNO, DURUM, BORC, "
+                                 "BAKIYE) VALUES ('M1', 'M1', '2026-01-05', :K, 'F-1', 'B', 10, 10)"),
+                  {kind});
+        auto card = std::make_unique<TCariKart_Frm>();
+        kit::SqlQuery *moves = DataModule1->sqlhesaphareket;
+        moves->close();
+        moves->setSql(QStringLiteral("Select * from hesaphareket\nWhere HESAPREFNO=:HESAPREFNO\norder by TARIH,SN"));
+        moves->setParam(QStringLiteral("HESAPREFNO"), QStringLiteral("M1"));
+        moves->open();
+        QStringList handed;
+        TCariKart_Frm::registerInvoiceReopener([&](TCariKart_Frm &, const QString &k, const QString &no) { handed << k << no; });
+        card->hesaphareketgridDblClick(0);
+        TCariKart_Frm::registerInvoiceReopener({});
+        QCOMPARE(handed, (QStringList{kind, QStringLiteral("F-1")}));
+    }
 };
 
 ARVELON_DB_TEST_MAIN(TestCariKartMoves)

@@ -1,7 +1,8 @@
 // The editor of a supplier's invoice as the clerk uses it: a code or a
 // barcode typed into a line, an unknown code that offers a new card, the
 // rates of a new invoice, the function keys, and "Kaydet" with the payment
-// dialog then "İptal Et", for goods and for services bought.
+// dialog, saved again, reopened from the list, saved and cancelled there,
+// for goods and for services bought.
 #include "accounts/hesapsecfrm.h"
 #include "collections/mavufaturatediyeform.h"
 #include "data/datamodule1.h"
@@ -10,6 +11,7 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "sales/amountdiscount.h"
+#include "sales/invoicereopen.h"
 #include "sales/mavualisfaturaform.h"
 #include "sales/mavuhizmetfaturaform.h"
 #include "sales/stokfiyatform.h"
@@ -297,6 +299,7 @@ private slots:
     {
         QFETCH(bool, goods);
         QFETCH(int, total);
+        db().exec(QStringLiteral("UPDATE stok SET ISLEM_KODU = 'YP' WHERE STOK_KODU = 'FR-100'"));
         open(goods);
         const QString kind = goods ? QStringLiteral("Alış Faturası") : QStringLiteral("Hizmet Faturası");
         // The supplier from the account picker.
@@ -351,10 +354,37 @@ private slots:
         f->cxButton8->click();
         QCOMPARE(rows("kasahareket"), 1);
         QCOMPARE(rows("fatura_ust"), 1);
+        f->close();
+        QTRY_VERIFY(!f);
 
-        messages.answerNext(QMessageBox::Yes);
-        keyPress(f->cxDBTextEdit2, Qt::Key_F4);
-        QCOMPARE(messages.last().text, QStringLiteral("A-77 Nolu Fatura İptal Edilecek.\rDevam Etmek İstiyormusunuz?"));
+        // Reopened from the list in the editor of its kind, saved again
+        // without paying anew (the payment it was paid with, the operation
+        // code of its line kept), then cancelled there.
+        const int paymentNumbers = db().scalar(QStringLiteral("SELECT TEDIYEREFNO FROM parametreler")).toInt();
+        QVERIFY(testsupport::withModal(
+            [&] { QVERIFY(sales::reopenInvoice(sales::readInvoiceRow(db(), QStringLiteral("A-77"), kind), {}, {})); },
+            [&](QWidget *w) {
+                f = qobject_cast<PurchaseEditor *>(w);
+                QVERIFY(f);
+                QCOMPARE(f->metaObject()->className(), goods ? "Tmavualisfaturafrm" : "Tmavuhizmetfaturafrm");
+                QCOMPARE(f->kayitdurum, QStringLiteral("Eski"));
+                QCOMPARE(f->AFATURAREFNO, QStringLiteral("A-77"));
+                QCOMPARE(f->faturanokontrol, QStringLiteral("A-77"));
+                QCOMPARE(f->t_kasakodu, QStringLiteral("K1"));
+                QCOMPARE(f->Label4->text(), QStringLiteral("Kalem Sayısı : 1"));
+                QCOMPARE(header("GENELTOPLAM").asMoney(), Money(total));
+                messages.answerNext(QMessageBox::Yes);
+                messages.answerNext(QMessageBox::No);
+                f->cxButton8->click();
+                QCOMPARE(rows("fatura_ust"), 1);
+                QCOMPARE(rows("kasahareket", QStringLiteral("KASAREFNO = 'A-77' AND KASAALACAK = %1").arg(total)), 1);
+                QCOMPARE(rows("hesaphareket", QStringLiteral("ISLEMNO = 'A-77' AND YER = '%1'").arg(kind)), 2);
+                QCOMPARE(rows("stok_hareket", QStringLiteral("REFNO = 'A-77' AND ISLEM_KODU = 'YP'")), goods ? 1 : 0);
+                QCOMPARE(db().scalar(QStringLiteral("SELECT TEDIYEREFNO FROM parametreler")).toInt(), paymentNumbers);
+                messages.answerNext(QMessageBox::Yes);
+                keyPress(f->cxDBTextEdit2, Qt::Key_F4);
+                QCOMPARE(messages.last().text, QStringLiteral("A-77 Nolu Fatura İptal Edilecek.\rDevam Etmek İstiyormusunuz?"));
+            }));
         QTRY_VERIFY(!f);
         for (const char *t : {"fatura_ust", "fatura_alt", "stok_hareket", "stokmaliyettablo", "hesaphareket", "kasahareket"})
             QCOMPARE(rows(t), 0);
