@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -570,7 +571,35 @@ void Grid::onCurrentLineChanged(int line)
         }
         m_syncing = false;
     }
+    if (m_expandedRow >= 0 && m_expandedRow != row) setRowExpanded(m_expandedRow, false);
     emit currentRowChanged(row);
+}
+
+// ---------------------------------------------------------------- detail level
+
+void Grid::setDetailGrid(Grid *detail)
+{
+    m_detail = detail;
+    if (!detail) return;
+    detail->setParent(this);
+    static_cast<QVBoxLayout *>(layout())->addWidget(detail, 1);
+    detail->hide();
+    m_view->installEventFilter(this);
+}
+
+void Grid::setRowExpanded(int datasetRow, bool on)
+{
+    if (!m_detail) return;
+    if (!on) {
+        m_expandedRow = -1;
+        m_detail->hide();
+        return;
+    }
+    if (datasetRow < 0) return;
+    if (m_ds && m_ds->row() != datasetRow) m_ds->setRow(datasetRow);
+    m_expandedRow = datasetRow;
+    emit rowExpanded(datasetRow);
+    m_detail->show();
 }
 
 // ---------------------------------------------------------------- summaries
@@ -877,6 +906,18 @@ void Grid::showEvent(QShowEvent *e)
 bool Grid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view->viewport() && event->type() == QEvent::Resize) spreadAutoWidths();
+    if (watched == m_view && m_detail && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const int row = currentDatasetRow();
+        if ((key == Qt::Key_Right || key == Qt::Key_Plus) && row >= 0) {
+            setRowExpanded(row, true);
+            return true;
+        }
+        if (key == Qt::Key_Left || key == Qt::Key_Minus) {
+            setRowExpanded(row, false);
+            return true;
+        }
+    }
     // The window closing (long-lived forms only hide) is when a list stores its layout.
     if (watched == m_watchedWindow && event->type() == QEvent::Hide && m_autoSave && m_userChanged) saveLayout();
     return QWidget::eventFilter(watched, event);

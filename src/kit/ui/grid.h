@@ -155,6 +155,16 @@ public:
     // user changed it since the last store or restore (default on).
     void setAutoSaveLayout(bool on) { m_autoSave = on; }
 
+    // Detail level: a second grid that shows what belongs to one row of this
+    // one (a document's lines under its header). It sits under this grid,
+    // hidden until a row is expanded; the list fills it on rowExpanded. Right
+    // or "+" expands the current row, Left or "-" collapses it; moving to
+    // another row collapses. The detail grid keeps its own view name and layout.
+    void setDetailGrid(Grid *detail);
+    Grid *detailGrid() const { return m_detail; }
+    void setRowExpanded(int datasetRow, bool on);
+    int expandedRow() const { return m_expandedRow; } // -1 when none
+
     // Menus: the header menu is the grid's own; the row menu is the list's.
     void setRowContextMenu(QMenu *menu) { m_rowMenu = menu; }
     QMenu *rowContextMenu() const { return m_rowMenu; }
@@ -164,6 +174,7 @@ signals:
     void currentRowChanged(int datasetRow);
     void rowDoubleClicked(int datasetRow);
     void rowActivated(int datasetRow); // Enter or Return on a row
+    void rowExpanded(int datasetRow);  // before the detail grid is shown
     void filterChanged();
     void sortChanged();
     void groupingChanged();
@@ -212,6 +223,8 @@ private:
     QScrollBar *m_hbar = nullptr;
     QTimer *m_filterTimer = nullptr;
     QPointer<QMenu> m_rowMenu;
+    QPointer<Grid> m_detail;
+    int m_expandedRow = -1;
     QPointer<QWidget> m_watchedWindow;
     QVector<Column> m_columns; // screen order
     bool m_autoColumns = true;
