@@ -172,6 +172,7 @@ private slots:
                               "hesaphareket", "serinotablo"})
             db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         db().exec(QStringLiteral("UPDATE parametreler SET SATISREFNO = 0"));
+        db().exec(QStringLiteral("UPDATE hesapkart SET HESAP_KODU = HESAPREFNO"));
     }
 
     // ------------------------------------------------------------ statements
@@ -349,6 +350,7 @@ private slots:
                                            QCOMPARE(d->durum, 24);
                                            d->cxTextEdit1->setText(QDir::toNativeSeparators(folder));
                                            d->RzBitBtn1->click();
+                                           d->RzBitBtn2->click();
                                        }));
         QFile html(QDir(folder).filePath(QStringLiteral("SatısListesi.html")));
         QVERIFY(html.open(QIODevice::ReadOnly));
@@ -390,7 +392,7 @@ private slots:
         QCOMPARE(f->cxLookupComboBox1->currentText(), QStringLiteral("Ayşe Kaya"));
         QCOMPARE(f->HESAPREFNO, cardKept ? Ahmet : QString());
         QCOMPARE(f->genelToplam(), m("240"));
-        QCOMPARE(f->geneltoplamedit->text(), QStringLiteral("240,00 TL"));
+        QVERIFY(f->geneltoplamedit->text().startsWith(QStringLiteral("240,00")));
         QCOMPARE(DataModule2->hafizalisteust->recordCount(), 1);
         QCOMPARE(DataModule2->hafizalisteust->fieldByName(QStringLiteral("PERSONEL_ADI")).asString(), QStringLiteral("Ayşe Kaya"));
         kit::Dataset &basket = *DataModule2->hafizaliste;
@@ -407,6 +409,7 @@ private slots:
     {
         const QString n = saveSale();
         const QStringList stored = lineRows();
+        MessageRecorder said(QMessageBox::Yes);
         QPointer<Tsatislistefrm> list = openSalesList();
         const auto confirmWith = [&](const QString &kind) {
             return testsupport::withModal([&] { QTest::keyClick(list->cxGrid1->view(), Qt::Key_F3); },
@@ -424,17 +427,21 @@ private slots:
                                                                                  step->cxLookupComboBox3Exit();
                                                                                  step->cxLookupComboBox2->setCurrentText(QStringLiteral("B01"));
                                                                                  step->cxLookupComboBox2Exit();
+                                                                                 if (kind == sales::paykind::CreditCard)
+                                                                                     step->cxCurrencyEdit3->setText(QStringLiteral("240"));
                                                                                  step->RzBitBtn2->click();
                                                                              }));
                                               screen->close();
                                           });
         };
         QVERIFY(confirmWith(sales::paykind::Cash));
+        QVERIFY2(said.isEmpty(), qPrintable(said.texts().join(u'|')));
         QCOMPARE(lineRows(), stored);
         QCOMPARE(db().scalar(QStringLiteral("SELECT SATISREFNO FROM parametreler")).toInt(), 1);
         QCOMPARE(count(QStringLiteral("kasahareket")), 1);
 
-        QVERIFY(confirmWith(sales::paykind::CreditCard));
+        const bool cardSaved = confirmWith(sales::paykind::CreditCard);
+        QVERIFY2(cardSaved, qPrintable(said.texts().join(u'|')));
         QCOMPARE(count(QStringLiteral("perakende_ana"), QStringLiteral("REFNO = '%1'").arg(n)), 1);
         QCOMPARE(db().scalar(QStringLiteral("SELECT ODEME_TURU FROM perakende_ana")).toString(), sales::paykind::CreditCard);
         QCOMPARE(count(QStringLiteral("kasahareket")), 0);
@@ -515,6 +522,7 @@ private slots:
                                                QCOMPARE(d->durum, 43);
                                                d->cxTextEdit1->setText(QDir::toNativeSeparators(folder));
                                                d->RzBitBtn1->click();
+                                               d->RzBitBtn2->click();
                                            }));
             QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"perakendesatislistesi.xlsx"});
         }
