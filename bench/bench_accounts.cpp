@@ -8,6 +8,13 @@
 // movements until it has that many). Needs a database filled by bench_seed
 // (scripts/bench.sh accounts does it all); skips with a message otherwise.
 // --print-client-sql prints the statements as the mariadb client runs them.
+//
+// The messaging pickers over the same 50,000 customers: the SMS number
+// picker opened (every customer with a mobile number read and painted) and
+// searched in memory by name and inside the numbers, "Tümünü Ekle" listing
+// every number on the SMS form; the mail recipient picker opened and
+// searched by name. Beside each: the statement it reads with, and for a
+// search the statement a search on the server would have run.
 
 #include "benchsupport.h"
 
@@ -21,12 +28,19 @@
 #include "kit/db/transaction.h"
 #include "kit/ui/buttonedit.h"
 #include "kit/ui/grid.h"
+#include "messaging/gsmlisteform.h"
+#include "messaging/kimeform.h"
+#include "messaging/smsform.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <benchmark/benchmark.h>
 
@@ -121,6 +135,100 @@ void pickerBenchmark(benchmark::State &state, QString text, bool all)
     picker.hide();
 }
 
+// The SMS form's number picker: made, read and painted.
+void smsPickerOpenBenchmark(benchmark::State &state)
+{
+    Tsmsfrm target;
+    int rows = 0;
+    for (auto _ : state) {
+        Tgsmlistefrm picker(&target);
+        picker.setAttribute(Qt::WA_DeleteOnClose, false);
+        picker.resize(760, 560);
+        picker.runQuery();
+        picker.show();
+        QCoreApplication::processEvents();
+        picker.cxGrid1->view()->viewport()->repaint();
+        rows = picker.sqlgsm->recordCount();
+        picker.hide();
+    }
+    state.counters["rows"] = rows;
+}
+
+// A search typed into a shown picker (the text set at once, as a paste), painted.
+template <typename Picker>
+void pickerSearchBenchmark(benchmark::State &state, Picker &picker, kit::Dataset &list, const QString &text)
+{
+    picker.show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        picker.cxTextEdit1->clear();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        picker.cxTextEdit1->setText(text);
+        QCoreApplication::processEvents();
+        picker.cxGrid1->view()->viewport()->repaint();
+    }
+    state.counters["rows"] = list.recordCount();
+    picker.hide();
+}
+
+void smsPickerSearchBenchmark(benchmark::State &state, const QString &text, bool numberInside)
+{
+    Tsmsfrm target;
+    Tgsmlistefrm picker(&target);
+    picker.setAttribute(Qt::WA_DeleteOnClose, false);
+    picker.resize(760, 560);
+    picker.runQuery();
+    if (numberInside) {
+        picker.cxComboBox1->setCurrentIndex(0);
+        picker.cxRadioButton3->setChecked(true);
+    }
+    pickerSearchBenchmark(state, picker, *picker.sqlgsm, text);
+}
+
+// "Tümünü Ekle": every number of the picker onto an empty SMS list, painted.
+void smsPickerAddAllBenchmark(benchmark::State &state)
+{
+    Tsmsfrm target;
+    target.resize(820, 560);
+    target.show();
+    Tgsmlistefrm picker(&target);
+    picker.setAttribute(Qt::WA_DeleteOnClose, false);
+    picker.runQuery();
+    for (auto _ : state) {
+        state.PauseTiming();
+        target.tumunuSilButton->click();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        picker.RzBitBtn2->click();
+        QCoreApplication::processEvents();
+        target.numaragrid->view()->viewport()->repaint();
+    }
+    state.counters["rows"] = target.hafizaliste->recordCount();
+    target.hide();
+}
+
+void mailPickerOpenBenchmark(benchmark::State &state)
+{
+    Tkimefrm *picker = Tkimefrm::instance();
+    picker->resize(640, 560);
+    for (auto _ : state) {
+        picker->runQuery();
+        picker->show();
+        QCoreApplication::processEvents();
+        picker->cxGrid1->view()->viewport()->repaint();
+        picker->hide();
+    }
+    state.counters["rows"] = picker->sqlkime->recordCount();
+}
+
+void mailPickerSearchBenchmark(benchmark::State &state, const QString &text)
+{
+    Tkimefrm *picker = Tkimefrm::instance();
+    picker->runQuery();
+    pickerSearchBenchmark(state, *picker, *picker->sqlkime, text);
+}
+
 } // namespace
 
 // A new account through the one insert (number drawn inside its transaction),
@@ -186,8 +294,24 @@ int main(int argc, char **argv)
         {"statement/picker_search_name", accounts::activeAccountSearch(name)},
         {"statement/picker_search_address", accounts::activeAccountSearch(district)},
     };
+    // The messaging pickers' cases, each beside the statement it reads with
+    // (a search: the one a search on the server would run).
+    const QString smsList = Tgsmlistefrm::listSql();
+    const QString smsWhere = QStringLiteral("\nORDER BY");
+    const Listing messagingBare[] = {
+        {"smspicker/open", {smsList, {}}},
+        {"smspicker/search_name", {QString(smsList).replace(smsWhere, QStringLiteral(" AND HESAP_ADI LIKE :A") + smsWhere),
+                                   {name + u'%'}}},
+        {"smspicker/search_number_inside", {QString(smsList).replace(smsWhere, QStringLiteral(" AND CEPTEL LIKE :A") + smsWhere),
+                                            {QStringLiteral("%4567%")}}},
+        {"smspicker/add_all", {smsList, {}}},
+        {"mailpicker/open", {Tkimefrm::listSql(), {}}},
+        {"mailpicker/search_name",
+         {QString(Tkimefrm::listSql()).replace(smsWhere, QStringLiteral(" AND HESAP_ADI LIKE :A") + smsWhere), {name + u'%'}}},
+    };
     if (printSql) {
         for (const Listing &l : listings) benchsupport::printClientScript(l.name, l.statement.sql, l.statement.params);
+        for (const Listing &l : messagingBare) benchsupport::printClientScript(l.name, l.statement.sql, l.statement.params);
         return 0;
     }
     const auto configure = [](benchmark::internal::Benchmark *b) {
@@ -201,6 +325,16 @@ int main(int argc, char **argv)
                                            [name](benchmark::State &st) { pickerBenchmark(st, name, false); }));
     configure(benchmark::RegisterBenchmark("picker/search_address",
                                            [district](benchmark::State &st) { pickerBenchmark(st, district, false); }));
+    configure(benchmark::RegisterBenchmark("smspicker/open", smsPickerOpenBenchmark));
+    configure(benchmark::RegisterBenchmark("smspicker/search_name",
+                                           [name](benchmark::State &st) { smsPickerSearchBenchmark(st, name, false); }));
+    configure(benchmark::RegisterBenchmark("smspicker/search_number_inside", [](benchmark::State &st) {
+        smsPickerSearchBenchmark(st, QStringLiteral("4567"), true);
+    }));
+    configure(benchmark::RegisterBenchmark("smspicker/add_all", smsPickerAddAllBenchmark));
+    configure(benchmark::RegisterBenchmark("mailpicker/open", mailPickerOpenBenchmark));
+    configure(benchmark::RegisterBenchmark("mailpicker/search_name",
+                                           [name](benchmark::State &st) { mailPickerSearchBenchmark(st, name); }));
     configure(benchmark::RegisterBenchmark("account/create", [](benchmark::State &st) { createAccountBenchmark(st, false); }));
     configure(benchmark::RegisterBenchmark("account/create_bare_statements",
                                            [](benchmark::State &st) { createAccountBenchmark(st, true); }));

@@ -9,11 +9,21 @@
 // cashbank does it all); skips with a message otherwise. --print-client-sql
 // prints the list statements as the mariadb client runs them for the bare
 // comparison.
+//
+// A miscellaneous cash entry saved through its service beside the same rows
+// and recompute sent bare in one transaction.
+//
+// --cashbook runs the daily cash book and the entry list instead (bench_seed
+// --misc as well): a day of the busiest box as the book opens it and the list
+// of every entry, each beside its own statements replayed bare
+// (benchsupport::runCases).
 
 #include "benchsupport.h"
 
 #include "accounts/servicejob.h"
+#include "cashbank/daybook.h"
 #include "cashbank/ledgerlists.h"
+#include "cashbank/miscentries.h"
 #include "cashbank/postings.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
@@ -140,6 +150,16 @@ void collection(benchmark::State &state, bool big)
     }
 }
 
+// A box's totals rebuilt from its rows, without a lock.
+QString boxTotalsSql()
+{
+    return QStringLiteral("UPDATE kasa AS k LEFT JOIN (SELECT KASAKODU, SUM(KASABORC) AS d, SUM(KASAALACAK) AS c "
+                          "FROM kasahareket WHERE KASAKODU = :KASA AND NOT (ISLEM <=> :DEVIR AND ISLEMTURU <=> :DEVIR) "
+                          "GROUP BY KASAKODU) AS t ON t.KASAKODU = k.KASA_NO SET k.GIRENTUTAR = IFNULL(t.d, 0), "
+                          "k.CIKANTUTAR = IFNULL(t.c, 0), k.BAKIYE = IFNULL(t.d, 0) - IFNULL(t.c, 0) "
+                          "WHERE k.KASA_NO = :KASA");
+}
+
 // The same rows and recomputes with no locks, sent as a plain client sends
 // them. Each is prepared afresh per collection: MariaDB runs a prepared
 // UPDATE over a grouped derived table about half as fast when it executes it
@@ -160,12 +180,7 @@ struct BareCollection {
                                "ON t.HESAP_KODU = k.HESAP_KODU SET k.BORC_TOPLAM = IFNULL(t.d, 0), "
                                "k.ALACAK_TOPLAM = IFNULL(t.c, 0), k.BAKIYE = IFNULL(t.d, 0) - IFNULL(t.c, 0) "
                                "WHERE k.HESAP_KODU = :HESAP_KODU")),
-          boxTotals(c, QStringLiteral(
-                           "UPDATE kasa AS k LEFT JOIN (SELECT KASAKODU, SUM(KASABORC) AS d, SUM(KASAALACAK) AS c "
-                           "FROM kasahareket WHERE KASAKODU = :KASA AND NOT (ISLEM <=> :DEVIR AND ISLEMTURU <=> :DEVIR) "
-                           "GROUP BY KASAKODU) AS t ON t.KASAKODU = k.KASA_NO SET k.GIRENTUTAR = IFNULL(t.d, 0), "
-                           "k.CIKANTUTAR = IFNULL(t.c, 0), k.BAKIYE = IFNULL(t.d, 0) - IFNULL(t.c, 0) "
-                           "WHERE k.KASA_NO = :KASA"))
+          boxTotals(c, boxTotalsSql())
     {
     }
     benchsupport::Bare account, cash, accountTotals, boxTotals;
@@ -203,6 +218,77 @@ void collectionBare(benchmark::State &state, bool big)
     }
 }
 
+// ------------------------------------------------------------------ a miscellaneous entry
+
+// A cash expense on a box, as the entry form saves it (committed: each run
+// leaves its entry and draws its number).
+void entrySave(benchmark::State &state, bool big)
+{
+    Fixture &f = fixture();
+    MiscEntry e;
+    e.date = QDate(f.year, 6, 15);
+    e.direction = misc::Expense;
+    e.kind = misc::CashKind;
+    e.name = QStringLiteral("Kira");
+    e.note = QStringLiteral("Haziran kirası\n");
+    e.amount = Amount;
+    e.card = big ? f.bigBox : f.smallBox;
+    e.cardName = QStringLiteral("Merkez Kasa");
+    e.staff = QStringLiteral("Usta");
+    e.documentNo = QStringLiteral("EV-1");
+    MiscEntries entries(*g_conn);
+    for (auto _ : state) entries.save(e, {}, {QStringLiteral("admin"), QStringLiteral("BENCH-PC"), QStringLiteral("127.0.0.1")});
+}
+
+// Its statements with no locks, as a plain client sends them in one
+// transaction: the counter raised and read, the entry, its cash row, the
+// box's totals.
+void entrySaveBare(benchmark::State &state, bool big)
+{
+    Fixture &f = fixture();
+    QSqlDatabase db = g_conn->database();
+    for (auto _ : state) {
+        if (!db.transaction()) throw kit::DbError(db.lastError().text());
+        benchsupport::Bare raise(*g_conn, QStringLiteral("UPDATE parametreler SET HARICIREFNO = HARICIREFNO + 1"));
+        benchsupport::Bare read(*g_conn, QStringLiteral("SELECT HARICIONTAKI, HARICIUZUNLUK, HARICIREFNO FROM parametreler"));
+        benchsupport::Bare entry(
+            *g_conn, QStringLiteral("INSERT INTO haricitablo (TARIH, TUR, HARICIREFNO, KULLANICI_ADI, HOST, IP, ISLEM, ISLEMTURU, "
+                                    "ISLEMADI, ACIKLAMA, TUTAR, KB_KODU, KB_ADI, PERSONEL_ADI, EVRAKNO) VALUES (:TARIH, :TUR, "
+                                    ":NO, :K, :H, :I, :GIDER, :TURU, :ADI, :ACIKLAMA, :TUTAR, :KASA, :KASAADI, :P, :EVRAK)"));
+        benchsupport::Bare cash(
+            *g_conn, QStringLiteral("INSERT INTO kasahareket (KULLANICI_ADI, HOST, IP, KASAKODU, PERSONELADI, TARIH, ISLEM, "
+                                    "ISLEMADI, ISLEMTURU, KASAREFNO, NAKIT, ACIKLAMA, KASABORC, KASAALACAK, ISLEMNO, HESAP_ADI) "
+                                    "VALUES (:K, :H, :I, :KASA, :P, :TARIH, :NAKIT, :ADI, :TUR, :NO, :TUTAR, :ACIKLAMA, 0, "
+                                    ":TUTAR, :NO, :KASAADI)"));
+        benchsupport::Bare totals(*g_conn, boxTotalsSql());
+        raise.exec({});
+        QSqlQuery &q = read.exec({});
+        q.next();
+        const QString no = QStringLiteral("BMH%1").arg(q.value(2).toLongLong(), 9, 10, QLatin1Char('0'));
+        const QVariantMap v{{QStringLiteral("TARIH"), QDate(f.year, 6, 15)},
+                            {QStringLiteral("TUR"), misc::Kind},
+                            {QStringLiteral("NO"), no},
+                            {QStringLiteral("K"), QStringLiteral("admin")},
+                            {QStringLiteral("H"), QStringLiteral("BENCH-PC")},
+                            {QStringLiteral("I"), QStringLiteral("127.0.0.1")},
+                            {QStringLiteral("GIDER"), misc::Expense},
+                            {QStringLiteral("TURU"), misc::CashKind},
+                            {QStringLiteral("ADI"), QStringLiteral("Kira")},
+                            {QStringLiteral("ACIKLAMA"), QStringLiteral("Haziran kirası\n")},
+                            {QStringLiteral("TUTAR"), QVariant::fromValue(Amount)},
+                            {QStringLiteral("KASA"), big ? f.bigBox : f.smallBox},
+                            {QStringLiteral("KASAADI"), QStringLiteral("Merkez Kasa")},
+                            {QStringLiteral("P"), QStringLiteral("Usta")},
+                            {QStringLiteral("EVRAK"), QStringLiteral("EV-1")},
+                            {QStringLiteral("NAKIT"), payment::Cash},
+                            {QStringLiteral("DEVIR"), payment::CarryOver}};
+        entry.exec(v);
+        cash.exec(v);
+        totals.exec(v);
+        if (!db.commit()) throw kit::DbError(db.lastError().text());
+    }
+}
+
 QVariantList valuesInOrder(const Statement &s)
 {
     QVariantList values;
@@ -210,14 +296,83 @@ QVariantList valuesInOrder(const Statement &s)
     return values;
 }
 
+// ------------------------------------------------------------------ the cash book and the entries
+
+using benchsupport::Case;
+using benchsupport::Runner;
+
+// The four grids and the carried amount of the big box's busiest day.
+class DayRunner : public Runner {
+public:
+    DayRunner()
+    {
+        m_box = fixture().bigBox;
+        m_day = g_conn->scalar(QStringLiteral("SELECT TARIH FROM kasahareket WHERE KASAKODU = :K GROUP BY TARIH "
+                                              "ORDER BY COUNT(*) DESC, TARIH LIMIT 1"),
+                               {m_box})
+                    .toDate();
+        for (auto &q : m_grids) q = std::make_unique<kit::SqlQuery>(g_conn);
+    }
+    void once() override
+    {
+        const Statement s[] = {DayBook::cashIn(m_box, m_day), DayBook::cashOut(m_box, m_day), DayBook::bankIn(m_day),
+                               DayBook::bankOut(m_day)};
+        m_rows = 0;
+        for (int i = 0; i < 4; ++i) {
+            m_grids[i]->close();
+            applyStatement(*m_grids[i], s[i]);
+            m_grids[i]->open();
+            m_rows += m_grids[i]->recordCount();
+        }
+        benchmark::DoNotOptimize(m_book.carried(m_box, m_day));
+    }
+    double rows() const override { return m_rows; }
+
+private:
+    QString m_box;
+    QDate m_day;
+    std::unique_ptr<kit::SqlQuery> m_grids[4];
+    DayBook m_book{*g_conn};
+    int m_rows = 0;
+};
+
+// The entry list with nothing left out.
+class EntryListRunner : public Runner {
+public:
+    void once() override
+    {
+        m_list.close();
+        applyStatement(m_list, entryListStatement({{}, {}, AllEntriesText, DirectionFilter::All}));
+        m_list.open();
+    }
+    double rows() const override { return m_list.recordCount(); }
+
+private:
+    kit::SqlQuery m_list{g_conn};
+};
+
+template <class R>
+std::function<std::unique_ptr<Runner>()> make()
+{
+    return [] { return std::unique_ptr<Runner>(new R); };
+}
+
+std::vector<Case> cashBookCases()
+{
+    return {{"daybook/big_box_day", make<DayRunner>()}, {"entries/list_all", make<EntryListRunner>(), true}};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    bool printSql = false;
-    for (int i = 1; i < argc; ++i)
+    bool printSql = false, cashBook = false;
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--print-client-sql") == 0) printSql = true;
-    benchmark::Initialize(&argc, argv);
+        // A peak measurement's child runs one of the cash book cases.
+        if (std::strcmp(argv[i], "--cashbook") == 0 || std::strcmp(argv[i], "--peak") == 0) cashBook = true;
+    }
+    if (!cashBook) benchmark::Initialize(&argc, argv);
     QCoreApplication app(argc, argv);
 
     kit::Connection conn(QStringLiteral("bench"));
@@ -230,6 +385,20 @@ int main(int argc, char **argv)
     }
     kit::Connection::setDefaultConnection(&conn);
     g_conn = &conn;
+
+    if (cashBook) {
+        if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM haricitablo")).toLongLong() < 10'000) {
+            benchsupport::skip("bench_cashbank", QStringLiteral("database %1 has few miscellaneous entries: seed it with "
+                                                                "bench_seed --misc").arg(conn.databaseName()));
+            return 0;
+        }
+        try {
+            return benchsupport::runCases(argc, argv, conn, cashBookCases());
+        } catch (const kit::DbError &e) {
+            std::fprintf(stderr, "bench_cashbank: %s\n%s\n", qPrintable(e.message()), qPrintable(e.statement().left(300)));
+            return 1;
+        }
+    }
 
     try {
         if (printSql) {
@@ -246,6 +415,15 @@ int main(int argc, char **argv)
                 ->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
             benchmark::RegisterBenchmark(("collection/" + where + "_bare").c_str(),
                                          [big](benchmark::State &st) { collectionBare(st, big); })
+                ->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+        }
+        // Entries are written for real too.
+        for (const bool big : {false, true}) {
+            const std::string where = big ? "big_box" : "small_box";
+            benchmark::RegisterBenchmark(("entry/save_" + where).c_str(), [big](benchmark::State &st) { entrySave(st, big); })
+                ->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+            benchmark::RegisterBenchmark(("entry/save_" + where + "_bare").c_str(),
+                                         [big](benchmark::State &st) { entrySaveBare(st, big); })
                 ->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
         }
         benchmark::RunSpecifiedBenchmarks();

@@ -8,6 +8,12 @@
 //
 // Needs a database filled by bench_seed --papers (scripts/bench.sh cheques
 // does it all); skips with a message otherwise.
+//
+// The reminder screen on the same database with 100,000 invoice headers
+// (bench_seed --invoices): the menu's list built and the screen painted, and
+// a row hidden with the list built again. Before the cases the open papers'
+// and invoices' due dates are moved by whole days, so that about 300 cheques
+// and 200 invoices fall due within the ten days whatever day it is.
 
 #include "benchsupport.h"
 
@@ -18,8 +24,12 @@
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/db/sqlquery.h"
+#include "kit/db/transaction.h"
 #include "kit/ui/grid.h"
+#include "kit/db/memtable.h"
 #include "kit/ui/msg.h"
+#include "shell/reminders.h"
+#include "shell/uyariform.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -113,6 +123,74 @@ private:
     Paper m_paper = busyCheque();
 };
 
+// About `cheques` cheques and `invoices` invoices due within ten days from
+// today: every due date moved by the days between the one at that place in
+// due order and today + 10. Hidden rows are shown again.
+void dateRemindersAroundToday(kit::Connection &c, int cheques, int invoices)
+{
+    kit::Transaction tx(c);
+    const qint64 chequeShift = c.scalar(QStringLiteral("SELECT DATEDIFF(CURDATE() + INTERVAL 10 DAY, VADE_TARIHI) FROM cektablo "
+                                                       "WHERE DURUM IN ('Pörtföy', 'Bankaya Verildi') ORDER BY VADE_TARIHI "
+                                                       "LIMIT 1 OFFSET :N"),
+                                        {cheques})
+                                   .toLongLong();
+    if (chequeShift != 0)
+        c.exec(QStringLiteral("UPDATE cektablo SET VADE_TARIHI = VADE_TARIHI + INTERVAL :D DAY WHERE VADE_TARIHI > '1899-12-30'"),
+               {chequeShift});
+    const qint64 invoiceShift = c.scalar(QStringLiteral("SELECT DATEDIFF(CURDATE() + INTERVAL 10 DAY, VADETAR) FROM fatura_ust "
+                                                        "WHERE ODEME = 'Açık Fatura' AND VADETAR > '1899-12-30' ORDER BY VADETAR "
+                                                        "LIMIT 1 OFFSET :N"),
+                                         {invoices})
+                                    .toLongLong();
+    if (invoiceShift != 0)
+        c.exec(QStringLiteral("UPDATE fatura_ust SET VADETAR = VADETAR + INTERVAL :D DAY WHERE VADETAR > '1899-12-30'"),
+               {invoiceShift});
+    c.exec(QStringLiteral("UPDATE cektablo SET GIZLE = '' WHERE GIZLE = 'X'"));
+    c.exec(QStringLiteral("UPDATE fatura_ust SET GIZLE = '' WHERE GIZLE = 'X'"));
+    tx.commit();
+}
+
+// "Uyarı Ekranı": the menu's list built, the screen made and painted.
+class ReminderScreenRunner : public Runner {
+public:
+    void once() override
+    {
+        reminders::fillMenuList(*g_conn, *DataModule1->hafizauyari, QDate::currentDate());
+        Tuyarifrm screen;
+        screen.resize(1280, 800);
+        screen.show();
+        QCoreApplication::processEvents();
+        screen.cxGrid1DBTableView1->view()->viewport()->repaint();
+        benchmark::DoNotOptimize(screen.cxGrid1DBTableView1->summaryText(QStringLiteral("TUTAR")));
+    }
+    double rows() const override { return DataModule1->hafizauyari->recordCount(); }
+};
+
+// "Gizle" on the first row of the screen: the row marked, the list built again, painted.
+class HideRunner : public Runner {
+public:
+    HideRunner()
+    {
+        dateRemindersAroundToday(*g_conn, 300, 200);
+        reminders::fillMenuList(*g_conn, *DataModule1->hafizauyari, QDate::currentDate());
+        m_screen->resize(1280, 800);
+        m_screen->show();
+        QCoreApplication::processEvents();
+    }
+    void once() override
+    {
+        kit::Grid *grid = m_screen->cxGrid1DBTableView1;
+        if (DataModule1->hafizauyari->isEmpty()) throw kit::DbError(QStringLiteral("every reminder row is hidden"));
+        m_screen->gizleClick(grid->orderedRows().first());
+        QCoreApplication::processEvents();
+        grid->view()->viewport()->repaint();
+    }
+    double rows() const override { return DataModule1->hafizauyari->recordCount(); }
+
+private:
+    std::unique_ptr<Tuyarifrm> m_screen = std::make_unique<Tuyarifrm>();
+};
+
 template <class R, class... A> std::function<std::unique_ptr<Runner>()> make(A... args)
 {
     return [=] { return std::unique_ptr<Runner>(new R(args...)); };
@@ -134,6 +212,8 @@ std::vector<Case> cases(kit::Connection &conn)
         {"notes/search_name", make<N>(3, surname)},
         {"step/save_again_5000", make<EditRunner>()},
         {"step/enter_and_cancel_5000", make<EnterAndCancelRunner>()},
+        {"reminders/menu_screen", make<ReminderScreenRunner>(), true},
+        {"reminders/hide_and_rebuild", make<HideRunner>()},
     };
 }
 
@@ -158,6 +238,11 @@ int main(int argc, char **argv)
     }
     kit::Connection::setDefaultConnection(&dm->baglanti1);
     g_conn = &dm->baglanti1;
+    if (dm->baglanti1.scalar(QStringLiteral("SELECT COUNT(*) FROM fatura_ust")).toLongLong() == 0) {
+        benchsupport::skip("bench_cheques", QStringLiteral("no invoices: seed again with bench_seed --invoices (BENCH_RESEED=1)"));
+        return 0;
+    }
+    dateRemindersAroundToday(*g_conn, 300, 200);
     new TDataModule2;
     TDataModule1::reopen(dm->parametreler);
     kit::Msg::setSink([](const kit::Msg::Record &r) {

@@ -8,7 +8,7 @@
 //   bench_seed [--database NAME] [--host H] [--port P] [--user U] [--password PW]
 //              [--create] [--customers N] [--jobs N] [--stock N] [--movements N]
 //              [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]
-//              [--cash N] [--retail N] [--papers N]
+//              [--cash N] [--retail N] [--transfers N] [--papers N] [--invoices N] [--misc N] [--staff N] [--staff-rows N]
 //
 // The server comes from ARVELON_TEST_DB_HOST/_PORT/_USER/_PASSWORD and the
 // database from ARVELON_BENCH_DB unless given on the command line. --create
@@ -26,13 +26,30 @@
 // movements and cash rows; the first 2,500 go to customer M000777 on account
 // (a debit and a collection each), so that account has 5,000 movements.
 //
+// --transfers N adds N branch transfer vouchers (sent, received, returned)
+// of one to five lines each, with their movements, which count among the
+// --movements.
+//
 // --papers N adds N cheques and N notes, received from customers and given to
 // suppliers, each with its account row; a tenth endorsed to another account
 // (with the endorsement's row). The first customer gets 5,000 cheques, so its
 // account has that many movements for the paper-step benchmarks.
+//
+// --invoices N adds N invoice headers over the year (sales, purchases and
+// services bought; no lines), a quarter of them left open ("Açık Fatura")
+// with a due date 15 to 60 days after the invoice, for the reminder
+// benchmarks.
+//
+// --misc N adds N miscellaneous income and expense entries, each with its
+// journal row, on every cash box but the first and on the bank accounts.
+//
+// --staff N adds N employees (the jobs' technicians first) and --staff-rows N
+// staff ledger rows over them: salary accruals and other entries, and cash and
+// bank payments with their journal rows, numbered as the program numbers them.
 
 #include "benchsupport.h"
 
+#include "cashbank/miscentries.h"
 #include "cashbank/postings.h"
 #include "data/linecalc.h"
 #include "data/numberseries.h"
@@ -40,6 +57,7 @@
 #include "kit/db/dberror.h"
 #include "kit/db/transaction.h"
 #include "kit/text/money.h"
+#include "stock/branchtransfer.h"
 #include "stock/partlines.h"
 #include "stock/stockledger.h"
 #include "support/testdb.h"
@@ -78,7 +96,12 @@ struct Options {
     quint64 rngSeed = 20240101;
     qint64 cash = 0;                // extra cash and bank journal rows (--cash)
     qint64 retail = 0;              // retail sales (--retail)
+    int transfers = 0;              // branch transfer vouchers (--transfers)
     int papers = 0;                 // cheques, and as many notes (--papers)
+    int invoices = 0;               // invoice headers (--invoices)
+    qint64 misc = 0;                // miscellaneous entries with their journal rows (--misc)
+    int staff = 0;                  // employees (--staff)
+    qint64 staffRows = 0;           // their ledger rows (--staff-rows)
 };
 
 [[noreturn]] void usage(const char *why)
@@ -88,7 +111,8 @@ struct Options {
                  "usage: bench_seed [--database NAME] [--host H] [--port P] [--user U] [--password PW]\n"
                  "                  [--create] [--customers N] [--jobs N] [--stock N] [--movements N]\n"
                  "                  [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]\n"
-                 "                  [--cash N] [--retail N] [--papers N]\n",
+                 "                  [--cash N] [--retail N] [--transfers N] [--papers N] [--invoices N] [--misc N] [--staff N]\n"
+                 "                  [--staff-rows N]\n",
                  why);
     std::exit(2);
 }
@@ -127,7 +151,12 @@ Options parseOptions(const QStringList &args)
         else if (a == u"--rng-seed") o.rngSeed = quint64(num(0));
         else if (a == u"--cash") o.cash = num(0);
         else if (a == u"--retail") o.retail = num(0);
+        else if (a == u"--transfers") o.transfers = int(num(0));
         else if (a == u"--papers") o.papers = int(num(0));
+        else if (a == u"--invoices") o.invoices = int(num(0));
+        else if (a == u"--misc") o.misc = num(0);
+        else if (a == u"--staff") o.staff = int(num(0));
+        else if (a == u"--staff-rows") o.staffRows = num(0);
         else usage(qPrintable(QStringLiteral("unknown option %1").arg(a)));
     }
     if (o.server.database.isEmpty()) usage("no database: give --database or set ARVELON_BENCH_DB");
@@ -380,7 +409,7 @@ struct Card {
 
 struct Totals {
     qint64 customers = 0, plates = 0, cards = 0, jobs = 0, lines = 0, movements = 0, accountRows = 0, cashRows = 0,
-           bankRows = 0, retailSales = 0, retailLines = 0;
+           bankRows = 0, retailSales = 0, retailLines = 0, staff = 0, staffRows = 0, transfers = 0, transferLines = 0;
 };
 
 const QString Empty = QStringLiteral("");
@@ -561,9 +590,13 @@ private:
     void makeStockCards();
     void makeJobs();
     void makePurchases(qint64 count);
+    void makeTransfers();
     void makeLedgers();
     void makeRetailSales(qint64 count);
     void makePapers();
+    void makeInvoices();
+    void makeMiscEntries();
+    void makeStaff();
     void recomputeTotals();
     void raiseCounters();
     void verify();
@@ -611,26 +644,31 @@ void Seeder::run()
     step("customers and their vehicles", [this] { makeCustomers(); });
     step("stock cards", [this] { makeStockCards(); });
     step("service jobs, lines, movements", [this] { makeJobs(); });
+    if (m_o.transfers > 0) step("branch transfers", [this] { makeTransfers(); });
     const qint64 purchases = m_o.movements - m_t.movements;
     step("purchase vouchers", [this, purchases] { makePurchases(purchases); });
     if (m_o.cash > 0) step("cash and bank journals", [this] { makeLedgers(); });
     if (m_o.retail > 0) step("retail sales", [this] { makeRetailSales(m_o.retail); });
     if (m_o.papers > 0) step("cheques and notes", [this] { makePapers(); });
+    if (m_o.invoices > 0) step("invoice headers", [this] { makeInvoices(); });
+    if (m_o.misc > 0) step("miscellaneous entries", [this] { makeMiscEntries(); });
+    if (m_o.staff > 0) step("staff and their ledger", [this] { makeStaff(); });
     step("stored totals", [this] { recomputeTotals(); });
     step("number series", [this] { raiseCounters(); });
     step("statistics", [this] {
         for (const char *t : {"hesapkart", "serviskart", "aracbilgi", "arac_hesap", "parca", "stok", "stok_hareket",
-                              "hesaphareket", "kasahareket", "bankahareket", "perakende_ana", "perakende_tablo",
-                              "cektablo", "senettablo"})
+                              "transferust", "transferalt", "hesaphareket", "kasahareket", "bankahareket", "perakende_ana",
+                              "perakende_tablo", "cektablo", "senettablo", "haricitablo", "personel_tablo", "personel_odeme", "fatura_ust"})
             m_conn.exec(QStringLiteral("ANALYZE TABLE `%1`").arg(QLatin1String(t)));
     });
     step("checking stored totals", [this] { verify(); });
     std::printf("customers %lld, plates %lld, stock cards %lld, jobs %lld, part lines %lld,\n"
                 "stock movements %lld, account movements %lld, cash movements %lld, bank movements %lld,\n"
-                "retail sales %lld with %lld lines\n"
+                "employees %lld, staff ledger rows %lld, retail sales %lld with %lld lines, transfers %lld with %lld lines\n"
                 "done in %.1f s\n",
                 m_t.customers, m_t.plates, m_t.cards, m_t.jobs, m_t.lines, m_t.movements, m_t.accountRows,
-                m_t.cashRows, m_t.bankRows, m_t.retailSales, m_t.retailLines, double(all.elapsed()) / 1000.0);
+                m_t.cashRows, m_t.bankRows, m_t.staff, m_t.staffRows, m_t.retailSales, m_t.retailLines, m_t.transfers,
+                m_t.transferLines, double(all.elapsed()) / 1000.0);
 }
 
 void Seeder::checkEmpty()
@@ -1045,6 +1083,61 @@ void Seeder::makePurchases(qint64 count)
     m_t.movements += moves.total();
 }
 
+// Branch transfers over the year: goods sent to, received from and returned
+// by three branches, each voucher with its lines and one movement per line.
+void Seeder::makeTransfers()
+{
+    const std::pair<const char *, const char *> branches[] = {
+        {"İZM", "İzmir Şubesi"}, {"ANK", "Ankara Şubesi"}, {"BRS", "Bursa Şubesi"}};
+    for (const auto &[code, name] : branches)
+        m_conn.exec(QStringLiteral("INSERT IGNORE INTO sube_tablo (SUBE_KODU, SUBE_ADI) VALUES (:K, :A)"),
+                    {QString::fromUtf8(code), QString::fromUtf8(name)});
+    BatchInsert heads(m_conn, QStringLiteral("transferust"),
+                      {"REFNO", "TARIH", "ISLEM_TURU", "PERSONEL", "SUBE_KODU", "SUBE_ADI", "EK_BILGI", "DURUM"});
+    BatchInsert lines(m_conn, QStringLiteral("transferalt"),
+                      {"KULLANICI_ADI", "ISLEM_TURU", "TARIH", "REFNO", "PERSONEL", "SUBE_KODU", "SUBE_ADI", "STOKREFNO",
+                       "ISLEM_KODU", "STOK_KODU", "STOK_ADI", "MARKA", "MODEL", "BIRIMI", "SERI_NO", "MIKTAR", "DURUM",
+                       "BIRIMFIYAT", "MALIYET", "BAYI", "TOPTAN", "HOST", "IP"});
+    BatchInsert moves(m_conn, QStringLiteral("stok_hareket"),
+                      {"TARIH", "REFNO", "PERSONELADI", "KULLANICI_ADI", "GC", "ISLEM", "HOST", "IP", "ISLEM_KODU",
+                       "STOKREFNO", "STOK_KODU", "STOK_ADI", "SERI_NO", "BIRIMI", "ACIKLAMA", "MARKA", "MODEL", "MIKTAR",
+                       "SAYIM", "PARCA_SN"});
+    const QString user = QStringLiteral("admin");
+    const int chunk = 2000;
+    for (int start = 0; start < m_o.transfers; start += chunk) {
+        kit::Transaction tx(m_conn);
+        for (int t = start; t < qMin(m_o.transfers, start + chunk); ++t) {
+            const QString refNo = QStringLiteral("TRF%1").arg(t + 1, 6, 10, QLatin1Char('0'));
+            const QDate day = dayOfYear(t, m_o.transfers);
+            const int roll = m_rng.below(100);
+            const int durum = roll < 45 ? 1 : roll < 85 ? 0 : 2;   // sent, received, returned
+            const QString kind = stock::transferkind::all()[durum];
+            const auto &[branchCode, branchName] = branches[m_rng.below(3)];
+            const QString code = QString::fromUtf8(branchCode), name = QString::fromUtf8(branchName);
+            const QString staff = m_rng.pick(Technicians);
+            const QString note = QStringLiteral("%1 sevkiyatı").arg(name);
+            const QString h = host();
+            const QString ip = ipOf(h);
+            heads.add({refNo, day, kind, staff, code, name, note, durum});
+            const int n = m_rng.between(1, 5);
+            for (int k = 0; k < n; ++k) {
+                const stock::PartCard &c = m_cards[size_t(m_partCards[size_t(m_rng.skewed(int(m_partCards.size())))])].card;
+                const Money qty(m_rng.between(1, 10));
+                lines.add({user, kind, day, refNo, staff, code, name, c.code, c.operationCode, c.code, c.name, c.make,
+                           c.model, c.unit, c.serialNo, mv(qty), durum, mv(c.salePrice), mv(c.cost), mv(c.dealerPrice),
+                           mv(c.wholesalePrice), h, ip});
+                moves.add({day, refNo, staff, user, kind, stock::operation::Transfer, h, ip, c.operationCode, c.code, c.code,
+                           c.name, c.serialNo, c.unit, note, c.make, c.model, mv(qty), QStringLiteral("false"), 0});
+            }
+        }
+        for (BatchInsert *b : {&heads, &lines, &moves}) b->flush();
+        tx.commit();
+    }
+    m_t.transfers = heads.total();
+    m_t.transferLines = lines.total();
+    m_t.movements += moves.total();
+}
+
 // The money journals of a busy year: collections, payments, miscellaneous
 // entries and transfers on 12 cash boxes and 8 bank accounts, every card with
 // its opening balance, and the first box (every fifth row) with a day
@@ -1340,6 +1433,202 @@ void Seeder::makePapers()
     tx.commit();
 }
 
+// Invoice headers of the year's sales, purchases and services bought, as
+// the reminders read them: a quarter still open with a due date. Their
+// numbers stand apart from the program's series (prefix "BF").
+void Seeder::makeInvoices()
+{
+    BatchInsert headers(m_conn, QStringLiteral("fatura_ust"),
+                        {"FATURANO", "REFNO", "TURU", "ODEME", "FATURATARIH", "VADETAR", "SAAT", "HESAP_KODU", "HESAP_ADI",
+                         "TOPLAMTUTAR", "KDVTUTAR", "GENELTOPLAM", "PARA_BIRIMI"});
+    const int chunk = 5'000;
+    for (int start = 0; start < m_o.invoices; start += chunk) {
+        kit::Transaction tx(m_conn);
+        for (int i = start; i < qMin(m_o.invoices, start + chunk); ++i) {
+            const int k = m_rng.below(10);
+            const QString kind = k < 6 ? QStringLiteral("Satış Faturası") : k < 9 ? QStringLiteral("Alış Faturası") : QStringLiteral("Hizmet Faturası");
+            const Customer &c = m_customers[size_t(m_rng.below(int(m_customers.size())))];
+            const QDate d = dayOfYear(i, m_o.invoices);
+            const bool open = m_rng.chance(25);
+            const qint64 netKurus = m_rng.between(20'000, 2'500'000);
+            const Money net = kurus(netKurus), vat = kurus(netKurus / 5);   // 20 % VAT
+            const QString no = data::formatDocumentNumber(QStringLiteral("BF"), 9, i + 1);
+            headers.add({no, no, kind, open ? QStringLiteral("Açık Fatura") : QStringLiteral("Kapalı Fatura"), d,
+                         open ? QVariant(d.addDays(m_rng.between(15, 60))) : nullDate(), timeOfDay(), c.code, c.name, mv(net),
+                         mv(vat), mv(net + vat), QStringLiteral("TL")});
+        }
+        headers.flush();
+        tx.commit();
+    }
+}
+
+// Miscellaneous income and expense through the year: one haricitablo row
+// and its journal row each, with the entry form's vocabulary, on the cards
+// that are there (the first box keeps its own count of rows).
+void Seeder::makeMiscEntries()
+{
+    using namespace cashbank;
+    QStringList boxes, banks;
+    for (QSqlQuery q = m_conn.exec(QStringLiteral("SELECT KASA_NO, KASA_ADI FROM kasa ORDER BY KASA_NO")); q.next();)
+        boxes << q.value(0).toString() + u'|' + q.value(1).toString();
+    for (QSqlQuery q = m_conn.exec(QStringLiteral("SELECT BANKA_NO, BANKA_ADI FROM banka ORDER BY BANKA_NO")); q.next();)
+        banks << q.value(0).toString() + u'|' + q.value(1).toString();
+    if (boxes.size() > 1) boxes.removeFirst();
+    const QStringList cards = boxes + banks;
+    if (cards.isEmpty()) throw kit::DbError(QStringLiteral("no cash boxes or bank accounts for the entries"));
+    BatchInsert entries(m_conn, QStringLiteral("haricitablo"),
+                        {"TARIH", "TUR", "HARICIREFNO", "KULLANICI_ADI", "HOST", "IP", "ISLEM", "ISLEMTURU", "ISLEMADI",
+                         "ACIKLAMA", "TUTAR", "KB_KODU", "KB_ADI", "PERSONEL_ADI", "EVRAKNO"});
+    BatchInsert cash(m_conn, QStringLiteral("kasahareket"),
+                     {"KULLANICI_ADI", "HOST", "IP", "KASAKODU", "PERSONELADI", "TARIH", "ISLEM", "ISLEMADI", "ISLEMTURU",
+                      "KASAREFNO", "NAKIT", "ACIKLAMA", "KASABORC", "KASAALACAK", "ISLEMNO", "HESAP_ADI"});
+    BatchInsert bank(m_conn, QStringLiteral("bankahareket"),
+                     {"BANKAKODU", "ISLEMNO", "PERSONELADI", "KULLANICI_ADI", "HOST", "IP", "TARIH", "ISLEM", "ISLEMTURU",
+                      "BANKAREFNO", "BANKA", "ACIKLAMA", "BANKABORC", "BANKAALACAK", "ISLEMADI", "HESAP_ADI", "BAKIYE"});
+    const QStringList names{QStringLiteral("Kira"), QStringLiteral("Elektrik"), QStringLiteral("Su"), QStringLiteral("Yemek"),
+                            QStringLiteral("Kırtasiye"), QStringLiteral("Hurda Satışı"), QStringLiteral("Faiz Geliri")};
+    const QString user = QStringLiteral("admin");
+    const int chunk = 10'000;
+    for (qint64 start = 0; start < m_o.misc; start += chunk) {
+        kit::Transaction tx(m_conn);
+        for (qint64 i = start; i < qMin(m_o.misc, start + chunk); ++i) {
+            const QStringList card = cards.at(m_rng.below(int(cards.size()))).split(u'|');
+            const bool isCash = boxes.contains(card.join(u'|'));
+            const bool income = m_rng.chance(30);
+            const QDate d = dayOfYear(i, m_o.misc);
+            const Money m = kurus(m_rng.between(500, 1'500'000));
+            const QString no = QStringLiteral("MHR%1").arg(i + 1, 8, 10, QLatin1Char('0'));
+            const QString name = m_rng.pick(names);
+            const QString note = name + QStringLiteral(" ödemesi\n");
+            const QString h = host();
+            const QString staff = m_rng.pick(Technicians);
+            entries.add({d, misc::Kind, no, user, h, ipOf(h), income ? misc::Income : misc::Expense,
+                         isCash ? misc::CashKind : misc::BankKind, name, note, mv(m), card[0],
+                         card[1], staff, QStringLiteral("EV%1").arg(i + 1)});
+            if (isCash)
+                cash.add({user, h, ipOf(h), card[0], staff, d, payment::Cash, name, family::Miscellaneous, no, mv(m), note,
+                          mv(income ? m : Money()), mv(income ? Money() : m), no, card[1]});
+            else
+                bank.add({card[0], no, staff, user, h, ipOf(h), d, payment::Bank, family::Miscellaneous, no, mv(m),
+                          note + u' ' + card[1], mv(income ? m : Money()), mv(income ? Money() : m), name, card[1],
+                          mv(income ? m : -m)});
+        }
+        entries.flush();
+        cash.flush();
+        bank.flush();
+        tx.commit();
+    }
+    m_t.cashRows += cash.total();
+    m_t.bankRows += bank.total();
+}
+
+void Seeder::makeStaff()
+{
+    using namespace cashbank;
+    // The jobs name their technicians: those are the first employees.
+    const QStringList roles{QStringLiteral("Teknisyen"), QStringLiteral("Usta"), QStringLiteral("Kalfa"),
+                            QStringLiteral("Çırak"), QStringLiteral("Danışman"), QStringLiteral("Muhasebe")};
+    struct Employee {
+        QString code, name;
+        Money salary;
+    };
+    std::vector<Employee> staff;
+    BatchInsert people(m_conn, QStringLiteral("personel_tablo"),
+                       {"TARIH", "KULLANICI_ADI", "HOST", "IP", "PERSONEL_KODU", "PERSONELADI", "GOREVI", "TCKIMLIKNO",
+                        "EHLIYET", "SINIFI", "MAAS", "KANGRUBU", "ACIKLAMA", "MEDENIDURUM", "OGRENIM", "CINSIYET", "EVTEL",
+                        "CEPTEL", "ADRES"});
+    {
+        kit::Transaction tx(m_conn);
+        for (int i = 0; i < m_o.staff; ++i) {
+            const bool woman = i >= Technicians.size() && m_rng.chance(30);
+            const QString name = i < Technicians.size()
+                                     ? Technicians.at(i)
+                                     : m_rng.pick(woman ? FemaleNames : MaleNames) + u' ' + m_rng.pick(Surnames);
+            const Employee e{QStringLiteral("P%1").arg(i + 1, 4, 10, QLatin1Char('0')), name,
+                             kurus(m_rng.between(1'700'000, 6'000'000) / 100 * 100)};
+            const QString h = host();
+            people.add({QDate(m_o.year - m_rng.below(10), m_rng.between(1, 12), m_rng.between(1, 28)),
+                        QStringLiteral("admin"), h, ipOf(h), e.code, e.name,
+                        i < Technicians.size() ? roles.first() : m_rng.pick(roles), m_rng.digits(11),
+                        m_rng.chance(80) ? QStringLiteral("Var") : QStringLiteral("Yok"), QStringLiteral("B"),
+                        mv(e.salary), QStringLiteral("A Rh +"), Empty, m_rng.chance(60) ? QStringLiteral("Evli") : QStringLiteral("Bekar"),
+                        QStringLiteral("Lise"), woman ? QStringLiteral("Bayan") : QStringLiteral("Bay"), Empty,
+                        QStringLiteral("(5%1)%2-%3").arg(m_rng.digits(2), m_rng.digits(3), m_rng.digits(4)),
+                        QStringLiteral("%1 Cad. No: %2").arg(m_rng.pick(Streets)).arg(m_rng.between(1, 120))});
+            staff.push_back(e);
+        }
+        people.flush();
+        tx.commit();
+    }
+    m_t.staff = people.total();
+
+    // Each employee's rows month by month: the salary accrued, then paid in
+    // cash or by transfer, now and then an advance, overtime or a note.
+    BatchInsert ledger(m_conn, QStringLiteral("personel_odeme"),
+                       {"TARIH", "PERSONEL_KODU", "PERSONELADI", "ISLEMNO", "ISLEMADI", "BORC", "ALACAK", "ACIKLAMA",
+                        "KASA_NO", "KASA_ADI", "BANKA_NO", "BANKA_ADI", "ISLEM"});
+    BatchInsert cash(m_conn, QStringLiteral("kasahareket"),
+                     {"KULLANICI_ADI", "HOST", "IP", "KASAKODU", "HESAP_KODU", "HESAP_ADI", "TARIH", "ISLEM", "ISLEMADI",
+                      "ISLEMTURU", "KASAREFNO", "NAKIT", "ACIKLAMA", "KASABORC", "KASAALACAK", "ISLEMNO"});
+    BatchInsert bank(m_conn, QStringLiteral("bankahareket"),
+                     {"BANKAKODU", "ISLEMNO", "KULLANICI_ADI", "HESAP_KODU", "HESAP_ADI", "HOST", "IP", "TARIH", "ISLEM",
+                      "ISLEMTURU", "BANKAREFNO", "BANKA", "ACIKLAMA", "BANKABORC", "BANKAALACAK", "ISLEMADI", "BAKIYE"});
+    const std::pair<QString, QString> boxes[] = {{QStringLiteral("K001"), QStringLiteral("Merkez Kasa")},
+                                                 {QStringLiteral("K002"), QStringLiteral("Atölye Kasası")}};
+    const std::pair<QString, QString> banks[] = {{QStringLiteral("B001"), QStringLiteral("Ziraat Bankası")},
+                                                 {QStringLiteral("B002"), QStringLiteral("Türkiye İş Bankası")}};
+    qint64 number = 0;
+    const qint64 rows = m_o.staffRows;
+    const qint64 perEmployee = staff.empty() ? 0 : qMax<qint64>(1, rows / qint64(staff.size()));
+    const int chunk = 10'000;
+    for (qint64 start = 0; start < rows; start += chunk) {
+        kit::Transaction tx(m_conn);
+        for (qint64 i = start; i < qMin(rows, start + chunk); ++i) {
+            const Employee &e = staff[size_t(i / perEmployee) % staff.size()];
+            const qint64 k = i % perEmployee;
+            const QDate d = QDate(m_o.year, 1, 1).addDays(int(k * 360 / perEmployee));
+            const QString no = QStringLiteral("TDY%1").arg(++number, 6, 10, QLatin1Char('0'));
+            const int roll = m_rng.below(100);
+            if (k % 2 == 0 || roll < 10) {   // an accrual or a note, ledger only
+                const QString kind = k % 2 == 0 ? QStringLiteral("Maaş Yatırma")
+                                                : m_rng.pick(QStringList{QStringLiteral("Mesai"), QStringLiteral("Aile Geçim İndirimi"),
+                                                                         QStringLiteral("Borç Dekont"), QStringLiteral("Alacak Dekont")});
+                const Money m = k % 2 == 0 ? e.salary : kurus(m_rng.between(10'000, 300'000));
+                const bool debit = kind == u"Borç Dekont";
+                ledger.add({d, e.code, e.name, no, kind, mv(debit ? m : Money()), mv(debit ? Money() : m),
+                            QStringLiteral("Personelin Alacak Hesabına Aktarıldı"), Empty, Empty, Empty, Empty, kind});
+                continue;
+            }
+            const Money m = roll < 30 ? kurus(m_rng.between(50'000, 500'000)) : e.salary;
+            const QString item = roll < 30 ? QStringLiteral("Avans") : QStringLiteral("Maaş");
+            const QString h = host();
+            if (roll < 65) {
+                const auto &[box, boxName] = boxes[m_rng.below(2)];
+                cash.add({QStringLiteral("admin"), h, ipOf(h), box, e.code, e.name, d, payment::Cash, item, family::Payment,
+                          no, mv(m), Empty, mv(Money()), mv(m), no});
+                ledger.add({d, e.code, e.name, no, item, mv(m), mv(Money()), Empty, box, boxName, Empty, Empty, payment::Cash});
+            } else {
+                const auto &[acc, accName] = banks[m_rng.below(2)];
+                bank.add({acc, no, QStringLiteral("admin"), e.code, e.name, h, ipOf(h), d, payment::WireTransfer,
+                          family::Payment, no, mv(m), accName + QStringLiteral(" -"), mv(Money()), mv(m), item, mv(-m)});
+                ledger.add({d, e.code, e.name, no, item, mv(m), mv(Money()), Empty, Empty, Empty, acc, accName,
+                            payment::WireTransfer});
+            }
+        }
+        ledger.flush();
+        cash.flush();
+        bank.flush();
+        tx.commit();
+    }
+    m_t.staffRows = ledger.total();
+    m_t.cashRows += cash.total();
+    m_t.bankRows += bank.total();
+    kit::Transaction tx(m_conn);
+    m_conn.exec(QStringLiteral("UPDATE parametreler SET PREFNO = GREATEST(PREFNO, :P), TEDIYEREFNO = GREATEST(TEDIYEREFNO, :T)"),
+                {m_t.staff, number});
+    tx.commit();
+}
+
 void Seeder::recomputeTotals()
 {
     stock::StockLedger(m_conn).recomputeAll();
@@ -1371,8 +1660,9 @@ void Seeder::raiseCounters()
     m_conn.exec(QStringLiteral("UPDATE parametreler SET HESAPREFNO = GREATEST(HESAPREFNO, :H), "
                                "STOKREFNO = GREATEST(STOKREFNO, :S), HARICIREFNO = GREATEST(HARICIREFNO, :R), "
                                "TAHSILATREFNO = GREATEST(TAHSILATREFNO, :T), STKHARREFNO = GREATEST(STKHARREFNO, :V), "
-                               "SERVISREFNO = GREATEST(SERVISREFNO, :J), SATISREFNO = GREATEST(SATISREFNO, :P)"),
-                {m_t.customers, m_t.cards, m_debitNo, m_collectionNo, m_voucherNo, m_t.jobs, m_t.retailSales});
+                               "SERVISREFNO = GREATEST(SERVISREFNO, :J), SATISREFNO = GREATEST(SATISREFNO, :P), "
+                               "TRANSFERREFNO = GREATEST(TRANSFERREFNO, :TR), TRANSFERONTAKI = 'TRF', TRANSFERUZUNLUK = 6"),
+                {m_t.customers, m_t.cards, m_debitNo, m_collectionNo, m_voucherNo, m_t.jobs, m_t.retailSales, m_t.transfers});
     tx.commit();
 }
 
@@ -1386,11 +1676,12 @@ void Seeder::verify()
     const std::vector<Check> checks = {
         {"stock cards whose stored totals differ from their movements",
          QStringLiteral("SELECT COUNT(*) FROM stok AS s LEFT JOIN (SELECT STOK_KODU, "
-                        "SUM(CASE WHEN GC = :G THEN MIKTAR ELSE 0 END) AS g, SUM(CASE WHEN GC = :C THEN MIKTAR ELSE 0 END) AS c "
+                        "SUM(CASE WHEN GC IN (:G, :I) THEN MIKTAR ELSE 0 END) AS g, "
+                        "SUM(CASE WHEN GC = :C THEN MIKTAR ELSE 0 END) AS c "
                         "FROM stok_hareket WHERE SAYIM = :F GROUP BY STOK_KODU) AS t ON t.STOK_KODU = s.STOK_KODU "
                         "WHERE s.GIREN_MIKTAR <> IFNULL(t.g, 0) OR s.CIKAN_MIKTAR <> IFNULL(t.c, 0) "
                         "OR s.BAKIYE <> IFNULL(t.g, 0) - IFNULL(t.c, 0)"),
-         {stock::kind::In, stock::kind::Out, QStringLiteral("false")}},
+         {stock::kind::In, stock::kind::Return, stock::kind::Out, QStringLiteral("false")}},
         {"accounts whose stored totals differ from their movements",
          QStringLiteral("SELECT COUNT(*) FROM hesapkart AS h LEFT JOIN (SELECT HESAP_KODU, SUM(BORC) AS b, SUM(ALACAK) AS a "
                         "FROM hesaphareket GROUP BY HESAP_KODU) AS t ON t.HESAP_KODU = h.HESAP_KODU "

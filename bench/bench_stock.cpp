@@ -1,10 +1,13 @@
 // Stock on a seeded period database: the part picker (opening it, each kind
 // of search typed into it, every card of the "Tümü" group) and the stock list
 // (opened from the menu, searched with "Bul") as the user waits for them,
-// list read and painted in the grid; adding a part line to a
-// service job (stock::PartLines::add) and saving a stock movement voucher
-// (stock::StockVouchers::save). Each case stands beside its bare statements
-// (see benchsupport.h).
+// list read and painted in the grid; the movement list over the whole
+// journal (the finder's code, a search at one keystroke, a month, "Listele"
+// with no dates) and the transfer list (opened, a voucher opened to its
+// lines); adding a part line to a service job (stock::PartLines::add),
+// saving a stock movement voucher (stock::StockVouchers::save) and saving
+// and cancelling a transfer of 50 lines (stock::BranchTransfers). Each case
+// stands beside its bare statements (see benchsupport.h).
 //
 // Needs a database filled by bench_seed (scripts/bench.sh does it all);
 // skips with a message otherwise.
@@ -18,12 +21,16 @@
 #include "kit/db/sqlquery.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "stock/branchtransfer.h"
+#include "stock/cihazhareketform.h"
+#include "stock/movementlist.h"
 #include "stock/parcasecform.h"
 #include "stock/partlines.h"
 #include "stock/partpicker.h"
 #include "stock/stocklistsearch.h"
 #include "stock/stockvoucher.h"
 #include "stock/stoklisteform.h"
+#include "stock/transferlisteform.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -110,13 +117,23 @@ private:
 
 // ------------------------------------------------------------------ stock list
 
-// The one stock list of the program, made once on a data module of its own.
-Tstoklistefrm &stockList()
+// The program's first data module on a connection of its own, made once: the lists read through it.
+void dataModule()
 {
-    static Tstoklistefrm *list = [] {
+    static const bool made = [] {
         auto *dm = new TDataModule1;
         if (!dm->baglanti1.open(benchsupport::serverParams()))
             throw kit::DbError(QStringLiteral("cannot connect: ") + dm->baglanti1.lastError());
+        return true;
+    }();
+    Q_UNUSED(made);
+}
+
+// The one stock list of the program, made once on the data module.
+Tstoklistefrm &stockList()
+{
+    static Tstoklistefrm *list = [] {
+        dataModule();
         auto *f = new Tstoklistefrm;
         f->resize(1280, 800);
         return f;
@@ -164,6 +181,85 @@ public:
 
 private:
     Tstoklistefrm &m_list;
+};
+
+// ------------------------------------------------------------------ movement list
+
+// The movement list, shown; each run lists a statement as the finder, a
+// keystroke or "Listele" does, until the grid has painted the rows and the
+// footer has the totals of the whole result (they follow the painted rows).
+class MovementListRunner : public Runner {
+public:
+    explicit MovementListRunner(mainsearch::Statement s) : m_statement(std::move(s))
+    {
+        dataModule();
+        m_list = std::make_unique<Tcihazhareketfrm>();
+        m_list->setDeleteOnClose(false);
+        m_list->resize(1280, 800);
+        m_list->show();
+        QCoreApplication::processEvents();
+    }
+    void once() override
+    {
+        m_list->run(m_statement);
+        QCoreApplication::processEvents();   // the rows painted, the totals asked for
+        QCoreApplication::processEvents();
+        m_list->cxGrid1->summaryText(QStringLiteral("TUTAR"));
+    }
+    double rows() const override { return m_list->sqlhareket->recordCount(); }
+
+private:
+    mainsearch::Statement m_statement;
+    std::unique_ptr<Tcihazhareketfrm> m_list;
+};
+
+// ------------------------------------------------------------------ transfer list
+
+std::unique_ptr<Ttransferlistefrm> openTransferList()
+{
+    dataModule();
+    auto f = std::make_unique<Ttransferlistefrm>();
+    f->setDeleteOnClose(false);
+    f->resize(1280, 800);
+    f->show();
+    QCoreApplication::processEvents();
+    return f;
+}
+
+// The list opened: every voucher read and painted.
+class TransferListRunner : public Runner {
+public:
+    void once() override
+    {
+        m_list = openTransferList();
+        m_rows = m_list->sqltransfer->recordCount();
+        m_list.reset();
+    }
+    double rows() const override { return m_rows; }
+
+private:
+    std::unique_ptr<Ttransferlistefrm> m_list;
+    double m_rows = 0;
+};
+
+// A voucher opened to its lines (read then) and closed again.
+class TransferExpandRunner : public Runner {
+public:
+    TransferExpandRunner() : m_list(openTransferList()) {}
+    void once() override
+    {
+        const int row = m_next++ % 500;
+        m_list->cxGrid1->setDetailExpanded(row, true);
+        QCoreApplication::processEvents();
+        m_rows = m_list->cxGrid1->detailGrid(row)->dataset()->recordCount();
+        m_list->cxGrid1->setDetailExpanded(row, false);
+    }
+    double rows() const override { return m_rows; }
+
+private:
+    std::unique_ptr<Ttransferlistefrm> m_list;
+    int m_next = 0;
+    double m_rows = 0;
 };
 
 // ------------------------------------------------------------------ writers
@@ -248,6 +344,54 @@ private:
     size_t m_next = 0;
 };
 
+// A transfer of 50 lines of different cards: saved anew and cancelled again
+// (each run draws a number), or one voucher rewritten over and over (its
+// header, lines and movements replaced, a new kind each time).
+class TransferRunner : public Runner {
+public:
+    explicit TransferRunner(bool cancel) : m_cancel(cancel)
+    {
+        QSqlQuery q = g_conn->exec(QStringLiteral("SELECT STOKREFNO, STOK_KODU, STOK_ADI, MARKA, MODEL, BIRIMI, BIRIMFIYAT, "
+                                                  "MALIYET FROM stok WHERE ISLEM_KODU = :K ORDER BY SN LIMIT 50"),
+                                   {QString(QLatin1String(""))});
+        while (q.next()) {
+            stock::TransferLine l;
+            l.cardRef = q.value(0).toString();
+            l.code = q.value(1).toString();
+            l.name = q.value(2).toString();
+            l.make = q.value(3).toString();
+            l.model = q.value(4).toString();
+            l.unit = q.value(5).toString();
+            l.quantity = kit::Money(1 + int(m_lines.size() % 3));
+            l.salePrice = kit::moneyFromVariant(q.value(6));
+            l.cost = kit::moneyFromVariant(q.value(7));
+            m_lines.push_back(l);
+        }
+    }
+    void once() override
+    {
+        stock::TransferHeader h;
+        h.date = QDate::currentDate();
+        h.kind = stock::transferkind::all()[m_next++ % 3];
+        h.staff = QStringLiteral("Usta");
+        h.branchCode = QStringLiteral("İZM");
+        h.branchName = QStringLiteral("İzmir Şubesi");
+        if (m_cancel) {
+            m_transfers.cancel(m_transfers.save(h, m_lines, Bench));
+            return;
+        }
+        if (m_number.isEmpty()) m_number = m_transfers.save(h, m_lines, Bench);
+        else m_transfers.save(h, m_lines, Bench, m_number);
+    }
+
+private:
+    stock::BranchTransfers m_transfers{*g_conn};
+    std::vector<stock::TransferLine> m_lines;
+    bool m_cancel;
+    int m_next = 0;
+    QString m_number;
+};
+
 template <class R, class... A> std::function<std::unique_ptr<Runner>()> make(A... args)
 {
     return [=] { return std::unique_ptr<Runner>(new R(args...)); };
@@ -267,6 +411,19 @@ std::vector<Case> cases(kit::Connection &conn)
     // A barcode that exists; the description finds nothing but must look at every card.
     const QString barcode =
         conn.scalar(QStringLiteral("SELECT BARKOD FROM stok WHERE BARKOD <> '' ORDER BY SN LIMIT 1 OFFSET 5000")).toString();
+    // The code with the most movements, and a month of the seeded year.
+    const QString busiest = conn.scalar(QStringLiteral("SELECT STOK_KODU FROM stok_hareket GROUP BY STOK_KODU "
+                                                       "ORDER BY COUNT(*) DESC LIMIT 1"))
+                                .toString();
+    const QDate march(conn.scalar(QStringLiteral("SELECT YEAR(TARIH) FROM stok_hareket GROUP BY YEAR(TARIH) "
+                                                 "ORDER BY COUNT(*) DESC LIMIT 1"))
+                          .toInt(),
+                      3, 1);
+    const auto movements = [](const char *name, const mainsearch::Statement &s, bool peak = false) {
+        return Case{name, make<MovementListRunner>(s), peak};
+    };
+    using MC = movementlist::Column;
+    using MM = mainsearch::Match;
     return {
         {"picker/open", make<PickerOpenRunner>()},
         search("picker/code_contains", F::Code, M::Contains, "STK0123"),
@@ -288,8 +445,18 @@ std::vector<Case> cases(kit::Connection &conn)
         listSearch("stocklist/search_make", C::Make, QStringLiteral("Bosch")),
         listSearch("stocklist/search_barcode", C::Barcode, barcode),
         listSearch("stocklist/search_description", C::Description, QStringLiteral("kampanya")),
+        movements("movements/finder_code", movementlist::ofCode(busiest)),
+        movements("movements/keystroke_name_starts", movementlist::search(MC::Name, MM::StartsWith, QStringLiteral("F"), busiest)),
+        movements("movements/keystroke_name_contains", movementlist::search(MC::Name, MM::Contains, QStringLiteral("fren"), busiest)),
+        movements("movements/keystroke_make_contains", movementlist::search(MC::Make, MM::Contains, QStringLiteral("bosch"), busiest)),
+        movements("movements/month", movementlist::dates(march, march.addMonths(1).addDays(-1))),
+        movements("movements/all", movementlist::dates({}, {}), true),
+        {"transfers/list_open", make<TransferListRunner>(), true},
+        {"transfers/expand", make<TransferExpandRunner>()},
         {"partline/add", make<PartLineRunner>()},
         {"voucher/save", make<VoucherRunner>()},
+        {"transfer/rewrite_50_lines", make<TransferRunner>(false)},
+        {"transfer/save_and_cancel_50_lines", make<TransferRunner>(true)},
     };
 }
 

@@ -274,7 +274,12 @@ public:
         query("START TRANSACTION");
         QElapsedTimer clock;
         clock.start();
-        for (const QString &s : statements) execute(s);
+        try {
+            for (const QString &s : statements) execute(s);
+        } catch (...) {
+            query("ROLLBACK");   // a failed replay must not keep its locks
+            throw;
+        }
         const double session = double(clock.nsecsElapsed()) / 1e6;
         query("ROLLBACK");
         // Profiled: the history size, START, the statements, ROLLBACK; the

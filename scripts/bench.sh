@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Benchmarks on a seeded period database, each case beside the server's own time for its statements.
 #   scripts/bench.sh mainwindow   50,000 customers, 200,000 service jobs (and the customer list print)
-#   scripts/bench.sh stock        100,000 stock cards, 1,000,000 stock movements
-#   scripts/bench.sh cashbank     1,000,000 cash and bank rows over 20 cards, one box with 200,000
-#   scripts/bench.sh sales        the sales invoice editor on the stock kind's database
+#   scripts/bench.sh stock        100,000 stock cards, 1,000,000 stock movements, 20,000 branch transfers
+#   scripts/bench.sh cashbank     1,000,000 cash and bank rows over 20 cards, one box with 200,000,
+#                                 and 50,000 miscellaneous entries (the cash book and entry cases follow)
+#   scripts/bench.sh sales        the sales invoice editor, and an invoice's save and cancel, on the stock kind's database
 #   scripts/bench.sh accounts     the mainwindow database, one account given 5,000 movements
 #   scripts/bench.sh retail       50,000 retail sales (250,000 lines), one customer with 5,000 movements
-#   scripts/bench.sh cheques      50,000 cheques and 50,000 notes, one account with 5,000 cheques
+#   scripts/bench.sh cheques      50,000 cheques and 50,000 notes, one account with 5,000 cheques, 100,000 invoices
+#   scripts/bench.sh staff        500 employees, 50,000 staff ledger rows, 200,000 service jobs
+#   scripts/bench.sh collections  a small database given an account with 5,000 movements and 50,000 transfers
+#   scripts/bench.sh invoices     50,000 invoices (one of 200 lines), 100,000 stock cards, 200,000 cost layers
 # Further arguments go to the benchmark program (--benchmark_filter=grid/ runs the grid cases).
-# mainwindow, stock, retail and cheques print their own table (case, rows, program, bare, ratio, peak memory; see
+# mainwindow, stock, retail, cheques, staff and collections print their own table (case, rows, program, bare, ratio, peak memory; see
 # bench/benchsupport.h). For the others the statements each benchmark lists (--print-client-sql)
 # are timed here by the server's statement profile, five runs in one mariadb session, and set
 # beside the program's median.
@@ -19,17 +23,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-kind=${1:?mainwindow|stock|cashbank|sales|accounts|retail|cheques}
+kind=${1:?mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff|collections|invoices}
 shift
 dbkind=$kind
 case "$kind" in
   mainwindow) seed=(--customers 50000 --jobs 200000 --stock 20000 --movements 600000) ;;
   accounts) seed=(--customers 50000 --jobs 200000 --stock 20000 --movements 600000); dbkind=mainwindow ;;
-  stock|sales) seed=(--customers 5000 --jobs 20000 --stock 100000 --movements 1000000); dbkind=stock ;;
-  cashbank) seed=(--customers 2000 --jobs 2000 --stock 1000 --movements 10000 --cash 1000000) ;;
+  stock|sales) seed=(--customers 5000 --jobs 20000 --stock 100000 --movements 1000000 --transfers 20000); dbkind=stock ;;
+  cashbank) seed=(--customers 2000 --jobs 2000 --stock 1000 --movements 10000 --cash 1000000 --misc 50000) ;;
   retail) seed=(--customers 5000 --jobs 20000 --stock 20000 --movements 200000 --retail 50000) ;;
-  cheques) seed=(--customers 5000 --jobs 5000 --stock 1000 --movements 10000 --papers 50000) ;;
-  *) echo "usage: $0 mainwindow|stock|cashbank|sales|accounts|retail|cheques" >&2; exit 2 ;;
+  cheques) seed=(--customers 5000 --jobs 5000 --stock 1000 --movements 10000 --papers 50000 --invoices 100000) ;;
+  staff) seed=(--customers 20000 --jobs 200000 --stock 5000 --movements 600000 --staff 500 --staff-rows 50000) ;;
+  collections) seed=(--customers 2000 --jobs 2000 --stock 1000 --movements 10000) ;;
+  invoices) seed=(--customers 2000 --jobs 2000 --stock 100000 --movements 10000) ;;
+  *) echo "usage: $0 mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff|collections|invoices" >&2; exit 2 ;;
 esac
 targets=(bench_seed "bench_$kind")
 [ "$kind" = mainwindow ] && targets+=(bench_report)
@@ -75,7 +82,7 @@ case "$kind" in
     echo
     ./build-bench/bench_report
     exit 0 ;;
-  stock|retail|cheques)
+  stock|retail|cheques|staff|collections|invoices)
     ./build-bench/"bench_$kind" "$@"
     exit 0 ;;
 esac
@@ -113,3 +120,7 @@ for line in open(sys.argv[2]):
     print("%-40s %11s %9s %6s" % (name, "%.1f" % p if p else "-", bare or "-", ratio))
 print("\nbare: the server's own time for the statement (statement profile, median of five in one session).")
 EOF
+if [ "$kind" = cashbank ]; then
+  echo
+  ./build-bench/bench_cashbank --cashbook "$@"
+fi

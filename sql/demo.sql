@@ -1,8 +1,8 @@
 -- Demo records for a period a workshop can try the program on: a first user, a cash box,
 -- a bank account, a few customers, staff, stock cards with goods received, and open and closed
--- service jobs with their lines. Loaded once by ./run. Every stored total is derived from its
--- journal the way the program derives it (tests/stock/tst_demoperiod checks them against the
--- program's own statements).
+-- service jobs with their lines, retail sales not yet invoiced. Loaded once by ./run. Every stored
+-- total is derived from its journal the way the program derives it (tests/stock/tst_demoperiod
+-- checks them against the program's own statements).
 
 INSERT INTO `kullanici` (`SN`, `KULLANICI_ADI`, `PAROLA`, `KULLANICI`, `STATU`)
 VALUES (1, 'admin', '1234', 'Servis Yöneticisi', 'admin');
@@ -17,13 +17,19 @@ VALUES ('P0001', 'Mehmet Usta', 'Teknisyen', CURDATE()), ('P0002', 'Ayşe Kaya',
 INSERT INTO `kasa` (`KASA_NO`, `KASAREFNO`, `KASA_ADI`) VALUES ('K001', 'K001', 'Merkez Kasa');
 INSERT INTO `banka` (`BANKA_NO`, `BANKAREFNO`, `BANKA_ADI`, `SUBE_KODU`, `HESAP_NO`)
 VALUES ('B001', 'B001', 'Ziraat Bankası', '1234', '12345678');
-UPDATE `parametreler` SET `KASAREFNO` = 1, `BANKAREFNO` = 1 WHERE `SN` = 1;
+UPDATE `parametreler` SET `KASAREFNO` = 1, `BANKAREFNO` = 1, `PREFNO` = 2 WHERE `SN` = 1;
 
-INSERT INTO `hesapkart` (`KAYIT_TARIH`, `HESAP_KODU`, `HESAPREFNO`, `GRUBU`, `HESAP_ADI`, `CEPTEL`, `SEHIR`, `ADRES`, `MAIL`, `DURUM`)
+-- Two private customers with their identity numbers and a company with its tax number, each with
+-- the province and district an invoice needs.
+INSERT INTO `hesapkart` (`KAYIT_TARIH`, `HESAP_KODU`, `HESAPREFNO`, `GRUBU`, `HESAP_ADI`, `CEPTEL`, `SEHIR`, `ILCE`,
+  `ADRES`, `MAIL`, `TCKIMLIK`, `VDAIRE`, `VNO`, `DURUM`)
 VALUES
-  (CURDATE(), 'M000001', 'M000001', 'Standart Müşteri', 'Ahmet Yılmaz', '05321112233', 'İstanbul', 'Kadıköy', 'ahmet@example.com', 'Aktif'),
-  (CURDATE(), 'M000002', 'M000002', 'Standart Müşteri', 'Şule Öztürk', '05334445566', 'İzmir', 'Bornova', '', 'Aktif'),
-  (CURDATE(), 'M000003', 'M000003', 'Standart Müşteri', 'Işık Lojistik Ltd. Şti.', '02125556677', 'Ankara', 'Ostim', '', 'Aktif');
+  (CURDATE(), 'M000001', 'M000001', 'Standart Müşteri', 'Ahmet Yılmaz', '05321112233', 'İstanbul', 'Kadıköy',
+   'Caferağa Mah. Moda Cad. No: 5', 'ahmet@example.com', '10000000146', '', '', 'Aktif'),
+  (CURDATE(), 'M000002', 'M000002', 'Standart Müşteri', 'Şule Öztürk', '05334445566', 'İzmir', 'Bornova',
+   'Kazımdirik Mah. 372. Sok. No: 8', '', '20000000282', '', '', 'Aktif'),
+  (CURDATE(), 'M000003', 'M000003', 'Standart Müşteri', 'Işık Lojistik Ltd. Şti.', '02125556677', 'Ankara',
+   'Yenimahalle', 'Ostim OSB 1234. Cad. No: 12', '', '', 'Ostim', '4810012345', 'Aktif');
 UPDATE `parametreler` SET `HESAPREFNO` = 3 WHERE `SN` = 1;
 
 -- Parts carry an operation code of their own, so a card opened from the stock list saves as it is.
@@ -149,6 +155,67 @@ JOIN `serviskart` j ON j.`SERVISREFNO` = p.`SERVISREFNO`
 JOIN `stok` s ON s.`STOK_KODU` = p.`STOK_KODU`
 ORDER BY p.`SN`;
 
+-- Retail sales as the retail screen's payment step stores them, not yet invoiced: a registered
+-- customer's sale on account (its "Doğrudan Satış" debit) and a walk-in customer's sale paid in cash.
+-- Lines: net = quantity x price, discount on the net, VAT on what the discount leaves; profit =
+-- (price - unit cost) x quantity - discount.
+INSERT INTO `perakende_ana` (`REFNO`, `DURUM`, `TARIH`, `KULLANICI_ADI`, `HOST`, `IP`, `PERSONEL`, `ODEME_TURU`,
+  `MUSTERI_TURU`, `HESAP_KODU`, `HESAP_ADI`, `ACIKLAMA`, `PERSONELADI`, `ISKTUTAR`, `KDVTUTAR`, `TOPLAMTUTAR`, `TUTAR`,
+  `KZ`, `DOLAR_KUR`, `EURO_KUR`)
+VALUES
+  ('STS000001', '', CURDATE() - INTERVAL 2 DAY, 'admin', 'SERVIS-PC', '127.0.0.1', 'Ayşe Kaya', 'Açık Hesap',
+   'Kayıtlı Müşteri', 'M000003', 'Işık Lojistik Ltd. Şti.', 'Filo bakım malzemesi', 'Ayşe Kaya', 64, 405.2, 2431.2,
+   2090, 506, 32.5, 35.1),
+  ('STS000002', '', CURDATE() - INTERVAL 1 DAY, 'admin', 'SERVIS-PC', '127.0.0.1', 'Ayşe Kaya', 'Nakit',
+   'Standart Müşteri', '', CONCAT('Perakende Satış - ', DATE_FORMAT(CURDATE() - INTERVAL 1 DAY, '%d.%m.%Y')), '',
+   'Ayşe Kaya', 0, 370, 2220, 1850, 550, 32.5, 35.1);
+INSERT INTO `perakende_tablo` (`REFNO`, `TARIH`, `KULLANICI_ADI`, `HOST`, `IP`, `ACIKLAMA`, `STOK_KODU`, `STOK_ADI`,
+  `MARKA`, `BIRIMI`, `PARA_BIRIMI`, `DAHILMI`, `KDV`, `ISKONTO`, `BIRIMFIYATI`, `BIRIMFIYATYTL`, `TOPLAMTUTARYTL`,
+  `ISKONTOYTL`, `ISKBIRIMFIYATYTL`, `KDVTUTARIYTL`, `SATIRTOPLAMYTL`, `TUTAR`, `MIKTAR`, `BIRIMMALIYET`, `MALIYET`, `KZ`,
+  `PERSONELADI`)
+SELECT a.`REFNO`, a.`TARIH`, 'admin', 'SERVIS-PC', '127.0.0.1', CONCAT(a.`REFNO`, ' Nolu Satış'), s.`STOK_KODU`,
+  s.`STOK_ADI`, s.`MARKA`, s.`BIRIMI`, s.`PARA_BIRIMI`, '', s.`KDV`, l.`ISKONTO`, s.`BIRIMFIYAT`, s.`BIRIMFIYAT`,
+  l.`MIKTAR` * s.`BIRIMFIYAT`, l.`MIKTAR` * s.`BIRIMFIYAT` * l.`ISKONTO` / 100,
+  s.`BIRIMFIYAT` * (1 - l.`ISKONTO` / 100), l.`MIKTAR` * s.`BIRIMFIYAT` * (1 - l.`ISKONTO` / 100) * s.`KDV` / 100,
+  l.`MIKTAR` * s.`BIRIMFIYAT` * (1 - l.`ISKONTO` / 100) * (1 + s.`KDV` / 100), l.`MIKTAR` * s.`BIRIMFIYAT`, l.`MIKTAR`,
+  s.`MALIYET`, l.`MIKTAR` * s.`MALIYET`,
+  (s.`BIRIMFIYAT` - s.`MALIYET`) * l.`MIKTAR` - l.`MIKTAR` * s.`BIRIMFIYAT` * l.`ISKONTO` / 100, 'Ayşe Kaya'
+FROM (SELECT 1 AS `SIRA`, 'STS000001' AS `REFNO`, 'STK000001' AS `STOK_KODU`, 1 AS `MIKTAR`, 0 AS `ISKONTO`
+      UNION ALL SELECT 2, 'STS000001', 'STK000002', 2, 10
+      UNION ALL SELECT 3, 'STS000002', 'STK000003', 1, 0) AS l
+JOIN `perakende_ana` a ON a.`REFNO` = l.`REFNO`
+JOIN `stok` s ON s.`STOK_KODU` = l.`STOK_KODU`
+ORDER BY l.`SIRA`;
+UPDATE `parametreler` SET `SATISREFNO` = 2 WHERE `SN` = 1;
+
+-- Each sold line's "Doğrudan Satış" movement out of stock.
+INSERT INTO `stok_hareket` (`TARIH`, `REFNO`, `PERSONELADI`, `KULLANICI_ADI`, `GC`, `ISLEM`, `HOST`, `IP`, `KDV`,
+  `ISKONTOTUTARI`, `KDVTUTARI`, `TOPLAM`, `ISLEM_KODU`, `HESAP_KODU`, `HESAP_ADI`, `STOKREFNO`, `STOK_KODU`, `STOK_ADI`,
+  `BIRIMI`, `BIRIM_FIYAT`, `TUTAR`, `ACIKLAMA`, `MARKA`, `MIKTAR`, `PARA_BIRIMI`, `MALIYET`, `KZ`, `SAYIM`)
+SELECT t.`TARIH`, t.`REFNO`, t.`PERSONELADI`, t.`KULLANICI_ADI`, 'Çıkış', 'Doğrudan Satış', t.`HOST`, t.`IP`, t.`KDV`,
+  t.`ISKONTOYTL`, t.`KDVTUTARIYTL`, t.`TOPLAMTUTARYTL`, s.`ISLEM_KODU`, a.`HESAP_KODU`, a.`HESAP_ADI`, s.`STOKREFNO`,
+  t.`STOK_KODU`, t.`STOK_ADI`, t.`BIRIMI`, t.`BIRIMFIYATI`, t.`SATIRTOPLAMYTL`, t.`ACIKLAMA`, t.`MARKA`, t.`MIKTAR`,
+  t.`PARA_BIRIMI`, t.`MALIYET`, t.`KZ`, 'false'
+FROM `perakende_tablo` t
+JOIN `perakende_ana` a ON a.`REFNO` = t.`REFNO`
+JOIN `stok` s ON s.`STOK_KODU` = t.`STOK_KODU`
+ORDER BY t.`SN`;
+
+-- The sale on account is the customer's debit; the walk-in sale's cash went into the box.
+INSERT INTO `hesaphareket` (`TARIH`, `SAAT`, `ISLEMTURU`, `ISLEM`, `ISLEMNO`, `YER`, `HESAP_KODU`, `HESAPREFNO`,
+  `HESAP_ADI`, `BORC`, `ALACAK`, `BAKIYE`, `DURUM`, `ACIKLAMA`, `PERSONELADI`, `KZ`, `KULLANICI_ADI`, `HOST`, `IP`)
+SELECT a.`TARIH`, '11:20:00', 'Doğrudan Satış', a.`ODEME_TURU`, a.`REFNO`, 'Doğrudan Satış', h.`HESAP_KODU`,
+  h.`HESAPREFNO`, h.`HESAP_ADI`, a.`TOPLAMTUTAR`, 0, a.`TOPLAMTUTAR`, 'B', CONCAT(a.`REFNO`, ' Nolu Satış'),
+  a.`PERSONELADI`, a.`KZ`, a.`KULLANICI_ADI`, a.`HOST`, a.`IP`
+FROM `perakende_ana` a JOIN `hesapkart` h ON h.`HESAP_KODU` = a.`HESAP_KODU`;
+INSERT INTO `kasahareket` (`KULLANICI_ADI`, `HOST`, `IP`, `KASAKODU`, `PERSONELADI`, `HESAP_KODU`, `HESAP_ADI`, `KZ`,
+  `TARIH`, `ISLEM`, `ISLEMADI`, `ISLEMTURU`, `KASAREFNO`, `NAKIT`, `BANKA`, `ACIKLAMA`, `KASABORC`, `KASAALACAK`,
+  `ISLEMNO`, `SAAT`)
+SELECT a.`KULLANICI_ADI`, a.`HOST`, a.`IP`, 'K001', a.`PERSONELADI`, '', a.`HESAP_ADI`, a.`KZ`, a.`TARIH`, 'Nakit',
+  'Doğrudan Satış', 'Tahsilat', a.`REFNO`, a.`TOPLAMTUTAR`, 0, CONCAT(a.`REFNO`, ' Nolu Satış'), a.`TOPLAMTUTAR`, 0,
+  a.`REFNO`, '16:45:00'
+FROM `perakende_ana` a WHERE a.`ODEME_TURU` = 'Nakit';
+
 -- The stored totals, derived from their journals as the program derives them: each card's
 -- quantities from its movements, each job's sums from its lines.
 UPDATE `stok` AS s LEFT JOIN (
@@ -166,3 +233,14 @@ UPDATE `serviskart` AS s LEFT JOIN (
   FROM `parca` GROUP BY `SERVISREFNO`) AS p ON p.`SERVISREFNO` = s.`SERVISREFNO`
 SET s.`TUTAR` = IFNULL(p.toplam, 0), s.`ISCILIKTOPLAM` = IFNULL(p.iscilik, 0), s.`PARCATOPLAM` = IFNULL(p.parca, 0),
     s.`UPTOPLAM` = IFNULL(p.up, 0), s.`ISKONTO` = IFNULL(p.iskonto, 0);
+UPDATE `hesapkart` AS h LEFT JOIN (
+  SELECT `HESAP_KODU`, SUM(`BORC`) AS borc, SUM(`ALACAK`) AS alacak FROM `hesaphareket` GROUP BY `HESAP_KODU`) AS m
+  ON m.`HESAP_KODU` = h.`HESAP_KODU`
+SET h.`BORC_TOPLAM` = IFNULL(m.borc, 0), h.`ALACAK_TOPLAM` = IFNULL(m.alacak, 0),
+    h.`BAKIYE` = IFNULL(m.borc, 0) - IFNULL(m.alacak, 0);
+-- A box counts every row but a day carry-over ("Devir" as both operation and family).
+UPDATE `kasa` AS k LEFT JOIN (
+  SELECT `KASAKODU`, SUM(`KASABORC`) AS giren, SUM(`KASAALACAK`) AS cikan FROM `kasahareket`
+  WHERE NOT (`ISLEM` = 'Devir' AND `ISLEMTURU` = 'Devir') GROUP BY `KASAKODU`) AS m ON m.`KASAKODU` = k.`KASA_NO`
+SET k.`GIRENTUTAR` = IFNULL(m.giren, 0), k.`CIKANTUTAR` = IFNULL(m.cikan, 0),
+    k.`BAKIYE` = IFNULL(m.giren, 0) - IFNULL(m.cikan, 0);

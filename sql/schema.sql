@@ -807,6 +807,8 @@ CREATE TABLE IF NOT EXISTS `stok_hareket` (
   KEY `ix_stok_hareket_PARCA_SN` (`PARCA_SN`),
   KEY `ix_stok_hareket_TARIH` (`TARIH`),
   KEY `ix_stok_hareket_STOK_ADI` (`STOK_ADI`),
+  -- the movement list finds a scanned barcode's movements across the journal
+  KEY `ix_stok_hareket_BARKOD` (`BARKOD`),
   KEY `ix_stok_hareket_HESAP_KODU` (`HESAP_KODU`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Stok hareketleri';
 

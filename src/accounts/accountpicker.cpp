@@ -47,8 +47,9 @@ namespace {
 
 void set(kit::Dataset &d, const char *field, const QVariant &v) { d.fieldByName(QString::fromLatin1(field)).setValue(v); }
 
-// What both invoice headers take of the account.
-void setAccountColumns(kit::Dataset &header, const PickedAccount &a, const QDate &today)
+// What every invoice header takes of the account; all but a supplier's
+// invoice also its province and district.
+void setAccountColumns(kit::Dataset &header, const PickedAccount &a, const QDate &today, bool withProvince = true)
 {
     set(header, "HESAP_KODU", a.code);
     set(header, "HESAP_ADI", a.name);
@@ -59,6 +60,7 @@ void setAccountColumns(kit::Dataset &header, const PickedAccount &a, const QDate
     set(header, "HESAPALACAK", QVariant::fromValue(a.creditTotal));
     set(header, "HESAPBAKIYE", QVariant::fromValue(a.balance));
     set(header, "VADETAR", today.addDays(a.termDays));
+    if (!withProvince) return;
     set(header, "IL", a.province);
     set(header, "ILCE", a.district);
 }
@@ -103,6 +105,13 @@ void fillWarrantyInvoiceHeader(kit::Dataset &header, const PickedAccount &a, con
 {
     editHeader(header);
     setAccountColumns(header, a, today);
+    header.post();
+}
+
+void fillPurchaseInvoiceHeader(kit::Dataset &header, const PickedAccount &a, const QDate &today)
+{
+    editHeader(header);
+    setAccountColumns(header, a, today, false);
     header.post();
 }
 

@@ -63,6 +63,9 @@ void fillSalesInvoiceHeader(kit::Dataset &header, const PickedAccount &a, const 
 // The warranty invoice's header takes code, name, tax data, address, stored
 // totals, due date, province and district, posted.
 void fillWarrantyInvoiceHeader(kit::Dataset &header, const PickedAccount &a, const QDate &today);
+// The header of a supplier's invoice (goods or services bought) takes the
+// same without province and district, posted.
+void fillPurchaseInvoiceHeader(kit::Dataset &header, const PickedAccount &a, const QDate &today);
 
 // A service job moving to another account.
 struct JobMove {

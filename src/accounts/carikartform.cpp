@@ -6,14 +6,17 @@
 #include "accounts/carikartform.h"
 
 #include "accounts/servicejob.h"
+#include "collections/movements.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/db/dberror.h"
 #include "kit/db/sqlquery.h"
+#include "kit/report/report.h"
 #include "kit/text/dates.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "messaging/messagingopeners.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -114,6 +117,13 @@ TCariKart_Frm::TCariKart_Frm(QWidget *parent) : kit::Form(parent)
                                         this);
     sqlbildirim = new kit::SqlQuery(&connection(), QStringLiteral("sqlbildirim"),
                                     QStringLiteral("Select * from odeme_bildirim\nwhere HESAP_KODU=:OLD_HESAP_KODU"), this);
+
+    // The earlier jobs' print: the customer, the letterhead and the jobs the page lists.
+    gelisrapor = new kit::report::Report(this);
+    gelisrapor->setObjectName(QStringLiteral("gelisrapor"));
+    if (DataModule2)
+        DataModule2->offerReportDatasets(gelisrapor, {QStringLiteral("carihesapdata"), QStringLiteral("carisirketdata")});
+    gelisrapor->setDataset(QStringLiteral("gelisler"), DataModule1 ? DataModule1->sqlservisliste : nullptr);
 
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(1000);
@@ -410,7 +420,8 @@ QWidget *TCariKart_Frm::buildJobPage()
     RzToolButton1 = toolButton(page, "RzToolButton1", "Parça Ekle");
     RzToolButton2 = toolButton(page, "RzToolButton2", "Parça Çıkar");
     RzToolButton5 = toolButton(page, "RzToolButton5", "Mail Gönder");
-    for (QToolButton *b : {RzToolButton1, RzToolButton2, RzToolButton5}) {
+    RzToolButton3 = toolButton(page, "RzToolButton3", "Sms Gönder");
+    for (QToolButton *b : {RzToolButton1, RzToolButton2, RzToolButton5, RzToolButton3}) {
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         b->setMinimumWidth(110);
         lineTools->addWidget(b);
@@ -469,6 +480,7 @@ QWidget *TCariKart_Frm::buildJobPage()
     connect(RzToolButton1, &QToolButton::clicked, this, &TCariKart_Frm::RzToolButton1Click);
     connect(RzToolButton2, &QToolButton::clicked, this, &TCariKart_Frm::RzToolButton2Click);
     connect(RzToolButton5, &QToolButton::clicked, this, &TCariKart_Frm::RzToolButton5Click);
+    connect(RzToolButton3, &QToolButton::clicked, this, &TCariKart_Frm::RzToolButton3Click);
     connect(parcagrid, &kit::Grid::rowDoubleClicked, this, &TCariKart_Frm::parcagridDblClick);
 
     bindJobEditors();
@@ -554,7 +566,8 @@ QWidget *TCariKart_Frm::buildVisitsPage()
     RzToolbarButton9 = toolButton(page, "RzToolbarButton9", "Listele");
     RzToolbarButton15 = toolButton(page, "RzToolbarButton15", "Servis Aç");
     duzenleButton = toolButton(page, "duzenleButton", "Düzenle");
-    for (QToolButton *b : {RzToolbarButton9, RzToolbarButton15, duzenleButton})
+    gelisYazdirButton = toolButton(page, "gelisYazdirButton", "Yazdır");
+    for (QToolButton *b : {RzToolbarButton9, RzToolbarButton15, duzenleButton, gelisYazdirButton})
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     bar->addWidget(RadioButton1);
     bar->addWidget(RadioButton2);
@@ -571,6 +584,7 @@ QWidget *TCariKart_Frm::buildVisitsPage()
     bar->addWidget(cxDateEdit2);
     bar->addWidget(RzToolbarButton9);
     bar->addStretch();
+    bar->addWidget(gelisYazdirButton);
     bar->addWidget(duzenleButton);
     bar->addWidget(RzToolbarButton15);
     v->addLayout(bar);
@@ -609,6 +623,7 @@ QWidget *TCariKart_Frm::buildVisitsPage()
     connect(RzToolbarButton9, &QToolButton::clicked, this, &TCariKart_Frm::RzToolbarButton9Click);
     connect(RzToolbarButton15, &QToolButton::clicked, this, &TCariKart_Frm::RzToolbarButton15Click);
     connect(duzenleButton, &QToolButton::clicked, this, &TCariKart_Frm::gelisgridDblClick);
+    connect(gelisYazdirButton, &QToolButton::clicked, this, &TCariKart_Frm::gelisYazdirClick);
     connect(gelisgrid, &kit::Grid::rowDoubleClicked, this, &TCariKart_Frm::gelisgridDblClick);
     return page;
 }
@@ -640,30 +655,43 @@ QWidget *TCariKart_Frm::buildMovementsPage()
     RzMenuToolbarButton1 = toolButton(page, "RzMenuToolbarButton1", "İŞLEMLER");
     RzMenuToolbarButton1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     Popupislemler = named(new QMenu(RzMenuToolbarButton1), "Popupislemler");
-    // The postings open the collection, payment and note forms; each item
-    // stays disabled until its form is part of the program.
-    static const char *const postings[] = {"Tahsilat Yap", "Ödeme Yap", nullptr, "Borç Dekontu Ekle",
-                                           "Alacak Dekontu Ekle", "İskonto Ekle", "Borç Devir", "Alacak Devir",
-                                           nullptr, "Detaylı Ara"};
-    for (const char *c : postings) {
-        if (!c) {
-            Popupislemler->addSeparator();
-            continue;
-        }
-        Popupislemler->addAction(QString::fromUtf8(c))->setEnabled(false);
+    const auto item = [this](const char *name, const char *caption) {
+        QAction *a = Popupislemler->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    ahsilatYap1 = item("ahsilatYap1", "Tahsilat Yap");
+    demeYap1 = item("demeYap1", "Ödeme Yap");
+    Popupislemler->addSeparator();
+    BorDekontuEkle1 = item("BorDekontuEkle1", "Borç Dekontu Ekle");
+    AlacakDekontuEkle1 = item("AlacakDekontuEkle1", "Alacak Dekontu Ekle");
+    skontoEkle1 = item("skontoEkle1", "İskonto Ekle");
+    BorDevir1 = item("BorDevir1", "Borç Devir");
+    AlacakDevir1 = item("AlacakDevir1", "Alacak Devir");
+    Popupislemler->addSeparator();
+    Bul1 = item("Bul1", "Detaylı Ara");
+    connect(ahsilatYap1, &QAction::triggered, this, &TCariKart_Frm::ahsilatYap1Click);
+    connect(demeYap1, &QAction::triggered, this, &TCariKart_Frm::demeYap1Click);
+    int kind = 0;
+    for (QAction *a : {BorDekontuEkle1, AlacakDekontuEkle1, skontoEkle1, BorDevir1, AlacakDevir1}) {
+        connect(a, &QAction::triggered, this, [this, kind] { noteClick(kind); });
+        ++kind;
     }
+    connect(Bul1, &QAction::triggered, this, &TCariKart_Frm::Bul1Click);
     QAction *all = Popupislemler->addAction(QStringLiteral("Tüm Hareketleri Göster"));
     all->setObjectName(QStringLiteral("mHareketleriGster1"));
     connect(all, &QAction::triggered, this, &TCariKart_Frm::mHareketleriGster1Click);
     RzMenuToolbarButton1->setMenu(Popupislemler);
     RzMenuToolbarButton1->setPopupMode(QToolButton::InstantPopup);
     bar->addWidget(RzMenuToolbarButton1);
-    for (const char *c : {"Hesap Ekstresini Yazdır", "Hesap Ekstresini Mail Gönder"}) {
-        auto *b = new QToolButton(page);
-        b->setText(QString::fromUtf8(c));
-        b->setEnabled(false);
+    RzToolButton4 = toolButton(page, "RzToolButton4", "Hesap Ekstresini Yazdır");
+    RzToolButton6 = toolButton(page, "RzToolButton6", "Hesap Ekstresini Mail Gönder");
+    for (QToolButton *b : {RzToolButton4, RzToolButton6}) {
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         bar->addWidget(b);
     }
+    connect(RzToolButton4, &QToolButton::clicked, this, &TCariKart_Frm::RzToolButton4Click);
+    connect(RzToolButton6, &QToolButton::clicked, this, &TCariKart_Frm::RzToolButton6Click);
     bar->addStretch();
     hareketLabel = named(new QLabel(page), "hareketLabel");
     bar->addWidget(hareketLabel);
@@ -886,8 +914,15 @@ void TCariKart_Frm::PopupMenu1Popup()
     const QString kind = moves && moves->isActive() && !moves->isEmpty()
                              ? moves->fieldByName(QStringLiteral("ISLEMTURU")).asString()
                              : QString();
-    HareketiptalEt1->setEnabled(kind == u"Tahsilat" || kind == u"Tediye" || kind == u"Borç Dekont"
-                                || kind == u"Alacak Dekont");
+    HareketiptalEt1->setEnabled(collections::popupCancels(kind));
 }
 
 void TCariKart_Frm::RzToolbarButton21Click() { close(); }
+
+void TCariKart_Frm::RzToolButton3Click()
+{
+    kit::Dataset *customer = DataModule2 ? DataModule2->hafizahesap : nullptr;
+    const bool held = customer && customer->isActive() && !customer->isEmpty();
+    openSmsFormFor(held ? customer->fieldByName(QStringLiteral("CEPTEL")).asString() : QString(),
+                   held ? customer->fieldByName(QStringLiteral("HESAP_ADI")).asString() : QString());
+}

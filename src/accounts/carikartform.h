@@ -2,10 +2,13 @@
 #include "kit/ui/form.h"
 #include "stock/partlines.h"
 
+#include "kit/text/money.h"
+
 #include <QDate>
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -105,6 +108,7 @@ public:
     QToolButton *RzToolButton1;   // "Parça Ekle"
     QToolButton *RzToolButton2;   // "Parça Çıkar"
     QToolButton *RzToolButton5;   // "Mail Gönder"
+    QToolButton *RzToolButton3;   // "Sms Gönder"
 
     // ---- earlier jobs page
     kit::Grid *gelisgrid;
@@ -126,6 +130,27 @@ public:
     QAction *HareketiptalEt1;            // "Hareketi İptal Et"
     QToolButton *RzMenuToolbarButton1;   // "İŞLEMLER"
     QMenu *Popupislemler;
+    QAction *ahsilatYap1, *demeYap1, *BorDekontuEkle1, *AlacakDekontuEkle1, *skontoEkle1, *BorDevir1,
+        *AlacakDevir1, *Bul1;
+    QToolButton *RzToolButton4;          // "Hesap Ekstresini Yazdır"
+    QToolButton *RzToolButton6;          // "Hesap Ekstresini Mail Gönder"
+    QToolButton *gelisYazdirButton;      // "Yazdır" on the earlier jobs
+    kit::report::Report *gelisrapor;     // the earlier jobs' print
+
+    // The carry-over of the statement: set by each "Göster" of the date-range query.
+    kit::Money DEVIRBAKIYE;
+
+    // Reopens the invoice of a movement row ("Satış Faturası", "Alış
+    // Faturası") in its editor, shown modally; the invoice subsystem
+    // registers it. Until one is registered "Düzenle" on those rows does nothing.
+    using InvoiceReopener = std::function<void(TCariKart_Frm &card, const QString &invoiceKind, const QString &number)>;
+    static void registerInvoiceReopener(InvoiceReopener reopener);
+
+    // The stored totals of the account, the current movement's cash box and
+    // bank account rebuilt from their journals.
+    void bakiyeguncelle();
+    // The header's totals read again from the account card.
+    void reloadHeaderTotals();
 
     // The vehicle history of the plate and customer, left on its last row.
     kit::SqlQuery *sqlbakimkontrol;
@@ -174,6 +199,7 @@ public slots:
     void parcagridDblClick();
     void RzToolButton2Click();      // Parça Çıkar
     void RzToolButton5Click();      // Mail Gönder
+    void RzToolButton3Click();      // Sms Gönder: the SMS form with the customer's mobile number
     void ServisFormuYazdr1Click();
     void KabulFormuYazdr1Click();
     void cxPageControl1Change();
@@ -193,6 +219,18 @@ public slots:
     void RzToolbarButton21Click();  // Ana Menü
     void RzToolbarButton19Click();  // Müşteri Düzenle
     void RzToolbarButton20Click();  // Müşteri Sil
+    // ---- account operations and the movement's edit and cancel
+    void ahsilatYap1Click();        // Tahsilat Yap
+    void demeYap1Click();           // Ödeme Yap
+    void noteClick(int kind);       // the five notes, by kind index
+    void Bul1Click();               // Detaylı Ara
+    void hesaphareketgridColumn2PropertiesButtonClick(int row, int button);   // Düzenle, Sil
+    void hesaphareketgridDblClick(int row);
+    void HareketiptalEt1Click();    // the pop-up's cancel
+    // ---- statements and the earlier jobs' print
+    void RzToolButton4Click();      // Hesap Ekstresini Yazdır
+    void RzToolButton6Click();      // Hesap Ekstresini Mail Gönder
+    void gelisYazdirClick();
 
 protected:
     void formShow() override;
@@ -235,6 +273,15 @@ private:
     // Whether to save the changed job before the card leaves it.
     static bool askToSaveJob();
     QVariantMap currentVehicleHistoryRow() const;
+    // Mails the prepared report as JPEG pictures named `fileStem` in the
+    // user's output folder; throws on any failure.
+    void mailReport(kit::report::Report &report, const QString &fileStem, const QString &to, const QString &senderName,
+                    const QString &subject, const QString &body);
+    // The account of the card's buffer and the header's three totals as shown.
+    QString bufferText(const char *field) const;
+    void openMoneyForm(bool collection);
+    void editMovement(int row);
+    void cancelMovementRow(int row, bool fromPopup);
 
     bool m_cleanClose = false;
     bool m_saveDeclined = false;   // the save's year question was answered No

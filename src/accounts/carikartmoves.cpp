@@ -56,9 +56,10 @@ void TCariKart_Frm::buildMovementGrid(QWidget *page)
         g->setSummary(QString::fromLatin1(f), kit::SummaryKind::Sum, QStringLiteral(",0.00 TL"));
     }
     g->setColumnWidth(RowButtons, 150);
-    // "Düzenle" and "Sil" on every row; what they do comes with the
-    // movement's own edit and cancel.
-    new shell::ButtonColumn(g, RowButtons, QStringList{QStringLiteral("Düzenle"), QStringLiteral("Sil")});
+    // "Düzenle" and "Sil" on every row (a double click is "Düzenle").
+    auto *buttons = new shell::ButtonColumn(g, RowButtons, QStringList{QStringLiteral("Düzenle"), QStringLiteral("Sil")});
+    connect(buttons, &shell::ButtonColumn::buttonClicked, this, &TCariKart_Frm::hesaphareketgridColumn2PropertiesButtonClick);
+    connect(g, &kit::Grid::rowDoubleClicked, this, &TCariKart_Frm::hesaphareketgridDblClick);
 
     // In date order as read, the kind of posting the only filter, and the
     // filter narrows the dataset itself (the count and the balances follow it).
@@ -92,6 +93,7 @@ void TCariKart_Frm::buildMovementGrid(QWidget *page)
     HareketiptalEt1 = PopupMenu1->addAction(QStringLiteral("Hareketi İptal Et"));
     HareketiptalEt1->setObjectName(QStringLiteral("HareketiptalEt1"));
     HareketiptalEt1->setEnabled(false);
+    connect(HareketiptalEt1, &QAction::triggered, this, &TCariKart_Frm::HareketiptalEt1Click);
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TCariKart_Frm::PopupMenu1Popup);
     int code = ExportCode;
     for (const char *c : {"Listeyi Excel'e Gönder", "Listeyi Html'e Gönder", "Listeyi Xml'e Gönder"}) {

@@ -573,9 +573,7 @@ QString visitCountText(int count)
     return QStringLiteral("Müşteri ") + QString::number(count) + QStringLiteral(" kez gelmiştir.");
 }
 
-namespace {
-
-QString formTemplate(const QString &setting, const QString &fileName)
+QString templateFromSetting(const QString &setting, const QString &fileName)
 {
     const QString whole = kit::report::resolveTemplate(setting);
     const QFileInfo fi(whole);
@@ -583,13 +581,11 @@ QString formTemplate(const QString &setting, const QString &fileName)
     return kit::report::resolveTemplate(setting, fileName);
 }
 
-} // namespace
-
-QString jobFormTemplate(const QString &raporYol) { return formTemplate(raporYol, QStringLiteral("servisformu.fr3")); }
+QString jobFormTemplate(const QString &raporYol) { return templateFromSetting(raporYol, QStringLiteral("servisformu.fr3")); }
 
 QString acceptanceFormTemplate(const QString &kabulYol)
 {
-    return formTemplate(kabulYol, QStringLiteral("kabulformu.fr3"));
+    return templateFromSetting(kabulYol, QStringLiteral("kabulformu.fr3"));
 }
 
 } // namespace accounts

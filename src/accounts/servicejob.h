@@ -222,6 +222,9 @@ const QStringList &monthNames();
 // "Müşteri N kez gelmiştir." / "0 kez gelmiştir"
 QString visitCountText(int count);
 
+// The template a setting names: the file itself, or `fileName` in the folder
+// it names (an empty setting: the reports folder).
+QString templateFromSetting(const QString &setting, const QString &fileName);
 // The job and acceptance form templates: the file RAPORYOL / KABULYOL names,
 // or, when the setting names a folder, servisformu.fr3 / kabulformu.fr3 in it.
 QString jobFormTemplate(const QString &raporYol);

@@ -3,11 +3,14 @@
 #include "accounts/accountopeners.h"
 #include "cashbank/cashbankopeners.h"
 #include "cheques/chequeopeners.h"
+#include "collections/collectionopeners.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/ui/application.h"
 #include "kit/ui/msg.h"
 #include "sales/retailopeners.h"
+#include "messaging/kimeform.h"
+#include "messaging/messagingopeners.h"
 #include "sales/salesopeners.h"
 #include "shell/anamenuform.h"
 #include "shell/definitionopeners.h"
@@ -17,6 +20,7 @@
 #include "shell/listprints.h"
 #include "shell/loginform.h"
 #include "shell/yekulform.h"
+#include "staff/staffopeners.h"
 #include "stock/stockopeners.h"
 #include "stock/stoklisteform.h"
 
@@ -38,6 +42,7 @@ int main(int argc, char **argv)
     new Tyekulfrm(mainWindow);
     new Tgonderyolfrm(mainWindow);
     new Tstoklistefrm(mainWindow);
+    new Tkimefrm(mainWindow);
     // Each subsystem puts the openers of its forms behind the menu's items.
     registerDefinitionOpeners();
     registerStockOpeners();
@@ -47,6 +52,9 @@ int main(int argc, char **argv)
     registerListPrintOpeners();
     registerCashBankOpeners();
     registerChequeOpeners();
+    registerStaffOpeners();
+    registerCollectionOpeners();
+    registerMessagingOpeners();
     mainWindow->refreshMenuItems();
 
     login->show();

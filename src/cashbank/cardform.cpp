@@ -68,15 +68,7 @@ kit::Connection &db() { return DataModule1->baglanti1; }
 template <typename Call>
 bool served(Call call)
 {
-    try {
-        call();
-        return true;
-    } catch (const CardRefused &r) {
-        Msg::warn(r.message());
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
-    return false;
+    return kit::served<CardRefused>(call);
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include "cashbank/cardform.h"
 #include "cashbank/cardlistform.h"
+#include "cashbank/gunlukkasaform.h"
+#include "cashbank/haricilisteform.h"
+#include "cashbank/muhtelifform.h"
 #include "shell/menuregistry.h"
 
 #include <QApplication>
@@ -32,4 +35,8 @@ void registerCashBankOpeners()
     shell::registerOpener(QStringLiteral("Yeni Banka Hesabı"), openNewCard<Tbankafrm>);
     shell::registerOpener(QStringLiteral("Kasa Listesi"), openList<Tkasalistefrm>);
     shell::registerOpener(QStringLiteral("Banka Listesi"), openList<Tbankalistefrm>);
+    shell::registerOpener(QStringLiteral("Kasa Banka Hareketleri"), openCashBook);
+    shell::registerOpener(QStringLiteral("Muhtelif Gider Ekle"), [] { openMiscEntry(false); });
+    shell::registerOpener(QStringLiteral("Muhtelif Gelir Ekle"), [] { openMiscEntry(true); });
+    shell::registerOpener(QStringLiteral("Muhtelif İşlem Listesi"), openMiscEntryList);
 }

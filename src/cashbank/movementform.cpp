@@ -1,13 +1,13 @@
 #include "cashbank/movementform.h"
 
 #include "accounts/servicejob.h"
+#include "cashbank/cashformparts.h"
 #include "cashbank/ledgerlists.h"
 #include "cashbank/postings.h"
 #include "data/datamodule1.h"
 #include "kit/db/sqlquery.h"
 #include "kit/report/report.h"
 #include "kit/report/resolver.h"
-#include "kit/text/dates.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
@@ -17,11 +17,9 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,12 +39,11 @@ namespace {
 // What tells the two lists apart.
 struct ListTexts {
     const char *objectName, *caption, *heading, *chooser, *viewName, *dataset, *variable;
-    const char *number, *name, *numberCaption, *nameCaption;
 };
 const ListTexts CashBoxTexts{"kasahareketfrm", "Kasa İşlemleri", "KASA HAREKET LİSTESİ", "Kasa Seç", "kasagrid",
-                             "kasahareketler", "kasaadi", "KASA_NO", "KASA_ADI", "Kasa No", "Kasa Adı"};
+                             "kasahareketler", "kasaadi"};
 const ListTexts BankTexts{"bankahareketfrm", "BANKA", "BANKA HAREKET LİSTESİ", "Banka Seç", "bankahareketgrid",
-                          "bankahareketler", "bankaadi", "BANKA_NO", "BANKA_ADI", "Banka No", "Banka Adı"};
+                          "bankahareketler", "bankaadi"};
 
 // Grid columns in screen order: field, caption, width in pixels, shown.
 struct Column {
@@ -87,19 +84,6 @@ QVariant setting(const char *column)
     return p->isEmpty() ? QVariant() : p->fieldByName(l1(column)).value();
 }
 
-QDateEdit *dateEdit(QWidget *parent, const char *name)
-{
-    auto *e = new QDateEdit(parent);
-    e->setObjectName(l1(name));
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setCalendarPopup(true);
-    // The least date stands for "no date" and shows blank.
-    e->setMinimumDate(kit::emptyDate());
-    e->setSpecialValueText(QStringLiteral(" "));
-    e->setDate(QDate::currentDate());
-    return e;
-}
-
 QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, const QString &hint = {})
 {
     auto *b = new QToolButton(parent);
@@ -136,8 +120,8 @@ MovementForm::MovementForm(CardKind kind, QWidget *parent) : kit::Form(parent), 
     RadioButton4 = new QRadioButton(QStringLiteral("Ay Bazında Sorgula"), cxGroupBox1);
     RadioButton4->setObjectName(QStringLiteral("RadioButton4"));
     RadioButton5->setChecked(true);
-    cxDateEdit6 = dateEdit(cxGroupBox1, "cxDateEdit6");
-    cxDateEdit7 = dateEdit(cxGroupBox1, "cxDateEdit7");
+    cxDateEdit6 = kit::blankableDateEdit(cxGroupBox1, "cxDateEdit6");
+    cxDateEdit7 = kit::blankableDateEdit(cxGroupBox1, "cxDateEdit7");
     listem2 = new QComboBox(cxGroupBox1);
     listem2->setObjectName(QStringLiteral("listem2"));
     listem2->addItem(QString());
@@ -274,66 +258,23 @@ void MovementForm::formClose()
 }
 
 // The shared card list, keyed by number: two cards of one name stay two entries.
-void MovementForm::fillChooser()
-{
-    const ListTexts &t = isBank() ? BankTexts : CashBoxTexts;
-    kit::Dataset *cards = isBank() ? DataModule1->banka : DataModule1->kasa;
-    auto *model = new QStandardItemModel(0, 2, cxLookupComboBox1);
-    model->setHorizontalHeaderLabels({u8(t.numberCaption), u8(t.nameCaption)});
-    try {
-        if (!cards->isActive()) TDataModule1::reopen(cards);
-        const int nc = cards->fieldIndex(l1(t.number));
-        const int ac = cards->fieldIndex(l1(t.name));
-        for (int r = 0; r < cards->recordCount(); ++r)
-            model->appendRow({new QStandardItem(cards->valueAt(r, nc).toString()),
-                              new QStandardItem(cards->valueAt(r, ac).toString())});
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
-    auto *view = new QTableView(cxLookupComboBox1);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
-    cxLookupComboBox1->setModel(model);
-    cxLookupComboBox1->setView(view);
-    cxLookupComboBox1->setModelColumn(1);
-    cxLookupComboBox1->setCurrentIndex(-1);
-}
+void MovementForm::fillChooser() { fillCardChooser(cxLookupComboBox1, m_kind, 1); }
 
-QString MovementForm::card() const
-{
-    const int row = cxLookupComboBox1->currentIndex();
-    return row < 0 ? QString() : cxLookupComboBox1->model()->index(row, 0).data().toString();
-}
+QString MovementForm::card() const { return chosenCard(cxLookupComboBox1); }
 
-bool MovementForm::chooseCard(const QString &number)
-{
-    const QAbstractItemModel *m = cxLookupComboBox1->model();
-    for (int r = 0; r < m->rowCount(); ++r) {
-        if (m->index(r, 0).data().toString() == number) {
-            cxLookupComboBox1->setCurrentIndex(r);
-            return true;
-        }
-    }
-    return false;
-}
+bool MovementForm::chooseCard(const QString &number) { return cashbank::chooseCard(cxLookupComboBox1, number); }
 
 void MovementForm::setRange(const QDate &first, const QDate &last)
 {
-    cxDateEdit6->setDate(first.isValid() ? first : cxDateEdit6->minimumDate());
-    cxDateEdit7->setDate(last.isValid() ? last : cxDateEdit7->minimumDate());
-}
-
-QDate MovementForm::rangeDate(const QDateEdit *edit) const
-{
-    return edit->date() == edit->minimumDate() ? QDate() : edit->date();
+    kit::setDateOf(cxDateEdit6, first);
+    kit::setDateOf(cxDateEdit7, last);
 }
 
 void MovementForm::RzToolbarButton32Click()
 {
     const QString number = card();
-    const QDate first = rangeDate(cxDateEdit6);
-    const QDate last = rangeDate(cxDateEdit7);
+    const QDate first = kit::dateOf(cxDateEdit6);
+    const QDate last = kit::dateOf(cxDateEdit7);
     try {
         // The running balance adds up each row's own BAKIYE: bring this account's stale ones up to date.
         if (isBank() && !number.isEmpty()) refreshBankRowBalances(DataModule1->baglanti1, number);

@@ -80,7 +80,6 @@ private:
     void fillChooser();
     void buildColumns();
     void applyHanePattern();
-    QDate rangeDate(const QDateEdit *edit) const;
     void showRangeEditors(bool range);
 
     CardKind m_kind;

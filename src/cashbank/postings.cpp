@@ -296,7 +296,7 @@ int Postings::post(const AccountRow &row)
         {QStringLiteral("BORC"), money(debit)},
         {QStringLiteral("ALACAK"), money(credit)},
         {QStringLiteral("BAKIYE"), money(balance)},
-        {QStringLiteral("DEVIRBAKIYE"), money(row.carryBalance ? balance : Money())},
+        {QStringLiteral("DEVIRBAKIYE"), money(row.runningBalance ? *row.runningBalance : row.carryBalance ? balance : Money())},
         {QStringLiteral("DURUM"), state},
         // No due date is the zero date here, never NULL.
         {QStringLiteral("VADETARIHI"), kit::sqlDate(row.dueDate)},
@@ -476,20 +476,31 @@ int refreshBankRowBalances(kit::Connection &conn, const QString &bank)
         .numRowsAffected();
 }
 
+SqlPart staffBalances(const SqlPart &filter)
+{
+    // The two states are the program's own words, not values: bound, the
+    // server would size the column by the placeholder and cut them.
+    return {QStringLiteral("SELECT PERSONEL_KODU, SUM(BORC) AS borctoplam, SUM(ALACAK) AS alacaktoplam, "
+                           "SUM(BORC - ALACAK) AS bakiye, CASE WHEN SUM(BORC - ALACAK) < 0 THEN 'Alacaklı' "
+                           "WHEN SUM(BORC - ALACAK) > 0 THEN 'Borçlu' ELSE '' END AS durum "
+                           "FROM personel_odeme%1 GROUP BY PERSONEL_KODU")
+                .arg(filter.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter.sql),
+            filter.values};
+}
+
 StaffBalance staffBalance(kit::Connection &conn, const QString &staffCode)
 {
-    QSqlQuery q = conn.exec(QStringLiteral("SELECT IFNULL(SUM(BORC), 0), IFNULL(SUM(ALACAK), 0) FROM personel_odeme "
-                                           "WHERE PERSONEL_KODU = :PERSONEL_KODU"),
-                            {staffCode});
+    const SqlPart one = staffBalances({QStringLiteral("PERSONEL_KODU = :PERSONEL_KODU"),
+                                       {{QStringLiteral("PERSONEL_KODU"), staffCode}}});
+    QSqlQuery q = conn.execNamed(one.sql, one.values);
     StaffBalance b;
     if (q.next()) {
-        b.debit = kit::moneyFromVariant(q.value(0));
-        b.credit = kit::moneyFromVariant(q.value(1));
+        b.hasRows = true;
+        b.debit = kit::moneyFromVariant(q.value(1));
+        b.credit = kit::moneyFromVariant(q.value(2));
+        b.balance = kit::moneyFromVariant(q.value(3));
+        b.state = q.value(4).toString();
     }
-    b.balance = b.debit - b.credit;
-    if (b.balance < Money()) b.state = QStringLiteral("Alacaklı");
-    else if (b.balance > Money()) b.state = QStringLiteral("Borçlu");
-    else b.state = QStringLiteral("");
     return b;
 }
 

@@ -211,6 +211,9 @@ struct AccountRow {
     };
     std::optional<BothSides> bothSides;
     bool carryBalance = false; // DEVIRBAKIYE = BAKIYE (collections, payments, papers); else 0
+    // DEVIRBAKIYE as the document gives it (an invoice: the balance shown when its
+    // account was picked, moved by this row); over carryBalance when set.
+    std::optional<kit::Money> runningBalance;
     QDate date = QDate::currentDate();   // TARIH
     QTime time;                // SAAT (null: left empty)
     QString family;            // ISLEMTURU (ledger::family)
@@ -378,7 +381,14 @@ struct StaffBalance {
     kit::Money credit;    // sum of ALACAK
     kit::Money balance;   // debit − credit
     QString state;        // "Alacaklı" below 0, "Borçlu" above 0, empty at 0
+    bool hasRows = false; // false: the employee has no ledger rows (all zero)
 };
 StaffBalance staffBalance(kit::Connection &conn, const QString &staffCode);
+
+// The one expression of that balance, one row per employee with ledger rows:
+// PERSONEL_KODU, borctoplam, alacaktoplam, bakiye and durum, over the rows
+// `filter` keeps (every row when its text is empty). staffBalance(), the
+// staff card's header and the staff list all read it.
+SqlPart staffBalances(const SqlPart &filter = {});
 
 } // namespace cashbank

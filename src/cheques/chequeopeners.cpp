@@ -2,13 +2,23 @@
 
 #include "accounts/accountpicker.h"
 #include "accounts/hesapsecfrm.h"
+#include "cashbank/cardpicker.h"
+#include "cheques/bankaciroform.h"
+#include "cheques/bankacirosenetform.h"
 #include "cheques/ceklisteform.h"
+#include "cheques/cektahsilatform.h"
+#include "cheques/cektediyeform.h"
 #include "cheques/firmacekform.h"
 #include "cheques/firmasenetform.h"
 #include "cheques/muscekform.h"
 #include "cheques/mussenetform.h"
 #include "cheques/papersteps.h"
+#include "cheques/senetciroform.h"
 #include "cheques/senetlisteform.h"
+#include "cheques/senettahsilatform.h"
+#include "cheques/senettediyeform.h"
+#include "cheques/stepdialogs.h"
+#include "collections/ciroform.h"
 #include "data/datamodule1.h"
 #include "kit/ui/msg.h"
 #include "shell/menuregistry.h"
@@ -67,6 +77,33 @@ void handOverTo(const char *code, Card *const &card)
         if (card) card->hesapSecildi(a);
         return true;
     });
+}
+
+// The dialog of each step for each kind, and the pickers' hand-overs into
+// the dialog that opened them (the latest of its kind).
+void registerStepDialogs()
+{
+    using PK = PaperKind;
+    using DS = DialogStep;
+    registerStepDialog(DS::Collect, PK::CustomerCheque, StepForm::run<Tcektahsilatfrm>);
+    registerStepDialog(DS::Collect, PK::CustomerNote, StepForm::run<Tsenettahsilatfrm>);
+    registerStepDialog(DS::Pay, PK::CompanyCheque, StepForm::run<Tcektediyefrm>);
+    registerStepDialog(DS::Pay, PK::CompanyNote, StepForm::run<Tsenettediyefrm>);
+    registerStepDialog(DS::GiveToBank, PK::CustomerCheque, StepForm::run<Tbankacirofrm>);
+    registerStepDialog(DS::GiveToBank, PK::CustomerNote, StepForm::run<Tbankacirosenetfrm>);
+    registerStepDialog(DS::Endorse, PK::CustomerCheque, StepForm::run<Tcirofrm>);
+    registerStepDialog(DS::Endorse, PK::CustomerNote, StepForm::run<Tsenetcirofrm>);
+
+    using cashbank::CardKind;
+    using cashbank::CardPicker;
+    CardPicker::registerHandOver(CardKind::Bank, cashbank::pickmode::ChequeToBank, [](const QString &no, const QString &name) {
+        if (bankacirofrm) bankacirofrm->bankaSecildi(no, name);
+    });
+    CardPicker::registerHandOver(CardKind::Bank, cashbank::pickmode::NoteToBank, [](const QString &no, const QString &name) {
+        if (bankacirosenetfrm) bankacirosenetfrm->bankaSecildi(no, name);
+    });
+    handOverTo("CIRO", cirofrm);
+    handOverTo("SENETCIRO", senetcirofrm);
 }
 
 } // namespace
@@ -135,4 +172,5 @@ void registerChequeOpeners()
     handOverTo("SENET", mussenetfrm);
     handOverTo("FIRMACEK", firmacekfrm);
     handOverTo("FIRMASENET", firmasenetfrm);
+    registerStepDialogs();
 }

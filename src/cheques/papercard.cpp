@@ -4,6 +4,7 @@
 #include "accounts/hesapsecfrm.h"
 #include "cheques/papersteps.h"
 #include "cheques/stepdialogs.h"
+#include "cheques/stepform.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "data/rights.h"
@@ -231,15 +232,7 @@ PaperCard::~PaperCard() = default;
 
 void PaperCard::buildEditors(QGridLayout *grid)
 {
-    // An editor with a smaller one beside it, in one cell.
-    const auto side = [this](QWidget *editor, QWidget *beside) {
-        auto *box = new QWidget(this);
-        auto *row = new QHBoxLayout(box);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(editor, 1);
-        row->addWidget(beside);
-        return box;
-    };
+    const auto side = [this](QWidget *editor, QWidget *beside) { return besideCell(this, editor, beside); };
     int rows[2] = {0, 0};
     for (const EditorSpec &s : editorsOf(m_kind)) {
         const QString field = l1(s.field);
@@ -383,16 +376,7 @@ Paper PaperCard::paper()
     return p;
 }
 
-bool PaperCard::postRecord()
-{
-    try {
-        if (hafiza->isEditing()) hafiza->post();
-        return true;
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
-    return false;
-}
+bool PaperCard::postRecord() { return postShowingRefusal(*hafiza); }
 
 void PaperCard::setState(const QString &s)
 {
@@ -417,18 +401,9 @@ void PaperCard::fieldEdited(const QString &field)
         }
     } else if (field == u"HESAP_NO" && m_kind == PaperKind::CompanyCheque) {
         // The business's bank account the cheque is drawn on gives the bank's name.
-        kit::Dataset *banks = DataModule1->banka;
-        if (!banks->isActive() || banks->isEmpty()) return;
-        const QString typed = value("HESAP_NO").asString();
-        const int no = banks->fieldIndex(QStringLiteral("BANKA_NO"));
-        const int name = banks->fieldIndex(QStringLiteral("BANKA_ADI"));
-        QString found;
-        for (int r = 0; r < banks->recordCount(); ++r)
-            if (banks->valueAt(r, no).toString().compare(typed, Qt::CaseInsensitive) == 0) {
-                found = banks->valueAt(r, name).toString();
-                break;
-            }
-        value("BANKA_ADI").setValue(found);
+        if (const auto bank = lookupCard(DataModule1->banka, QStringLiteral("BANKA_NO"), QStringLiteral("BANKA_ADI"),
+                                         value("HESAP_NO").asString()))
+            value("BANKA_ADI").setValue(bank->name);
     }
 }
 
@@ -457,7 +432,9 @@ void PaperCard::refuse(const Refusal &r)
     r.icon == Icon::Information ? Msg::info(r.text) : Msg::error(r.text);
     const char *field = nullptr;
     switch (r.focus) {
-    case Focus::None: return;
+    case Focus::None:
+    case Focus::Box:    // the step dialogs' own editors
+    case Focus::Bank: return;
     case Focus::Serial: field = "SERINO"; break;
     case Focus::Account: field = "HESAP_KODU"; break;
     case Focus::Amount: field = "TUTAR"; break;

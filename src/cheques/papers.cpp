@@ -382,12 +382,16 @@ std::optional<Refusal> saveRefusal(const Paper &p, const QString &s)
 
 std::optional<Refusal> moneyStepRefusal(const MoneyStep &s)
 {
-    if (s.amount.sign() <= 0) return info("Lütfen Tediye Tutarını Belirtiniz.");
+    const auto at = [](Refusal r, Focus f) {
+        r.focus = f;
+        return r;
+    };
+    if (s.amount.sign() <= 0) return at(info("Lütfen Tediye Tutarını Belirtiniz."), Focus::Amount);
     if (!s.date.isValid()) return info("Lütfen Tediye Tarihini Giriniz.");
     if (s.kind == cb::payment::Bank) {
-        if (s.bank.trimmed().isEmpty()) return info("Lütfen Banka Seçimi Yapınız.");
+        if (s.bank.trimmed().isEmpty()) return at(info("Lütfen Banka Seçimi Yapınız."), Focus::Bank);
     } else if (s.kind == cb::payment::Cash) {
-        if (s.box.trimmed().isEmpty()) return info("Lütfen Kasa Seçimi Yapınız.");
+        if (s.box.trimmed().isEmpty()) return at(info("Lütfen Kasa Seçimi Yapınız."), Focus::Box);
     } else {
         throw std::invalid_argument("a paper is collected or paid in cash (\"Nakit\") or through a bank (\"Banka\")");
     }

@@ -158,7 +158,8 @@ cashbank::BankRow bankGivingRow(const Paper &paper, const BankGiving &g, const Q
 
 // What a card or a step says no with, and where the card puts the focus.
 enum class Icon { Error, Information };
-enum class Focus { None, Serial, Account, Amount, DueDate, BankName };
+// Box and Bank are the cash box and bank account a step's money goes through.
+enum class Focus { None, Serial, Account, Amount, DueDate, BankName, Box, Bank };
 struct Refusal {
     QString text;
     Icon icon = Icon::Error;

@@ -305,7 +305,7 @@ QString PaperSteps::pay(PaperKind kind, const QString &portfolioNo, const QStrin
 
 QString PaperSteps::giveToBank(PaperKind kind, const QString &portfolioNo, const QString &shownState, const BankGiving &g)
 {
-    const Refusal noBank{noEndorseeText(), Icon::Error, Focus::None};
+    const Refusal noBank{noEndorseeText(), Icon::Error, Focus::Bank};
     if (g.bank.trimmed().isEmpty()) refuse(noBank);
     return kit::runInTransaction(m_conn, [&] {
         const Paper p = lockPaper(m_conn, Step::GiveToBank, kind, portfolioNo, shownState);
@@ -327,7 +327,7 @@ QString PaperSteps::giveToBank(PaperKind kind, const QString &portfolioNo, const
 
 QString PaperSteps::endorse(PaperKind kind, const QString &portfolioNo, const QString &shownState, const Endorsement &e)
 {
-    const Refusal noAccount{noEndorseeText(), Icon::Error, Focus::None};
+    const Refusal noAccount{noEndorseeText(), Icon::Error, Focus::Account};
     if (e.accountCode.trimmed().isEmpty()) refuse(noAccount);
     return kit::runInTransaction(m_conn, [&] {
         const Paper p = lockPaper(m_conn, Step::Endorse, kind, portfolioNo, shownState);

@@ -422,29 +422,31 @@ bool TDataModule2::recomputeInvoiceLine()
 }
 
 // Sums a column set over every row of a buffer, the row being edited (or
-// inserted) taken as it stands in the editor.
+// inserted) taken as it stands in the editor. A column the buffer has not
+// (a purchase line keeps no withholding or profit) counts as 0.
 template <class AddRow>
 static void forEachLine(Dataset &d, const QStringList &fields, AddRow add)
 {
     if (!d.isActive()) return;
     QVector<int> cols;
-    for (const QString &f : fields) cols << d.fieldByName(f).index();
+    for (const QString &f : fields) cols << d.fieldIndex(f);
     QVector<Money> v(cols.size());
     for (int r = 0; r < d.recordCount(); ++r) {
-        for (int i = 0; i < cols.size(); ++i) v[i] = moneyFromVariant(d.valueAt(r, cols[i]));
+        for (int i = 0; i < cols.size(); ++i) v[i] = cols[i] < 0 ? Money() : moneyFromVariant(d.valueAt(r, cols[i]));
         add(v);
     }
     if (d.state() == Dataset::State::Insert) {
-        for (int i = 0; i < cols.size(); ++i) v[i] = d.field(cols[i]).asMoney();
+        for (int i = 0; i < cols.size(); ++i) v[i] = cols[i] < 0 ? Money() : d.field(cols[i]).asMoney();
         add(v);
     }
 }
 
-DocumentTotals TDataModule2::invoiceTotals()
+DocumentTotals TDataModule2::invoiceTotals() { return lineTotals(*faturahafiza, invoiceWithholds()); }
+
+DocumentTotals TDataModule2::lineTotals(Dataset &lines, bool withholds)
 {
     DocumentTotals t;
-    const bool withholds = invoiceWithholds();
-    forEachLine(*faturahafiza,
+    forEachLine(lines,
                 {QStringLiteral("TOPLAMTUTARYTL"), QStringLiteral("ISKONTOYTL"), QStringLiteral("KDVTUTARIYTL"),
                  QStringLiteral("SATIRTOPLAMIYTL"), QStringLiteral("ISKSUZ_SATIRTOPLAM"),
                  QStringLiteral("TEVKIFAT_TUTAR"), QStringLiteral("KZ")},
@@ -477,10 +479,12 @@ void TDataModule2::recomputeInvoiceTotals()
 
 Money TDataModule2::invoiceTotalWithoutFirstDiscount()
 {
-    Dataset &l = *faturahafiza;
+    return totalWithoutFirstDiscount(*faturahafiza, invoiceRates(), invoiceWithholds());
+}
+
+Money TDataModule2::totalWithoutFirstDiscount(Dataset &l, const Rates &rates, bool withholds)
+{
     if (!l.isActive()) return {};
-    const Rates rates = invoiceRates();
-    const bool withholds = invoiceWithholds();
     auto col = [&l](const char *f) { return l.fieldIndex(n(f)); };
     const int currency = col("PARA_BIRIMI"), included = col("DAHILMI"), code = col("TEVKIFAT_KODU"),
               rate = col("TEVKIFAT_YUZDE");
@@ -496,8 +500,10 @@ Money TDataModule2::invoiceTotalWithoutFirstDiscount()
         for (const auto &[field, member] : InvoiceAmountColumns) before.*member = money(field);
         const LineResult res = linecalc::computeLine(in, rates, before);
         linecalc::Withholding w;
-        w.code = l.valueAt(r, code).toString();
-        w.rate = moneyFromVariant(l.valueAt(r, rate));
+        if (withholds) {
+            w.code = l.valueAt(r, code).toString();
+            w.rate = moneyFromVariant(l.valueAt(r, rate));
+        }
         w = linecalc::settleWithholding(w, res.amounts.vat, withholds);
         total += res.amounts.total - w.amount;
     }

@@ -120,6 +120,9 @@ public:
     bool recomputeInvoiceLine();
     // Sums of the invoice lines (the line being edited included).
     linecalc::DocumentTotals invoiceTotals();
+    // The same sums over any invoice line buffer; the withheld VAT counts
+    // only when `withholds`.
+    static linecalc::DocumentTotals lineTotals(kit::Dataset &lines, bool withholds);
     // Writes the sums into the header (TOPLAMTUTAR, ISKTUTAR, KDVTUTAR,
     // TEVKIFATKDVTUTAR, GENELTOPLAM, ISKSUZ_GENELTOPLAM) and posts it.
     void recomputeInvoiceTotals();
@@ -128,6 +131,8 @@ public:
     // (ISK1) at 0, their other discounts and withholding codes kept: what a
     // discount given as an amount is measured against. Reads the posted lines.
     kit::Money invoiceTotalWithoutFirstDiscount();
+    // The same over any invoice line buffer converted at `rates`.
+    static kit::Money totalWithoutFirstDiscount(kit::Dataset &lines, const linecalc::Rates &rates, bool withholds);
 
     // The retail basket converts with these rates; the screen sets them when
     // its rate editors change.
@@ -157,6 +162,11 @@ public:
     // it follows the line cursor.
     void refreshStockInfo();
 
+    // Opens `q` on the stock card whose STOK_KODU or BARKOD (`keyField`) is
+    // the text (whole value, letter case ignored), read by its index, and
+    // leaves it on that card; false when none is (also for an empty text).
+    static bool findStockCard(kit::SqlQuery *q, const QString &keyField, const QString &text);
+
 private:
     kit::MemTable *buffer(const char *name, std::vector<kit::FieldDef> defs, kit::DataSource *&src);
     kit::SqlQuery *query(const char *name, const QString &sql);
@@ -179,10 +189,6 @@ private:
     void hafizalisteSTOK_KODUSetText(const QString &text);
     void hafizalisteBARKODSetText(const QString &text);
     void retailStockLookup(const QString &keyField, const QString &text);
-
-    // The stock card whose STOK_KODU or BARKOD is the text (whole value,
-    // letter case ignored); false when none is.
-    bool findStockCard(kit::SqlQuery *q, const QString &keyField, const QString &text);
 
     // Numbers typed into quantity and price keep their former value when the
     // text is not a number: the values just before the latest change.

@@ -2,6 +2,7 @@
 
 #include "accounts/servicejob.h"
 #include "kit/db/dataset.h"
+#include "kit/text/dates.h"
 #include "kit/text/switches.h"
 #include "kit/text/turkish.h"
 
@@ -10,12 +11,6 @@ namespace sales {
 namespace {
 
 QString n(const char *name) { return QString::fromLatin1(name); }
-
-// Copies buffer fields into a row under the same column names.
-void copy(Row &row, kit::Dataset &from, std::initializer_list<const char *> fields)
-{
-    for (const char *f : fields) row.emplace_back(n(f), from.fieldByName(n(f)).value());
-}
 
 QString text(kit::Dataset &d, const char *field) { return d.fieldByName(n(field)).asString(); }
 
@@ -26,6 +21,15 @@ QVariant rowValue(const Row &row, const QString &column)
     for (const auto &[c, v] : row)
         if (c == column) return v;
     return {};
+}
+
+QString rowText(const Row &row, const char *column) { return rowValue(row, n(column)).toString(); }
+kit::Money rowMoney(const Row &row, const char *column) { return kit::moneyFromVariant(rowValue(row, n(column))); }
+QDate rowDate(const Row &row, const char *column) { return kit::dateFromVariant(rowValue(row, n(column))); }
+
+void copyFields(Row &row, kit::Dataset &from, std::initializer_list<const char *> fields)
+{
+    for (const char *f : fields) row.emplace_back(n(f), from.fieldByName(n(f)).value());
 }
 
 bool rowHas(const Row &row, const QString &column)
@@ -47,15 +51,15 @@ Row headerRow(kit::Dataset &h, const HeaderExtras &x)
     r.emplace_back(n("FATURANO"), number);
     r.emplace_back(n("REFNO"), number);
     r.emplace_back(n("PERAKENDE_REFNO"), x.retailRefNo);
-    copy(r, h, {"FATURATARIH"});
+    copyFields(r, h, {"FATURATARIH"});
     r.emplace_back(n("VADETAR"), accounts::tarihbosmu(due) ? QVariant(QStringLiteral("1899-12-30")) : due);
-    copy(r, h, {"HESAP_KODU", "HESAP_ADI", "BANKA_NO", "KASA_NO"});
+    copyFields(r, h, {"HESAP_KODU", "HESAP_ADI", "BANKA_NO", "KASA_NO"});
     r.emplace_back(n("KDVDH"), vatIncluded ? QStringLiteral("Dahil") : QStringLiteral("Hariç"));
-    copy(r, h, {"TEKNISYEN", "PLAKA_NO", "SERVIS", "KM", "YETKILISI", "VDAIRE", "VNO", "ISKYUZDE", "ADRES", "ACIKLAMA",
+    copyFields(r, h, {"TEKNISYEN", "PLAKA_NO", "SERVIS", "KM", "YETKILISI", "VDAIRE", "VNO", "ISKYUZDE", "ADRES", "ACIKLAMA",
                 "NAKIT", "BANKA", "ODEME"});
     r.emplace_back(n("SERVISNO"), x.serviceNo);
     r.emplace_back(n("TURU"), SalesInvoiceKind);
-    copy(r, h, {"TOPLAMTUTAR", "ISKTUTAR", "KDVTUTAR", "GENELTOPLAM", "EURO_KUR", "DOLAR_KUR", "IL", "ILCE",
+    copyFields(r, h, {"TOPLAMTUTAR", "ISKTUTAR", "KDVTUTAR", "GENELTOPLAM", "EURO_KUR", "DOLAR_KUR", "IL", "ILCE",
                 "TEVKIFATKDVTUTAR", "TEVKIFAT", "TEVBASLIK", "PAY", "PAYDA"});
     r.emplace_back(n("E_SENARYO"), x.scenario);
     r.emplace_back(n("E_ODEME_KODU"), x.paymentCode);
@@ -63,9 +67,9 @@ Row headerRow(kit::Dataset &h, const HeaderExtras &x)
     r.emplace_back(n("E_FATURA_TIPI"), x.invoiceType);
     r.emplace_back(n("E_ODEMEACIKLAMA"), x.paymentNote);
     r.emplace_back(n("E_ID"), x.eId);
-    copy(r, h, {"F_ILCE", "F_IL", "F_ULKE", "F_EPOSTA"});
+    copyFields(r, h, {"F_ILCE", "F_IL", "F_ULKE", "F_EPOSTA"});
     r.emplace_back(n("F_KIMLIKNO"), identity.size() == 11 ? identity : QString());
-    copy(r, h, {"E_URN", "ULKE", "SAAT", "PARA_BIRIMI", "V_VERGINO_ODEME"});
+    copyFields(r, h, {"E_URN", "ULKE", "SAAT", "PARA_BIRIMI", "V_VERGINO_ODEME"});
     return r;
 }
 
@@ -77,18 +81,18 @@ Row lineRow(kit::Dataset &h, kit::Dataset &l, int position)
     r.emplace_back(n("REFNO"), number);
     r.emplace_back(n("TURU"), text(h, "ODEME"));
     r.emplace_back(n("FATURA_CINSI"), SalesInvoiceKind);
-    copy(r, h, {"FATURATARIH"});
+    copyFields(r, h, {"FATURATARIH"});
     r.emplace_back(n("HESAPKODU"), text(h, "HESAP_KODU"));
     r.emplace_back(n("HESAPADI"), text(h, "HESAP_ADI"));
-    copy(r, h, {"YETKILISI"});
-    copy(r, l, {"BARKOD", "STOKKODU", "SERINO", "STOKCINSI", "MARKA", "MODEL", "BIRIMI", "RENK", "MIKTAR", "KDV",
+    copyFields(r, h, {"YETKILISI"});
+    copyFields(r, l, {"BARKOD", "STOKKODU", "SERINO", "STOKCINSI", "MARKA", "MODEL", "BIRIMI", "RENK", "MIKTAR", "KDV",
                 "ISLEM_KODU", "DAHILMI", "BIRIMFIYATI", "BIRIMFIYATIYTL", "TOPLAMTUTARYTL", "ISKONTOYTL",
                 "ISKBIRIMFIYATYTL", "KDVTUTARIYTL", "SATIRTOPLAMIYTL", "CARIISK", "ISK1", "ISK2", "ISK3", "STOK_GRUBU",
                 "PARA_BIRIMI", "OZELKOD1", "OZELKOD2", "SERVISNO", "MALIYET", "RAFNO", "DONUSUM_KODU", "ISTISNA_KODU",
                 "ISTISNA_MADDE", "ISTISNA_ACIKLAMA"});
     const int order = l.fieldByName(QStringLiteral("KALEMSIRANO")).asInteger();
     r.emplace_back(n("KALEMSIRANO"), order > 0 ? order : position);
-    copy(r, l, {"TEVKIFAT_KODU", "TEVKIFAT_ADI", "TEVKIFAT_YUZDE", "TEVKIFAT_TUTAR"});
+    copyFields(r, l, {"TEVKIFAT_KODU", "TEVKIFAT_ADI", "TEVKIFAT_YUZDE", "TEVKIFAT_TUTAR"});
     return r;
 }
 

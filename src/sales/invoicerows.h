@@ -2,8 +2,13 @@
 // What a sales invoice stores, built from the editor's buffers: the column →
 // value rows of its header (fatura_ust) and of each line (fatura_alt). The
 // save binds them as they come; nothing here touches the database.
+#include "kit/text/money.h"
+
+#include <QDate>
 #include <QString>
 #include <QVariant>
+
+#include <initializer_list>
 
 #include <utility>
 #include <vector>
@@ -22,6 +27,12 @@ using Row = std::vector<std::pair<QString, QVariant>>;
 // The value of a column of a row; invalid when the row does not write it.
 QVariant rowValue(const Row &row, const QString &column);
 bool rowHas(const Row &row, const QString &column);
+// The value of a column as text, amount or date.
+QString rowText(const Row &row, const char *column);
+kit::Money rowMoney(const Row &row, const char *column);
+QDate rowDate(const Row &row, const char *column);
+// Adds buffer fields to a row under the same column names.
+void copyFields(Row &row, kit::Dataset &from, std::initializer_list<const char *> fields);
 
 // What the editor keeps beside the header buffer and stores with it.
 struct HeaderExtras {

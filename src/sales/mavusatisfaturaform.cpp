@@ -18,18 +18,14 @@
 #include "shell/anamenuform.h"
 #include "shell/gridrows.h"
 
-#include <QAction>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -44,14 +40,24 @@ namespace {
 const QString HeaderMoney = QStringLiteral(",0.00;-,0.00");
 const QString LiraColumn = QStringLiteral(",0.00");
 
+using sales::boundEditor;
+using sales::caption;
+
+template <class Editor>
+Editor *bound(QWidget *parent, const char *name, kit::Dataset *ds, const char *field)
+{
+    return boundEditor<Editor>(parent, name, ds, field);
+}
+
+kit::DbMoneyEdit *amount(QWidget *parent, const char *name, kit::Dataset *ds, const char *field, int decimals,
+                         bool readOnly)
+{
+    return sales::moneyEditor(parent, name, ds, field, decimals, readOnly);
+}
+
 // The line grid's columns in screen order. DAHILMI is neither shown nor
 // offered; RecId carries the line's remove button.
-struct Column {
-    const char *field;
-    const char *caption;
-    bool editable;
-};
-const Column LineColumns[] = {
+const std::initializer_list<sales::LineColumn> LineColumns = {
     {"STOKKODU", "Stok Kodu", true},
     {"STOKCINSI", "Stok Cinsi", true},
     {"SERINO", "Seri No", true},
@@ -83,31 +89,6 @@ const Column LineColumns[] = {
 };
 const QStringList WithholdingColumns = {QStringLiteral("TEVKIFAT_KODU"), QStringLiteral("TEVKIFAT_ADI"),
                                         QStringLiteral("TEVKIFAT_YUZDE"), QStringLiteral("TEVKIFAT_TUTAR")};
-
-QLabel *caption(const QString &text, QWidget *parent, QWidget *buddy = nullptr)
-{
-    auto *l = new QLabel(text, parent);
-    l->setBuddy(buddy);
-    return l;
-}
-
-template <class Editor>
-Editor *bound(QWidget *parent, const char *name, kit::Dataset *ds, const char *field)
-{
-    auto *e = new Editor(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->bind(ds, QString::fromLatin1(field));
-    return e;
-}
-
-kit::DbMoneyEdit *amount(QWidget *parent, const char *name, kit::Dataset *ds, const char *field, int decimals,
-                         bool readOnly)
-{
-    auto *e = bound<kit::DbMoneyEdit>(parent, name, ds, field);
-    e->setDecimals(decimals);
-    e->setReadOnly(readOnly);
-    return e;
-}
 
 } // namespace
 
@@ -217,12 +198,7 @@ void Tmavusatisfaturafrm::buildHeader(QWidget *page)
     cxDBDateEdit1 = bound<kit::DbDateEdit>(page, "cxDBDateEdit1", ust, "FATURATARIH");
     cxDBTimeEdit1 = bound<kit::DbTimeEdit>(page, "cxDBTimeEdit1", ust, "SAAT");
     cxDBTextEdit1 = bound<kit::DbTextEdit>(page, "cxDBTextEdit1", ust, "FATURANO");
-    cxDBButtonEdit1 = bound<kit::DbTextEdit>(page, "cxDBButtonEdit1", ust, "HESAP_KODU");
-    cxDBButtonEdit1->setToolTip(QStringLiteral("Ctrl + Enter > Müşteri Listesi"));
-    QAction *pick = cxDBButtonEdit1->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                               QLineEdit::TrailingPosition);
-    pick->setObjectName(QStringLiteral("cxDBButtonEdit1Button"));
-    connect(pick, &QAction::triggered, this, &Tmavusatisfaturafrm::cxDBButtonEdit1PropertiesButtonClick);
+    cxDBButtonEdit1 = sales::accountCodeEditor(page, ust, [this] { cxDBButtonEdit1PropertiesButtonClick(); });
     cxDBTextEdit2 = bound<kit::DbTextEdit>(page, "cxDBTextEdit2", ust, "HESAP_ADI");
     cxDBMemo1 = bound<kit::DbMemo>(page, "cxDBMemo1", ust, "ADRES");
     cxDBMemo1->setFixedHeight(cxDBTextEdit2->sizeHint().height() * 2);
@@ -274,14 +250,7 @@ void Tmavusatisfaturafrm::buildHeader(QWidget *page)
     currency->addWidget(cxDBCheckBox1);
 
     // Three columns of captioned fields: the account, its address, the totals.
-    struct Cell {
-        int row, column;
-        const char *text;
-        QWidget *field;
-        QLayout *fields = nullptr;
-        int rows = 1;
-    };
-    const Cell cells[] = {
+    QGridLayout *g = sales::captionedGrid(page, {
         {0, 0, "Fatura Tarih :", cxDBDateEdit1, dateTime},
         {1, 0, "Fatura No :", cxDBTextEdit1},
         {2, 0, "Müşteri Kodu :", cxDBButtonEdit1},
@@ -298,14 +267,7 @@ void Tmavusatisfaturafrm::buildHeader(QWidget *page)
         {2, 4, "Kdv Tutarı :", kdvtutariedit},
         {3, 4, "Tevkifat Kdv Tutarı :", tevkifatkdvtutaredit},
         {4, 4, "Genel Toplam :", geneltoplamedit},
-    };
-    auto *g = new QGridLayout(page);
-    for (const Cell &c : cells) {
-        g->addWidget(caption(QString::fromUtf8(c.text), page, c.field), c.row, c.column,
-                     c.rows > 1 ? Qt::AlignTop : Qt::Alignment());
-        if (c.fields) g->addLayout(c.fields, c.row, c.column + 1);
-        else g->addWidget(c.field, c.row, c.column + 1, c.rows, 1);
-    }
+    });
     g->addWidget(Label10, 6, 0);
     g->addLayout(tax, 6, 1);
     // The due date is kept but not shown.
@@ -349,10 +311,7 @@ void Tmavusatisfaturafrm::buildGrid()
     sfaturagrid = new kit::Grid(this);
     sfaturagrid->setObjectName(QStringLiteral("sfaturagrid"));
     sfaturagrid->setViewName(QStringLiteral("sfaturagridayar"));
-    for (const Column &c : LineColumns) sfaturagrid->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.caption));
-    sfaturagrid->setDataset(DataModule2->faturahafiza);
-    for (const Column &c : LineColumns)
-        if (c.editable) sfaturagrid->setColumnEditable(QString::fromLatin1(c.field), true);
+    sales::addLineColumns(sfaturagrid, DataModule2->faturahafiza, LineColumns);
     for (const char *f : {"ISK1", "ISK2", "ISK3"}) sfaturagrid->setDisplayFormat(QString::fromLatin1(f), HeaderMoney);
     for (const char *f : {"BIRIMFIYATIYTL", "ISKBIRIMFIYATYTL", "TOPLAMTUTARYTL", "ISKONTOYTL", "KDVTUTARIYTL",
                           "SATIRTOPLAMIYTL", "ISKSUZ_SATIRTOPLAM", "TEVKIFAT_TUTAR"})
@@ -370,36 +329,15 @@ void Tmavusatisfaturafrm::buildGrid()
     sfaturagrid->setColumnVisible(QStringLiteral("ISKSUZ_SATIRTOPLAM"), false);
     tevkifatSutunlari(false);
 
-    QTableView *view = sfaturagrid->view();
-    // The row number column, and Tab (as Enter) from cell to cell.
-    const int rowHeight = view->verticalHeader()->defaultSectionSize();
-    view->setVerticalHeader(new sales::RowNumberHeader(view));
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(rowHeight);
-    view->setTabKeyNavigation(true);
-    kit::GridModel *model = sfaturagrid->model();
-    auto attach = [view, model](const char *field, QAbstractItemDelegate *d) {
-        view->setItemDelegateForColumn(model->columnOf(QString::fromLatin1(field)), d);
-    };
-    attach("PARA_BIRIMI", new sales::ListCell({QStringLiteral("TL"), QStringLiteral("Dolar"), QStringLiteral("Euro")},
-                                               sfaturagrid));
-    attach("TEVKIFAT_KODU", new sales::LookupCell(DataModule2->sqltevkifatkodlari, QStringLiteral("TEVKIFAT_KODU"),
-                                                  {QStringLiteral("TEVKIFAT_ADI"), QStringLiteral("TEVKIFAT_YUZDE")},
-                                                  sfaturagrid));
-    const std::pair<const char *, void (Tmavusatisfaturafrm::*)()> buttons[] = {
-        {"STOKKODU", &Tmavusatisfaturafrm::sfaturagridayarSTOKKODUPropertiesButtonClick},
-        {"STOKCINSI", &Tmavusatisfaturafrm::sfaturagridayarSTOKCINSIPropertiesButtonClick},
-        {"BIRIMFIYATI", &Tmavusatisfaturafrm::sfaturagridayarBIRIMFIYATIPropertiesButtonClick}};
-    for (const auto &[field, handler] : buttons) {
-        auto *cell = new sales::ButtonCell(sfaturagrid);
-        cell->setObjectName(QStringLiteral("buttonCell_") + QString::fromLatin1(field));
-        attach(field, cell);
-        connect(cell, &sales::ButtonCell::buttonClicked, this, [this, h = handler](const QModelIndex &index) {
-            const int row = index.data(kit::GridModel::DatasetRowRole).toInt();
-            if (row >= 0) DataModule2->faturahafiza->setRow(row);
-            (this->*h)();
-        });
-    }
+    sales::setupLineView(sfaturagrid);
+    sfaturagrid->view()->setItemDelegateForColumn(
+        sfaturagrid->model()->columnOf(QStringLiteral("TEVKIFAT_KODU")),
+        new sales::LookupCell(DataModule2->sqltevkifatkodlari, QStringLiteral("TEVKIFAT_KODU"),
+                              {QStringLiteral("TEVKIFAT_ADI"), QStringLiteral("TEVKIFAT_YUZDE")}, sfaturagrid));
+    kit::Dataset *lines = DataModule2->faturahafiza;
+    sales::addButtonCell(sfaturagrid, lines, "STOKKODU", [this] { sfaturagridayarSTOKKODUPropertiesButtonClick(); });
+    sales::addButtonCell(sfaturagrid, lines, "STOKCINSI", [this] { sfaturagridayarSTOKCINSIPropertiesButtonClick(); });
+    sales::addButtonCell(sfaturagrid, lines, "BIRIMFIYATI", [this] { sfaturagridayarBIRIMFIYATIPropertiesButtonClick(); });
     auto *remove = new shell::ButtonColumn(sfaturagrid, QStringLiteral("RecId"), QStringLiteral("Çıkar"));
     connect(remove, &shell::ButtonColumn::clicked, this, [this](int row) {
         DataModule2->faturahafiza->setRow(row);
@@ -409,46 +347,7 @@ void Tmavusatisfaturafrm::buildGrid()
 
 QWidget *Tmavusatisfaturafrm::buildLowerPanel()
 {
-    cxPageControl2 = new QTabWidget(this);
-    cxPageControl2->setObjectName(QStringLiteral("cxPageControl2"));
-    struct Shown {
-        const char *field, *text;
-        bool amount;
-    };
-    auto page = [this](kit::Dataset *ds, std::initializer_list<Shown> fields, const QString &title) {
-        auto *w = new QWidget(cxPageControl2);
-        auto *row = new QHBoxLayout(w);
-        for (const Shown &s : fields) {
-            const QString f = QString::fromLatin1(s.field);
-            QLineEdit *edit = nullptr;
-            if (s.amount) {
-                auto *m = new kit::DbMoneyEdit(w);
-                m->bind(ds, f);
-                edit = m;
-            } else {
-                auto *t = new kit::DbTextEdit(w);
-                t->bind(ds, f);
-                edit = t;
-            }
-            edit->setObjectName(ds->objectName() + u'_' + f);
-            edit->setReadOnly(true);
-            row->addWidget(caption(QString::fromUtf8(s.text), w, edit));
-            // Names take the most room, codes twice an amount's, so a whole code shows.
-            const int stretch = f.endsWith(QLatin1String("ADI")) ? 3 : f.endsWith(QLatin1String("KODU")) ? 2 : 1;
-            row->addWidget(edit, stretch);
-        }
-        cxPageControl2->addTab(w, title);
-    };
-    page(sqlhesapbilgi,
-         {{"HESAP_KODU", "Hesap Kodu :", false},
-          {"HESAP_ADI", "Hesap Adı :", false},
-          {"BORC_TOPLAM", "Borç Toplam :", true},
-          {"ALACAK_TOPLAM", "Alacak Toplam :", true},
-          {"BAKIYE", "Bakiye :", true}},
-         QStringLiteral("Hesap Bilgisi"));
-    page(DataModule2->sqlstokbilgi,
-         {{"STOK_KODU", "Stok Kodu :", false}, {"STOK_ADI", "Stok Adı :", false}, {"BAKIYE", "Bakiye :", true}},
-         QStringLiteral("Stok Bilgisi"));
+    cxPageControl2 = sales::infoPanel(this, sqlhesapbilgi, DataModule2->sqlstokbilgi);
     return cxPageControl2;
 }
 
@@ -459,6 +358,11 @@ void Tmavusatisfaturafrm::connectHandlers()
     connect(cxButton2, &QPushButton::clicked, this, &Tmavusatisfaturafrm::cxButton2Click);
     connect(cxButton10, &QPushButton::clicked, this, &Tmavusatisfaturafrm::cxButton10Click);
     connect(cxButton11, &QPushButton::clicked, this, &Tmavusatisfaturafrm::cxButton11Click);
+    // "Servis Ara" and "Perakende Ekle" are reached by the mouse only.
+    RzBitBtn1->setFocusPolicy(Qt::NoFocus);
+    RzBitBtn2->setFocusPolicy(Qt::NoFocus);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &Tmavusatisfaturafrm::RzBitBtn1Click);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &Tmavusatisfaturafrm::RzBitBtn2Click);
     connect(RzToolbarButton1, &QToolButton::clicked, this, &Tmavusatisfaturafrm::RzToolbarButton1Click);
     connect(RzToolbarButton2, &QToolButton::clicked, this, &Tmavusatisfaturafrm::RzToolbarButton2Click);
     connect(RzToolbarButton3, &QToolButton::clicked, this, &Tmavusatisfaturafrm::RzToolbarButton3Click);
@@ -491,41 +395,19 @@ void Tmavusatisfaturafrm::openNew() { sales::showDocumentForm(createNew(AnaMenu_
 
 void Tmavusatisfaturafrm::formShow() { cxDBButtonEdit1->setFocus(); }
 
-bool Tmavusatisfaturafrm::formCloseQuery()
-{
-    if (kayitdurum != QLatin1String("Yeni")) return true;
-    return Msg::ask(QStringLiteral("Faturanız Kaydedilmedi.\rÇıkmak İstediğinize Eminmisiniz?"));
-}
+bool Tmavusatisfaturafrm::formCloseQuery() { return sales::mayCloseInvoice(kayitdurum); }
 
 void Tmavusatisfaturafrm::formClose() { sfaturagrid->saveLayout(); }
 
 bool Tmavusatisfaturafrm::formKeyDown(QKeyEvent *e)
 {
-    const auto mods = e->modifiers() & ~Qt::KeypadModifier;
-    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     QWidget *focus = focusWidget();
-    if (enter && mods == Qt::ControlModifier && focus == cxDBButtonEdit1) {
-        cxDBButtonEdit1PropertiesButtonClick();
+    if (sales::accountPickerKey(e, focus, cxDBButtonEdit1, [this] { cxDBButtonEdit1PropertiesButtonClick(); }))
         return true;
-    }
-    const bool inGrid = focus && (focus == sfaturagrid->view() || sfaturagrid->view()->isAncestorOf(focus));
-    if (!inGrid || mods != Qt::NoModifier) return false;
-    if (enter) {
-        // Enter in the lines moves on to the next cell, as Tab does.
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QCoreApplication::sendEvent(focus, &tab);
-        return true;
-    }
-    if (e->key() == Qt::Key_Down && !e->isAutoRepeat()) {
-        kit::Dataset *lines = DataModule2->faturahafiza;
-        // Down past the last line starts a new one, once the cell's edit is stored.
-        if (lines->recordCount() > 0 && sfaturagrid->currentDatasetRow() == lines->recordCount() - 1)
-            QTimer::singleShot(0, this, [this] {
-                newLine();
-                focusCell(QStringLiteral("STOKKODU"));
-            });
-    }
-    return false;
+    return sales::lineGridKey(sfaturagrid, *DataModule2->faturahafiza, focus, e, [this] {
+        newLine();
+        focusCell(QStringLiteral("STOKKODU"));
+    });
 }
 
 // ---------------------------------------------------------------- small pieces

@@ -1,9 +1,13 @@
 #pragma once
 #include "kit/text/money.h"
 #include "kit/ui/form.h"
+#include "sales/invoiceformparts.h"
 
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
+
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -24,14 +28,30 @@ class Grid;
 class MemTable;
 class SqlQuery;
 }
+namespace accounts {
+struct PickedAccount;
+}
+namespace sales::billing {
+struct JobPick;
+}
+namespace sales {
+struct SaveRequest;
+class SaveRefused;
+struct SalesReopen;
+struct ReopenCaller;
+}
+namespace collections {
+struct InvoicePayment;
+}
 
 // "SATIŞ FATURASI": the sales invoice being written. Its header and lines
 // live in DataModule2's buffers (faturaust, faturahafiza); every change that
 // can alter an amount recomputes the line and the totals through
 // DataModule2's line arithmetic (hesapla). Made anew for each invoice, shown
 // modally and freed when closed. Other forms reach it only through its
-// methods and public fields.
-class Tmavusatisfaturafrm : public kit::Form {
+// methods and public fields. The payment it holds (kasakodu, bankakodu,
+// kontrol, the t_ fields) is HeldPayment's.
+class Tmavusatisfaturafrm : public kit::Form, public sales::HeldPayment {
     Q_OBJECT
 public:
     explicit Tmavusatisfaturafrm(QWidget *parent = nullptr);
@@ -44,12 +64,16 @@ public:
     static Tmavusatisfaturafrm *createNew(QWidget *parent = nullptr);
     // The same, shown modally and maximised.
     static void openNew();
+    // A saved invoice (a stored fatura_ust row) reopened, shown modally and
+    // maximised; the caller's afterClose runs when it closes. A database
+    // error is shown and nothing opens.
+    static void reopen(const QVariantMap &row, const QString &host, const QString &ip,
+                       const sales::ReopenCaller &caller);
 
     // ---- public fields
     QString kayitdurum;        // "Yeni" a new invoice, "Eski" a saved one
     QString faturanokontrol;   // the number as loaded or last saved; empty for a new invoice
     QString SFATURAREFNO;      // REFNO the invoice's rows are stored under
-    QString kasakodu, bankakodu;   // cash box and bank account of its payment
     QString servis;            // "1" when it bills service jobs, else "0"
     QString SERVISNO, PLAKANO, TEKNISYEN, PERAKENDE_REFNO;   // last job and retail sale taken
     QString HESAP_KODU;        // the header's account, key of the account summary
@@ -57,11 +81,6 @@ public:
     // E-invoice values: the identifier and what the sending dialog handed back.
     QString E_ID, E_SENARYO, E_ODEME_KODU, E_BELGEDUZEN, E_FATURA_TIPI, E_ODEMEACIKLAMA, E_Baslik_Tipi;
     int E_Devam = 0;           // 1 when the sending dialog was confirmed
-    int kontrol = 0;           // 1 when the collection dialog recorded a payment
-    // The payment the collection dialog hands back.
-    QDate t_tarih;
-    QString t_odeme, t_personel, t_kasakodu, t_bankakodu, t_kasaonay, t_bankaonay, t_aciklama;
-    kit::Money t_kasatutar, t_bankatutar, TOPLAMNAKIT, TOPLAMBANKA;
     int fiyatdurdevam = 0;     // 1 when the price picker put a price on the line
     int kayitno = -1;          // the line hesapla started on
     QString sfno;              // the number otosfno built
@@ -140,6 +159,20 @@ public:
     // Shows or hides the four withholding columns, also in the column chooser.
     void tevkifatSutunlari(bool on);
 
+    // The stored totals of the account, cash box and bank the invoice shows
+    // (HESAP_KODU, kasakodu, bankakodu), rebuilt from their journals.
+    void bakiyeguncelle();
+
+    // The state of a saved invoice whose buffers were just filled from its
+    // stored rows: jobs, retail sales, payment, fields, the account summary.
+    void eskiFatura(const QVariantMap &row, const sales::SalesReopen &extras, const QString &host, const QString &ip);
+
+    // The service finder's and the retail list's hand-overs: the job (linked
+    // under `faturaNo`) or the sale copied into the invoice; false, after
+    // telling the user, when billing refuses it.
+    bool servisAl(const sales::billing::JobPick &job, const accounts::PickedAccount &account, const QString &faturaNo);
+    bool perakendeAl(const QString &refNo);
+
 public slots:
     void cxButton3Click();    // "Yeni"
     void cxButton8Click();    // "Kaydet"
@@ -159,6 +192,8 @@ public slots:
     void sfaturagridayarSTOKKODUPropertiesButtonClick();
     void sfaturagridayarSTOKCINSIPropertiesButtonClick();
     void sfaturagridayarBIRIMFIYATIPropertiesButtonClick();
+    void RzBitBtn1Click();   // "Servis Ara"
+    void RzBitBtn2Click();   // "Perakende Ekle"
 
 protected:
     void formShow() override;
@@ -195,6 +230,21 @@ private:
     void openPartPicker();
     void hesapBilgisiOku();
     QString satisKodu() const;
+    // After a finder or the retail list closed: the totals, the line count, "Malzeme Çıkar".
+    void faturalamaSonrasi();
+
+    // The save's pieces (mavusatisfaturasave.cpp).
+    // The invoice as the buffers and fields hold it now.
+    sales::SaveRequest kayitIstegi();
+    // The payment of a closed invoice: asks, opens the collection dialog on
+    // Yes. False when the dialog was left without a payment (the save stops).
+    bool odemeAl();
+    // The sending parameters; false when the dialog was left with "Çıkış".
+    bool efaturaParametreleri();
+    // A back-dated new invoice: asked, refused or let through by the settings.
+    bool tarihOnay();
+    void kayitReddi(const sales::SaveRefused &e);
+    void kaydedildi(const QString &number, const QString &eId);
 
 };
 

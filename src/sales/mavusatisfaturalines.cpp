@@ -12,15 +12,12 @@
 #include "kit/text/switches.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "accounts/hesapsecfrm.h"
 #include "sales/amountdiscount.h"
-#include "sales/efaturaonayform.h"
 #include "accounts/accountpicker.h"
 #include "sales/invoicerows.h"
 #include "sales/stokfiyatform.h"
 #include "sales/tutariskform.h"
 #include "sales/withholding.h"
-#include "shell/kayitform.h"
 #include "stock/parcasecform.h"
 
 #include <QLabel>
@@ -44,8 +41,8 @@ void setMoney(kit::Dataset &d, const char *field, Money v)
 }
 
 const QString SalesMode = QStringLiteral("SFATURA");
-constexpr int AccountPage = 0;
-constexpr int StockPage = 1;
+constexpr int AccountPage = sales::AccountInfoPage;
+constexpr int StockPage = sales::StockInfoPage;
 
 } // namespace
 
@@ -58,13 +55,10 @@ void Tmavusatisfaturafrm::yeniFatura()
     // The opener's header, rates included: a line in Dolar or Euro is priced at once.
     DataModule2->startInvoice(TDataModule2::InvoiceKind::Sales);
 
-    for (QString *s : {&faturanokontrol, &SFATURAREFNO, &bankakodu, &kasakodu, &HESAP_KODU, &SERVISNO, &PLAKANO,
-                       &TEKNISYEN, &PERAKENDE_REFNO, &E_ID, &t_odeme, &t_personel, &t_kasakodu, &t_bankakodu,
-                       &t_kasaonay, &t_bankaonay, &t_aciklama})
+    for (QString *s : {&faturanokontrol, &SFATURAREFNO, &HESAP_KODU, &SERVISNO, &PLAKANO, &TEKNISYEN, &PERAKENDE_REFNO,
+                       &E_ID})
         s->clear();
-    t_tarih = QDate();
-    t_kasatutar = t_bankatutar = TOPLAMNAKIT = TOPLAMBANKA = Money();
-    kontrol = 0;
+    forgetPayment();
     kayitdurum = QStringLiteral("Yeni");
     servis = QStringLiteral("0");
     Label2->hide();
@@ -90,16 +84,7 @@ void Tmavusatisfaturafrm::cxButton3Click()
     }
 }
 
-void Tmavusatisfaturafrm::hesapBilgisiOku()
-{
-    try {
-        sqlhesapbilgi->close();
-        sqlhesapbilgi->setParam(QStringLiteral("OLD_HESAP_KODU"), HESAP_KODU);
-        sqlhesapbilgi->open();
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
-}
+void Tmavusatisfaturafrm::hesapBilgisiOku() { sales::reopenWith(sqlhesapbilgi, QStringLiteral("OLD_HESAP_KODU"), HESAP_KODU); }
 
 // ---------------------------------------------------------------- computation
 
@@ -123,17 +108,6 @@ void Tmavusatisfaturafrm::afterCompute(bool ok)
     RzToolbarButton4->setEnabled(hasLines());
 }
 
-// A computation cut short keeps what it had set; the line is stored as it stands.
-static bool computeFailed()
-{
-    try {
-        if (lines().isEditing()) lines().post();
-    } catch (const std::exception &) {
-        lines().cancel();
-    }
-    return false;
-}
-
 void Tmavusatisfaturafrm::hesapla()
 {
     kayitno = lines().isActive() ? lines().row() : -1;
@@ -142,7 +116,7 @@ void Tmavusatisfaturafrm::hesapla()
         ok = hesaplaSatir();
         if (ok) toplamlar();
     } catch (const kit::NumberError &) {
-        ok = computeFailed();
+        ok = sales::storeLineAsItStands(lines());
     } catch (const std::exception &e) {
         Msg::dbError(e);
     }
@@ -165,7 +139,7 @@ void Tmavusatisfaturafrm::hepsiniHesapla(SetLine setLine)
         l.last();
         toplamlar();
     } catch (const kit::NumberError &) {
-        ok = computeFailed();
+        ok = sales::storeLineAsItStands(lines());
     } catch (const std::exception &e) {
         Msg::dbError(e);
     }
@@ -225,17 +199,7 @@ void Tmavusatisfaturafrm::lineEdited(const QString &field)
 
 void Tmavusatisfaturafrm::newLine()
 {
-    kit::Dataset &l = lines();
-    try {
-        if (l.isEditing()) l.post();
-        l.last();
-        if (l.recordCount() == 0 || !sales::isBlankLine(l)) {
-            l.append();
-            l.post();
-        }
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
+    sales::appendBlankLine(lines());
     kalemsayisi();
     RzToolbarButton4->setEnabled(hasLines());
 }
@@ -291,10 +255,7 @@ void Tmavusatisfaturafrm::RzToolbarButton4Click()
     }
     RzToolbarButton4->setEnabled(hasLines());
     kalemsayisi();
-    Tkayitfrm *notice = Tkayitfrm::instance();
-    notice->textLabel->setText(QStringLiteral("KAYIT SİLİNDİ"));
-    Tkayitfrm::showNotice();
-    notice->textLabel->setText(QStringLiteral("KAYIT TAMAMLANDI"));
+    sales::showRemovedNotice();
 }
 
 void Tmavusatisfaturafrm::openPartPicker()
@@ -352,11 +313,7 @@ void Tmavusatisfaturafrm::sfaturagridayarBIRIMFIYATIPropertiesButtonClick()
 
 void Tmavusatisfaturafrm::fiyatSecildi(Money price)
 {
-    kit::Dataset &l = lines();
-    if (!hasLines()) return;
-    l.edit();
-    setMoney(l, "BIRIMFIYATI", price);
-    fiyatdurdevam = 1;
+    if (sales::takeLinePrice(lines(), price)) fiyatdurdevam = 1;
 }
 
 // ---------------------------------------------------------------- account
@@ -365,10 +322,7 @@ void Tmavusatisfaturafrm::cxDBButtonEdit1PropertiesButtonClick()
 {
     cxPageControl1->setCurrentIndex(0);
     cxPageControl2->setCurrentIndex(AccountPage);
-    auto *picker = new Thesapsecfrm(this);
-    picker->islemdurum = SalesMode;
-    picker->listAll();
-    picker->showModal();
+    sales::openAccountPicker(this, SalesMode);
     hesapBilgisiOku();
 }
 
@@ -436,38 +390,5 @@ void Tmavusatisfaturafrm::tutarIskontoUygula(Money percent)
     }
     setAllFirstDiscounts();
 }
-
-// ---------------------------------------------------------------- save, print, cancel
-
-void Tmavusatisfaturafrm::cxButton8Click()
-{
-    // The sending parameters come first; the invoice's own save follows them.
-    E_Devam = 0;
-    Tefaturaonayfrm dialog(this);
-    dialog.yer = QStringLiteral("satis");
-    try {
-        dialog.prepare(DataModule2->invoiceWithholds());
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
-    dialog.showModal();
-    if (!dialog.confirmed) return;
-    const sales::EInvoiceParams &p = dialog.params;
-    E_SENARYO = p.scenario;
-    E_BELGEDUZEN = p.copyKind;
-    E_FATURA_TIPI = p.invoiceType;
-    E_ODEME_KODU = p.paymentCode;
-    E_ODEMEACIKLAMA = p.paymentNote;
-    E_Baslik_Tipi = p.headingKind;
-    E_Devam = 1;
-}
-
-void Tmavusatisfaturafrm::cxButton2Click()
-{
-    if (kayitdurum == QLatin1String("Yeni")) Msg::warn(QStringLiteral("Fatura çıktısı için önce faturayı kaydetmelisiniz"));
-}
-
-void Tmavusatisfaturafrm::cxButton10Click() {}
 
 void Tmavusatisfaturafrm::cxButton11Click() { close(); }

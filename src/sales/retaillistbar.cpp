@@ -1,7 +1,6 @@
 #include "sales/retaillistbar.h"
 
 #include "accounts/servicejob.h"
-#include "kit/text/dates.h"
 #include "kit/ui/formparts.h"
 #include "sales/retaillists.h"
 
@@ -19,19 +18,6 @@ namespace sales {
 
 namespace {
 
-QDateEdit *dateEdit(QWidget *parent, const char *name)
-{
-    auto *e = new QDateEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setCalendarPopup(true);
-    // The least date stands for "no date" and shows blank.
-    e->setMinimumDate(kit::emptyDate());
-    e->setSpecialValueText(QStringLiteral(" "));
-    e->setDate(QDate::currentDate());
-    return e;
-}
-
 QRadioButton *radio(QWidget *parent, const char *name, const QString &text, const QString &hint = {})
 {
     auto *r = new QRadioButton(text, parent);
@@ -39,8 +25,6 @@ QRadioButton *radio(QWidget *parent, const char *name, const QString &text, cons
     if (!hint.isEmpty()) r->setToolTip(hint);
     return r;
 }
-
-QDate editorDate(const QDateEdit *e) { return e->date() == kit::emptyDate() ? QDate() : e->date(); }
 
 } // namespace
 
@@ -105,8 +89,8 @@ RetailListBar::RetailListBar(QWidget *parent, const QStringList &kinds, bool dat
     listem2->addItem(QString());
     listem2->addItems(accounts::monthNames());
     listem2->setMinimumWidth(120);
-    cxDateEdit6 = dateEdit(m_datePanel, "cxDateEdit6");
-    cxDateEdit7 = dateEdit(m_datePanel, "cxDateEdit7");
+    cxDateEdit6 = kit::blankableDateEdit(m_datePanel, "cxDateEdit6");
+    cxDateEdit7 = kit::blankableDateEdit(m_datePanel, "cxDateEdit7");
     RzToolbarButton32 = kit::formToolButton(m_datePanel, "RzToolbarButton32", QStringLiteral("Listele"));
     auto *monthLabel = new QLabel(QStringLiteral("İncelemek İstediğiniz Ay'ı Seçiniz"), m_datePanel);
     auto *firstLabel = new QLabel(QStringLiteral("İlk Tarih"), m_datePanel);
@@ -180,13 +164,13 @@ mainsearch::Match RetailListBar::match() const
 }
 
 int RetailListBar::field() const { return cxComboBox2->currentIndex(); }
-QDate RetailListBar::firstDate() const { return editorDate(cxDateEdit6); }
-QDate RetailListBar::lastDate() const { return editorDate(cxDateEdit7); }
+QDate RetailListBar::firstDate() const { return kit::dateOf(cxDateEdit6); }
+QDate RetailListBar::lastDate() const { return kit::dateOf(cxDateEdit7); }
 
 void RetailListBar::setDates(const QDate &first, const QDate &last)
 {
-    cxDateEdit6->setDate(first.isValid() ? first : kit::emptyDate());
-    cxDateEdit7->setDate(last.isValid() ? last : kit::emptyDate());
+    kit::setDateOf(cxDateEdit6, first);
+    kit::setDateOf(cxDateEdit7, last);
 }
 
 void RetailListBar::setOpen(bool open)

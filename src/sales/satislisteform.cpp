@@ -73,9 +73,6 @@ Tsatislistefrm::Tsatislistefrm(QWidget *parent) : kit::Form(parent)
     sqlsatis = new kit::SqlQuery(&DataModule1->baglanti1, this);
     sqlsatis->setObjectName(QStringLiteral("sqlsatis"));
     sqlsatis->setSql(sales::allSales().sql);
-    sqlicerik = new kit::SqlQuery(&DataModule1->baglanti1, this);
-    sqlicerik->setObjectName(QStringLiteral("sqlicerik"));
-    sqlicerik->setSql(QStringLiteral("select * from perakende_tablo\nWhere REFNO=:REFNO"));
 
     auto *heading = kit::headingLabel(this, "Label1", QStringLiteral("PERAKENDE SATIŞ LİSTESİ (GENEL)"), 1.4);
     bar = new sales::RetailListBar(this, {QStringLiteral("Müşteri Bilgisine Göre"), QStringLiteral("Tarih Kriterine Göre")},
@@ -109,7 +106,6 @@ Tsatislistefrm::Tsatislistefrm(QWidget *parent) : kit::Form(parent)
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tsatislistefrm::RzBitBtn2Click);
     connect(RzBitBtn3, &QPushButton::clicked, this, &QDialog::close);
     connect(cxGrid1, &kit::Grid::rowDoubleClicked, this, &Tsatislistefrm::RzBitBtn1Click);
-    connect(cxGrid1, &kit::Grid::rowExpanded, this, &Tsatislistefrm::expanded);
 }
 
 Tsatislistefrm::~Tsatislistefrm()
@@ -125,16 +121,23 @@ void Tsatislistefrm::buildGrids()
     cxGrid1->setDataset(sqlsatis);
     setColumns(cxGrid1, SaleColumns);
     cxGrid1->setFooterVisible(true);
-    satisiceriklistegrid = new kit::Grid(this);
-    satisiceriklistegrid->setObjectName(QStringLiteral("satisiceriklistegrid"));
-    satisiceriklistegrid->setViewName(QStringLiteral("satisiceriklistegrid"));
-    satisiceriklistegrid->setDataset(sqlicerik);
-    setColumns(satisiceriklistegrid, LineColumns);
-    for (const char *c : LineAmounts) satisiceriklistegrid->setDisplayFormat(l1(c), QStringLiteral(",0.00;-,0.00"));
-    cxGrid1->setDetailGrid(satisiceriklistegrid);
+    // A sale's lines are read when it opens.
+    cxGrid1->setDetail(
+        [this](int row) {
+            auto lines = std::make_unique<kit::SqlQuery>(&DataModule1->baglanti1, QStringLiteral("sqlicerik"),
+                                                         QStringLiteral("select * from perakende_tablo\nWhere REFNO=:REFNO"));
+            lines->setParam(0, sqlsatis->valueAt(row, sqlsatis->fieldIndex(QStringLiteral("REFNO"))));
+            lines->open();
+            return std::unique_ptr<kit::Dataset>(std::move(lines));
+        },
+        [](kit::Grid &detail) {
+            detail.setViewName(QStringLiteral("satisiceriklistegrid"));
+            setColumns(&detail, LineColumns);
+            for (const char *c : LineAmounts) detail.setDisplayFormat(l1(c), QStringLiteral(",0.00;-,0.00"));
+            detail.restoreLayout();
+        });
     haneDuzenle();
     cxGrid1->restoreLayout();
-    satisiceriklistegrid->restoreLayout();
     Tgonderyolfrm::registerGrid(23, cxGrid1);
 }
 
@@ -155,7 +158,6 @@ Tsatislistefrm *Tsatislistefrm::openList()
 template <class Build>
 void Tsatislistefrm::run(Build build)
 {
-    cxGrid1->setRowExpanded(-1, false);
     try {
         mainsearch::run(*sqlsatis, build());
     } catch (const std::exception &e) {
@@ -170,7 +172,6 @@ void Tsatislistefrm::listAll()
 
 void Tsatislistefrm::reread()
 {
-    cxGrid1->setRowExpanded(-1, false);
     try {
         sqlsatis->close();
         sqlsatis->open();
@@ -189,17 +190,6 @@ void Tsatislistefrm::cxTextEdit1PropertiesChange()
 void Tsatislistefrm::RzToolbarButton32Click()
 {
     run([this] { return sales::salesBetween(bar->firstDate(), bar->lastDate()); });
-}
-
-void Tsatislistefrm::expanded(int)
-{
-    try {
-        sqlicerik->close();
-        sqlicerik->setParam(QStringLiteral("REFNO"), sqlsatis->fieldByName(QStringLiteral("REFNO")).value());
-        sqlicerik->open();
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
 }
 
 void Tsatislistefrm::haneDuzenle()
@@ -225,11 +215,7 @@ void Tsatislistefrm::formShow()
     if (bar->searchPanelShown()) bar->cxTextEdit1->setFocus();
 }
 
-void Tsatislistefrm::formClose()
-{
-    cxGrid1->saveLayout();
-    satisiceriklistegrid->saveLayout();
-}
+void Tsatislistefrm::formClose() { cxGrid1->saveLayout(); }
 
 void Tsatislistefrm::RzBitBtn1Click()
 {

@@ -32,11 +32,9 @@ public:
     QString HOST, IP, KULLANICI_ADI;
     QString hanegoruntu, haneedit;
 
-    kit::SqlQuery *sqlsatis;    // the sales listed
-    kit::SqlQuery *sqlicerik;   // the lines of the expanded sale
+    kit::SqlQuery *sqlsatis;    // the sales listed; an opened sale reads its lines itself
     sales::RetailListBar *bar;
-    kit::Grid *cxGrid1;         // master view satiseskigrid
-    kit::Grid *satisiceriklistegrid;
+    kit::Grid *cxGrid1;         // master view satiseskigrid, each sale opening to its lines
     QToolButton *RzToolbarButton1, *RzToolbarButton2, *RzToolbarButton3;   // Excel, Html, Xml
     QPushButton *RzBitBtn2;     // "Yeni Satış [F2]"
     QPushButton *RzBitBtn1;     // "Düzenle [F3]"
@@ -60,7 +58,6 @@ protected:
 private:
     void buildGrids();
     void haneDuzenle();
-    void expanded(int row);
     template <class Build> void run(Build build);
 };
 

@@ -529,12 +529,10 @@ void TAnaMenu_Frm::registerOwnOpeners()
     shell::registerOpener(QStringLiteral("Kur Güncelle"), [this] { rates::updateRates(kullanici); });
     connect(rates::ratesNotifier(), &rates::RatesNotifier::ratesUpdated, this, &TAnaMenu_Frm::showRates);
     shell::registerOpener(QStringLiteral("Uyarı Ekranı"), [this] {
-        // The menu's reminder list: cheques, then the four invoice kinds; shown even when empty.
+        // The menu's reminder list: cheques, then the listed invoice kinds; shown even when empty.
         TDataModule1 &dm = *DataModule1;
         try {
-            dm.hafizauyari->emptyTable();
-            reminders::addCheques(dm.baglanti1, *dm.hafizauyari, QDate::currentDate());
-            reminders::addInvoices(dm.baglanti1, *dm.hafizauyari, QDate::currentDate(), reminders::InvoiceScope::Menu);
+            reminders::fillMenuList(dm.baglanti1, *dm.hafizauyari, QDate::currentDate());
         } catch (const kit::DbError &e) {
             Msg::dbError(e);
             return;

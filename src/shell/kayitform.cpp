@@ -58,6 +58,15 @@ Tkayitfrm *Tkayitfrm::instance()
 
 void Tkayitfrm::showNotice() { kit::showSaveNotice(instance()); }
 
+void Tkayitfrm::showNotice(const QString &text)
+{
+    Tkayitfrm *notice = instance();
+    const QString own = notice->textLabel->text();
+    notice->textLabel->setText(text);
+    kit::showSaveNotice(notice);
+    notice->textLabel->setText(own);
+}
+
 void Tkayitfrm::formShow()
 {
     adjustSize();

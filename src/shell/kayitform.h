@@ -20,6 +20,8 @@ public:
     // What a form does after its save: shows the notice modally and returns
     // once it has closed itself (after kit::SaveNotice::durationMs()).
     static void showNotice();
+    // The same with another text ("BİLGİLER GÜNCELLENDİ"), back to its own afterwards.
+    static void showNotice(const QString &text);
 
 protected:
     void formShow() override;

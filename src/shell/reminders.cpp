@@ -20,6 +20,16 @@ QString dueText(bool cheque, const QDate &due, const QDate &today)
     return who + QStringLiteral(" Vadesi Yaklaşıyor.");
 }
 
+bool isChequeRow(const QString &islem) { return islem == u"Müşteri Çek" || islem == u"Firma Çek"; }
+
+const QStringList &listedInvoiceKinds()
+{
+    static const QStringList kinds{QStringLiteral("Satış Faturası"), QStringLiteral("Alış Faturası"),
+                                   QStringLiteral("Hizmet Faturası"), QStringLiteral("Alış Hizmet Faturası"),
+                                   QStringLiteral("Satış Hizmet Faturası")};
+    return kinds;
+}
+
 static void addRows(kit::SqlQuery &q, kit::MemTable &buffer, const QDate &today, bool cheque)
 {
     q.open();
@@ -53,16 +63,41 @@ void addInvoices(kit::Connection &c, kit::MemTable &buffer, const QDate &today, 
 {
     QString sql = QStringLiteral("Select * from fatura_ust\n"
                                  "Where VADETAR<=:C and ODEME='Açık Fatura' AND VADETAR>'1899-12-30'");
-    if (scope != InvoiceScope::Login)
-        sql += QStringLiteral(" and (TURU='Satış Faturası' or TURU='Alış Faturası' or TURU='Alış Hizmet Faturası' "
-                              "or TURU='Satış Hizmet Faturası')");
+    QStringList kinds;
+    if (scope != InvoiceScope::Login) {
+        for (int i = 0; i < listedInvoiceKinds().size(); ++i) kinds << QStringLiteral(":T%1").arg(i);
+        sql += QStringLiteral(" and TURU IN (%1)").arg(kinds.join(u','));
+    }
     if (scope == InvoiceScope::Menu) sql += QStringLiteral(" and VADETAR>'2019-12-30'");
     if (scope == InvoiceScope::Visible) sql += QStringLiteral(" AND COALESCE(GIZLE,'')<>'X'");
     kit::SqlQuery q(&c);
     q.setObjectName(QStringLiteral("faturakontrol"));
     q.setSql(sql);
     q.setParam(QStringLiteral("C"), today.addDays(10));
+    for (int i = 0; i < kinds.size(); ++i) q.setParam(kinds[i].mid(1), listedInvoiceKinds()[i]);
     addRows(q, buffer, today, false);
+}
+
+void fillMenuList(kit::Connection &c, kit::MemTable &buffer, const QDate &today)
+{
+    buffer.emptyTable();
+    addCheques(c, buffer, today);
+    addInvoices(c, buffer, today, InvoiceScope::Menu);
+}
+
+void fillVisibleList(kit::Connection &c, kit::MemTable &buffer, const QDate &today)
+{
+    buffer.emptyTable();
+    addCheques(c, buffer, today, true);
+    addInvoices(c, buffer, today, InvoiceScope::Visible);
+}
+
+void hide(kit::Connection &c, const QString &refNo, const QString &islem)
+{
+    if (isChequeRow(islem))
+        c.exec(QStringLiteral("UPDATE cektablo SET GIZLE='X' WHERE PORTFOYNO=:R"), {refNo});
+    else
+        c.exec(QStringLiteral("UPDATE fatura_ust SET GIZLE='X' WHERE FATURANO=:R AND TURU=:T"), {refNo, islem});
 }
 
 int bookBankedCheques(kit::Connection &c, const QString &userName, const QString &staffName, const QString &host,

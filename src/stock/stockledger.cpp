@@ -32,7 +32,7 @@ QString balanceSubquery(const QString &where)
 {
     return QStringLiteral(
                "SELECT h.STOK_KODU, "
-               "SUM(CASE WHEN h.GC = :GIRIS THEN h.MIKTAR ELSE 0 END) AS giren, "
+               "SUM(CASE WHEN h.GC IN (:GIRIS, :IADE) THEN h.MIKTAR ELSE 0 END) AS giren, "
                "SUM(CASE WHEN h.GC = :CIKIS THEN h.MIKTAR ELSE 0 END) AS cikan "
                "FROM stok_hareket AS h "
                "WHERE h.SAYIM = :SAYIM%1 "
@@ -43,6 +43,7 @@ QString balanceSubquery(const QString &where)
 QVariantMap ruleValues()
 {
     return {{QStringLiteral("GIRIS"), kind::In},
+            {QStringLiteral("IADE"), kind::Return},
             {QStringLiteral("CIKIS"), kind::Out},
             {QStringLiteral("SAYIM"), SupersededNo}};
 }
@@ -103,70 +104,103 @@ QStringList StockLedger::lockCardsOf(const QString &codeQuery, const QVariantMap
     return codes;
 }
 
-int StockLedger::post(const StockMovement &m)
+namespace {
+
+// The journal's columns as the writers fill them, in the insert's order.
+const char *const MovementColumns[] = {
+    "TARIH", "REFNO", "PERSONELADI", "KULLANICI_ADI", "GC", "ISLEM", "HOST", "IP", "KDV", "ISKONTOTUTARI", "KDVTUTARI",
+    "TOPLAM", "ISLEM_KODU", "HESAP_KODU", "HESAP_ADI", "STOKREFNO", "STOK_GRUBU", "STOK_KODU", "STOK_ADI", "SERI_NO",
+    "BARKOD", "MALIYET", "BAYI", "TOPTAN", "KZ", "BIRIMI", "BIRIM_FIYAT", "TUTAR", "ACIKLAMA", "MARKA", "MODEL", "MIKTAR",
+    "PARA_BIRIMI", "OZELKOD1", "OZELKOD2", "SAYIM", "PARCA_SN"};
+
+QVariantList movementValues(const StockMovement &m)
 {
-    if (!kind::isKnown(m.kind))
-        throw std::invalid_argument("unknown stock movement kind: " + m.kind.toStdString());
-    if (!operation::isKnown(m.operation))
-        throw std::invalid_argument("unknown stock movement operation: " + m.operation.toStdString());
-    if (m.quantity < kit::Money())
-        throw std::invalid_argument("a stock movement's quantity is never negative");
+    const auto money = [](const kit::Money &v) { return QVariant::fromValue(v); };
+    return {m.date,
+            textValue(m.refNo),
+            textValue(m.staff),
+            textValue(m.user),
+            textValue(m.kind),
+            textValue(m.operation),
+            textValue(m.host),
+            textValue(m.ip),
+            money(m.vatRate),
+            money(m.discount),
+            money(m.vatAmount),
+            money(m.total),
+            textValue(m.operationCode),
+            textValue(m.accountCode),
+            textValue(m.accountName),
+            textValue(m.cardRef),
+            textValue(m.group),
+            textValue(m.code),
+            textValue(m.name),
+            textValue(m.serialNo),
+            textValue(m.barcode),
+            money(m.cost),
+            money(m.dealerPrice),
+            money(m.wholesalePrice),
+            money(m.profit),
+            textValue(m.unit),
+            money(m.unitPrice),
+            money(m.amount),
+            textValue(m.note),
+            textValue(m.make),
+            textValue(m.model),
+            money(m.quantity),
+            textValue(m.currency),
+            textValue(m.specialCode1),
+            textValue(m.specialCode2),
+            m.superseded ? SupersededYes : SupersededNo,
+            m.partLineSn};
+}
+
+// Rows per insert statement: a document's lines in one round trip, far
+// below the server's placeholder limit.
+constexpr int MovementsPerStatement = 200;
+
+} // namespace
+
+int StockLedger::post(const StockMovement &m) { return post(std::vector<StockMovement>{m}); }
+
+int StockLedger::post(const std::vector<StockMovement> &movements)
+{
+    for (const StockMovement &m : movements) {
+        if (!kind::isKnown(m.kind))
+            throw std::invalid_argument("unknown stock movement kind: " + m.kind.toStdString());
+        if (!operation::isKnown(m.operation))
+            throw std::invalid_argument("unknown stock movement operation: " + m.operation.toStdString());
+        if (m.quantity < kit::Money())
+            throw std::invalid_argument("a stock movement's quantity is never negative");
+    }
+    if (movements.empty()) return 0;
 
     kit::Transaction tx(m_conn);
-    lockCards({m.code});
-    const QSqlQuery q = m_conn.execNamed(
-        QStringLiteral(
-            "INSERT INTO stok_hareket (TARIH, REFNO, PERSONELADI, KULLANICI_ADI, GC, ISLEM, HOST, IP, KDV, "
-            "ISKONTOTUTARI, KDVTUTARI, TOPLAM, ISLEM_KODU, HESAP_KODU, HESAP_ADI, STOKREFNO, STOK_GRUBU, "
-            "STOK_KODU, STOK_ADI, SERI_NO, BARKOD, MALIYET, BAYI, TOPTAN, KZ, BIRIMI, BIRIM_FIYAT, TUTAR, "
-            "ACIKLAMA, MARKA, MODEL, MIKTAR, PARA_BIRIMI, OZELKOD1, OZELKOD2, SAYIM, PARCA_SN) VALUES "
-            "(:TARIH, :REFNO, :PERSONELADI, :KULLANICI_ADI, :GC, :ISLEM, :HOST, :IP, :KDV, "
-            ":ISKONTOTUTARI, :KDVTUTARI, :TOPLAM, :ISLEM_KODU, :HESAP_KODU, :HESAP_ADI, :STOKREFNO, :STOK_GRUBU, "
-            ":STOK_KODU, :STOK_ADI, :SERI_NO, :BARKOD, :MALIYET, :BAYI, :TOPTAN, :KZ, :BIRIMI, :BIRIM_FIYAT, :TUTAR, "
-            ":ACIKLAMA, :MARKA, :MODEL, :MIKTAR, :PARA_BIRIMI, :OZELKOD1, :OZELKOD2, :SAYIM, :PARCA_SN)"),
-        {
-            {QStringLiteral("TARIH"), m.date},
-            {QStringLiteral("REFNO"), textValue(m.refNo)},
-            {QStringLiteral("PERSONELADI"), textValue(m.staff)},
-            {QStringLiteral("KULLANICI_ADI"), textValue(m.user)},
-            {QStringLiteral("GC"), textValue(m.kind)},
-            {QStringLiteral("ISLEM"), textValue(m.operation)},
-            {QStringLiteral("HOST"), textValue(m.host)},
-            {QStringLiteral("IP"), textValue(m.ip)},
-            {QStringLiteral("KDV"), QVariant::fromValue(m.vatRate)},
-            {QStringLiteral("ISKONTOTUTARI"), QVariant::fromValue(m.discount)},
-            {QStringLiteral("KDVTUTARI"), QVariant::fromValue(m.vatAmount)},
-            {QStringLiteral("TOPLAM"), QVariant::fromValue(m.total)},
-            {QStringLiteral("ISLEM_KODU"), textValue(m.operationCode)},
-            {QStringLiteral("HESAP_KODU"), textValue(m.accountCode)},
-            {QStringLiteral("HESAP_ADI"), textValue(m.accountName)},
-            {QStringLiteral("STOKREFNO"), textValue(m.cardRef)},
-            {QStringLiteral("STOK_GRUBU"), textValue(m.group)},
-            {QStringLiteral("STOK_KODU"), textValue(m.code)},
-            {QStringLiteral("STOK_ADI"), textValue(m.name)},
-            {QStringLiteral("SERI_NO"), textValue(m.serialNo)},
-            {QStringLiteral("BARKOD"), textValue(m.barcode)},
-            {QStringLiteral("MALIYET"), QVariant::fromValue(m.cost)},
-            {QStringLiteral("BAYI"), QVariant::fromValue(m.dealerPrice)},
-            {QStringLiteral("TOPTAN"), QVariant::fromValue(m.wholesalePrice)},
-            {QStringLiteral("KZ"), QVariant::fromValue(m.profit)},
-            {QStringLiteral("BIRIMI"), textValue(m.unit)},
-            {QStringLiteral("BIRIM_FIYAT"), QVariant::fromValue(m.unitPrice)},
-            {QStringLiteral("TUTAR"), QVariant::fromValue(m.amount)},
-            {QStringLiteral("ACIKLAMA"), textValue(m.note)},
-            {QStringLiteral("MARKA"), textValue(m.make)},
-            {QStringLiteral("MODEL"), textValue(m.model)},
-            {QStringLiteral("MIKTAR"), QVariant::fromValue(m.quantity)},
-            {QStringLiteral("PARA_BIRIMI"), textValue(m.currency)},
-            {QStringLiteral("OZELKOD1"), textValue(m.specialCode1)},
-            {QStringLiteral("OZELKOD2"), textValue(m.specialCode2)},
-            {QStringLiteral("SAYIM"), m.superseded ? SupersededYes : SupersededNo},
-            {QStringLiteral("PARCA_SN"), m.partLineSn},
-        });
-    const int sn = q.lastInsertId().toInt();
+    QStringList codes;
+    for (const StockMovement &m : movements) codes << m.code;
+    lockCards(codes);
+    QStringList columns;
+    for (const char *c : MovementColumns) columns << QString::fromLatin1(c);
+    int first = 0;
+    for (size_t i = 0; i < movements.size(); i += MovementsPerStatement) {
+        const size_t end = std::min(movements.size(), i + MovementsPerStatement);
+        QStringList rows;
+        QVariantList values;
+        for (size_t k = i; k < end; ++k) {
+            QStringList marks;
+            for (qsizetype c = 0; c < columns.size(); ++c) marks << QStringLiteral(":R%1_%2").arg(k - i).arg(c);
+            rows << u'(' + marks.join(u',') + u')';
+            values << movementValues(movements[k]);
+        }
+        const QSqlQuery q = m_conn.exec(
+            QStringLiteral("INSERT INTO stok_hareket (%1) VALUES %2").arg(columns.join(QStringLiteral(", ")), rows.join(u',')),
+            values);
+        // The first row of a multi-row insert gets the first number.
+        if (i == 0) first = q.lastInsertId().toInt();
+    }
     tx.commit();
-    m_touched.insert(m.code);
-    return sn;
+    for (const StockMovement &m : movements) m_touched.insert(m.code);
+    return first;
 }
 
 QStringList StockLedger::removeDocument(const QString &refNo, const QString &op, const QString &code)

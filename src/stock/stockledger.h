@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <stdexcept>
+#include <vector>
 
 namespace kit {
 class Connection;
@@ -14,9 +15,10 @@ class Connection;
 
 namespace stock {
 
-// Movement kinds as stored in stok_hareket.GC. Only "Giriş" and "Çıkış" count
-// in a card's balance; a transfer's return line and a warranty line are
-// journal entries without effect on the stored quantities.
+// Movement kinds as stored in stok_hareket.GC. "Giriş" and a branch
+// transfer's return line ("İade": goods coming back) count as incoming,
+// "Çıkış" as outgoing; a warranty line is a journal entry without effect on
+// the stored quantities.
 namespace kind {
 inline const QString In = QStringLiteral("Giriş");
 inline const QString Out = QStringLiteral("Çıkış");
@@ -92,10 +94,12 @@ struct StockTotals {
 };
 
 // The journal of goods in and out, and the rule that derives a card's stored
-// quantities from it: in = sum of MIKTAR of its "Giriş" rows, out = sum of its
-// "Çıkış" rows, balance = in - out, over the rows of the code whose SAYIM is
-// "false". Rows of any other kind add nothing; a code without such rows gets
-// 0 / 0 / 0; the balance may go below zero (no writer checks stock on hand).
+// quantities from it: in = sum of MIKTAR of its "Giriş" and "İade" rows, out =
+// sum of its "Çıkış" rows, balance = in - out, over the rows of the code whose
+// SAYIM is "false". A returned quantity is goods on hand like any other
+// receipt, so every recompute keeps it. Warranty rows add nothing; a code
+// without such rows gets 0 / 0 / 0; the balance may go below zero (no writer
+// checks stock on hand).
 //
 // Every writing call runs inside the caller's kit::Transaction when there is
 // one (it joins it), or in a transaction of its own, so the movements of a
@@ -136,6 +140,9 @@ public:
 
     // Writes one movement row and returns its SN.
     int post(const StockMovement &m);
+    // Writes a document's movements, their cards locked first, in as few
+    // statements as the rows allow; returns the first row's SN (0 for none).
+    int post(const std::vector<StockMovement> &movements);
 
     // Deletes a document's movements: REFNO = refNo, narrowed to one
     // operation and/or one code when those are not empty. Returns the codes

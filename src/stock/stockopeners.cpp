@@ -5,8 +5,13 @@
 #include "shell/menuregistry.h"
 #include "stock/birimform.h"
 #include "stock/parcasecform.h"
+#include "stock/stokaraclarform.h"
+#include "stock/stokhareketbulform.h"
 #include "stock/stoklisteform.h"
 #include "stock/stokform.h"
+#include "stock/stokmaliyetform.h"
+#include "stock/transferform.h"
+#include "stock/transferlisteform.h"
 
 #include <QApplication>
 
@@ -27,6 +32,16 @@ void registerStockOpeners()
     shell::registerOpener(QStringLiteral("Yeni Stok                   [F3]"), newCard);
     shell::registerOpener(QStringLiteral("Yeni Stok"), newCard);
     shell::registerOpener(QStringLiteral("Stok Listesi"), [] { Tstoklistefrm::openFromMenu(); });
+    shell::registerOpener(QStringLiteral("Stok Maliyet Raporu"), [] { Tstokmaliyetfrm::openFromMenu(); });
+    shell::registerOpener(QStringLiteral("Stok Hareket Listesi"), [] {
+        auto *f = new Tstokhareketbulfrm(QApplication::activeWindow());
+        f->showModal();
+    });
+    shell::registerOpener(QStringLiteral("Yeni Transfer Hazırla"), [] { Ttransferfrm::openNew(); });
+    shell::registerOpener(QStringLiteral("Transfer Listesi"), [] { Ttransferlistefrm::openFromMenu(); });
+
+    // The stock card's "Parçanın Kullanıldığı Araçlar".
+    Tstokfrm::fitmentOpener = [](const QString &code, QWidget *parent) { Tstokaraclarfrm::open(code, parent); };
 
     // The part picker's "Yeni Stok [ F2 ]": a new card whose code is the
     // text searched for, with the presets of every opener but the stock list.

@@ -78,6 +78,18 @@ StockVouchers::Saved StockVouchers::saveOnce(const VoucherInput &in, const Works
     return out;
 }
 
+QStringList StockVouchers::cancel(const QString &number)
+{
+    return kit::runInTransaction(m_conn, [&] {
+        kit::Transaction tx(m_conn);
+        StockLedger ledger(m_conn);
+        const QStringList codes = ledger.removeDocument(number, operation::Voucher);
+        ledger.recomputeTouched();
+        tx.commit();
+        return codes;
+    });
+}
+
 std::optional<VoucherItem> StockVouchers::itemOfCard(const QString &code) const
 {
     QSqlQuery q = m_conn.exec(QStringLiteral("SELECT STOKREFNO, ISLEM_KODU, STOK_KODU, STOK_ADI, SERI_NO, BIRIMI, MARKA, "

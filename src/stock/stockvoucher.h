@@ -79,6 +79,10 @@ public:
     // anything is written or a number is taken; database failures throw
     // kit::DbError and leave everything as it was.
     Saved save(const VoucherInput &input, const Workstation &ws, const QString &number = {});
+    // Removes voucher `number` (its "Stok Hareketi" rows only: another
+    // document may carry the same number) and recomputes the cards it named
+    // from the journal, in one transaction. Returns those codes.
+    QStringList cancel(const QString &number);
 
     // The item as the card with this code has it now (for a voucher opened
     // on a card), quantities included.

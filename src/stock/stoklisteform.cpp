@@ -13,6 +13,8 @@
 #include "kit/ui/formparts.h"
 #include "shell/gonderyolform.h"
 #include "stock/stkhareketform.h"
+#include "stock/stocksettings.h"
+#include "stock/stokaraclisteform.h"
 #include "stock/stokform.h"
 
 #include <QComboBox>
@@ -49,13 +51,6 @@ const std::pair<const char *, const char *> GridColumns[] = {
     {"BAYI", "Bayi Fiyatı"},            {"TOPTAN", "Toptan Fiyatı"},        {"ACIKLAMA_1", "Açıklama 1"},
     {"ACIKLAMA_2", "Açıklama 2"},       {"KdvliFiyat", "Kdvli Fiyat"}};
 
-QString setting(const char *column)
-{
-    kit::Dataset *p = DataModule1->parametreler;
-    if (!p->isActive()) TDataModule1::reopen(p);
-    return p->isEmpty() ? QString() : p->fieldByName(QLatin1String(column)).asString();
-}
-
 } // namespace
 
 Tstoklistefrm::Tstoklistefrm(QWidget *parent) : kit::Form(parent)
@@ -88,7 +83,7 @@ Tstoklistefrm::Tstoklistefrm(QWidget *parent) : kit::Form(parent)
     connect(YeniStok, &QAction::triggered, this, &Tstoklistefrm::RzBitBtn1Click);
     connect(Duzenle, &QAction::triggered, this, &Tstoklistefrm::RzBitBtn2Click);
     connect(AracListesi, &QAction::triggered, this, [this] {
-        if (Tstokfrm::fitmentOpener && !currentCode().isEmpty()) Tstokfrm::fitmentOpener(currentCode(), this);
+        if (!currentCode().isEmpty()) Tstokaraclistefrm::open(currentCode(), this);
     });
     connect(YaziciyaGonder, &QAction::triggered, this, &Tstoklistefrm::YaziciyaGonderClick);
     for (const auto &[code, action, tool] : {std::tuple{ExcelCode, ExcelGonder, RzToolButton1},
@@ -235,12 +230,7 @@ void Tstoklistefrm::formClose()
 
 void Tstoklistefrm::haneduzenle()
 {
-    std::optional<accounts::MoneyFormats> f;
-    try {
-        f = accounts::moneyFormats(setting("HANE"), setting("PARA_BIRIMI"));
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
+    const auto f = stock::settingMoneyFormats();
     if (!f) return;
     hanegoruntu = f->display;
     haneedit = f->edit;
@@ -263,7 +253,7 @@ void Tstoklistefrm::rowsChanged()
                                         : QString());
     for (QPushButton *b : {RzBitBtn2, RzBitBtn3}) b->setEnabled(rows);
     Duzenle->setEnabled(rows);
-    AracListesi->setEnabled(rows && bool(Tstokfrm::fitmentOpener));
+    AracListesi->setEnabled(rows);
 }
 
 void Tstoklistefrm::run(const stocklist::Statement &s)
@@ -307,7 +297,7 @@ void Tstoklistefrm::RzBitBtn1Click()
     preset.formdurum = 1;
     Tstokfrm *card = nullptr;
     try {
-        preset.currency = setting("PARA_BIRIMI");
+        preset.currency = stock::setting("PARA_BIRIMI");
         card = Tstokfrm::createNew(preset, this);
     } catch (const std::exception &e) {
         Msg::dbError(e);
@@ -362,7 +352,7 @@ void Tstoklistefrm::loadListReport()
     if (!DataModule1->sirket->isActive()) TDataModule1::reopen(DataModule1->sirket);
     frxReport1->setDataset(QStringLiteral("stokliste"), sqlstok);
     frxReport1->setDataset(QStringLiteral("sirketdata"), DataModule1->sirket);
-    frxReport1->loadFromFile(kit::report::resolveTemplate(setting("FATURA_YOL"), QStringLiteral("stokliste.fr3")),
+    frxReport1->loadFromFile(kit::report::resolveTemplate(stock::setting("FATURA_YOL"), QStringLiteral("stokliste.fr3")),
                              kit::report::Report::MissingFile::Throw);
 }
 

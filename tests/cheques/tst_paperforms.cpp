@@ -285,7 +285,7 @@ private slots:
                                   card->RzBitBtn1->click();
                                   QCOMPARE(rec.last().text, message);
                                   QCOMPARE(rec.last().icon, QMessageBox::Critical);
-                                  QCOMPARE(QApplication::focusWidget(), card->editor(QString::fromLatin1(focus)));
+                                  QCOMPARE(card->focusWidget(), card->editor(QString::fromLatin1(focus)));
                               };
                               save("SERINO", QStringLiteral("Lütfen Seri No Girişi Yapınız"));
                               type(card, "SERINO", QStringLiteral("S-9"));

@@ -1,4 +1,5 @@
 // The list grid: filter, sort, footer, groups, layout file and cursor.
+#include "kit/db/dberror.h"
 #include "kit/db/memtable.h"
 #include "kit/io/inifile.h"
 #include "kit/text/money.h"
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -839,6 +841,101 @@ private slots:
         QCOMPARE(shown(), (QStringList{"10,00", "-20,50", "-20,50", "-20,25"}));
         const int col = g.model()->columnOf(QStringLiteral("TOPLAM"));
         QCOMPARE(g.model()->value(3, col).value<Money>(), Money::fromString(u"-20.25"));
+    }
+
+    // ------------------------------------------------------------ detail level
+
+    // Each row opens to lines read for it when it opens; the lines' grid sits
+    // over the line under its row, and stays with its row through sorting
+    // and grouping; a reopened dataset closes every row.
+    void detailRowsOpenUnderTheirRow()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, names({"c", "a", "b"}));
+        QList<int> asked;
+        Grid g;
+        g.setDataset(&t);
+        g.setDetail(
+            [&](int row) {
+                asked << row;
+                auto lines = std::make_unique<MemTable>(QStringLiteral("lines"), defs());
+                QList<Row> rows;
+                for (int i = 0; i <= row; ++i) rows.append({t.valueAt(row, 1).toString() + QString::number(i), {}, {}, i, {}});
+                fill(*lines, rows);
+                return lines;
+            },
+            [](Grid &detail) { detail.setColumns({QStringLiteral("AD"), QStringLiteral("ADET")}); });
+        g.resize(600, 400);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QVERIFY(asked.isEmpty());   // nothing is read before a row opens
+
+        g.setDetailExpanded(2, true);   // "b", the third row: three lines
+        QCOMPARE(asked, QList<int>{2});
+        Grid *detail = g.detailGrid(2);
+        QVERIFY(detail && detail->isVisible());
+        QCOMPARE(detail->dataset()->recordCount(), 3);
+        QCOMPARE(detail->visibleColumns(), (QStringList{"AD", "ADET"}));
+        QCOMPARE(g.model()->rowCount(), 4);
+        QCOMPARE(g.model()->detailRowOfLine(3), 2);
+        QCOMPARE(g.datasetRowOfLine(3), -1);
+        QCOMPARE(g.model()->headerData(2, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("−"));
+        QCOMPARE(g.model()->headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("+"));
+        const auto over = [&](int line) {
+            const int top = g.view()->rowViewportPosition(line);
+            return detail->geometry().top() > top && detail->geometry().bottom() < top + g.view()->rowHeight(line);
+        };
+        QVERIFY(over(3));
+        QVERIFY(g.view()->rowHeight(3) > 3 * g.view()->rowHeight(0));
+        // The keyboard passes over the detail's line.
+        g.view()->setCurrentIndex(g.model()->index(2, 1));
+        g.view()->setFocus();
+        QTest::keyClick(g.view(), Qt::Key_Down);
+        QCOMPARE(g.view()->currentIndex().row(), 2);
+
+        // Sorted by name, "b" comes second: its lines follow it.
+        g.sortBy(QStringLiteral("AD"));
+        QCOMPARE(g.lineOfDatasetRow(2), 1);
+        QCOMPARE(g.model()->detailRowOfLine(2), 2);
+        QTRY_VERIFY(over(2));
+        g.groupBy(QStringLiteral("DURUM"));
+        g.expandAll();
+        QCOMPARE(g.model()->detailLineOfRow(2), g.lineOfDatasetRow(2) + 1);
+        QCOMPARE(g.detailGrid(2), detail);
+        g.ungroup();
+
+        // "+" and "-" on a row, and the click on its sign.
+        g.view()->setCurrentIndex(g.model()->index(g.lineOfDatasetRow(1), 1));   // "a"
+        QTest::keyClick(g.view(), Qt::Key_Plus);
+        QVERIFY(g.isDetailExpanded(1));
+        QCOMPARE(asked, (QList<int>{2, 1}));
+        QTest::keyClick(g.view(), Qt::Key_Minus);
+        QVERIFY(!g.isDetailExpanded(1));
+        QVERIFY(!g.detailGrid(1));
+        emit g.view()->verticalHeader()->sectionClicked(g.lineOfDatasetRow(0));
+        QVERIFY(g.isDetailExpanded(0));
+
+        // A reopened dataset has new rows: every detail closes and its grid goes.
+        QPointer<Grid> gone = g.detailGrid(2);
+        t.close();
+        fill(t, names({"x", "y"}));
+        QVERIFY(!gone);
+        QVERIFY(!g.isDetailExpanded(0));
+        QCOMPARE(g.model()->rowCount(), 2);
+    }
+
+    void detailThatCannotBeReadStaysClosed()
+    {
+        testsupport::MessageRecorder messages;
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, names({"a"}));
+        Grid g;
+        g.setDataset(&t);
+        g.setDetail([](int) -> std::unique_ptr<Dataset> { throw DbError(QStringLiteral("Lost connection")); }, {});
+        g.setDetailExpanded(0, true);
+        QVERIFY(!g.isDetailExpanded(0));
+        QCOMPARE(g.model()->rowCount(), 1);
+        QVERIFY(messages.last().text.contains(QStringLiteral("Lost connection")));
     }
 
     // ------------------------------------------------------------ many rows

@@ -4,10 +4,12 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/transaction.h"
 #include "kit/text/money.h"
+#include "kit/ui/grid.h"
 #include "support/testdb.h"
 
 #include <QApplication>
 #include <QScopeGuard>
+#include <QTableView>
 #include <QTest>
 
 using namespace kit;
@@ -309,6 +311,82 @@ private slots:
             QCOMPARE(q.valueAt(r, user).toString(), QStringLiteral("k%1").arg(r + 1));
             QCOMPARE(q.valueAt(r, date).toDate(), QDate::currentDate());
         }
+    }
+
+    // A large result read a page at a time: a list holds what it has shown,
+    // reads on as it is scrolled to its end, and reads the rest for whatever
+    // needs every row; totals of the rows not read come from the server.
+    void pagedResultReadsWhatIsNeeded()
+    {
+        conn().exec(QStringLiteral("INSERT INTO kur_tablo (TARIH, KULLANICI_ADI, DOLAR_SATIS) "
+                                   "SELECT CURDATE(), CONCAT('k', LPAD(seq, 4, '0')), seq / 100 FROM seq_1_to_2500"));
+        const Money total = Money::fromString(QStringLiteral("31262.5"));   // (1 + ... + 2500) / 100
+        SqlQuery q(&conn(), QStringLiteral("q"),
+                   QStringLiteral("SELECT SN, KULLANICI_ADI, DOLAR_SATIS FROM kur_tablo WHERE KULLANICI_ADI <> :X "
+                                  "ORDER BY KULLANICI_ADI, SN"));
+        q.setParam(0, QStringLiteral("k'\\"));
+        q.setPageRows(1000);
+        q.open();
+        QCOMPARE(q.recordCount(), 1000);
+        QVERIFY(q.canFetchMore());
+        const auto totals = q.resultTotals({q.fieldIndex(QStringLiteral("DOLAR_SATIS"))});
+        QVERIFY(totals);
+        QCOMPARE(totals->rows, 2500);
+        QCOMPARE(totals->sums.value(0).value<Money>(), total);
+        q.fetchMore();
+        QCOMPARE(q.recordCount(), 2000);
+        // A walk goes on into the rows not read yet, in the statement's order.
+        int walked = 0;
+        for (q.first(); !q.eof(); q.next()) {
+            QCOMPARE(q["KULLANICI_ADI"].asString(), QStringLiteral("k%1").arg(walked + 1, 4, 10, QLatin1Char('0')));
+            ++walked;
+        }
+        QCOMPARE(walked, 2500);
+        QVERIFY(!q.canFetchMore());
+        QVERIFY(!q.resultTotals({0}));
+
+        // Opened anew: one page again; a filter sees every row.
+        q.close();
+        q.open();
+        QCOMPARE(q.recordCount(), 1000);
+        q.setFilter([](const Dataset &d, int row) { return d.storeValue(row, 1).toString().endsWith(u'7'); });
+        QCOMPARE(q.recordCount(), 250);
+        q.clearFilter();
+        // A result exactly one page long has nothing more to read, on either read path.
+        for (const bool library : {true, false}) {
+            q.close();
+            q.setPageRows(2500);
+            q.setClientLibraryReads(library);
+            q.open();
+            QCOMPARE(q.recordCount(), 2500);
+            QVERIFY(!q.canFetchMore());
+        }
+    }
+
+    // The grid over a paged result: scrolled to its end it reads on; its
+    // footer sums the whole result; a sort reads every row first.
+    void gridOverAPagedResult()
+    {
+        conn().exec(QStringLiteral("INSERT INTO kur_tablo (KULLANICI_ADI, DOLAR_SATIS) "
+                                   "SELECT CONCAT('k', LPAD(seq, 4, '0')), 1 FROM seq_1_to_1200"));
+        SqlQuery q(&conn(), QStringLiteral("q"), QStringLiteral("SELECT SN, KULLANICI_ADI, DOLAR_SATIS FROM kur_tablo ORDER BY SN"));
+        q.setPageRows(500);
+        q.open();
+        Grid g;
+        g.setDataset(&q);
+        g.setSummary(QStringLiteral("DOLAR_SATIS"), SummaryKind::Sum);
+        g.resize(500, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QCOMPARE(g.rowCount(), 500);
+        QTRY_COMPARE(g.summaryValue(QStringLiteral("DOLAR_SATIS")).value<Money>(), Money(1200));
+        g.view()->scrollToBottom();
+        QTRY_COMPARE(g.rowCount(), 1000);
+        QCOMPARE(g.summaryValue(QStringLiteral("DOLAR_SATIS")).value<Money>(), Money(1200));
+        g.sortBy(QStringLiteral("KULLANICI_ADI"), Qt::DescendingOrder);
+        QCOMPARE(g.rowCount(), 1200);
+        QCOMPARE(g.displayText(g.orderedRows().first(), QStringLiteral("KULLANICI_ADI")), QStringLiteral("k1200"));
+        QCOMPARE(g.summaryValue(QStringLiteral("DOLAR_SATIS")).value<Money>(), Money(1200));
     }
 };
 

@@ -330,12 +330,15 @@ private slots:
         list->bar->listem2->setCurrentText(QStringLiteral("nothing"));   // no month: the dates stay
         QCOMPARE(list->bar->firstDate(), QDate(2024, 2, 1));
 
-        // Expanding the first sale shows its two lines.
-        list->cxGrid1->setRowExpanded(0, true);
-        QVERIFY(list->satisiceriklistegrid->isVisible());
-        QCOMPARE(listed(*list->sqlicerik, "STOK_KODU"), (QStringList{"FRN-1", "FRN-2"}));
-        list->cxGrid1->setRowExpanded(1, true);
-        QCOMPARE(listed(*list->sqlicerik, "STOK_KODU"), QStringList{"YAG-1"});
+        // Each sale opens to its own lines, captioned as the list names them.
+        for (const auto &[row, codes] : {std::pair{0, QStringList{"FRN-1", "FRN-2"}}, std::pair{1, QStringList{"YAG-1"}}}) {
+            list->cxGrid1->setDetailExpanded(row, true);
+            kit::Grid *lines = list->cxGrid1->detailGrid(row);
+            QVERIFY(lines && lines->isVisible());
+            QCOMPARE(listed(*lines->dataset(), "STOK_KODU"), codes);
+            QCOMPARE(lines->viewName(), QStringLiteral("satisiceriklistegrid"));
+        }
+        QCOMPARE(list->cxGrid1->detailGrid(1)->caption(QStringLiteral("SATIRTOPLAMYTL")), QStringLiteral("Satır Toplam"));
 
         // The three rows of February 2024 .. go out as HTML; the three kinds by their codes.
         list->bar->setDates(QDate(2024, 2, 1), QDate(2025, 2, 28));

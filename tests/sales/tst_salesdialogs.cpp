@@ -230,11 +230,18 @@ private slots:
         fx.db().exec(QStringLiteral("DELETE FROM fatura_alt"));
     }
 
-    // "Kaydet" asks for the sending parameters first.
+    // "Kaydet" asks for the sending parameters once the invoice passed its checks.
     void eInvoiceParameters()
     {
+        kit::SqlQuery chosen(&DataModule1->baglanti1, QStringLiteral("sqlmusteri"),
+                             QStringLiteral("Select * from hesapkart Where HESAP_KODU='M1'"));
+        chosen.open();
+        f->hesapSecildi(chosen);
+        SalesFixture::addLine({{QStringLiteral("STOKKODU"), QStringLiteral("FR-100")},
+                               {QStringLiteral("MIKTAR"), QVariant::fromValue(Money(1))},
+                               {QStringLiteral("BIRIMFIYATI"), QVariant::fromValue(Money(100))}});
         f->cxDBCheckBox1->click();
-        MessageRecorder messages;
+        MessageRecorder messages(QMessageBox::Yes);
         QVERIFY(testsupport::withModal([this] { f->cxButton8->click(); },
                                        [&messages](QWidget *w) {
                                            auto *d = qobject_cast<Tefaturaonayfrm *>(w);

@@ -2,6 +2,8 @@
 // are what the program's own services would have stored, so the first hour
 // with the program shows figures that agree wherever they are looked at.
 #include "kit/db/connection.h"
+#include "cashbank/postings.h"
+#include "data/linecalc.h"
 #include "kit/text/money.h"
 #include "stock/partlines.h"
 #include "stock/stockcard.h"
@@ -144,6 +146,41 @@ private slots:
                  vouchers);
         const int cards = db().scalar(QStringLiteral("SELECT STOKREFNO FROM parametreler")).toInt();
         QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM stok")).toInt(), cards);
+    }
+    // The retail sales offered for billing are priced as the basket prices
+    // them, and the account and cash box they posted to agree with their journals.
+    void retailSalesAndTheirPostings()
+    {
+        QSqlQuery q = db().exec(QStringLiteral("SELECT REFNO, PARA_BIRIMI, BIRIMFIYATI, DAHILMI, KDV, ISKONTO, MIKTAR, "
+                                               "BIRIMFIYATYTL, TOPLAMTUTARYTL, ISKONTOYTL, KDVTUTARIYTL, SATIRTOPLAMYTL "
+                                               "FROM perakende_tablo"));
+        int lines = 0;
+        while (q.next()) {
+            ++lines;
+            linecalc::LineInput in;
+            in.currency = q.value(1).toString();
+            in.unitPrice = money(q, "BIRIMFIYATI");
+            in.vatIncluded = q.value(3).toString() == QLatin1String("X");
+            in.vatRate = money(q, "KDV");
+            in.discount1 = money(q, "ISKONTO");
+            in.quantity = money(q, "MIKTAR");
+            const linecalc::LineAmounts a = linecalc::computeRetailLine(in, {}, {}).amounts;
+            QCOMPARE(money(q, "BIRIMFIYATYTL"), a.unitPriceLira);
+            QCOMPARE(money(q, "TOPLAMTUTARYTL"), a.gross);
+            QCOMPARE(money(q, "ISKONTOYTL"), a.discount);
+            QCOMPARE(money(q, "KDVTUTARIYTL"), a.vat);
+            QCOMPARE(money(q, "SATIRTOPLAMYTL"), a.total);
+        }
+        QVERIFY(lines > 0);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM perakende_ana a WHERE a.DURUM = '' AND a.TOPLAMTUTAR = "
+                                            "(SELECT SUM(t.SATIRTOPLAMYTL) FROM perakende_tablo t WHERE t.REFNO = a.REFNO)"))
+                     .toInt(),
+                 db().scalar(QStringLiteral("SELECT SATISREFNO FROM parametreler")).toInt());
+        for (const QString &code : column(QStringLiteral("SELECT HESAP_KODU FROM hesapkart")))
+            QVERIFY2(cashbank::storedAccountTotals(db(), code) == cashbank::accountJournalTotals(db(), code), qPrintable(code));
+        for (const QString &box : column(QStringLiteral("SELECT KASA_NO FROM kasa")))
+            QVERIFY2(cashbank::storedCashBoxTotals(db(), box) == cashbank::cashJournalTotals(db(), box), qPrintable(box));
+        QVERIFY(cashbank::storedCashBoxTotals(db(), QStringLiteral("K001")).balance > Money());
     }
 };
 

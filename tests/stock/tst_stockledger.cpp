@@ -4,6 +4,7 @@
 #include "kit/db/transaction.h"
 #include "kit/text/money.h"
 #include "stock/stockledger.h"
+#include "support/stocktotals.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -13,15 +14,6 @@
 using kit::Money;
 using namespace stock;
 
-Q_DECLARE_METATYPE(stock::StockTotals)
-
-namespace stock {
-// Failure output: "in / out / balance".
-char *toString(const StockTotals &t)
-{
-    return qstrdup(qPrintable(QStringLiteral("%1 / %2 / %3").arg(t.in.toString(), t.out.toString(), t.balance.toString())));
-}
-} // namespace stock
 
 namespace {
 Money M(const char *text) { return Money::fromString(QString::fromLatin1(text)); }
@@ -77,7 +69,9 @@ private slots:
         QTest::newRow("in only") << QStringList{"Giriş 10"} << T("10", "0", "10");
         QTest::newRow("in and out") << QStringList{"Giriş 10", "Çıkış 4", "Giriş 2.5"} << T("12.5", "4", "8.5");
         QTest::newRow("out below zero") << QStringList{"Çıkış 3"} << T("0", "3", "-3");
-        QTest::newRow("transfer return counts nowhere") << QStringList{"Giriş 10", "İade 3"} << T("10", "0", "10");
+        QTest::newRow("transfer return counts as incoming") << QStringList{"Giriş 10", "İade 3", "Çıkış 4"}
+                                                           << T("13", "4", "9");
+        QTest::newRow("superseded return drops out") << QStringList{"İade 3 sayım", "Giriş 1"} << T("1", "0", "1");
         QTest::newRow("warranty line counts nowhere") << QStringList{"G 2", "Giriş 1"} << T("1", "0", "1");
         QTest::newRow("superseded rows drop out") << QStringList{"Giriş 10 sayım", "Çıkış 4 sayım"} << T("0", "0", "0");
         QTest::newRow("count then issue") << QStringList{"Giriş 10 sayım", "Çıkış 4 sayım", "Giriş 7", "Çıkış 2"}

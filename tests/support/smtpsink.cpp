@@ -6,7 +6,7 @@
 
 namespace testsupport {
 
-SmtpSink::SmtpSink(const QString &dir) : m_file(dir + QStringLiteral("/mail.eml"))
+SmtpSink::SmtpSink(const QString &dir, Mode mode) : m_file(dir + QStringLiteral("/mail.eml"))
 {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
@@ -17,6 +17,11 @@ import sys, time
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult
 class Handler:
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if sys.argv[3] == 'refuse':
+            return '550 mailbox unavailable'
+        envelope.rcpt_tos.append(address)
+        return '250 OK'
     async def handle_DATA(self, server, session, envelope):
         with open(sys.argv[2], 'wb') as f:
             f.write(('X-Rcpt: ' + ','.join(envelope.rcpt_tos) + '\r\n').encode())
@@ -32,7 +37,8 @@ time.sleep(120)
     // Debian's interpreter, which the python3-aiosmtpd package installs into.
     const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                                 : QStringLiteral("python3");
-    m_process.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), QString::number(m_port), m_file});
+    m_process.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), QString::number(m_port), m_file,
+                                 mode == Mode::Refuse ? QStringLiteral("refuse") : QStringLiteral("accept")});
     m_ready = m_process.waitForReadyRead(10000) && m_process.readAllStandardOutput().contains("ready");
 }
 

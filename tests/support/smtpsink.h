@@ -1,7 +1,8 @@
 #pragma once
 // A local SMTP server (aiosmtpd, from Debian's python3-aiosmtpd) for tests
 // that send mail: it accepts any login and writes each message it receives,
-// preceded by an "X-Rcpt:" line of its recipients, to `dir`/mail.eml.
+// preceded by an "X-Rcpt:" line of its recipients, to `dir`/mail.eml. A
+// refusing sink turns every recipient away (550), so nothing is delivered.
 #include <QProcess>
 #include <QString>
 
@@ -9,7 +10,8 @@ namespace testsupport {
 
 class SmtpSink {
 public:
-    explicit SmtpSink(const QString &dir);
+    enum class Mode { Accept, Refuse };
+    explicit SmtpSink(const QString &dir, Mode mode = Mode::Accept);
     ~SmtpSink();
     SmtpSink(const SmtpSink &) = delete;
     SmtpSink &operator=(const SmtpSink &) = delete;

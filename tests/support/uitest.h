@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QQueue>
 #include <QStringList>
 
@@ -76,5 +77,18 @@ T *findChildNamed(QObject *parent, const char *name)
 // date or time editor gets its first section selected, so type digits only
 // ("01022025"): each full section moves on to the next.
 void typeText(QWidget *w, const QString &text, bool replace = true);
+
+// Deletes a window that is still there at the end of a test (one that
+// deleted itself on closing is left alone).
+template <typename T>
+struct Guard {
+    QPointer<T> w;
+    explicit Guard(T *p) : w(p) {}
+    ~Guard() { delete w.data(); }
+    Guard(const Guard &) = delete;
+    Guard &operator=(const Guard &) = delete;
+    T *operator->() const { return w.data(); }
+    T *get() const { return w.data(); }
+};
 
 } // namespace testsupport

@@ -313,6 +313,29 @@ void Dataset::loadRows(RowStore &&rows)
     endLoad();
 }
 
+void Dataset::appendRows(RowStore &&rows)
+{
+    const int firstStore = m_rows.size();
+    m_rows.appendAll(std::move(rows));
+    std::vector<int> shown;
+    for (int i = firstStore; i < m_rows.size(); ++i) {
+        m_recIds.push_back(m_nextRecId++);
+        if (passes(i)) shown.push_back(i);
+    }
+    if (shown.empty()) return;
+    const int first = int(m_view.size());
+    emit aboutToAppendRows(first, first + int(shown.size()) - 1);
+    m_view.insert(m_view.end(), shown.begin(), shown.end());
+    const bool wasEmpty = m_cur < 0;
+    if (wasEmpty) {
+        m_cur = 0;
+        m_bof = true;
+        m_eof = false;
+    }
+    emit rowsAppended(first, first + int(shown.size()) - 1);
+    if (wasEmpty) moveTo(0);
+}
+
 void Dataset::endLoad()
 {
     takeSchema();
@@ -345,6 +368,7 @@ void Dataset::rebuildView()
 void Dataset::setFilter(Filter f)
 {
     checkBrowse();
+    if (f && canFetchMore()) fetchAll();
     m_filter = std::move(f);
     if (!isActive()) return;
     rebuildView();
@@ -378,6 +402,7 @@ void Dataset::first()
 void Dataset::last()
 {
     checkBrowse();
+    if (canFetchMore()) fetchAll();
     m_eof = true;
     m_bof = m_view.empty();
     if (!m_view.empty() && m_cur != int(m_view.size()) - 1) moveTo(int(m_view.size()) - 1);
@@ -387,6 +412,8 @@ void Dataset::next()
 {
     checkBrowse();
     m_bof = false;
+    // A walk over a dataset with rows still to read goes on into them.
+    if (m_cur + 1 >= int(m_view.size()) && canFetchMore()) fetchMore();
     if (m_cur + 1 >= int(m_view.size())) { m_eof = true; return; }
     m_eof = false;
     moveTo(m_cur + 1);
@@ -565,16 +592,24 @@ bool Dataset::locate(const QStringList &fields, const QVariantList &values, Loca
     checkBrowse();
     QVector<int> cols;
     for (const QString &f : fields) cols << fieldByName(f).index();
-    for (int v = 0; v < int(m_view.size()); ++v) {
-        bool ok = true;
-        for (int k = 0; ok && k < cols.size(); ++k)
-            ok = matches(m_defs[cols[k]], m_rows.value(m_view[v], cols[k]), values.value(k), opts);
-        if (ok) {
-            setRow(v);
-            return true;
+    // The rows held first; rows still to be read only when those have no match.
+    const auto findFrom = [&](int from) {
+        for (int v = from; v < int(m_view.size()); ++v) {
+            bool ok = true;
+            for (int k = 0; ok && k < cols.size(); ++k)
+                ok = matches(m_defs[cols[k]], m_rows.value(m_view[v], cols[k]), values.value(k), opts);
+            if (ok) {
+                setRow(v);
+                return true;
+            }
         }
-    }
-    return false;
+        return false;
+    };
+    if (findFrom(0)) return true;
+    if (!canFetchMore()) return false;
+    const int read = int(m_view.size());
+    fetchAll();
+    return findFrom(read);
 }
 
 QVariant Dataset::valueAt(int visibleRow, int col) const

@@ -137,6 +137,25 @@ public:
         return locate(QStringList{field}, QVariantList{value}, opts);
     }
 
+    // Rows still to be read. A dataset may hold only the first part of its
+    // result (a paged query) and read the rest as a list is scrolled through
+    // (fetchMore) or when every row is needed (fetchAll: a filter, a sort, an
+    // export, a print). Rows read later are appended behind the held ones.
+    virtual bool canFetchMore() const { return false; }
+    virtual void fetchMore() {}
+    virtual void fetchAll() {}
+    // The row count and the sums of some number columns over the whole
+    // result, read rows and rows still to be read; a sum beyond what Money
+    // holds is an invalid QVariant. nullopt when the dataset cannot say
+    // (everything it has is held: add the rows up instead).
+    struct ResultTotals {
+        qint64 rows = 0;
+        QVector<QVariant> sums;   // one per column asked for, in that order
+    };
+    virtual std::optional<ResultTotals> resultTotals(const QVector<int> &) { return std::nullopt; }
+
+    // A filter predicate sees every row: a dataset with rows still to read
+    // reads them first.
     using Filter = std::function<bool(const Dataset &, int storeRow)>;
     void setFilter(Filter f);
     void clearFilter() { setFilter(nullptr); }
@@ -144,6 +163,7 @@ public:
 
     // Direct reads for models and reports (visible row, column).
     QVariant valueAt(int visibleRow, int col) const;
+    int storeRowCount() const { return m_rows.size(); }   // every row, whatever the filter
     QVariant storeValue(int storeRow, int col) const;
     QVariant storeValue(int storeRow, const QString &field) const;
     int storeRowOf(int visibleRow) const { return m_view[visibleRow]; }
@@ -164,6 +184,8 @@ signals:
     void reset();
     void aboutToInsertRow(int visibleRow);
     void rowInserted(int visibleRow);
+    void aboutToAppendRows(int firstVisibleRow, int lastVisibleRow);
+    void rowsAppended(int firstVisibleRow, int lastVisibleRow);
     void aboutToRemoveRow(int visibleRow);
     void rowRemoved(int visibleRow);
     void rowChanged(int visibleRow);
@@ -179,6 +201,9 @@ protected:
     void loadRow(const Row &row);
     void endLoad();
     void loadRows(RowStore &&rows);
+    // Rows that follow the held ones (the next part of the same result): they
+    // go behind them, through the filter, with the append signals.
+    void appendRows(RowStore &&rows);
     // Writing through: a subclass persists a posted row (throw DbError to refuse).
     virtual void doPost(Row &row, bool inserting, const QVector<bool> &changed);
     virtual void doDelete(const Row &row);

@@ -14,6 +14,8 @@ DatasetModel::DatasetModel(Dataset *ds, QObject *parent) : QAbstractTableModel(p
     connect(ds, &Dataset::reset, this, [this] { endResetModel(); });
     connect(ds, &Dataset::aboutToInsertRow, this, [this](int r) { beginInsertRows({}, r, r); });
     connect(ds, &Dataset::rowInserted, this, [this](int) { endInsertRows(); });
+    connect(ds, &Dataset::aboutToAppendRows, this, [this](int first, int last) { beginInsertRows({}, first, last); });
+    connect(ds, &Dataset::rowsAppended, this, [this](int, int) { endInsertRows(); });
     connect(ds, &Dataset::aboutToRemoveRow, this, [this](int r) { beginRemoveRows({}, r, r); });
     connect(ds, &Dataset::rowRemoved, this, [this](int) { endRemoveRows(); });
     connect(ds, &Dataset::rowChanged, this, [this](int r) {

@@ -287,6 +287,18 @@ void RowStore::erase(int row)
     compactIfWasteful();
 }
 
+void RowStore::appendAll(RowStore &&other)
+{
+    m_rows.reserve(m_rows.size() + other.m_rows.size());
+    if (other.m_others.empty() && other.m_columns == m_columns) {
+        for (const char *r : other.m_rows) m_rows.push_back(store(r, other.recordSize(r)));
+    } else {
+        // Cells of no compact kind point into the other store's side table.
+        for (int r = 0; r < other.size(); ++r) append(other.row(r));
+    }
+    other.clear(other.m_columns);
+}
+
 void RowStore::release(int row)
 {
     const qsizetype size = recordSize(m_rows[size_t(row)]);

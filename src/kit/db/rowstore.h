@@ -39,6 +39,8 @@ public:
     void append(const QVector<QVariant> &values);
     void replace(int row, const QVector<QVariant> &values);
     void erase(int row);
+    // Moves the records of `other` (same column count) after this store's own.
+    void appendAll(RowStore &&other);
 
     // Building a row cell by cell, in column order (what a loader does with
     // the values as they come off the wire); cells not given are null.

@@ -12,6 +12,13 @@
 
 namespace kit {
 
+static QString quoted(const QString &ident)
+{
+    QString s = ident;
+    s.replace(u'`', QStringLiteral("``"));
+    return u'`' + s + u'`';
+}
+
 SqlQuery::SqlQuery(Connection *conn, QObject *parent) : Dataset(parent), m_conn(conn) {}
 
 SqlQuery::SqlQuery(Connection *conn, const QString &name, const QString &sql, QObject *parent)
@@ -96,10 +103,10 @@ static FieldType typeOf(const QSqlField &f)
     }
 }
 
-void SqlQuery::loadResult(QSqlQuery &q)
+RowStore SqlQuery::readResult(QSqlQuery &q, std::vector<FieldDef> &defs)
 {
     const QSqlRecord rec = q.record();
-    std::vector<FieldDef> defs;
+    defs.clear();
     defs.reserve(rec.count());
     for (int i = 0; i < rec.count(); ++i) {
         const QSqlField f = rec.field(i);
@@ -108,58 +115,127 @@ void SqlQuery::loadResult(QSqlQuery &q)
         d.type = typeOf(f);
         defs.push_back(d);
     }
-    m_defs = std::move(defs);
-    const int n = int(m_defs.size());
-    beginLoad();
+    const int n = int(defs.size());
+    RowStore rows;
+    rows.clear(n);
     while (q.next()) {
         Row row(n);
         for (int i = 0; i < n; ++i) {
             const QVariant v = q.value(i);
             if (v.isNull()) continue;
-            switch (m_defs[i].type) {
+            switch (defs[size_t(i)].type) {
             case FieldType::Money: row[i] = QVariant::fromValue(moneyFromVariant(v)); break;
             case FieldType::Date:
             case FieldType::Time:
-            case FieldType::DateTime: row[i] = coerce(m_defs[i], v); break;   // zero dates and times read as none
+            case FieldType::DateTime: row[i] = coerce(defs[size_t(i)], v); break;   // zero dates and times read as none
             default: row[i] = v; break;
             }
         }
-        loadRow(row);
+        rows.append(row);
     }
-    endLoad();
+    return rows;
+}
+
+bool SqlQuery::read(const QString &statement, const QString &suffix, std::vector<FieldDef> &defs, RowStore &rows)
+{
+    Connection *c = connection();
+    const QString s = statement + suffix;
+    const auto prepared = sqltext::preparePlaceholders(s);
+    const QVariantList values = valuesFor(prepared.names);
+    if (m_libraryReads) {
+        // The reader works on the driver's own handle, so a dropped
+        // connection is reopened for it as for any other statement.
+        const auto outcome =
+            c->withReconnect([&] { return mysqlreader::select(c->database(), s, prepared.text, values, defs, rows); });
+        if (outcome == mysqlreader::Outcome::Loaded) return true;
+    }
+    QSqlQuery q = c->select(s, values);
+    if (!q.isSelect()) return false;
+    rows = readResult(q, defs);
+    return true;
 }
 
 void SqlQuery::open()
 {
     if (isActive()) return;
-    Connection *c = connection();
     const QStringList statements = sqltext::splitStatements(sql());
     if (statements.isEmpty()) throw DbError(QStringLiteral("%1: sorgu metni boş.").arg(objectName()));
+    m_read = 0;
+    m_more = false;
+    m_totals.reset();
     bool loaded = false;
+    const bool paged = m_pageRows > 0 && statements.size() == 1;
     for (const QString &s : statements) {
-        const auto prepared = sqltext::preparePlaceholders(s);
-        const QVariantList values = valuesFor(prepared.names);
-        if (m_libraryReads) {
-            std::vector<FieldDef> defs;
-            RowStore rows;
-            // The reader works on the driver's own handle, so a dropped
-            // connection is reopened for it as for any other statement.
-            const auto read = c->withReconnect(
-                [&] { return mysqlreader::select(c->database(), s, prepared.text, values, defs, rows); });
-            if (read == mysqlreader::Outcome::Loaded) {
-                m_defs = std::move(defs);
-                loadRows(std::move(rows));
-                loaded = true;
-                continue;
-            }
+        std::vector<FieldDef> defs;
+        RowStore rows;
+        // One row beyond the page tells whether another page follows.
+        const QString suffix = paged ? QStringLiteral("\nLIMIT %1").arg(qint64(m_pageRows) + 1) : QString();
+        if (!read(s, suffix, defs, rows)) continue;
+        if (paged && rows.size() > m_pageRows) {
+            rows.erase(rows.size() - 1);
+            m_more = true;
         }
-        QSqlQuery q = c->select(s, values);
-        if (q.isSelect()) {
-            loadResult(q);
-            loaded = true;
-        }
+        m_read = rows.size();
+        m_defs = std::move(defs);
+        loadRows(std::move(rows));
+        loaded = true;
     }
     if (!loaded) throw DbError(QStringLiteral("%1: sorgu satır döndürmedi.").arg(objectName()), sql());
+}
+
+void SqlQuery::close()
+{
+    m_more = false;
+    m_read = 0;
+    m_totals.reset();
+    Dataset::close();
+}
+
+void SqlQuery::readFollowing(qint64 limit)
+{
+    if (!canFetchMore()) return;
+    // MariaDB takes an offset only after a limit: the largest one means "to the end".
+    const QString suffix = QStringLiteral("\nLIMIT %1 OFFSET %2")
+                               .arg(limit > 0 ? QString::number(limit + 1) : QStringLiteral("18446744073709551615"))
+                               .arg(m_read);
+    std::vector<FieldDef> defs;
+    RowStore rows;
+    read(sql(), suffix, defs, rows);
+    m_more = limit > 0 && rows.size() > limit;
+    if (m_more) rows.erase(rows.size() - 1);
+    m_read += rows.size();
+    if (rows.columnCount() != fieldCount()) return;   // the table changed under the list: keep what is shown
+    appendRows(std::move(rows));
+}
+
+void SqlQuery::fetchMore() { readFollowing(m_pageRows); }
+void SqlQuery::fetchAll() { readFollowing(0); }
+
+std::optional<Dataset::ResultTotals> SqlQuery::resultTotals(const QVector<int> &cols)
+{
+    if (!canFetchMore()) return std::nullopt;
+    if (m_totals && m_totalsOf == cols) return m_totals;
+    QString text = QStringLiteral("SELECT COUNT(*)");
+    for (int c : cols) text += QStringLiteral(", SUM(paged_rows.%1)").arg(quoted(m_defs[size_t(c)].name));
+    text += QStringLiteral(" FROM (%1) AS paged_rows").arg(sql());
+    const auto prepared = sqltext::preparePlaceholders(text);
+    QSqlQuery q = connection()->select(text, valuesFor(prepared.names));
+    ResultTotals t;
+    if (q.next()) {
+        t.rows = q.value(0).toLongLong();
+        for (int i = 0; i < cols.size(); ++i) {
+            QVariant sum;
+            try {
+                sum = QVariant::fromValue(q.value(i + 1).isNull() ? Money() : moneyFromVariant(q.value(i + 1)));
+            } catch (const NumberError &) {
+                // left invalid: a total beyond what Money holds
+            }
+            t.sums << sum;
+        }
+    }
+    m_totalsOf = cols;
+    m_totals = t;
+    return t;
 }
 
 int SqlQuery::execSql()
@@ -184,12 +260,7 @@ void SqlQuery::setUpdateTable(const QString &table, const QString &keyField)
 
 Connection *SqlQuery::schemaConnection() const { return m_conn ? m_conn : Connection::defaultConnection(); }
 
-static QString quoted(const QString &ident)
-{
-    QString s = ident;
-    s.replace(u'`', QStringLiteral("``"));
-    return u'`' + s + u'`';
-}
+
 
 void SqlQuery::doPost(Row &row, bool inserting, const QVector<bool> &changed)
 {

@@ -1,6 +1,8 @@
 #pragma once
 #include "kit/db/dataset.h"
 
+#include <optional>
+
 class QSqlQuery;
 
 namespace kit {
@@ -40,6 +42,23 @@ public:
     // allows it, otherwise through the Qt driver; both give the same values.
     void setClientLibraryReads(bool on) { m_libraryReads = on; }
     void open() override;
+    void close() override;
+
+    // Paged reading, for a list over a large table: a text of one SELECT is
+    // read `rows` rows at a time (LIMIT and OFFSET follow the text, so it has
+    // none of its own, and its ORDER BY gives every row one place: ties
+    // broken by a key). open() reads the first page; a list reads the next
+    // ones as it is scrolled (fetchMore), a filter, sort, export or print
+    // reads the rest (fetchAll). 0 (the default): every row at open().
+    void setPageRows(int rows) { m_pageRows = qMax(0, rows); }
+    int pageRows() const { return m_pageRows; }
+    bool canFetchMore() const override { return isActive() && m_more; }
+    void fetchMore() override;
+    void fetchAll() override;
+    // One statement over the whole result (the text as a derived table), asked
+    // once per opening; nullopt while every row is held.
+    std::optional<ResultTotals> resultTotals(const QVector<int> &cols) override;
+
     // Runs the text for its effect; returns the rows the last statement touched.
     int execSql();
     QVariant lastInsertId() const { return m_lastInsertId; }
@@ -56,7 +75,12 @@ protected:
 private:
     void parseParams();
     QVariantList valuesFor(const QStringList &names) const;
-    void loadResult(QSqlQuery &q);
+    static RowStore readResult(QSqlQuery &q, std::vector<FieldDef> &defs);
+    // Runs one SELECT (`suffix` after its text) into `rows`; false when the
+    // statement returns no rows.
+    bool read(const QString &statement, const QString &suffix, std::vector<FieldDef> &defs, RowStore &rows);
+    // The rows of the page text from the ones read so far; `limit` 0: to the end.
+    void readFollowing(qint64 limit);
 
     Connection *m_conn = nullptr;
     QStringList m_lines;
@@ -66,6 +90,11 @@ private:
     QString m_keyField;
     QVariant m_lastInsertId;
     bool m_libraryReads = true;
+    int m_pageRows = 0;
+    qint64 m_read = 0;       // rows of the result read so far (paged)
+    bool m_more = false;     // rows of the result left to read (paged)
+    QVector<int> m_totalsOf; // the columns m_totals sums
+    std::optional<ResultTotals> m_totals;
 };
 
 // A whole table as a dataset; edits, appends and deletions go back by SN.

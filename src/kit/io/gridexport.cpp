@@ -92,6 +92,8 @@ QString exportFilePath(const QString &path, ExportKind kind)
 
 bool exportGrid(const Grid &grid, const QString &path, ExportKind kind, QString *error)
 {
+    // Every row of the result, also those a paged list has not read yet.
+    if (Dataset *ds = grid.dataset(); ds && ds->canFetchMore()) ds->fetchAll();
     const GridExportSource src(grid);
     const QString file = exportFilePath(path, kind);
     switch (kind) {

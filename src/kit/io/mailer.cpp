@@ -1,25 +1,20 @@
 #include "kit/io/mailer.h"
 
+#include "kit/io/curlsupport.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
 
-#include <curl/curl.h>
-
 #include <memory>
-#include <mutex>
 
 namespace kit {
 
 namespace {
 
-void globalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+using namespace curlsupport;
 
 bool isAscii(const QString &s)
 {
@@ -30,14 +25,8 @@ bool isAscii(const QString &s)
 
 QByteArray utf8(const QString &s) { return s.toUtf8(); }
 
-struct CurlDeleter {
-    void operator()(CURL *c) const { curl_easy_cleanup(c); }
-};
 struct MimeDeleter {
     void operator()(curl_mime *m) const { curl_mime_free(m); }
-};
-struct ListDeleter {
-    void operator()(curl_slist *l) const { curl_slist_free_all(l); }
 };
 
 void check(CURLcode rc, const char *what)
@@ -79,7 +68,8 @@ QStringList Mailer::headerLines(const MailMessage &m)
                              ? m.fromAddress
                              : QStringLiteral("%1 <%2>").arg(encodeHeaderText(m.fromName), m.fromAddress);
     h << QStringLiteral("From: ") + from;
-    h << QStringLiteral("To: ") + m.to.join(QStringLiteral(", "));
+    // Blind copies get no line; a message only to them names no one.
+    h << QStringLiteral("To: ") + (m.to.isEmpty() ? QStringLiteral("undisclosed-recipients:;") : m.to.join(QStringLiteral(", ")));
     h << QStringLiteral("Subject: ") + encodeHeaderText(m.subject);
     h << QStringLiteral("Date: ") + QDateTime::currentDateTime().toString(Qt::RFC2822Date);
     if (!m.fromCompany.isEmpty()) h << QStringLiteral("Organization: ") + encodeHeaderText(m.fromCompany);
@@ -92,10 +82,10 @@ QStringList Mailer::headerLines(const MailMessage &m)
 void Mailer::send(const MailMessage &m) const
 {
     if (m_settings.host.trimmed().isEmpty()) throw MailError(QStringLiteral("SMTP sunucusu tanımlı değil."));
-    if (m.to.isEmpty()) throw MailError(QStringLiteral("Alıcı adresi yok."));
+    if (m.to.isEmpty() && m.bcc.isEmpty()) throw MailError(QStringLiteral("Alıcı adresi yok."));
     // Addresses come from stored records and go into the SMTP envelope and the
     // headers as they are: a line break or angle bracket would smuggle in more.
-    const QStringList addresses = QStringList(m.to) << m.fromAddress;
+    const QStringList addresses = m.to + m.bcc + QStringList{m.fromAddress};
     for (const QString &address : addresses)
         if (address.contains(QRegularExpression(QStringLiteral("[\\r\\n<>]"))))
             throw MailError(QStringLiteral("Geçersiz e-posta adresi: %1").arg(address.simplified()));
@@ -103,7 +93,7 @@ void Mailer::send(const MailMessage &m) const
         if (!QFileInfo(a.path).isFile()) throw MailError(QStringLiteral("Ek dosyası bulunamadı: %1").arg(a.path));
 
     globalInit();
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    Easy curl(curl_easy_init());
     if (!curl) throw MailError(QStringLiteral("E-posta gönderimi başlatılamadı."));
     CURL *c = curl.get();
 
@@ -124,17 +114,15 @@ void Mailer::send(const MailMessage &m) const
     check(curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, std::min(timeout, 30L)), "CONNECTTIMEOUT");
     check(curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L), "NOSIGNAL");
 
-    std::unique_ptr<curl_slist, ListDeleter> rcpt;
-    for (const QString &to : m.to) {
-        const QByteArray addr = utf8(QStringLiteral("<%1>").arg(to.trimmed()));
-        rcpt.reset(curl_slist_append(rcpt.release(), addr.constData()));
-    }
+    List rcpt;
+    const QStringList recipients = m.to + m.bcc;
+    for (const QString &to : recipients) append(rcpt, utf8(QStringLiteral("<%1>").arg(to.trimmed())).constData());
     check(curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get()), "MAIL RCPT");
 
-    std::unique_ptr<curl_slist, ListDeleter> headers;
+    List headers;
     for (const QString &line : headerLines(m)) {
         if (line.startsWith(QStringLiteral("MIME-Version"))) continue;   // curl_mime writes its own
-        headers.reset(curl_slist_append(headers.release(), utf8(line).constData()));
+        append(headers, utf8(line).constData());
     }
     check(curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get()), "headers");
 

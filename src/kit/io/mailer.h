@@ -2,7 +2,8 @@
 // Sending a message with attachments over SMTP (libcurl, MIME built by
 // curl_mime). Port 465 speaks TLS from the start; any other port upgrades
 // with STARTTLS when the server offers it. The whole attempt is bounded by a
-// timeout; every failure is a MailError with curl's text.
+// timeout; every failure is a MailError with curl's text. A message needs at
+// least one recipient, shown ("To") or blind.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,7 @@ struct MailMessage {
     QString fromName;      // shown before the address
     QString fromCompany;   // "Organization" header when not empty
     QStringList to;
+    QStringList bcc;       // blind copies: envelope recipients with no header line
     QString subject;
     QString body;          // plain text, UTF-8
     QList<MailAttachment> attachments;

@@ -841,6 +841,7 @@ std::vector<int> Renderer::rowsOf(CBand &d)
         throw ReportError(QStringLiteral("%1: raporda \"%2\" adlı veri kümesi yok").arg(b.name, b.dataset));
     kit::Dataset *ds = it->dataset.data();
     if (!ds) return rows;
+    if (ds->canFetchMore()) ds->fetchAll();   // a print shows every row, not the part a list has read
     const int n = ds->recordCount();
     if (d.master && !b.masterField.isEmpty() && !b.detailField.isEmpty()) {
         const QVariant key = values::normalize(fieldValue(d.master->band->dataset, b.masterField));

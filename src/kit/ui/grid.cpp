@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -120,6 +119,16 @@ Grid::Grid(QWidget *parent) : QWidget(parent)
         fitColumnsOnFirstShow();
         scheduleCursorSync();
     });
+    // Open details sit over their lines: they follow every change of the lines.
+    connect(m_model, &QAbstractItemModel::modelReset, this, &Grid::placeDetails);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &Grid::placeDetails);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &Grid::placeDetails);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &Grid::placeDetails);
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &Grid::placeDetails);
+    connect(m_view->verticalHeader(), &QHeaderView::sectionClicked, this, [this](int line) {
+        const int row = m_model->datasetRowOfLine(line);
+        if (row >= 0 && m_detailSource) setDetailExpanded(row, !isDetailExpanded(row));
+    });
     m_view->viewport()->installEventFilter(this);
     connect(m_model, &GridModel::linesRebuilt, this, [this] { updateGroupBar(); });
     connect(m_model, &GridModel::summariesChanged, m_footer, qOverload<>(&QWidget::update));
@@ -157,6 +166,8 @@ Grid::Grid(QWidget *parent) : QWidget(parent)
 
 Grid::~Grid()
 {
+    // The open details' grids go before the table they sit in.
+    m_model->setDetailEnabled(false);
     if (m_autoSave && m_userChanged) saveLayout();
     if (m_watchedWindow) m_watchedWindow->removeEventFilter(this);
 }
@@ -571,35 +582,7 @@ void Grid::onCurrentLineChanged(int line)
         }
         m_syncing = false;
     }
-    if (m_expandedRow >= 0 && m_expandedRow != row) setRowExpanded(m_expandedRow, false);
     emit currentRowChanged(row);
-}
-
-// ---------------------------------------------------------------- detail level
-
-void Grid::setDetailGrid(Grid *detail)
-{
-    m_detail = detail;
-    if (!detail) return;
-    detail->setParent(this);
-    static_cast<QVBoxLayout *>(layout())->addWidget(detail, 1);
-    detail->hide();
-    m_view->installEventFilter(this);
-}
-
-void Grid::setRowExpanded(int datasetRow, bool on)
-{
-    if (!m_detail) return;
-    if (!on) {
-        m_expandedRow = -1;
-        m_detail->hide();
-        return;
-    }
-    if (datasetRow < 0) return;
-    if (m_ds && m_ds->row() != datasetRow) m_ds->setRow(datasetRow);
-    m_expandedRow = datasetRow;
-    emit rowExpanded(datasetRow);
-    m_detail->show();
 }
 
 // ---------------------------------------------------------------- summaries
@@ -789,6 +772,95 @@ void Grid::showHeaderMenu(const QPoint &pos)
     menu->popup(m_header->mapToGlobal(pos));
 }
 
+// ---------------------------------------------------------------- detail level
+
+namespace {
+
+// What an open row keeps: its lines and the grid that shows them (which goes first).
+struct DetailPart {
+    std::unique_ptr<Dataset> lines;
+    QPointer<Grid> grid;
+    ~DetailPart() { delete grid.data(); }
+};
+
+// Rows a detail shows before it scrolls.
+constexpr int DetailRowsShown = 8;
+constexpr int DetailIndent = 24;
+
+} // namespace
+
+void Grid::setDetail(DetailSource source, std::function<void(Grid &)> setup)
+{
+    m_detailSource = std::move(source);
+    m_detailSetup = std::move(setup);
+    m_model->setDetailEnabled(bool(m_detailSource));
+    QHeaderView *left = m_view->verticalHeader();
+    left->setVisible(bool(m_detailSource));
+    left->setSectionsClickable(true);
+    left->setDefaultAlignment(Qt::AlignCenter);
+    left->setFixedWidth(m_detailSource ? 22 : QWIDGETSIZE_MAX);
+}
+
+bool Grid::isDetailExpanded(int datasetRow) const { return m_model->isDetailExpanded(datasetRow); }
+
+Grid *Grid::detailGrid(int datasetRow) const
+{
+    const auto part = std::static_pointer_cast<DetailPart>(m_model->detailPart(datasetRow));
+    return part ? part->grid.data() : nullptr;
+}
+
+void Grid::setDetailExpanded(int datasetRow, bool on)
+{
+    if (!m_detailSource || isDetailExpanded(datasetRow) == on) return;
+    if (!on) {
+        m_model->setDetailExpanded(datasetRow, false);
+        return;
+    }
+    auto part = std::make_shared<DetailPart>();
+    try {
+        part->lines = m_detailSource(datasetRow);
+    } catch (const DbError &e) {
+        Msg::dbError(e);
+        return;
+    }
+    if (!part->lines) return;
+    part->grid = new Grid(m_view->viewport());
+    part->grid->setObjectName(QStringLiteral("detailGrid"));
+    part->grid->setDataset(part->lines.get());
+    part->grid->setReadOnly(true);
+    if (m_detailSetup) m_detailSetup(*part->grid);
+    m_model->setDetailExpanded(datasetRow, true, part);
+    part->grid->show();
+    placeDetails();
+}
+
+// Each open detail over its line, the line as high as the detail's rows
+// (up to DetailRowsShown), indented past the master's expander.
+void Grid::placeDetails()
+{
+    if (m_placingDetails || !m_model->isDetailEnabled()) return;
+    m_placingDetails = true;
+    QHeaderView *left = m_view->verticalHeader();
+    for (int row : m_model->expandedDetailRows()) {
+        const auto part = std::static_pointer_cast<DetailPart>(m_model->detailPart(row));
+        Grid *g = part ? part->grid.data() : nullptr;
+        if (!g) continue;
+        const int line = m_model->detailLineOfRow(row);
+        if (line < 0) {
+            g->hide();
+            continue;
+        }
+        const int rows = std::clamp(g->dataset() ? g->dataset()->recordCount() : 0, 1, DetailRowsShown);
+        const int height = g->header()->sizeHint().height() + rows * g->view()->verticalHeader()->defaultSectionSize()
+                           + (g->isFooterVisible() ? g->m_footer->sizeHint().height() : 0) + 2 * g->view()->frameWidth() + 4;
+        if (left->sectionSize(line) != height) left->resizeSection(line, height);
+        g->setGeometry(DetailIndent, m_view->rowViewportPosition(line) + 1, m_view->viewport()->width() - DetailIndent - 2,
+                       height - 2);
+        g->show();
+    }
+    m_placingDetails = false;
+}
+
 // ---------------------------------------------------------------- layout file
 
 void Grid::setViewName(const QString &name) { m_viewName = name; }
@@ -905,18 +977,9 @@ void Grid::showEvent(QShowEvent *e)
 
 bool Grid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view->viewport() && event->type() == QEvent::Resize) spreadAutoWidths();
-    if (watched == m_view && m_detail && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const int row = currentDatasetRow();
-        if ((key == Qt::Key_Right || key == Qt::Key_Plus) && row >= 0) {
-            setRowExpanded(row, true);
-            return true;
-        }
-        if (key == Qt::Key_Left || key == Qt::Key_Minus) {
-            setRowExpanded(row, false);
-            return true;
-        }
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize) {
+        spreadAutoWidths();
+        placeDetails();
     }
     // The window closing (long-lived forms only hide) is when a list stores its layout.
     if (watched == m_watchedWindow && event->type() == QEvent::Hide && m_autoSave && m_userChanged) saveLayout();

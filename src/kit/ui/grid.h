@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include "kit/ui/gridmodel.h"
 
@@ -143,6 +144,20 @@ public:
     void expandAll();
     void collapseAll();
 
+    // Detail level (master and detail rows): each row opens to lines of its
+    // own, read when it opens (`source` gives them for the row: a dataset the
+    // grid keeps while the row is open; null or a DbError, after telling the
+    // user, leaves it closed) and shown under it in a read-only grid of their
+    // own that `setup` lays out (columns, captions, view name). A row opens
+    // and closes by its "+"/"-" at the left, by the + and - keys, or from
+    // code; the dataset opened anew or filtered closes every row. The column
+    // at the left is the detail's, so row numbers are not shown with it.
+    using DetailSource = std::function<std::unique_ptr<Dataset>(int datasetRow)>;
+    void setDetail(DetailSource source, std::function<void(Grid &detail)> setup);
+    void setDetailExpanded(int datasetRow, bool on);
+    bool isDetailExpanded(int datasetRow) const;
+    Grid *detailGrid(int datasetRow) const;   // null while the row is closed
+
     // Layout file
     void setViewName(const QString &name); // default: objectName()
     QString viewName() const;
@@ -155,16 +170,6 @@ public:
     // user changed it since the last store or restore (default on).
     void setAutoSaveLayout(bool on) { m_autoSave = on; }
 
-    // Detail level: a second grid that shows what belongs to one row of this
-    // one (a document's lines under its header). It sits under this grid,
-    // hidden until a row is expanded; the list fills it on rowExpanded. Right
-    // or "+" expands the current row, Left or "-" collapses it; moving to
-    // another row collapses. The detail grid keeps its own view name and layout.
-    void setDetailGrid(Grid *detail);
-    Grid *detailGrid() const { return m_detail; }
-    void setRowExpanded(int datasetRow, bool on);
-    int expandedRow() const { return m_expandedRow; } // -1 when none
-
     // Menus: the header menu is the grid's own; the row menu is the list's.
     void setRowContextMenu(QMenu *menu) { m_rowMenu = menu; }
     QMenu *rowContextMenu() const { return m_rowMenu; }
@@ -174,7 +179,6 @@ signals:
     void currentRowChanged(int datasetRow);
     void rowDoubleClicked(int datasetRow);
     void rowActivated(int datasetRow); // Enter or Return on a row
-    void rowExpanded(int datasetRow);  // before the detail grid is shown
     void filterChanged();
     void sortChanged();
     void groupingChanged();
@@ -211,6 +215,7 @@ private:
     void fitColumnsOnFirstShow();
     void spreadAutoWidths();
     void connectDataset();
+    void placeDetails();
 
     GridModel *m_model = nullptr;
     DatasetModel *m_ownModel = nullptr;
@@ -223,8 +228,6 @@ private:
     QScrollBar *m_hbar = nullptr;
     QTimer *m_filterTimer = nullptr;
     QPointer<QMenu> m_rowMenu;
-    QPointer<Grid> m_detail;
-    int m_expandedRow = -1;
     QPointer<QWidget> m_watchedWindow;
     QVector<Column> m_columns; // screen order
     bool m_autoColumns = true;
@@ -239,6 +242,9 @@ private:
     QStringList m_filterable;
     mutable bool m_userChanged = false;
     QString m_viewName;
+    DetailSource m_detailSource;
+    std::function<void(Grid &)> m_detailSetup;
+    bool m_placingDetails = false;
 };
 
 } // namespace kit

@@ -180,12 +180,15 @@ void GridModel::setSourceModel(DatasetModel *source)
         });
         connect(source, &QAbstractItemModel::modelReset, this, [this] {
             if (!m_resetting) beginResetModel();
+            m_detailRows.clear();   // the rows are new ones
+            m_resultTotalsDue = false;
             resolveSettings();
             recompute();
             m_resetting = false;
             endResetModel();
             emit linesRebuilt();
             emit summariesChanged();
+            readEveryRowIfNeeded();
         });
         connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
                 [this](const QModelIndex &, int first, int last) { beginRowChange(true, first, last); });
@@ -232,6 +235,7 @@ void GridModel::updateSettings(const QString &field, const std::function<void(Co
 {
     change(m_settings[key(field)]);
     resolveSettings();
+    readEveryRowIfNeeded();
     m_summariesDirty = true;
     const int col = columnOf(field);
     if (col >= 0) {
@@ -467,6 +471,7 @@ void GridModel::installDatasetFilter()
 
 void GridModel::applyFilters()
 {
+    readEveryRowIfNeeded();
     if (m_filterOnDataset) {
         resolveSettings();
         installDatasetFilter(); // the dataset resets and the grid follows
@@ -479,6 +484,8 @@ void GridModel::applyFilters()
 
 void GridModel::beginRowChange(bool insert, int first, int last)
 {
+    m_changeFirst = first;
+    m_changeCount = insert ? last - first + 1 : -(last - first + 1);
     m_insertingSimple = !complexMapping();
     if (!m_insertingSimple) {
         m_resetting = true;
@@ -492,6 +499,16 @@ void GridModel::beginRowChange(bool insert, int first, int last)
 
 void GridModel::endRowChange(bool insert)
 {
+    if (!m_detailRows.empty()) {
+        // Open details stay with their rows: the ones after a change move with it.
+        std::map<int, std::shared_ptr<void>> moved;
+        for (auto &[r, part] : m_detailRows) {
+            if (r < m_changeFirst) moved.emplace(r, std::move(part));
+            else if (m_changeCount > 0) moved.emplace(r + m_changeCount, std::move(part));
+            else if (r >= m_changeFirst - m_changeCount) moved.emplace(r + m_changeCount, std::move(part));
+        }
+        m_detailRows = std::move(moved);
+    }
     recompute();
     if (!m_insertingSimple) {
         m_resetting = false;
@@ -507,13 +524,14 @@ void GridModel::endRowChange(bool insert)
 
 bool GridModel::complexMapping() const
 {
-    return m_sortCol >= 0 || m_groupCol >= 0 || (!m_filterOnDataset && hasFilter());
+    return m_sortCol >= 0 || m_groupCol >= 0 || (!m_filterOnDataset && hasFilter()) || !m_detailRows.empty();
 }
 
 void GridModel::setSortField(const QString &field, Qt::SortOrder order)
 {
     m_sortField = field;
     m_sortOrder = order;
+    readEveryRowIfNeeded();
     rebuild();
 }
 
@@ -522,7 +540,46 @@ void GridModel::setGroupField(const QString &field)
     if (field.compare(m_groupField, Qt::CaseInsensitive) == 0) return;
     m_groupField = field;
     m_expandedKeys.clear();
+    readEveryRowIfNeeded();
     rebuild();
+}
+
+bool GridModel::needsEveryRow() const
+{
+    if (!m_sortField.isEmpty() || !m_groupField.isEmpty() || hasFilter()) return true;
+    for (const ColumnSettings &s : m_resolved)
+        if (s.summary == SummaryKind::Min || s.summary == SummaryKind::Max || s.summary == SummaryKind::Avg) return true;
+    return false;
+}
+
+// The rows come in through the dataset's append signals, so the lines follow
+// as for any inserted row.
+void GridModel::readEveryRowIfNeeded()
+{
+    Dataset *ds = dataset();
+    if (!ds || !ds->canFetchMore() || !needsEveryRow()) return;
+    try {
+        ds->fetchAll();
+    } catch (const DbError &e) {
+        Msg::dbError(e);
+    }
+}
+
+bool GridModel::canFetchMore(const QModelIndex &parent) const
+{
+    const Dataset *ds = dataset();
+    return !parent.isValid() && ds && ds->canFetchMore();
+}
+
+void GridModel::fetchMore(const QModelIndex &parent)
+{
+    Dataset *ds = dataset();
+    if (parent.isValid() || !ds || !ds->canFetchMore()) return;
+    try {
+        ds->fetchMore();
+    } catch (const DbError &e) {
+        Msg::dbError(e);
+    }
 }
 
 void GridModel::buildKeys(int col, std::vector<SortKey> &keys) const
@@ -599,12 +656,14 @@ void GridModel::rebuildLines()
     m_lines.clear();
     m_lineOf.assign(size_t(n), -1);
     m_groupOf.assign(size_t(n), -1);
+    const auto addRow = [this](int r) {
+        m_lineOf[size_t(r)] = int(m_lines.size());
+        m_lines.push_back({r, -1});
+        if (m_detailRows.count(r)) m_lines.push_back({r, -1, true});
+    };
     if (m_groupCol < 0) {
-        m_lines.reserve(m_order.size());
-        for (int r : m_order) {
-            m_lineOf[size_t(r)] = int(m_lines.size());
-            m_lines.push_back({r, -1});
-        }
+        m_lines.reserve(m_order.size() + m_detailRows.size());
+        for (int r : m_order) addRow(r);
         return;
     }
     for (int g = 0; g < int(m_groups.size()); ++g) {
@@ -613,12 +672,65 @@ void GridModel::rebuildLines()
         for (int i = grp.start; i < grp.start + grp.count; ++i) {
             const int r = m_order[size_t(i)];
             m_groupOf[size_t(r)] = g;
-            if (grp.expanded) {
-                m_lineOf[size_t(r)] = int(m_lines.size());
-                m_lines.push_back({r, -1});
-            }
+            if (grp.expanded) addRow(r);
         }
     }
+}
+
+void GridModel::setDetailEnabled(bool on)
+{
+    if (m_detailEnabled == on) return;
+    beginResetModel();
+    m_detailEnabled = on;
+    m_detailRows.clear();
+    rebuildLines();
+    endResetModel();
+    emit linesRebuilt();
+}
+
+void GridModel::setDetailExpanded(int datasetRow, bool on, std::shared_ptr<void> part)
+{
+    Dataset *ds = dataset();
+    if (!m_detailEnabled || !ds || datasetRow < 0 || datasetRow >= ds->recordCount() || isDetailExpanded(datasetRow) == on)
+        return;
+    const int line = lineOfDatasetRow(datasetRow);
+    if (line >= 0) {
+        if (on) beginInsertRows({}, line + 1, line + 1);
+        else beginRemoveRows({}, line + 1, line + 1);
+    }
+    if (on) m_detailRows.emplace(datasetRow, std::move(part));
+    else m_detailRows.erase(datasetRow);
+    rebuildLines();
+    if (line >= 0) {
+        if (on) endInsertRows();
+        else endRemoveRows();
+        emit headerDataChanged(Qt::Vertical, line, line);
+    }
+    emit linesRebuilt();
+}
+
+std::shared_ptr<void> GridModel::detailPart(int datasetRow) const
+{
+    const auto it = m_detailRows.find(datasetRow);
+    return it == m_detailRows.end() ? nullptr : it->second;
+}
+
+std::vector<int> GridModel::expandedDetailRows() const
+{
+    std::vector<int> rows;
+    for (const auto &[r, part] : m_detailRows) rows.push_back(r);
+    return rows;
+}
+
+int GridModel::detailRowOfLine(int line) const
+{
+    return line >= 0 && line < int(m_lines.size()) && m_lines[size_t(line)].detail ? m_lines[size_t(line)].row : -1;
+}
+
+int GridModel::detailLineOfRow(int datasetRow) const
+{
+    const int line = lineOfDatasetRow(datasetRow);
+    return line >= 0 && detailRowOfLine(line + 1) == datasetRow ? line + 1 : -1;
 }
 
 void GridModel::rebuild()
@@ -669,6 +781,15 @@ void GridModel::setGroupExpanded(int group, bool on)
         if (m_lines[size_t(i)].group == group) { headerLine = i; break; }
     if (on) m_expandedKeys.insert(g.foldedKey);
     else m_expandedKeys.remove(g.foldedKey);
+    if (!m_detailRows.empty()) {
+        // Open details add lines of their own: count them afresh.
+        beginResetModel();
+        g.expanded = on;
+        rebuildLines();
+        endResetModel();
+        emit linesRebuilt();
+        return;
+    }
     if (g.count == 0 || headerLine < 0) {
         g.expanded = on;
         rebuildLines();
@@ -716,7 +837,8 @@ int GridModel::lineOfDatasetRow(int datasetRow) const
 
 int GridModel::datasetRowOfLine(int line) const
 {
-    return line >= 0 && line < int(m_lines.size()) ? m_lines[size_t(line)].row : -1;
+    if (line < 0 || line >= int(m_lines.size()) || m_lines[size_t(line)].detail) return -1;
+    return m_lines[size_t(line)].row;
 }
 
 int GridModel::groupOfLine(int line) const
@@ -739,6 +861,43 @@ void GridModel::computeSummaries() const
     m_summaryOverflow.assign(size_t(cols), false);
     m_summariesDirty = false;
     if (!ds || !ds->isActive()) return;
+    if (ds->canFetchMore()) {
+        // Only sums and counts stand while rows are still to be read (anything
+        // else had every row read); the dataset gives them over its whole
+        // result. That is a statement over all of it: the rows show first, the
+        // totals follow once the window has painted them.
+        if (!m_resultTotalsDue) {
+            if (!m_resultTotalsQueued) {
+                m_resultTotalsQueued = true;
+                auto *self = const_cast<GridModel *>(this);
+                QMetaObject::invokeMethod(self, [self] {
+                    self->m_resultTotalsQueued = false;
+                    self->m_resultTotalsDue = true;
+                    self->m_summariesDirty = true;
+                    emit self->summariesChanged();
+                }, Qt::QueuedConnection);
+            }
+            return;
+        }
+        QVector<int> summed;
+        for (int c = 0; c < cols && c < int(m_resolved.size()); ++c)
+            if (m_resolved[size_t(c)].summary == SummaryKind::Sum) summed << c;
+        std::optional<Dataset::ResultTotals> t;
+        try {
+            t = ds->resultTotals(summed);
+        } catch (const DbError &) {
+            return;   // the footer stays empty; the list's next statement reports the connection
+        }
+        if (t) {
+            for (int c = 0; c < cols && c < int(m_resolved.size()); ++c)
+                if (m_resolved[size_t(c)].summary == SummaryKind::Count) m_summaries[size_t(c)] = t->rows;
+            for (int i = 0; i < summed.size(); ++i) {
+                m_summaries[size_t(summed[i])] = t->sums.value(i);
+                m_summaryOverflow[size_t(summed[i])] = !t->sums.value(i).isValid();
+            }
+            return;
+        }
+    }
     for (int c = 0; c < cols && c < int(m_resolved.size()); ++c) {
         const SummaryKind kind = m_resolved[size_t(c)].summary;
         if (kind == SummaryKind::None) continue;
@@ -835,6 +994,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= int(m_lines.size()) || !m_source) return {};
     const Line &line = m_lines[size_t(index.row())];
+    if (line.detail) return role == GroupRole || role == DatasetRowRole ? QVariant(-1) : QVariant();
     if (line.group >= 0) {
         switch (role) {
         case GroupRole: return line.group;
@@ -865,12 +1025,17 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
 QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const
 {
     if (o == Qt::Horizontal && role == Qt::DisplayRole) return caption(section);
+    if (o == Qt::Vertical && m_detailEnabled && role == Qt::DisplayRole) {
+        const int row = datasetRowOfLine(section);
+        if (row < 0) return QString();
+        return isDetailExpanded(row) ? QStringLiteral("−") : QStringLiteral("+");
+    }
     return {};
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
 {
-    if (!index.isValid()) return Qt::NoItemFlags;
+    if (!index.isValid() || detailRowOfLine(index.row()) >= 0) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const int col = index.column();
     if (datasetRowOfLine(index.row()) >= 0 && !m_readOnly && col < int(m_resolved.size()) && m_resolved[size_t(col)].editable)

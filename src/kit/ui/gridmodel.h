@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -122,6 +123,24 @@ public:
     // The dataset rows of one group, in order.
     std::vector<int> groupRows(int group) const;
 
+    // Detail level: with it on, a data line may open to a detail line under
+    // it (its row's lines, shown by the grid in a table of their own: the
+    // grid's `part`, kept here while the row is open and dropped when it
+    // closes). A detail line has no cells and cannot be current; its master's
+    // line shows "+" or "-" in the vertical header. Open rows stay open with
+    // their rows through sorting, grouping and rows coming or going; the
+    // dataset opened anew or filtered closes them all.
+    void setDetailEnabled(bool on);
+    bool isDetailEnabled() const { return m_detailEnabled; }
+    void setDetailExpanded(int datasetRow, bool on, std::shared_ptr<void> part = {});
+    bool isDetailExpanded(int datasetRow) const { return m_detailRows.count(datasetRow) > 0; }
+    std::shared_ptr<void> detailPart(int datasetRow) const;
+    std::vector<int> expandedDetailRows() const;
+    // The master row of a detail line, -1 on any other line.
+    int detailRowOfLine(int line) const;
+    // The detail line of an open row that is on screen, -1 otherwise.
+    int detailLineOfRow(int datasetRow) const;
+
     // Rows in the filter (all groups counted as expanded), in display order.
     const std::vector<int> &orderedRows() const { return m_order; }
     int filteredRowCount() const { return int(m_order.size()); }
@@ -136,6 +155,13 @@ public:
 
     // Rebuilds order, groups and lines from the dataset now.
     void rebuild();
+
+    // A dataset that reads its rows a page at a time gives the view more as it
+    // is scrolled to its end; a sort, a grouping, a filter or a footer that
+    // needs every value (minimum, maximum, average) has it read them all
+    // first. Sums and counts of rows not read yet come from the dataset.
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -153,8 +179,9 @@ signals:
 
 private:
     struct Line {
-        int row = -1;   // dataset row of a data line
+        int row = -1;   // dataset row of a data line, master row of a detail line
         int group = -1; // group of a group line
+        bool detail = false;
     };
     struct Group {
         int start = 0; // into m_order
@@ -175,6 +202,8 @@ private:
     void scheduleRebuild();
     void buildKeys(int col, std::vector<SortKey> &keys) const;
     void installDatasetFilter();
+    bool needsEveryRow() const;
+    void readEveryRowIfNeeded();
     void computeSummaries() const;
     void computeComputed() const;
     int fieldCount() const;
@@ -207,11 +236,17 @@ private:
     std::vector<int> m_lineOf;  // by dataset row
     std::vector<int> m_groupOf; // by dataset row
 
+    bool m_detailEnabled = false;
+    std::map<int, std::shared_ptr<void>> m_detailRows;   // dataset rows whose detail is open, with its part
+    int m_changeFirst = 0, m_changeCount = 0;   // rows coming (positive) or going at m_changeFirst
+
     bool m_resetting = false;     // between a source's about-to and done signals
     bool m_insertingSimple = false;
     bool m_rebuildQueued = false;
 
     mutable bool m_summariesDirty = true;
+    mutable bool m_resultTotalsDue = false;      // a paged result's totals may be asked for
+    mutable bool m_resultTotalsQueued = false;
     mutable std::vector<QVariant> m_summaries;
     mutable std::vector<bool> m_summaryOverflow;   // a sum beyond what Money holds
 

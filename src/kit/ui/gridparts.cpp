@@ -108,6 +108,10 @@ void GridView::keyPressEvent(QKeyEvent *e)
             return;
         default: break;
         }
+    } else if ((e->key() == Qt::Key_Plus || e->key() == Qt::Key_Minus) && state() != EditingState
+               && m_grid->model()->isDetailEnabled() && m_grid->currentDatasetRow() >= 0) {
+        m_grid->setDetailExpanded(m_grid->currentDatasetRow(), e->key() == Qt::Key_Plus);
+        return;
     } else if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState
                && !m_delegate->enterEndedEdit()) {
         const int row = m_grid->currentDatasetRow();

@@ -47,6 +47,23 @@ public:
     static QString errorText(const std::exception &e);
 };
 
+// Runs one service call for a form: a refusal of type Refusal (its message()
+// is the text to show) is shown as a warning, any other error as dbError()
+// shows it; false then (a refused or failed call wrote nothing).
+template <class Refusal, class Call>
+bool served(Call &&call)
+{
+    try {
+        call();
+        return true;
+    } catch (const Refusal &r) {
+        Msg::warn(r.message());
+    } catch (const std::exception &e) {
+        Msg::dbError(e);
+    }
+    return false;
+}
+
 // Loads Qt's own Turkish texts (qtbase_tr) so standard buttons read "Evet",
 // "Hayır", "Tamam", "İptal". Returns false when the translation is not
 // installed; message boxes still label their buttons in Turkish then.

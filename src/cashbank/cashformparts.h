@@ -1,0 +1,33 @@
+#pragma once
+// Pieces the cash book and the miscellaneous entry windows build alike.
+#include "cashbank/cardkind.h"
+
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace cashbank {
+
+// A right-aligned amount; read-only ones take no focus.
+QLineEdit *amountEdit(QWidget *parent, const char *name, bool readOnly);
+
+// A pick list of the shared cash-box or bank-account list (DataModule1's kasa
+// or banka), keyed by the card's number: a table of numbers and names drops
+// down, so two cards of one name stay two entries.
+
+// Fills the combo from the shared list (opened if it is not), number in
+// column 0 and name in column 1; the combo shows `shownColumn`. Nothing is
+// chosen afterwards. A database error is shown and leaves the list empty.
+void fillCardChooser(QComboBox *combo, CardKind kind, int shownColumn, bool header = true);
+// The chosen card's number, empty when none.
+QString chosenCard(const QComboBox *combo);
+// Chooses the card whose number equals `number`, letter case ignored; false
+// (and nothing chosen) when the list lacks it.
+bool chooseCard(QComboBox *combo, const QString &number);
+// The name of the card with that number in the shared list, letter case
+// ignored; empty when the list is empty or lacks it.
+QString cardName(CardKind kind, const QString &number);
+
+} // namespace cashbank

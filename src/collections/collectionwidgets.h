@@ -1,0 +1,121 @@
+#pragma once
+// Editors the collection forms share: an amount typed and read through the
+// one number parser, blank-able date and time editors, the cash-box and
+// bank pick lists and the staff list.
+#include "cashbank/postings.h"
+#include "kit/text/money.h"
+#include "kit/ui/msg.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QString>
+
+class QDateEdit;
+class QHBoxLayout;
+class QLayout;
+class QPushButton;
+class QTimeEdit;
+class QWidget;
+
+namespace kit {
+class ButtonEdit;
+class Dataset;
+class Form;
+}
+
+namespace collections {
+
+// An amount: shown with the form's pattern, read with kit::parseNumber
+// within a DECIMAL(20,5) column. A text that is no amount is refused with
+// the message naming `caption`, and the editor gets back its last amount.
+class AmountEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    AmountEdit(QWidget *parent, const char *name, const QString &caption);
+    void setPattern(const QString &displayPattern) { m_pattern = displayPattern; showValue(); }
+    kit::Money value() const { return m_value; }
+    void setValue(const kit::Money &v);
+
+signals:
+    void valueEdited();   // after the user typed an amount and left the editor
+
+private:
+    void readTyped();
+    void showValue();
+
+    QString m_caption;
+    QString m_pattern = QStringLiteral(",0.00;-,0.00");
+    kit::Money m_value;
+};
+
+// Runs a service call of a form's save: a refusal or a database error is
+// shown and the call reports false (nothing was written).
+template <class Call>
+bool served(Call &&call)
+{
+    try {
+        call();
+        return true;
+    } catch (const cashbank::PostingRefused &r) {
+        kit::Msg::error(r.message());
+    } catch (const std::exception &e) {
+        kit::Msg::dbError(e);
+    }
+    return false;
+}
+
+// The small forms' frame: the heading over the fields, and at the foot
+// "Kaydet" (cxButton1) and "Vazgeç" (cxButton2, which closes the form).
+struct FormFoot {
+    QPushButton *save, *cancel;
+};
+FormFoot frameForm(kit::Form *form, const QString &heading, QLayout *fields);
+
+// The transfer forms' refusal: the plain message, then the cursor on the
+// field (`fields` in the order of collections::TransferField).
+struct TransferProblem;
+void showTransferProblem(const TransferProblem &problem, std::initializer_list<QWidget *> fields);
+// After a transfer was saved: the transfer list's rows read again with the
+// statement they hold and, for a transfer between accounts, the main
+// window's account list.
+void reopenTransferLists(bool accounts);
+
+// A read-only text the user cannot tab into (a name beside its code).
+QLineEdit *readOnlyEdit(QWidget *parent, const char *name);
+// A read-only code with a "..." button that opens a picker.
+kit::ButtonEdit *pickEdit(QWidget *parent, const char *name, const QString &hint = {});
+
+// A date whose least value stands for "no date" and shows blank.
+QDateEdit *dateEdit(QWidget *parent, const char *name);
+QDate dateOf(const QDateEdit *e);   // invalid when blank
+// Hours and minutes.
+QTimeEdit *timeEdit(QWidget *parent, const char *name);
+// The date with the time beside it.
+QHBoxLayout *dateTimeRow(QDateEdit *date, QTimeEdit *time);
+
+// A pick list of card numbers with their names beside them, typed or
+// chosen; `numberField` and `nameField` of the rows of `cards`.
+class CardCombo : public QComboBox {
+    Q_OBJECT
+public:
+    CardCombo(QWidget *parent, const char *name);
+    void load(kit::Dataset *cards, const QString &numberField, const QString &nameField);
+    QString code() const { return currentText().trimmed(); }
+    void setCode(const QString &code);
+    // The name of the typed or chosen number, letters in any case; empty when none.
+    QString nameOf(const QString &code) const;
+};
+
+// A column of the settings row as text (empty when it cannot be read).
+QString settingText(const char *column);
+
+// After a posting on the customer card's account: its movement list read
+// again, and the account's stored totals copied into the card's buffer
+// (DataModule2.hafizahesap), which its header shows. A failure is shown.
+void refreshCardMovements();
+void copyAccountTotals(const QString &accountCode);
+
+// The staff names of personel_tablo; a name may also be typed.
+QComboBox *staffCombo(QWidget *parent, const char *name);
+
+} // namespace collections

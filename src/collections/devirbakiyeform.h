@@ -1,0 +1,53 @@
+#pragma once
+#include "kit/ui/form.h"
+
+#include <QString>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QTimeEdit;
+
+namespace collections {
+class AmountEdit;
+struct Movement;
+}
+
+// "DEKONT": a debit or credit note, a discount or a carry-over on the
+// customer card's account. The card fills the fields (a kind by index for a
+// new note, loadMovement() for a saved one) and shows it modally; "Kaydet"
+// (F2) saves through collections::saveNote, refreshes the card and closes.
+class Tdevirbakiyefrm : public kit::Form {
+    Q_OBJECT
+public:
+    explicit Tdevirbakiyefrm(QWidget *parent = nullptr);
+    ~Tdevirbakiyefrm() override;
+
+    QString kayitdurum = QStringLiteral("Yeni");   // "Yeni" / "Eski"
+    QString HESAP_KODU, HESAP_ADI;
+    QString KULLANICI_ADI, HOST, IP;
+    QString HARICIREFNO;                            // the note's number
+    int editedSn = 0;                               // the saved note's account row
+
+    QDateEdit *cxDateEdit1;
+    QTimeEdit *cxTimeEdit1;
+    QComboBox *cxComboBox1;          // "İşlem :" the kind
+    QComboBox *cxLookupComboBox4;    // "İşlemi Yapan :"
+    QLineEdit *cxTextEdit4;          // "Açıklama :"
+    collections::AmountEdit *cxCurrencyEdit1;   // "Tutar :"
+    QPushButton *cxButton1;          // "Kaydet"
+    QPushButton *cxButton2;          // "Vazgeç"
+
+    // A saved note reopened: "Eski", its number, date, time, kind, note,
+    // amount and staff.
+    void loadMovement(const collections::Movement &m);
+
+public slots:
+    void cxButton1Click();
+
+protected:
+    void formShow() override;
+};
+
+extern Tdevirbakiyefrm *devirbakiyefrm;

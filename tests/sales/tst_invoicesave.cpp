@@ -1,0 +1,623 @@
+// Saving and cancelling a sales invoice through its services: the checks and
+// their messages, the rows of each kind after a save and after a second one,
+// numbers drawn inside the transaction (also by two workstations at once), a
+// failure injected on the way leaving nothing, the payment's rows and keys,
+// cards moved between saves, the cancel, and a bill of retail sales.
+#include "data/datamodule1.h"
+#include "data/session.h"
+#include "kit/db/connection.h"
+#include "kit/db/memtable.h"
+#include "sales/billing.h"
+#include "sales/invoicesave.h"
+#include "support/salesfixture.h"
+#include "support/testdb.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+#include <thread>
+
+using kit::Money;
+using testsupport::SalesFixture;
+using Payment = collections::InvoicePayment;
+
+namespace {
+
+Money m(const char *s) { return Money::fromString(QString::fromLatin1(s)); }
+QVariant mv(Money v) { return QVariant::fromValue(v); }
+
+struct Line {
+    const char *code;
+    const char *quantity;
+    const char *price = "100";
+    const char *serial = "";
+};
+
+Payment payment(const char *kind, const char *box, const char *cash, const char *bank, const char *bankAmount)
+{
+    Payment p;
+    p.kind = QString::fromUtf8(kind);
+    p.date = QDate::currentDate();
+    p.staff = QStringLiteral("Ayşe");
+    p.note = QStringLiteral("peşin");
+    p.box = QString::fromLatin1(box);
+    p.bank = QString::fromLatin1(bank);
+    p.cash = m(cash);
+    p.bankAmount = m(bankAmount);
+    p.toBox = !p.box.isEmpty();
+    p.toBank = !p.bank.isEmpty();
+    p.fresh = true;
+    return p;
+}
+
+} // namespace
+
+class TestInvoiceSave : public QObject {
+    Q_OBJECT
+    SalesFixture fx;
+    kit::MemTable *taken = nullptr;   // the editor's hafizaservis
+    kit::MemTable *sales = nullptr;   // the editor's p_arsiv
+
+    kit::Connection &db() { return fx.db(); }
+    QVariant scalar(const QString &sql, const QVariantList &v = {}) { return db().scalar(sql, v); }
+    int count(const QString &sql, const QVariantList &v = {}) { return scalar(sql, v).toInt(); }
+    Money money(const QString &sql, const QVariantList &v = {}) { return kit::moneyFromVariant(scalar(sql, v)); }
+    Money accountBalance(const char *code)
+    {
+        return money(QStringLiteral("SELECT BAKIYE FROM hesapkart WHERE HESAP_KODU = :K"), {QString::fromLatin1(code)});
+    }
+    Money boxBalance(const char *box)
+    {
+        return money(QStringLiteral("SELECT BAKIYE FROM kasa WHERE KASA_NO = :K"), {QString::fromLatin1(box)});
+    }
+    Money bankBalance(const char *bank)
+    {
+        return money(QStringLiteral("SELECT BAKIYE FROM banka WHERE BANKA_NO = :K"), {QString::fromLatin1(bank)});
+    }
+    int counter(const char *column) { return count(QStringLiteral("SELECT %1 FROM parametreler").arg(QLatin1String(column))); }
+    int rows(const char *table, const QString &where = QStringLiteral("1 = 1"), const QVariantList &v = {})
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(QLatin1String(table), where), v);
+    }
+
+    // A new invoice in the editor's buffers, computed line by line as the
+    // editor computes it, gathered as "Kaydet" gathers it.
+    sales::SaveRequest invoice(const char *account, std::initializer_list<Line> lines, const QString &odeme = sales::OpenInvoice)
+    {
+        DataModule2->startInvoice(TDataModule2::InvoiceKind::Sales);
+        TDataModule2::emptyBuffer(taken);
+        TDataModule2::emptyBuffer(sales);
+        kit::Dataset &h = *DataModule2->faturaust;
+        h.edit();
+        const QString code = QString::fromLatin1(account);
+        h.fieldByName(QStringLiteral("HESAP_KODU")).setValue(code);
+        h.fieldByName(QStringLiteral("HESAP_ADI")).setValue(code + QStringLiteral(" Ltd."));
+        h.fieldByName(QStringLiteral("VNO")).setValue(QStringLiteral("1234567890"));
+        h.fieldByName(QStringLiteral("IL")).setValue(QStringLiteral("Ankara"));
+        h.fieldByName(QStringLiteral("ILCE")).setValue(QStringLiteral("Çankaya"));
+        h.fieldByName(QStringLiteral("ODEME")).setValue(odeme);
+        h.fieldByName(QStringLiteral("HESAPBAKIYE")).setValue(mv(m("100")));
+        h.post();
+        kit::Dataset &l = *DataModule2->faturahafiza;
+        for (const Line &line : lines) {
+            l.append();
+            l.fieldByName(QStringLiteral("STOKKODU")).setValue(QString::fromLatin1(line.code));
+            l.fieldByName(QStringLiteral("STOKCINSI")).setValue(QString::fromLatin1(line.code) + QStringLiteral(" parça"));
+            l.fieldByName(QStringLiteral("MIKTAR")).setValue(mv(m(line.quantity)));
+            l.fieldByName(QStringLiteral("BIRIMFIYATI")).setValue(mv(m(line.price)));
+            l.fieldByName(QStringLiteral("KDV")).setValue(mv(m("20")));
+            l.fieldByName(QStringLiteral("PARA_BIRIMI")).setValue(QStringLiteral("TL"));
+            l.fieldByName(QStringLiteral("MALIYET")).setValue(mv(m("60")));
+            l.fieldByName(QStringLiteral("SERINO")).setValue(QString::fromLatin1(line.serial));
+            DataModule2->recomputeInvoiceLine();
+            l.post();
+        }
+        if (lines.size() > 0) DataModule2->recomputeInvoiceTotals();
+        return gather(account);
+    }
+    sales::SaveRequest gather(const char *shownAccount)
+    {
+        sales::SaveRequest r = sales::gatherRequest(*DataModule2->faturaust, *DataModule2->faturahafiza,
+                                                    *DataModule2->faturaservis, *sales, {},
+                                                    {QStringLiteral("TEMELFATURA"), QStringLiteral("false"),
+                                                     QStringLiteral("SATIS"), QStringLiteral("10"), QString(), QStringLiteral("0")});
+        r.links.servis = QStringLiteral("0");
+        r.shownAccount = QString::fromLatin1(shownAccount);
+        r.host = QStringLiteral("KASA-PC");
+        r.ip = QStringLiteral("10.0.0.5");
+        return r;
+    }
+    // The same invoice reopened after `saved`: what the next "Kaydet" gathers.
+    static sales::SaveRequest again(sales::SaveRequest r, const sales::Saved &saved)
+    {
+        r.isNew = false;
+        r.storedRef = r.loadedNumber = r.typedNumber = saved.number;
+        r.eId = saved.eId;
+        return r;
+    }
+    static void set(sales::Row &row, const char *column, const QVariant &v)
+    {
+        for (auto &[c, value] : row)
+            if (c == QLatin1String(column)) value = v;
+    }
+    static QString refusal(const std::function<void()> &f)
+    {
+        try {
+            f();
+        } catch (const sales::SaveRefused &e) {
+            return e.message();
+        } catch (const sales::billing::BillingRefused &e) {
+            return e.message();
+        }
+        return {};
+    }
+    void addFailTrigger(const char *table)
+    {
+        db().exec(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT ON %1 FOR EACH ROW "
+                                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'yazılamadı'")
+                      .arg(QLatin1String(table)));
+    }
+    void dropTriggers()
+    {
+        for (const char *t : {"hesaphareket", "stok_hareket", "e_fatura", "kasahareket", "fatura_alt", "islem_logs"})
+            db().exec(QStringLiteral("DROP TRIGGER IF EXISTS fail_%1").arg(QLatin1String(t)));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(fx.open(), qPrintable(fx.db().lastError()));
+        session().userName = QStringLiteral("kasiyer");
+        taken = new kit::MemTable(QStringLiteral("hafizaservis"),
+                                  {{QStringLiteral("SERVISNO"), kit::FieldType::String, 50, {}},
+                                   {QStringLiteral("STOKKODU"), kit::FieldType::String, 25, {}},
+                                   {QStringLiteral("STOKCINSI"), kit::FieldType::String, 150, {}},
+                                   {QStringLiteral("MIKTAR"), kit::FieldType::Money, 0, {}}},
+                                  this);
+        sales = new kit::MemTable(QStringLiteral("p_arsiv"),
+                                  {{QStringLiteral("FATURANO"), kit::FieldType::String, 30, {}},
+                                   {QStringLiteral("PERAKENDE_REFNO"), kit::FieldType::String, 15, {}}},
+                                  this);
+        taken->open();
+        sales->open();
+    }
+    void cleanupTestCase() { fx.close(); }
+
+    void init()
+    {
+        dropTriggers();
+        for (const char *t : {"fatura_ust", "fatura_alt", "e_fatura", "stok_hareket", "stok", "hesaphareket", "hesapkart",
+                              "kasa", "kasahareket", "banka", "bankahareket", "serinotablo", "islem_logs", "perakende_ana",
+                              "perakende_tablo", "p_arsiv"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        db().exec(QStringLiteral("UPDATE parametreler SET SFONTAKI = 'SF', SFYIL = 2024, SFUZUNLUK = 5, SFREFNO = 7, "
+                                 "TAHSILATREFNO = 0"));
+        fx.addCard({"S1", "Balata", "869001", "TL", "100", "20"});
+        fx.addCard({"S2", "Filtre", "869002", "TL", "100", "20"});
+        for (const char *a : {"C1", "C2"})
+            db().exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI) VALUES (:K, :K2, :A)"),
+                      {QString::fromLatin1(a), QString::fromLatin1(a), QString::fromLatin1(a) + QStringLiteral(" Ltd.")});
+        db().exec(QStringLiteral("INSERT INTO kasa (KASA_NO, KASAREFNO, KASA_ADI) VALUES ('K1', 'K1', 'Merkez Kasa')"));
+        db().exec(QStringLiteral("INSERT INTO banka (BANKA_NO, BANKAREFNO, BANKA_ADI) VALUES ('B1', 'B1', 'Ziraat')"));
+        db().exec(QStringLiteral("INSERT INTO serinotablo (STOK_KODU, SERINO, DURUM) VALUES ('S2', 'SR-9', 'Mevcut')"));
+    }
+
+    // ---------------------------------------------------------------- checks
+
+    // Each row breaks one thing of a sound invoice; the first check that
+    // fails speaks, and nothing is written.
+    void checks_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no payment kind") << "ODEME" << "" << "Lütfen Fatura Türünü Seçiniz.";
+        QTest::newRow("no date") << "FATURATARIH" << "" << "Lütfen Fatura Tarihini Yazınız";
+        QTest::newRow("no lines") << "lines" << "" << "Malzeme Listesi Boş Lütfen Malzeme Ekleyiniz.";
+        QTest::newRow("no customer") << "HESAP_KODU" << "" << "Lütfen Müşteri Seçimi Yapınız.";
+        QTest::newRow("tax number of 9") << "VNO" << "123456789" << "Vergi Kimlik Numarası 10 Karakter Olmalıdır";
+        QTest::newRow("identity number of 10") << "identity" << "1234567890" << "Kimlik Numarası 11 Karakter Olmalıdır";
+        QTest::newRow("no province") << "IL" << "" << "Lütfen İl Tanımı Yapınız";
+        QTest::newRow("no district") << "ILCE" << "" << "Lütfen İlçe Tanımı Yapınız";
+        QTest::newRow("negative quantity") << "MIKTAR" << "-1" << "Lütfen Miktarı Sıfırdan Büyük Giriniz.";
+        QTest::newRow("typed number taken") << "FATURANO" << "SF-ESKI" << "SF-ESKI Nolu Fatura Daha Önceden Kaydedilmiştir.";
+    }
+    void checks()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        db().exec(QStringLiteral("INSERT INTO fatura_ust (FATURANO, REFNO, TURU) VALUES ('SF-ESKI', 'SF-ESKI', 'Alış Faturası')"));
+        sales::SaveRequest r = invoice("C1", {{"S1", "2"}});
+        if (field == QLatin1String("lines")) {
+            r.lines.clear();
+        } else if (field == QLatin1String("identity")) {
+            r.taxEditorShown = false;
+            set(r.header, "F_KIMLIKNO", value);
+        } else if (field == QLatin1String("MIKTAR")) {
+            set(r.lines.front(), "MIKTAR", mv(m("-1")));
+        } else if (field == QLatin1String("FATURANO")) {
+            set(r.header, "FATURANO", value);
+            r.typedNumber = value;
+        } else {
+            set(r.header, qPrintable(field), value);
+        }
+        QCOMPARE(refusal([&] {
+                     sales::checkBeforeQuestion(r);
+                     sales::checkAfterQuestion(db(), r, {});
+                 }),
+                 message);
+        QCOMPARE(rows("fatura_ust"), 1);
+        QCOMPARE(rows("stok_hareket"), 0);
+    }
+
+    // ---------------------------------------------------------------- the rows of a save
+
+    void plainInvoiceSavedTwice()
+    {
+        sales::SaveRequest r = invoice("C1", {{"S1", "2"}, {"S1", "3"}, {"S2", "1", "50", "SR-9"}});
+        const sales::Saved first = sales::saveInvoice(db(), r);
+        QCOMPARE(first.number, QStringLiteral("SF202400008"));
+        QCOMPARE(first.eId.size(), 36);
+        QCOMPARE(counter("SFREFNO"), 8);
+
+        for (int pass = 1; pass <= 2; ++pass) {
+            const QVariantList n{first.number};
+            QCOMPARE(rows("fatura_ust", QStringLiteral("FATURANO = :N AND REFNO = FATURANO AND TURU = 'Satış Faturası' "
+                                                       "AND E_ID <> ''"), n), 1);
+            QCOMPARE(rows("fatura_alt", QStringLiteral("REFNO = :N AND FATURA_CINSI = 'Satış Faturası' AND TURU = 'Açık Fatura'"), n), 3);
+            QCOMPARE(rows("stok_hareket", QStringLiteral("REFNO = :N AND GC = 'Çıkış' AND ISLEM = 'Satış Faturası'"), n), 3);
+            QCOMPARE(money(QStringLiteral("SELECT MALIYET FROM stok_hareket WHERE REFNO = :N AND MIKTAR = 3"), n), m("180"));
+            QCOMPARE(money(QStringLiteral("SELECT CIKAN_MIKTAR FROM stok WHERE STOK_KODU = 'S1'")), m("5"));
+            QCOMPARE(money(QStringLiteral("SELECT BAKIYE FROM stok WHERE STOK_KODU = 'S2'")), m("-1"));
+            QCOMPARE(scalar(QStringLiteral("SELECT DURUM FROM serinotablo WHERE SERINO = 'SR-9'")).toString(),
+                     QStringLiteral("Stokda Yok"));
+            QCOMPARE(rows("e_fatura", QStringLiteral("E_ID = :E AND BELGENO = :N AND DURUM_KODU = '1'"), {first.eId, first.number}), 1);
+            QCOMPARE(rows("e_fatura"), 1);
+            // 2 + 3 at 100 and 1 at 50, VAT 20 %: 660; the balance shown was 100.
+            QSqlQuery d = db().exec(QStringLiteral("SELECT BORC, ALACAK, BAKIYE, DEVIRBAKIYE, ISLEM, ISLEMTURU, YER, DURUM, "
+                                                   "ACIKLAMA, HOST FROM hesaphareket WHERE ISLEMNO = :N"),
+                                    n);
+            QVERIFY(d.next());
+            QCOMPARE(kit::moneyFromVariant(d.value(0)), m("660"));
+            QCOMPARE(kit::moneyFromVariant(d.value(1)), Money());
+            QCOMPARE(kit::moneyFromVariant(d.value(2)), m("660"));
+            QCOMPARE(kit::moneyFromVariant(d.value(3)), m("760"));
+            QCOMPARE(d.value(4).toString(), QStringLiteral("Açık Fatura"));
+            QCOMPARE(d.value(5).toString(), QStringLiteral("Satış Faturası"));
+            QCOMPARE(d.value(6).toString(), QStringLiteral("Satış Faturası"));
+            QCOMPARE(d.value(7).toString(), QStringLiteral("B"));
+            QCOMPARE(d.value(8).toString(), first.number + QStringLiteral(" Nolu Satış Faturası"));
+            QCOMPARE(d.value(9).toString(), QStringLiteral("KASA-PC"));
+            QVERIFY(!d.next());
+            QCOMPARE(accountBalance("C1"), m("660"));
+            if (pass == 1) {
+                const sales::Saved second = sales::saveInvoice(db(), again(r, first));
+                QCOMPARE(second.number, first.number);
+                QCOMPARE(second.eId, first.eId);
+                QCOMPARE(counter("SFREFNO"), 8);
+            }
+        }
+    }
+
+    void drawnNumberSkipsStoredOnes()
+    {
+        // A number typed by hand earlier, which the series reaches now.
+        db().exec(QStringLiteral("INSERT INTO fatura_ust (FATURANO, REFNO, TURU) VALUES ('SF202400008', 'SF202400008', "
+                                 "'Satış Faturası')"));
+        QCOMPARE(sales::saveInvoice(db(), invoice("C1", {{"S1", "1"}})).number, QStringLiteral("SF202400009"));
+        QCOMPARE(counter("SFREFNO"), 9);
+    }
+
+    void changedNumber()
+    {
+        sales::SaveRequest r = invoice("C1", {{"S1", "2"}});
+        const sales::Saved first = sales::saveInvoice(db(), r);
+        db().exec(QStringLiteral("INSERT INTO fatura_ust (FATURANO, REFNO, TURU) VALUES ('BASKA', 'BASKA', 'Alış Faturası')"));
+
+        sales::SaveRequest taken = again(r, first);
+        taken.typedNumber = QStringLiteral("BASKA");
+        const QString refused = QStringLiteral("BASKA Nolu Fatura Daha Önceden Kaydedilmiştir.\rLütfen Fatura Numarasını Kontrol Ediniz");
+        QCOMPARE(refusal([&] { sales::checkChangedNumber(db(), taken); }), refused);
+        QCOMPARE(refusal([&] { sales::saveInvoice(db(), taken); }), refused);
+        QCOMPARE(rows("stok_hareket", QStringLiteral("REFNO = :N"), {first.number}), 1);
+
+        sales::SaveRequest moved = again(r, first);
+        moved.typedNumber = QStringLiteral("ELLE-1");
+        QCOMPARE(sales::saveInvoice(db(), moved).number, QStringLiteral("ELLE-1"));
+        for (const char *t : {"fatura_alt", "stok_hareket"})
+            QCOMPARE(rows(t, QStringLiteral("REFNO = :N"), {first.number}), 0);
+        QCOMPARE(rows("hesaphareket", QStringLiteral("ISLEMNO = :N"), {first.number}), 0);
+        QCOMPARE(rows("fatura_ust", QStringLiteral("FATURANO = 'ELLE-1'")), 1);
+        QCOMPARE(rows("stok_hareket", QStringLiteral("REFNO = 'ELLE-1'")), 1);
+        QCOMPARE(rows("e_fatura", QStringLiteral("BELGENO = 'ELLE-1'")), 1);
+        QCOMPARE(rows("e_fatura"), 1);
+        QCOMPARE(accountBalance("C1"), m("240"));
+    }
+
+    // ---------------------------------------------------------------- all or nothing
+
+    void failureLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("draft refused") << "e_fatura";
+        QTest::newRow("a line refused") << "fatura_alt";
+        QTest::newRow("a movement refused") << "stok_hareket";
+        QTest::newRow("the cash row refused") << "kasahareket";
+        QTest::newRow("the account row refused") << "hesaphareket";
+    }
+    void failureLeavesNothing()
+    {
+        QFETCH(QString, table);
+        // A saved invoice, then a new one and a second save of the first, both failing.
+        sales::SaveRequest r = invoice("C1", {{"S1", "2"}}, sales::ClosedInvoice);
+        r.payment = payment("Nakit", "K1", "240", "", "0");
+        const sales::Saved first = sales::saveInvoice(db(), r);
+        const QString draftBefore = scalar(QStringLiteral("SELECT CONCAT(E_ID, '/', GENELTOPLAM) FROM e_fatura")).toString();
+        const int tahsilat = counter("TAHSILATREFNO");
+
+        addFailTrigger(qPrintable(table));
+        sales::SaveRequest fresh = invoice("C2", {{"S2", "4"}}, sales::ClosedInvoice);
+        fresh.payment = payment("Nakit", "K1", "480", "", "0");
+        QVERIFY_THROWS_EXCEPTION(kit::DbError, sales::saveInvoice(db(), fresh));
+        sales::SaveRequest bigger = again(invoice("C1", {{"S1", "9"}}, sales::ClosedInvoice), first);
+        bigger.payment = payment("Nakit", "K1", "1080", "", "0");
+        QVERIFY_THROWS_EXCEPTION(kit::DbError, sales::saveInvoice(db(), bigger));
+
+        // The number and the collection number went back; the first invoice stands as it was.
+        QCOMPARE(counter("SFREFNO"), 8);
+        QCOMPARE(counter("TAHSILATREFNO"), tahsilat);
+        QCOMPARE(rows("fatura_ust"), 1);
+        QCOMPARE(rows("fatura_alt"), 1);
+        QCOMPARE(money(QStringLiteral("SELECT MIKTAR FROM stok_hareket")), m("2"));
+        QCOMPARE(rows("stok_hareket", QStringLiteral("STOK_KODU = 'S2'")), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT CONCAT(E_ID, '/', GENELTOPLAM) FROM e_fatura")).toString(), draftBefore);
+        QCOMPARE(rows("hesaphareket"), 2);
+        QCOMPARE(rows("kasahareket"), 1);
+        QCOMPARE(accountBalance("C1"), Money());
+        QCOMPARE(accountBalance("C2"), Money());
+        QCOMPARE(boxBalance("K1"), m("240"));
+        QCOMPARE(money(QStringLiteral("SELECT CIKAN_MIKTAR FROM stok WHERE STOK_KODU = 'S1'")), m("2"));
+    }
+
+    // Two workstations saving at once never store one number twice, and no
+    // save is lost.
+    void concurrentSavesDrawDistinctNumbers()
+    {
+        constexpr int PerWriter = 6;
+        std::vector<sales::SaveRequest> requests;
+        for (int i = 0; i < 2 * PerWriter; ++i) requests.push_back(invoice(i % 2 ? "C1" : "C2", {{"S1", "1"}, {"S2", "1"}}));
+        QStringList numbers[2], failures[2];
+        const kit::Connection::Params params = db().params();
+        auto writer = [&](int w) {
+            kit::Connection conn(QStringLiteral("werk%1").arg(w));
+            if (!conn.open(params)) {
+                failures[w] << conn.lastError();
+                return;
+            }
+            for (int i = w; i < 2 * PerWriter; i += 2) {
+                try {
+                    numbers[w] << sales::saveInvoice(conn, requests[size_t(i)]).number;
+                } catch (const std::exception &e) {
+                    failures[w] << QString::fromUtf8(e.what());
+                }
+            }
+        };
+        std::thread a(writer, 0), b(writer, 1);
+        a.join();
+        b.join();
+        QVERIFY2(failures[0].isEmpty() && failures[1].isEmpty(), qPrintable((failures[0] + failures[1]).join(u'\n')));
+        QStringList all = numbers[0] + numbers[1];
+        all.removeDuplicates();
+        QCOMPARE(all.size(), 2 * PerWriter);
+        QCOMPARE(rows("fatura_ust"), 2 * PerWriter);
+        QCOMPARE(counter("SFREFNO"), 7 + 2 * PerWriter);
+        QCOMPARE(money(QStringLiteral("SELECT CIKAN_MIKTAR FROM stok WHERE STOK_KODU = 'S1'")), Money(2 * PerWriter));
+        QCOMPARE(accountBalance("C1") + accountBalance("C2"), Money(240 * 2 * PerWriter));
+    }
+
+    // ---------------------------------------------------------------- payment
+
+    // A closed invoice of 240 (2 × 100 + 20 % VAT) and how it was paid.
+    void payments_data()
+    {
+        QTest::addColumn<QString>("kind");     // empty: the question answered No
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("bank");
+        QTest::addColumn<QString>("bankAmount");
+        QTest::addColumn<bool>("toBox");
+        // the credit row: ALACAK, KASAREFNO is the number, BANKAREFNO is the number, KASA_ONAY, BANKA_ONAY
+        QTest::addColumn<QString>("credit");
+        QTest::addColumn<bool>("cashKey");
+        QTest::addColumn<bool>("bankKey");
+        QTest::addColumn<QString>("balance");   // the account's
+        QTest::addColumn<QString>("boxTotal");
+        QTest::addColumn<QString>("bankTotal");
+        QTest::newRow("cash") << "Nakit" << "K1" << "240" << "" << "0" << true << "240" << true << false << "0" << "240" << "0";
+        QTest::newRow("card") << "Kredi Kartı" << "" << "0" << "B1" << "240" << false << "240" << false << true << "0" << "0"
+                              << "240";
+        QTest::newRow("split") << "Nakit + Kredi Kartı" << "K1" << "100" << "B1" << "140" << true << "240" << true << true
+                               << "0" << "100" << "140";
+        QTest::newRow("partial cash") << "Nakit" << "K1" << "90" << "" << "0" << true << "90" << true << false << "150"
+                                      << "90" << "0";
+        QTest::newRow("cash not put into the box") << "Nakit" << "K1" << "240" << "" << "0" << false << "240" << false
+                                                   << false << "0" << "0" << "0";
+        QTest::newRow("answered No") << "" << "" << "0" << "" << "0" << false << "240" << false << false << "0" << "0" << "0";
+    }
+    void payments()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, box);
+        QFETCH(QString, cash);
+        QFETCH(QString, bank);
+        QFETCH(QString, bankAmount);
+        QFETCH(bool, toBox);
+        QFETCH(QString, credit);
+        QFETCH(bool, cashKey);
+        QFETCH(bool, bankKey);
+        QFETCH(QString, balance);
+        QFETCH(QString, boxTotal);
+        QFETCH(QString, bankTotal);
+        sales::SaveRequest r = invoice("C1", {{"S1", "2"}}, sales::ClosedInvoice);
+        if (!kind.isEmpty()) {
+            r.payment = payment(qPrintable(kind), qPrintable(box), qPrintable(cash), qPrintable(bank), qPrintable(bankAmount));
+            r.payment->toBox = toBox;
+        }
+        const QString no = sales::saveInvoice(db(), r).number;
+
+        QSqlQuery c = db().exec(QStringLiteral("SELECT ALACAK, KASAREFNO, BANKAREFNO, KASA_ONAY, BANKA_ONAY, ISLEM, NAKIT, "
+                                               "BANKA, DEVIRBAKIYE, PERSONELADI FROM hesaphareket "
+                                               "WHERE ISLEMNO = :N AND ISLEMTURU = 'Tahsilat' AND YER = 'Satış Faturası'"),
+                                {no});
+        QVERIFY(c.next());
+        QCOMPARE(kit::moneyFromVariant(c.value(0)), Money::fromString(credit));
+        QCOMPARE(c.value(1).toString(), cashKey ? no : QString());
+        QCOMPARE(c.value(2).toString(), bankKey ? no : QString());
+        QCOMPARE(c.value(3).toString(), cashKey ? QStringLiteral("X") : QString());
+        QCOMPARE(c.value(4).toString(), bankKey ? QStringLiteral("X") : QString());
+        QCOMPARE(c.value(5).toString(), kind);
+        QCOMPARE(kit::moneyFromVariant(c.value(6)), Money::fromString(cash));
+        QCOMPARE(kit::moneyFromVariant(c.value(7)), Money::fromString(bankAmount));
+        QCOMPARE(kit::moneyFromVariant(c.value(8)), Money(100) - Money::fromString(credit));
+        QCOMPARE(c.value(9).toString(), kind.isEmpty() ? QString() : QStringLiteral("Ayşe"));
+        QVERIFY(!c.next());
+
+        QCOMPARE(rows("kasahareket", QStringLiteral("KASAREFNO = :N AND ISLEMADI = 'Satış Faturası' AND ISLEMTURU = 'Tahsilat' "
+                                                    "AND KASABORC = :C AND HESAP_KODU = 'C1'"),
+                      {no, cash}),
+                 cashKey ? 1 : 0);
+        QCOMPARE(rows("kasahareket"), cashKey ? 1 : 0);
+        QCOMPARE(rows("bankahareket", QStringLiteral("BANKAREFNO = :N AND ISLEMADI = 'Satış Faturası' AND BANKABORC = :B "
+                                                     "AND NAKIT = :C AND ACIKLAMA = 'peşin-Ziraat'"),
+                      {no, bankAmount, cash}),
+                 bankKey ? 1 : 0);
+        QCOMPARE(rows("bankahareket"), bankKey ? 1 : 0);
+        QCOMPARE(accountBalance("C1"), Money::fromString(balance));
+        QCOMPARE(boxBalance("K1"), Money::fromString(boxTotal));
+        QCOMPARE(bankBalance("B1"), Money::fromString(bankTotal));
+        QCOMPARE(counter("TAHSILATREFNO"), kind.isEmpty() ? 0 : 1);
+        // The header keeps what the payment took.
+        QCOMPARE(scalar(QStringLiteral("SELECT CONCAT(KASA_NO, '/', BANKA_NO) FROM fatura_ust")).toString(), box + u'/' + bank);
+    }
+
+    // Paid to the kuruş of a grand total with more decimals: nothing stays owed.
+    void paidToTheKurus()
+    {
+        sales::SaveRequest r = invoice("C1", {{"S1", "3", "33.3333"}}, sales::ClosedInvoice);
+        const Money total = kit::moneyFromVariant(sales::rowValue(r.header, QStringLiteral("GENELTOPLAM")));
+        QVERIFY(total != total.rounded(2));
+        r.payment = payment("Nakit", "K1", "120", "", "0");
+        sales::saveInvoice(db(), r);
+        QCOMPARE(accountBalance("C1"), Money());
+        QCOMPARE(boxBalance("K1"), m("120"));
+    }
+
+    // A re-save that moves the invoice to another account and the payment to
+    // a bank leaves the old cards as their journals say; turning it open
+    // takes the money back out.
+    void resaveMovesCards()
+    {
+        sales::SaveRequest r = invoice("C1", {{"S1", "2"}}, sales::ClosedInvoice);
+        r.payment = payment("Nakit", "K1", "240", "", "0");
+        const sales::Saved first = sales::saveInvoice(db(), r);
+        QCOMPARE(boxBalance("K1"), m("240"));
+
+        sales::SaveRequest moved = again(r, first);
+        set(moved.header, "HESAP_KODU", QStringLiteral("C2"));
+        moved.shownAccount = QStringLiteral("C2");
+        moved.shownBox = QStringLiteral("K1");
+        moved.payment = payment("Gelen Havale", "", "0", "B1", "240");
+        sales::saveInvoice(db(), moved);
+        QCOMPARE(rows("hesaphareket", QStringLiteral("HESAP_KODU = 'C1'")), 0);
+        QCOMPARE(money(QStringLiteral("SELECT BORC_TOPLAM FROM hesapkart WHERE HESAP_KODU = 'C1'")), Money());
+        QCOMPARE(money(QStringLiteral("SELECT BORC_TOPLAM FROM hesapkart WHERE HESAP_KODU = 'C2'")), m("240"));
+        QCOMPARE(accountBalance("C2"), Money());
+        QCOMPARE(boxBalance("K1"), Money());
+        QCOMPARE(bankBalance("B1"), m("240"));
+
+        sales::SaveRequest open = again(moved, first);
+        set(open.header, "ODEME", sales::OpenInvoice);
+        open.shownBank = QStringLiteral("B1");
+        sales::saveInvoice(db(), open);
+        QCOMPARE(rows("bankahareket"), 0);
+        QCOMPARE(bankBalance("B1"), Money());
+        QCOMPARE(accountBalance("C2"), m("240"));
+        QCOMPARE(scalar(QStringLiteral("SELECT CONCAT(KASA_NO, BANKA_NO, '/', NAKIT + BANKA) FROM fatura_ust")).toString(),
+                 QStringLiteral("/0.00000"));
+    }
+
+    // ---------------------------------------------------------------- cancel
+
+    void cancelTakesItAllBack()
+    {
+        // Another document typed under the same number, and goods in before.
+        db().exec(QStringLiteral("INSERT INTO stok_hareket (REFNO, GC, ISLEM, STOK_KODU, MIKTAR, SAYIM) VALUES "
+                                 "('SF202400008', 'Giriş', 'Stok Hareketi', 'S1', 10, 'false')"));
+        sales::SaveRequest r = invoice("C1", {{"S1", "2"}, {"S1", "3"}, {"S2", "1", "100", "SR-9"}}, sales::ClosedInvoice);
+        r.payment = payment("Nakit + Kredi Kartı", "K1", "200", "B1", "160");
+        const sales::Saved s = sales::saveInvoice(db(), r);
+        QCOMPARE(s.number, QStringLiteral("SF202400008"));
+        QCOMPARE(money(QStringLiteral("SELECT BAKIYE FROM stok WHERE STOK_KODU = 'S1'")), m("5"));
+
+        sales::cancelInvoice(db(), {s.number, s.eId, QStringLiteral("C1"), QStringLiteral("K1"), QStringLiteral("B1"),
+                                    QStringLiteral("kasiyer")});
+        for (const char *t : {"fatura_ust", "fatura_alt", "e_fatura", "hesaphareket", "kasahareket", "bankahareket"})
+            QCOMPARE(rows(t), 0);
+        QCOMPARE(rows("stok_hareket"), 1);   // the other document's movement stays
+        QCOMPARE(money(QStringLiteral("SELECT BAKIYE FROM stok WHERE STOK_KODU = 'S1'")), m("10"));
+        QCOMPARE(money(QStringLiteral("SELECT CIKAN_MIKTAR FROM stok WHERE STOK_KODU = 'S2'")), Money());
+        QCOMPARE(scalar(QStringLiteral("SELECT DURUM FROM serinotablo WHERE SERINO = 'SR-9'")).toString(), QStringLiteral("Mevcut"));
+        QCOMPARE(accountBalance("C1"), Money());
+        QCOMPARE(boxBalance("K1"), Money());
+        QCOMPARE(bankBalance("B1"), Money());
+        QCOMPARE(rows("islem_logs", QStringLiteral("ISLEM_YERI = 'fatura' AND ISLEM_ADI = 'Fatura iptal' AND KULLANICI = 'kasiyer'")), 1);
+    }
+
+    void cancelGoesOnWhenTheAuditFails()
+    {
+        const sales::Saved s = sales::saveInvoice(db(), invoice("C1", {{"S1", "2"}}));
+        addFailTrigger("islem_logs");
+        // Reopened without its e-invoice identifier: the draft cannot be found, the rest goes.
+        sales::cancelInvoice(db(), {s.number, QString(), QStringLiteral("C1"), QString(), QString(), QStringLiteral("kasiyer")});
+        QCOMPARE(rows("fatura_ust"), 0);
+        QCOMPARE(rows("stok_hareket"), 0);
+        QCOMPARE(rows("islem_logs"), 0);
+        QCOMPARE(accountBalance("C1"), Money());
+        QCOMPARE(rows("e_fatura"), 1);
+    }
+
+    // ---------------------------------------------------------------- retail sales
+
+    // A registered customer's sale is already on the account ("Doğrudan
+    // Satış"); the invoice that bills it adds nothing but what it goes beyond
+    // the sale, and moves no stock.
+    void retailBillCountsTheSaleOnce()
+    {
+        db().exec(QStringLiteral("INSERT INTO perakende_ana (REFNO, DURUM, TARIH, HESAP_KODU, HESAP_ADI, DOLAR_KUR, EURO_KUR) "
+                                 "VALUES ('P1', '', CURDATE(), 'C1', 'C1 Ltd.', 30, 35)"));
+        db().exec(QStringLiteral("INSERT INTO perakende_tablo (REFNO, STOK_KODU, STOK_ADI, PARA_BIRIMI, KDV, BIRIMFIYATI, "
+                                 "BIRIMFIYATYTL, TOPLAMTUTARYTL, ISKBIRIMFIYATYTL, KDVTUTARIYTL, SATIRTOPLAMYTL, MIKTAR) "
+                                 "VALUES ('P1', 'S1', 'Balata', 'TL', 20, 100, 100, 200, 100, 40, 240, 2)"));
+        db().exec(QStringLiteral("INSERT INTO hesaphareket (HESAP_KODU, ISLEMNO, ISLEMTURU, YER, BORC, ALACAK) VALUES "
+                                 "('C1', 'P1', 'Doğrudan Satış', 'Doğrudan Satış', 240, 0)"));
+        invoice("C1", {});
+        sales::billing::takeSale(db(), QStringLiteral("P1"), QString(), {*taken, *sales});
+        QCOMPARE(DataModule2->faturahafiza->recordCount(), 1);
+        sales::SaveRequest r = gather("C1");
+        const QString no = sales::saveInvoice(db(), r).number;
+
+        QCOMPARE(accountBalance("C1"), m("240"));
+        QCOMPARE(rows("stok_hareket"), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT DURUM FROM perakende_ana WHERE REFNO = 'P1'")).toString(),
+                 QStringLiteral("Faturalandırıldı"));
+        QCOMPARE(rows("p_arsiv", QStringLiteral("FATURANO = :N AND PERAKENDE_REFNO = 'P1'"), {no}), 1);
+        // Saved again: still one link, still counted once.
+        sales::saveInvoice(db(), again(r, {no, scalar(QStringLiteral("SELECT E_ID FROM fatura_ust")).toString()}));
+        QCOMPARE(rows("p_arsiv"), 1);
+        QCOMPARE(accountBalance("C1"), m("240"));
+    }
+};
+
+ARVELON_DB_TEST_MAIN(TestInvoiceSave)
+#include "tst_invoicesave.moc"

@@ -1,0 +1,301 @@
+// The sales invoice editor's "Kaydet", "Yazdır" and "İptal Et" as the
+// counter uses them: the questions, the e-invoice and collection dialogs,
+// the rows after a save with cash and after a second save, the print's
+// amount in words, and the cancel with and without the delete right.
+#include "collections/mavufaturatahsilatform.h"
+#include "data/datamodule1.h"
+#include "data/session.h"
+#include "kit/db/sqlquery.h"
+#include "kit/report/previewwindow.h"
+#include "kit/report/report.h"
+#include "kit/ui/editors.h"
+#include "sales/efaturaonayform.h"
+#include "support/salesfixture.h"
+#include "support/testdb.h"
+#include "support/uitest.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using kit::Money;
+using testsupport::MessageRecorder;
+using testsupport::SalesFixture;
+
+namespace {
+
+// Answers the modal windows a save opens, in the order they come, each by
+// its class; the save notice closes itself. A window nobody expected is
+// closed and named in `unexpected`.
+class ModalScript {
+public:
+    using Step = std::function<void(QWidget *)>;
+    ModalScript(std::initializer_list<std::pair<const char *, Step>> steps) : m_steps(steps)
+    {
+        m_poll.setInterval(10);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
+        m_poll.start();
+    }
+    bool allDone() const { return m_next == m_steps.size(); }
+    QStringList unexpected;
+
+private:
+    void poll()
+    {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || w == m_last || w->inherits("Tkayitfrm")) return;
+        m_last = w;
+        if (m_next < m_steps.size() && w->inherits(m_steps[m_next].first)) {
+            m_steps[m_next++].second(w);
+            return;
+        }
+        unexpected << QString::fromLatin1(w->metaObject()->className());
+        testsupport::closeWindow(w);
+    }
+    std::vector<std::pair<const char *, Step>> m_steps;
+    size_t m_next = 0;
+    QPointer<QWidget> m_last;
+    QTimer m_poll;
+};
+
+void confirmEInvoice(QWidget *w)
+{
+    auto *d = qobject_cast<Tefaturaonayfrm *>(w);
+    d->cxLookupComboBox1->setCurrentIndex(d->cxLookupComboBox1->findText(QStringLiteral("10")));
+    d->cxButton1->click();
+}
+
+void choose(kit::DbComboBox *box, const QString &item)
+{
+    const int i = box->findText(item);
+    box->setCurrentIndex(i);
+    Q_EMIT box->activated(i);
+}
+
+} // namespace
+
+class TestInvoiceSaveForm : public QObject {
+    Q_OBJECT
+    SalesFixture fx;
+    QPointer<Tmavusatisfaturafrm> f;
+
+    kit::Connection &db() { return fx.db(); }
+    int rows(const char *table, const QString &where = QStringLiteral("1 = 1"))
+    {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(QLatin1String(table), where)).toInt();
+    }
+    Money money(const QString &sql) { return kit::moneyFromVariant(db().scalar(sql)); }
+
+    // Customer M1, two lines of one code (1 and 2 at 100, VAT 20 %: 360), paid at once.
+    void fillInvoice()
+    {
+        kit::SqlQuery chosen(&DataModule1->baglanti1, QStringLiteral("sqlmusteri"),
+                             QStringLiteral("Select * from hesapkart Where HESAP_KODU='M1'"));
+        chosen.open();
+        f->hesapSecildi(chosen);
+        kit::Dataset &lines = *DataModule2->faturahafiza;
+        for (const char *quantity : {"1", "2"}) {
+            SalesFixture::addLine({{QStringLiteral("STOKKODU"), QStringLiteral("S1")},
+                                   {QStringLiteral("STOKCINSI"), QStringLiteral("Balata")},
+                                   {QStringLiteral("MIKTAR"), QVariant::fromValue(Money::fromString(QString::fromLatin1(quantity)))},
+                                   {QStringLiteral("BIRIMFIYATI"), QVariant::fromValue(Money(100))},
+                                   {QStringLiteral("KDV"), QVariant::fromValue(Money(20))},
+                                   {QStringLiteral("PARA_BIRIMI"), QStringLiteral("TL")}});
+            lines.last();
+            f->hesapla();
+        }
+        kit::Dataset &h = *DataModule2->faturaust;
+        h.edit();
+        h.fieldByName(QStringLiteral("ODEME")).setValue(QStringLiteral("Kapalı Fatura"));
+        h.post();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(fx.open(), qPrintable(fx.db().lastError()));
+        session().userName = QStringLiteral("kasiyer");
+        fx.addCard({"S1", "Balata", "8690000000017", "TL", "100", "20"});
+        fx.setRates("30", "35");
+        db().exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, VDAIRE, VNO, SEHIR, ILCE, ULKE, "
+                                 "DURUM) VALUES ('M1', 'M1', 'Yılmaz Otomotiv', 'Kadıköy', '1234567890', 'İstanbul', "
+                                 "'Kadıköy', 'TÜRKİYE', 'Aktif')"));
+        db().exec(QStringLiteral("INSERT INTO kasa (KASA_NO, KASAREFNO, KASA_ADI) VALUES ('K1', 'K1', 'Merkez Kasa')"));
+        fx.setSetting("GECMISFATURA_ONAY", QStringLiteral("1"));
+    }
+    void cleanupTestCase() { fx.close(); }
+    void init()
+    {
+        for (const char *t : {"fatura_ust", "fatura_alt", "e_fatura", "stok_hareket", "hesaphareket", "kasahareket"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        f = fx.openForm();
+        QVERIFY(f);
+    }
+    void cleanup()
+    {
+        SalesFixture::closeForm(f);
+        DataModule1->sqlyetki->close();
+    }
+
+    void printAndCancelWaitForASave()
+    {
+        MessageRecorder messages;
+        f->cxButton2->click();
+        QCOMPARE(messages.last().text, QStringLiteral("Fatura çıktısı için önce faturayı kaydetmelisiniz"));
+        QCOMPARE(messages.last().icon, QMessageBox::Information);
+        f->cxButton10->click();
+        QCOMPARE(messages.count(), 1);
+    }
+
+    // Saved with cash, saved again without a new payment, printed, cancelled.
+    void savePrintCancel()
+    {
+        fillInvoice();
+        {
+            MessageRecorder messages(QMessageBox::Yes);
+            ModalScript script{{"Tefaturaonayfrm", confirmEInvoice},
+                               {"Tmavufaturatahsilatfrm", [](QWidget *w) {
+                                    auto *d = qobject_cast<Tmavufaturatahsilatfrm *>(w);
+                                    QCOMPARE(d->Label19->text(), QStringLiteral("360,00"));
+                                    choose(d->cxLookupComboBox3, QStringLiteral("K1"));
+                                    QCOMPARE(d->cxTextEdit1->text(), QStringLiteral("Merkez Kasa"));
+                                    d->RzBitBtn2->click();
+                                }}};
+            f->cxButton8->click();
+            QVERIFY(script.allDone());
+            QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(u',')));
+            QCOMPARE(messages.texts(), (QStringList{QStringLiteral("Kayıt İşlemine Devam Etmek İstiyormusunuz?"),
+                                                    QStringLiteral("Kasa veya Banka Bağlantısı Yapmak İstiyormusunuz.?")}));
+        }
+        QCOMPARE(f->kayitdurum, QStringLiteral("Eski"));
+        const QString no = f->SFATURAREFNO;
+        QVERIFY(no.startsWith(QStringLiteral("SFT")));
+        QCOMPARE(f->cxDBTextEdit1->text(), no);
+        QCOMPARE(f->kasakodu, QStringLiteral("K1"));
+        QCOMPARE(rows("fatura_alt"), 2);
+        QCOMPARE(rows("stok_hareket", QStringLiteral("ISLEM = 'Satış Faturası'")), 2);
+        QCOMPARE(money(QStringLiteral("SELECT CIKAN_MIKTAR FROM stok WHERE STOK_KODU = 'S1'")), Money(3));
+        QCOMPARE(money(QStringLiteral("SELECT BAKIYE FROM kasa WHERE KASA_NO = 'K1'")), Money(360));
+        QCOMPARE(money(QStringLiteral("SELECT BAKIYE FROM hesapkart WHERE HESAP_KODU = 'M1'")), Money());
+        const int tahsilat = db().scalar(QStringLiteral("SELECT TAHSILATREFNO FROM parametreler")).toInt();
+
+        // Saved again, the payment question answered No: the payment stands as it was.
+        {
+            MessageRecorder messages;
+            messages.answerNext(QMessageBox::Yes);
+            messages.answerNext(QMessageBox::No);
+            ModalScript script{{"Tefaturaonayfrm", confirmEInvoice}};
+            f->cxButton8->click();
+            QVERIFY(script.allDone());
+            QVERIFY(script.unexpected.isEmpty());
+        }
+        QCOMPARE(f->SFATURAREFNO, no);
+        QCOMPARE(rows("fatura_ust"), 1);
+        QCOMPARE(rows("kasahareket", QStringLiteral("KASAREFNO = '%1'").arg(no)), 1);
+        QCOMPARE(money(QStringLiteral("SELECT BAKIYE FROM kasa WHERE KASA_NO = 'K1'")), Money(360));
+        QCOMPARE(money(QStringLiteral("SELECT BAKIYE FROM hesapkart WHERE HESAP_KODU = 'M1'")), Money());
+        QCOMPARE(db().scalar(QStringLiteral("SELECT TAHSILATREFNO FROM parametreler")).toInt(), tahsilat);
+
+        {
+            MessageRecorder messages;
+            ModalScript script{{"kit::report::PreviewWindow", [](QWidget *w) { testsupport::closeWindow(w); }}};
+            f->cxButton2->click();
+            QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+            QVERIFY(script.allDone());
+        }
+        QCOMPARE(DataModule2->frxReport1->variable(QStringLiteral("yazi")).toString(), QStringLiteral("ÜÇYÜZALTMIŞ  TL"));
+        {
+            // A template the setting names but the disk lacks is an error the user reads.
+            fx.setSetting("FATURA_YOL", QStringLiteral("Rapor\\yok.fr3"));
+            MessageRecorder messages;
+            f->cxButton2->click();
+            fx.setSetting("FATURA_YOL", QStringLiteral("Rapor"));
+            QVERIFY2(messages.last().text.contains(QStringLiteral("yok.fr3")), qPrintable(messages.last().text));
+        }
+
+        {
+            MessageRecorder messages(QMessageBox::Yes);
+            f->cxButton10->click();
+            QCOMPARE(messages.last().text, no + QStringLiteral(" Nolu Fatura İptal Edilecek.\rDevam Etmek İstiyormusunuz?"));
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(!f || !f->isVisible());
+        for (const char *t : {"fatura_ust", "fatura_alt", "stok_hareket", "kasahareket", "hesaphareket", "e_fatura"})
+            QCOMPARE(rows(t), 0);
+        QCOMPARE(money(QStringLiteral("SELECT BAKIYE FROM kasa WHERE KASA_NO = 'K1'")), Money());
+        QCOMPARE(money(QStringLiteral("SELECT CIKAN_MIKTAR FROM stok WHERE STOK_KODU = 'S1'")), Money());
+    }
+
+    // Leaving the collection dialog leaves the invoice unsaved, without a message.
+    void collectionLeftWithoutSaving()
+    {
+        fillInvoice();
+        MessageRecorder messages(QMessageBox::Yes);
+        ModalScript script{{"Tefaturaonayfrm", confirmEInvoice},
+                           {"Tmavufaturatahsilatfrm", [](QWidget *w) {
+                                qobject_cast<Tmavufaturatahsilatfrm *>(w)->RzBitBtn1->click();
+                            }}};
+        f->cxButton8->click();
+        QVERIFY(script.allDone());
+        QCOMPARE(messages.count(), 2);
+        QCOMPARE(f->kayitdurum, QStringLiteral("Yeni"));
+        QCOMPARE(rows("fatura_ust"), 0);
+        QCOMPARE(f->cxDBTextEdit1->text(), QString());
+    }
+
+    // A refused check focuses its field and writes nothing; a back-dated
+    // invoice is refused by the settings.
+    void refusedSaves()
+    {
+        fillInvoice();
+        MessageRecorder messages(QMessageBox::Yes);
+        kit::Dataset &h = *DataModule2->faturaust;
+        h.edit();
+        h.fieldByName(QStringLiteral("ILCE")).setValue(QString());
+        h.post();
+        f->cxButton8->click();
+        QCOMPARE(messages.last().text, QStringLiteral("Lütfen İlçe Tanımı Yapınız"));
+        QCOMPARE(f->focusWidget(), f->findChild<QWidget *>(QStringLiteral("cxDBTextEdit9")));
+
+        h.edit();
+        h.fieldByName(QStringLiteral("ILCE")).setValue(QStringLiteral("Kadıköy"));
+        h.fieldByName(QStringLiteral("FATURATARIH")).setValue(QDate::currentDate().addDays(-1));
+        h.post();
+        f->cxButton8->click();
+        QCOMPARE(messages.last().text,
+                 QStringLiteral("Farklı Tarihli Fatura Kesemezsiniz. Lütfen Sistem Yöneticiniz İle İletişime Geçiniz"));
+        QCOMPARE(rows("fatura_ust"), 0);
+        QCOMPARE(f->kayitdurum, QStringLiteral("Yeni"));
+    }
+
+    void cancelNeedsTheDeleteRight()
+    {
+        fillInvoice();
+        {
+            MessageRecorder messages(QMessageBox::Yes);
+            messages.answerNext(QMessageBox::Yes);
+            messages.answerNext(QMessageBox::No);
+            ModalScript script{{"Tefaturaonayfrm", confirmEInvoice}};
+            f->cxButton8->click();
+            QCOMPARE(f->kayitdurum, QStringLiteral("Eski"));
+        }
+        db().exec(QStringLiteral("INSERT INTO kullanici_yetki (KULLANICI_KODU, SILME) VALUES (77, 'FALSE')"));
+        DataModule1->sqlyetki->close();
+        DataModule1->sqlyetki->setParam(0, 77);
+        DataModule1->sqlyetki->open();
+        MessageRecorder messages;
+        f->cxButton10->click();
+        QCOMPARE(messages.last().text, QStringLiteral("Silme İşlemi Yapamazsınız. Lütfen Yöneticinizle Görüşünüz."));
+        QCOMPARE(messages.last().icon, QMessageBox::Critical);
+        QCOMPARE(rows("fatura_ust"), 1);
+        QVERIFY(f->isVisible());
+    }
+};
+
+ARVELON_DB_TEST_MAIN(TestInvoiceSaveForm)
+#include "tst_invoicesaveform.moc"

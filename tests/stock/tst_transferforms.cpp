@@ -1,0 +1,241 @@
+// The transfer form and the transfer list as the user works them: a new
+// voucher from the menu takes three lines from the part picker, is refused
+// without lines or with a quantity not above zero, saved (the form stays,
+// no notice), rewritten as received and as returned, and cancelled; the list
+// narrows in memory by the Turkish case rules and by a date range, opens a
+// voucher to its lines only when asked, and reopens it in the form.
+#include "data/datamodule1.h"
+#include "data/session.h"
+#include "kit/db/connection.h"
+#include "kit/db/memtable.h"
+#include "kit/db/sqlquery.h"
+#include "kit/text/money.h"
+#include "kit/ui/editors.h"
+#include "kit/ui/grid.h"
+#include "shell/menuregistry.h"
+#include "stock/branchtransfer.h"
+#include "stock/listsearchpanel.h"
+#include "stock/parcasecform.h"
+#include "stock/stockledger.h"
+#include "stock/stockopeners.h"
+#include "stock/transferform.h"
+#include "stock/transferlisteform.h"
+#include "support/datamodule1fixture.h"
+#include "support/stocktotals.h"
+#include "support/testdb.h"
+#include "support/uitest.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+using kit::Money;
+using testsupport::MessageRecorder;
+using testsupport::withModal;
+
+
+class TestTransferForms : public QObject {
+    Q_OBJECT
+    testsupport::DataModule1Fixture dataModule;
+    kit::Connection &db() { return dataModule.db(); }
+
+    int count(const QString &table, const QString &where = QStringLiteral("1=1"))
+    {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where)).toInt();
+    }
+    stock::StockTotals stored(const QString &code) { return stock::StockLedger(db()).storedTotals(code); }
+
+    // "Malz. Ekle", the card chosen in the picker.
+    void pick(Ttransferfrm *f, const QString &code)
+    {
+        QVERIFY(withModal([&] { f->RzToolButton1Click(); }, [&](QWidget *w) {
+            auto *picker = qobject_cast<Tparcasecfrm *>(w);
+            QVERIFY(picker);
+            QCOMPARE(picker->islemdurum, stock::pickmode::Transfer);
+            picker->cxTextEdit1->setText(code);
+            QVERIFY(picker->sqlstok->locate(QStringLiteral("STOK_KODU"), code));
+            picker->RzBitBtn1->click();
+        }));
+    }
+    void setKind(Ttransferfrm *f, const QString &kind)
+    {
+        f->hafizaust->edit();
+        f->hafizaust->fieldByName(QStringLiteral("ISLEM_TURU")).setValue(kind);
+        f->hafizaust->post();
+    }
+    void setQuantity(Ttransferfrm *f, int line, const QString &qty)
+    {
+        kit::Grid *g = f->cxGrid1;
+        const QModelIndex cell = g->model()->index(line, g->model()->columnOf(QStringLiteral("MIKTAR")));
+        QVERIFY(g->model()->setData(cell, qty, Qt::EditRole));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(dataModule.open(), qPrintable(dataModule.db().lastError()));
+        session().userName = QStringLiteral("ayşe");
+        registerStockOpeners();
+    }
+    void cleanupTestCase() { dataModule.close(); }
+    void init()
+    {
+        for (const char *t : {"stok", "stok_hareket", "transferust", "transferalt", "sube_tablo"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        db().exec(QStringLiteral("UPDATE parametreler SET TRANSFERONTAKI = 'TRF', TRANSFERUZUNLUK = 5, TRANSFERREFNO = 0"));
+        db().exec(QStringLiteral("INSERT INTO sube_tablo (SUBE_KODU, SUBE_ADI) VALUES ('İZM', 'İzmir Şubesi'), "
+                                 "('ank', 'Ankara Şubesi')"));
+        for (const char *code : {"A-1", "A-2", "A-3"})
+            db().exec(QStringLiteral("INSERT INTO stok (STOK_KODU, STOKREFNO, STOK_ADI, BIRIMI, BIRIMFIYAT, MALIYET) "
+                                     "VALUES (:K, :R, 'Buji', 'Adet', 50, 30)"),
+                      {QString::fromLatin1(code), QStringLiteral("R-") + QString::fromLatin1(code)});
+    }
+
+    void newVoucherSavedRewrittenAndCancelled()
+    {
+        MessageRecorder messages;
+        QVERIFY(withModal([] { shell::runOpener(QStringLiteral("Yeni Transfer Hazırla")); }, [&](QWidget *w) {
+            auto *f = qobject_cast<Ttransferfrm *>(w);
+            QVERIFY(f);
+            QCOMPARE(f->kayitdurum, QStringLiteral("Yeni"));
+            QCOMPARE(f->cxDBComboBox1->currentText(), QStringLiteral("Çıkış"));
+            QCOMPARE(f->hafizaust->fieldByName(QStringLiteral("TARIH")).asDate(), QDate::currentDate());
+            QVERIFY(!f->RzBitBtn1->isEnabled() && !f->RzBitBtn3->isEnabled());
+            f->RzBitBtn2Click();
+            QCOMPARE(messages.last().text, QStringLiteral("Lütfen Malzeme Ekleyiniz"));
+            QCOMPARE(messages.last().icon, QMessageBox::Information);
+
+            for (const char *code : {"A-1", "A-2", "A-3"}) pick(f, QString::fromLatin1(code));
+            QCOMPARE(f->hafizaliste->recordCount(), 3);
+            f->cxDBLookupComboBox2->setCurrentIndex(f->cxDBLookupComboBox2->findText(QStringLiteral("İZM")));
+            QCOMPARE(f->cxDBTextEdit2->text(), QStringLiteral("İzmir Şubesi"));
+            setQuantity(f, 1, QStringLiteral("0"));
+            f->RzBitBtn2Click();
+            QCOMPARE(messages.last().text, QStringLiteral("Lütfen Miktarı Sıfırdan Büyük Giriniz."));
+            QCOMPARE(count(QStringLiteral("transferust")), 0);
+            setQuantity(f, 1, QStringLiteral("4"));
+
+            messages.clear();
+            f->RzBitBtn2Click();
+            QVERIFY(messages.isEmpty());   // no notice: the form stays on the voucher
+            QVERIFY(f->isVisible());
+            QCOMPARE(f->REFNO, QStringLiteral("TRF00001"));
+            QCOMPARE(f->cxDBTextEdit1->text(), QStringLiteral("TRF00001"));
+            QCOMPARE(f->kayitdurum, QStringLiteral("Eski"));
+            QVERIFY(f->RzBitBtn1->isEnabled() && f->RzBitBtn3->isEnabled());
+            QCOMPARE(stored(QStringLiteral("A-2")), (stock::StockTotals{0, 4, -4}));
+            QCOMPARE(count(QStringLiteral("transferalt"), QStringLiteral("SUBE_ADI = 'İzmir Şubesi' AND KULLANICI_ADI = 'ayşe'")), 3);
+
+            setKind(f, stock::transferkind::In);
+            f->RzBitBtn2Click();
+            QCOMPARE(stored(QStringLiteral("A-2")), (stock::StockTotals{4, 0, 4}));
+            setKind(f, stock::transferkind::Return);
+            f->RzBitBtn2Click();
+            QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("GC = 'İade' AND REFNO = 'TRF00001'")), 3);
+            QCOMPARE(stored(QStringLiteral("A-2")), (stock::StockTotals{4, 0, 4}));
+            QCOMPARE(count(QStringLiteral("transferust")), 1);
+
+            messages.answerNext(QMessageBox::Yes);
+            f->RzBitBtn3Click();
+            QCOMPARE(messages.last().title, QStringLiteral("Onay"));
+            QCOMPARE(messages.last().text, QStringLiteral("TRF00001 Nolu Transfer İptal Edilecek Devam Etmek İstiyormusunuz?"));
+            QVERIFY(!f->isVisible());
+        }));
+        QCOMPARE(count(QStringLiteral("transferust")), 0);
+        QCOMPARE(count(QStringLiteral("stok_hareket")), 0);
+        QCOMPARE(stored(QStringLiteral("A-2")), (stock::StockTotals{0, 0, 0}));
+    }
+
+    void listNarrowsOpensAndReopens()
+    {
+        stock::BranchTransfers transfers(db());
+        const stock::Workstation ws{QStringLiteral("ayşe"), QStringLiteral("PC"), QStringLiteral("1.1.1.1")};
+        const auto save = [&](const QDate &d, const QString &kind, const QString &branch, const QString &code, int lines) {
+            stock::TransferHeader h{d, kind, QStringLiteral("Usta"), branch, branch == u"İZM" ? QStringLiteral("İzmir Şubesi") : QStringLiteral("Ankara Şubesi"), {}};
+            std::vector<stock::TransferLine> l;
+            for (int i = 0; i < lines; ++i) {
+                stock::TransferLine line;
+                line.code = code;
+                line.quantity = Money(i + 1);
+                l.push_back(line);
+            }
+            return transfers.save(h, l, ws);
+        };
+        const int year = QDate::currentDate().year();
+        save(QDate(year, 2, 10), stock::transferkind::Out, QStringLiteral("İZM"), QStringLiteral("A-1"), 2);   // TRF00001
+        save(QDate(year - 1, 2, 11), stock::transferkind::In, QStringLiteral("ank"), QStringLiteral("A-2"), 1);
+        save(QDate(year, 3, 1), stock::transferkind::Return, QStringLiteral("İZM"), QStringLiteral("A-3"), 3);
+        MessageRecorder messages;
+        QVERIFY(withModal([] { shell::runOpener(QStringLiteral("Transfer Listesi")); }, [&](QWidget *w) {
+            auto *list = qobject_cast<Ttransferlistefrm *>(w);
+            QVERIFY(list);
+            QVERIFY(list->windowState() & Qt::WindowMaximized);
+            kit::SqlQuery *v = list->sqltransfer;
+            QCOMPARE(v->recordCount(), 3);
+            QVERIFY(list->RzBitBtn1->isEnabled());
+            stock::ListSearchPanel *p = list->RzPanel1;
+            // "Fiş No" begins with, typed in lower case.
+            p->aranan->setText(QStringLiteral("trf00001"));
+            QCOMPARE(v->recordCount(), 1);
+            // Branch name holding "izm", the Turkish dotted capital.
+            p->baslik->setCurrentIndex(1);
+            p->iceren->click();   // empties the text
+            QCOMPARE(v->recordCount(), 3);
+            p->aranan->setText(QStringLiteral("izm"));
+            QCOMPARE(v->recordCount(), 2);
+            p->aranan->setText(QStringLiteral("ANKARA"));
+            QCOMPARE(v->recordCount(), 1);
+            p->aranan->clear();
+            // February of this year, whatever else is listed.
+            p->aramaTuru->setCurrentIndex(1);
+            p->aylar->setCurrentIndex(2);
+            QCOMPARE(v->recordCount(), 3);   // the month alone filters nothing
+            p->listele->click();
+            QCOMPARE(v->recordCount(), 1);
+            QCOMPARE(v->fieldByName(QStringLiteral("REFNO")).asString(), QStringLiteral("TRF00001"));
+            p->tarihAraligi->click();
+            p->ilkTarih->setDate(QDate(year - 1, 1, 1));
+            p->sonTarih->setDate(p->sonTarih->minimumDate());   // open to the end
+            p->listele->click();
+            QCOMPARE(v->recordCount(), 3);
+            p->ilkTarih->setDate(p->ilkTarih->minimumDate());
+            p->listele->click();
+            QCOMPARE(v->recordCount(), 3);
+
+            // A voucher's lines are read when it opens, not before.
+            QVERIFY(v->locate(QStringLiteral("REFNO"), QStringLiteral("TRF00003")));
+            const int row = v->row();
+            QVERIFY(!list->cxGrid1->detailGrid(row));
+            list->cxGrid1->setDetailExpanded(row, true);
+            kit::Grid *lines = list->cxGrid1->detailGrid(row);
+            QVERIFY(lines);
+            QCOMPARE(lines->dataset()->recordCount(), 3);
+            QVERIFY(lines->isColumnVisible(QStringLiteral("MIKTAR")));
+            QVERIFY(!lines->isColumnVisible(QStringLiteral("MALIYET")));
+
+            // "Düzenle [F2]": the voucher in the form, cancelled there; the list no longer has it.
+            QVERIFY(withModal([&] { list->RzBitBtn1Click(); }, [&](QWidget *t) {
+                auto *f = qobject_cast<Ttransferfrm *>(t);
+                QVERIFY(f);
+                QCOMPARE(f->kayitdurum, QStringLiteral("Eski"));
+                QCOMPARE(f->REFNO, QStringLiteral("TRF00003"));
+                QCOMPARE(f->hafizaliste->recordCount(), 3);
+                QCOMPARE(f->cxDBComboBox1->currentText(), QStringLiteral("İade"));
+                QVERIFY(f->RzBitBtn1->isEnabled() && f->RzBitBtn3->isEnabled());
+                messages.answerNext(QMessageBox::Yes);
+                f->RzBitBtn3Click();
+            }));
+            QCOMPARE(v->recordCount(), 2);
+            QVERIFY(!v->locate(QStringLiteral("REFNO"), QStringLiteral("TRF00003")));
+            list->close();
+        }));
+    }
+};
+
+ARVELON_DB_TEST_MAIN(TestTransferForms)
+#include "tst_transferforms.moc"
