@@ -61,7 +61,7 @@ RetailListBar::RetailListBar(QWidget *parent, const QStringList &kinds, bool dat
     cxTextEdit1 = new QLineEdit(m_searchPanel);
     cxTextEdit1->setObjectName(QStringLiteral("cxTextEdit1"));
     cxTextEdit1->setPlaceholderText(QStringLiteral("Aranan İfade"));
-    cxTextEdit1->setMinimumWidth(260);
+    cxTextEdit1->setMinimumWidth(180);
     cxRadioButton1 = radio(m_searchPanel, "cxRadioButton1", QStringLiteral("ile başlayan"),
                            QStringLiteral("Aranan İfadenin Başlangıç Karakterlerini İçeren"));
     cxRadioButton2 = radio(m_searchPanel, "cxRadioButton2", QStringLiteral("ile biten"),
@@ -74,11 +74,10 @@ RetailListBar::RetailListBar(QWidget *parent, const QStringList &kinds, bool dat
     s->addWidget(new QLabel(QStringLiteral("Başlık"), m_searchPanel));
     s->addWidget(cxComboBox2);
     s->addWidget(new QLabel(QStringLiteral("Aranan"), m_searchPanel));
-    s->addWidget(cxTextEdit1);
+    s->addWidget(cxTextEdit1, 1);
     s->addWidget(cxRadioButton1);
     s->addWidget(cxRadioButton2);
     s->addWidget(cxRadioButton3);
-    s->addStretch();
 
     // ---- date panel
     m_datePanel = new QWidget(m_content);
@@ -183,8 +182,9 @@ void RetailListBar::setOpen(bool open)
 void RetailListBar::kindChanged()
 {
     const bool search = searchPanelShown();
-    m_searchPanel->setVisible(search);
-    m_datePanel->setVisible(!search);
+    // The panel going away first: both shown at once would widen the window for good.
+    (search ? m_datePanel : m_searchPanel)->hide();
+    (search ? m_searchPanel : m_datePanel)->show();
     if (!search) return;
     cxTextEdit1->clear();
     cxTextEdit1->setFocus();

@@ -506,8 +506,12 @@ private slots:
         QVERIFY2(page.contains(QStringLiteral("Toplam Tutar :")) && page.contains(QStringLiteral("200,50")), qPrintable(page));
         QVERIFY2(page.contains(QStringLiteral("ÖN FREN BALATASI")), qPrintable(page));
 
-        // A search covers every day; the barcode is exact.
+        // A search covers every day; the barcode is exact. The window keeps
+        // its width when the search panel takes the date panel's place.
+        list->setWindowState(Qt::WindowNoState);
+        list->resize(1280, 800);
         list->bar->cxComboBox1->setCurrentIndex(0);
+        QCOMPARE(list->width(), 1280);
         list->bar->cxComboBox2->setCurrentText(QStringLiteral("Barkod"));
         list->bar->cxTextEdit1->setText(QStringLiteral("1869"));
         QCOMPARE(listed(*list->sqlkalemicerik, "STOK_KODU"), QStringList{"YAG-1"});
