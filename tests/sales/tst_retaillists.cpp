@@ -158,11 +158,7 @@ private slots:
         Tgonderyolfrm::fileOpener = [](const QString &) {};
         fx.addCard({"FLT-1", "Yağ Filtresi", "8690000000017", "TL", "100", "20"});
         fx.setRates("30", "35");
-        db().exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, DURUM) "
-                                 "VALUES ('M000001', 'M000001', 'Ahmet Yılmaz', 'Aktif')"));
-        db().exec(QStringLiteral("INSERT INTO kasa (KASA_NO, KASAREFNO, KASA_ADI) VALUES ('K01', 'K01', 'Merkez Kasa')"));
-        db().exec(QStringLiteral("INSERT INTO banka (BANKA_NO, BANKAREFNO, BANKA_ADI) VALUES ('B01', 'B01', 'Ziraat')"));
-        db().exec(QStringLiteral("INSERT INTO personel_tablo (PERSONELADI) VALUES ('Ayşe Kaya')"));
+        fx.addCounterCards();
         fx.setSetting("HANE", QStringLiteral("2"));
     }
     void cleanupTestCase() { fx.close(); }
