@@ -77,9 +77,12 @@ Tkalemsatislistefrm::Tkalemsatislistefrm(QWidget *parent) : kit::Form(parent, Qt
 
     connect(bar, &sales::RetailListBar::searchChanged, this, &Tkalemsatislistefrm::cxTextEdit1PropertiesChange);
     connect(bar, &sales::RetailListBar::listRequested, this, &Tkalemsatislistefrm::RzToolbarButton32Click);
-    // The list has one export: every button writes the spreadsheet.
+    // The list has one export: every button writes the spreadsheet, of the window pressed.
     for (QToolButton *b : {RzToolbarButton1, RzToolbarButton2, RzToolbarButton3})
-        connect(b, &QToolButton::clicked, this, [] { Tgonderyolfrm::gonder(43); });
+        connect(b, &QToolButton::clicked, this, [this] {
+            Tgonderyolfrm::registerGrid(43, cxGrid1);
+            Tgonderyolfrm::gonder(43);
+        });
     connect(RzToolbarButton4, &QToolButton::clicked, this, &Tkalemsatislistefrm::RzToolbarButton4Click);
     connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::close);
 }
@@ -106,7 +109,6 @@ void Tkalemsatislistefrm::buildGrid()
     cxGrid1->setReadOnly(true);
     cxGrid1->setFilterAppliesToDataset(true);   // the print shows what the grid shows
     cxGrid1->restoreLayout();
-    Tgonderyolfrm::registerGrid(43, cxGrid1);
 }
 
 Tkalemsatislistefrm *Tkalemsatislistefrm::openList()

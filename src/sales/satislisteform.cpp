@@ -99,9 +99,13 @@ Tsatislistefrm::Tsatislistefrm(QWidget *parent) : kit::Form(parent)
     bindKey(Qt::Key_F3, RzBitBtn1);
     connect(bar, &sales::RetailListBar::searchChanged, this, &Tsatislistefrm::cxTextEdit1PropertiesChange);
     connect(bar, &sales::RetailListBar::listRequested, this, &Tsatislistefrm::RzToolbarButton32Click);
-    connect(RzToolbarButton1, &QToolButton::clicked, this, [] { Tgonderyolfrm::gonder(23); });
-    connect(RzToolbarButton2, &QToolButton::clicked, this, [] { Tgonderyolfrm::gonder(24); });
-    connect(RzToolbarButton3, &QToolButton::clicked, this, [] { Tgonderyolfrm::gonder(25); });
+    // Each opening is a window of its own: the dialog writes the grid of the one pressed.
+    for (const auto &[tool, code] : {std::pair{RzToolbarButton1, 23}, std::pair{RzToolbarButton2, 24},
+                                     std::pair{RzToolbarButton3, 25}})
+        connect(tool, &QToolButton::clicked, this, [this, c = code] {
+            Tgonderyolfrm::registerGrid(c, cxGrid1);
+            Tgonderyolfrm::gonder(c);
+        });
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tsatislistefrm::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tsatislistefrm::RzBitBtn2Click);
     connect(RzBitBtn3, &QPushButton::clicked, this, &QDialog::close);
@@ -138,7 +142,6 @@ void Tsatislistefrm::buildGrids()
         });
     haneDuzenle();
     cxGrid1->restoreLayout();
-    Tgonderyolfrm::registerGrid(23, cxGrid1);
 }
 
 Tsatislistefrm *Tsatislistefrm::openList()

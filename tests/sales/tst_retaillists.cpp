@@ -336,10 +336,13 @@ private slots:
         }
         QCOMPARE(list->cxGrid1->detailGrid(1)->caption(QStringLiteral("SATIRTOPLAMYTL")), QStringLiteral("Satır Toplam"));
 
-        // The three rows of February 2024 .. go out as HTML; the three kinds by their codes.
+        // The three rows of February 2024 .. go out as HTML, also while a
+        // second list of every sale is open.
         list->bar->setDates(QDate(2024, 2, 1), QDate(2025, 2, 28));
         list->bar->RzToolbarButton32->click();
         QCOMPARE(list->sqlsatis->recordCount(), 3);
+        QPointer<Tsatislistefrm> second = openSalesList();
+        QCOMPARE(second->sqlsatis->recordCount(), 4);
         const QString folder = m_dir.filePath(QStringLiteral("sales"));
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(testsupport::withModal([&] { list->RzToolbarButton2->click(); },
@@ -356,6 +359,7 @@ private slots:
         const QString page = QString::fromUtf8(html.readAll());
         for (const char *n : {"STS000001", "STS000002", "STS000013"}) QVERIFY2(page.contains(QLatin1String(n)), n);
         QVERIFY(!page.contains(QStringLiteral("PRK000004")));
+        second->close();
         list->close();
         QCoreApplication::processEvents();
         QVERIFY(!list);
