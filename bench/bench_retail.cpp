@@ -5,6 +5,11 @@
 // program sent, replayed in one transaction (see benchsupport.h); the cancel
 // alone is the difference of the two.
 //
+// The two retail lists: the sales list opening on every sale, answering each
+// keystroke of a name search and expanding a sale; the line list opening on
+// today and listing every line on an empty search; each into a grid that has
+// painted its rows.
+//
 // Needs a database filled by bench_seed with --retail (scripts/bench.sh
 // retail does it all); skips with a message otherwise.
 
@@ -13,9 +18,12 @@
 #include "data/linecalc.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
+#include "kit/db/sqlquery.h"
+#include "kit/ui/grid.h"
+#include "sales/retaillists.h"
 #include "sales/retailsale.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
@@ -125,11 +133,43 @@ private:
     QStringList m_saved;
 };
 
+// A list's query in a grid of 1280x800, as the list windows hold it.
+class ListRunner : public Runner {
+public:
+    using Statements = std::function<std::vector<mainsearch::Statement>()>;
+    explicit ListRunner(Statements statements) : m_statements(std::move(statements))
+    {
+        m_grid.setDataset(&m_query);
+        m_grid.resize(1280, 800);
+        m_grid.show();
+    }
+    void once() override
+    {
+        for (const mainsearch::Statement &s : m_statements()) {
+            mainsearch::run(m_query, s);
+            QCoreApplication::processEvents();
+        }
+    }
+    double rows() const override { return m_query.recordCount(); }
+
+private:
+    Statements m_statements;
+    kit::SqlQuery m_query{g_conn};
+    kit::Grid m_grid;
+};
+
+std::function<std::unique_ptr<Runner>()> list(ListRunner::Statements s)
+{
+    return [s] { return std::unique_ptr<Runner>(new ListRunner(s)); };
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchsupport::hideOffscreenNotices();
+    QApplication app(argc, argv);
     kit::Connection conn(QStringLiteral("bench"));
     const QString why = benchsupport::unavailableReason(conn);
     if (!why.isEmpty()) {
@@ -146,6 +186,25 @@ int main(int argc, char **argv)
         const std::vector<Case> cases = {
             {"retail/save_20_lines_mixed", [] { return std::unique_ptr<Runner>(new SaveRunner(false)); }},
             {"retail/save_and_cancel_20_lines", [] { return std::unique_ptr<Runner>(new SaveRunner(true)); }},
+            {"retaillist/open_all_sales", list([] { return std::vector{sales::allSales()}; })},
+            {"retaillist/name_search_3_keystrokes", list([] {
+                 std::vector<mainsearch::Statement> keys;
+                 for (const char *t : {"A", "AH", "AHM"})
+                     keys.push_back(sales::saleSearch(sales::SaleSearch::CustomerName, mainsearch::Match::StartsWith,
+                                                      QString::fromLatin1(t)));
+                 return keys;
+             })},
+            {"retaillist/expand_sale", list([] {
+                 const QString n = g_conn->scalar(QStringLiteral("SELECT MAX(REFNO) FROM perakende_ana")).toString();
+                 return std::vector{mainsearch::Statement{QStringLiteral("select * from perakende_tablo\nWhere REFNO=:REFNO"), {n}}};
+             })},
+            {"linelist/open_today", list([] {
+                 const QDate today = QDate::currentDate();
+                 return std::vector{sales::itemsBetween(today, today)};
+             })},
+            {"linelist/every_line", list([] {
+                 return std::vector{sales::itemSearch(sales::ItemSearch::StockName, mainsearch::Match::StartsWith, {})};
+             })},
         };
         return benchsupport::runCases(argc, argv, conn, cases);
     } catch (const kit::DbError &e) {

@@ -1308,7 +1308,8 @@ CREATE TABLE IF NOT EXISTS `perakende_ana` (
   KEY `ix_perakende_ana_TARIH` (`TARIH`),
   KEY `ix_perakende_ana_DURUM` (`DURUM`),
   KEY `ix_perakende_ana_HESAP_KODU` (`HESAP_KODU`),
-  KEY `ix_perakende_ana_HESAP_ADI` (`HESAP_ADI`)
+  KEY `ix_perakende_ana_HESAP_ADI` (`HESAP_ADI`),
+  KEY `ix_perakende_ana_PERSONELADI` (`PERSONELADI`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Perakende satışlar';
 
 -- Retail sale lines: one row per basket line of a sale, in basket order.
@@ -1368,7 +1369,9 @@ CREATE TABLE IF NOT EXISTS `perakende_tablo` (
   `YENI_BAKIYE` DECIMAL(20,5) NULL DEFAULT 0,
   KEY `ix_perakende_tablo_REFNO` (`REFNO`),
   KEY `ix_perakende_tablo_TARIH` (`TARIH`),
-  KEY `ix_perakende_tablo_STOK_KODU` (`STOK_KODU`)
+  KEY `ix_perakende_tablo_STOK_KODU` (`STOK_KODU`),
+  KEY `ix_perakende_tablo_STOK_ADI` (`STOK_ADI`),
+  KEY `ix_perakende_tablo_BARKOD` (`BARKOD`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Perakende satış kalemleri';
 
 -- Serial numbers of stock items: laid down by purchase invoices ('Mevcut'),

@@ -1,12 +1,10 @@
 #include "cashbank/cashformparts.h"
 
 #include "data/datamodule1.h"
-#include "kit/text/dates.h"
 #include "kit/text/turkish.h"
 #include "kit/ui/msg.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -27,22 +25,6 @@ kit::Dataset *sharedList(CardKind kind) { return kind == CardKind::Bank ? DataMo
 bool sameNumber(const QString &a, const QString &b) { return kit::trEqualsCI(a, b); }
 
 } // namespace
-
-QDateEdit *blankableDateEdit(QWidget *parent, const char *name)
-{
-    auto *e = new QDateEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setCalendarPopup(true);
-    e->setMinimumDate(kit::emptyDate());
-    e->setSpecialValueText(QStringLiteral(" "));
-    e->setDate(QDate::currentDate());
-    return e;
-}
-
-QDate dateOf(const QDateEdit *edit) { return edit->date() == edit->minimumDate() ? QDate() : edit->date(); }
-
-void setDateOf(QDateEdit *edit, const QDate &date) { edit->setDate(date.isValid() ? date : edit->minimumDate()); }
 
 QLineEdit *amountEdit(QWidget *parent, const char *name, bool readOnly)
 {

@@ -2,22 +2,13 @@
 // Pieces the cash book and the miscellaneous entry windows build alike.
 #include "cashbank/cardkind.h"
 
-#include <QDate>
 #include <QString>
 
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QWidget;
 
 namespace cashbank {
-
-// A date editor with a calendar, "dd.MM.yyyy", that can be blank (its least
-// date, shown as a blank); today at first.
-QDateEdit *blankableDateEdit(QWidget *parent, const char *name);
-// Its date; invalid when blank.
-QDate dateOf(const QDateEdit *edit);
-void setDateOf(QDateEdit *edit, const QDate &date);   // an invalid date blanks it
 
 // A right-aligned amount; read-only ones take no focus.
 QLineEdit *amountEdit(QWidget *parent, const char *name, bool readOnly);

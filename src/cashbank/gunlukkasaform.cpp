@@ -101,7 +101,7 @@ Tkasabankafrm::Tkasabankafrm(QWidget *parent) : kit::Form(parent)
     // ---- page 1: search panel and buttons
     auto *search = new QGroupBox(QStringLiteral("Arama Kriterleri"), page1);
     search->setObjectName(QStringLiteral("cxGroupBox1"));
-    cxDateEdit1 = cashbank::blankableDateEdit(search, "cxDateEdit1");
+    cxDateEdit1 = kit::blankableDateEdit(search, "cxDateEdit1");
     cxLookupComboBox1 = new QComboBox(search);
     cxLookupComboBox1->setObjectName(QStringLiteral("cxLookupComboBox1"));
     cxLookupComboBox1->setMinimumWidth(240);
@@ -170,7 +170,7 @@ Tkasabankafrm::Tkasabankafrm(QWidget *parent) : kit::Form(parent)
 
     // ---- page 2: the carry-over
     auto *carry = new QGroupBox(u8("KASA DEVİR"), page2);
-    cxDateEdit2 = cashbank::blankableDateEdit(carry, "cxDateEdit2");
+    cxDateEdit2 = kit::blankableDateEdit(carry, "cxDateEdit2");
     cxCurrencyEdit7 = cashbank::amountEdit(carry, "cxCurrencyEdit7", true);
     cxCurrencyEdit7->setMinimumWidth(160);
     cxButton1 = kit::formButton(carry, "cxButton1", QStringLiteral("Kaydet"));
@@ -249,8 +249,8 @@ kit::Grid *Tkasabankafrm::bookGrid(QWidget *parent, const char *name, kit::SqlQu
     return g;
 }
 
-QDate Tkasabankafrm::day() const { return cashbank::dateOf(cxDateEdit1); }
-void Tkasabankafrm::setDay(const QDate &d) { cashbank::setDateOf(cxDateEdit1, d); }
+QDate Tkasabankafrm::day() const { return kit::dateOf(cxDateEdit1); }
+void Tkasabankafrm::setDay(const QDate &d) { kit::setDateOf(cxDateEdit1, d); }
 bool Tkasabankafrm::chooseBox(const QString &number) { return cashbank::chooseCard(cxLookupComboBox1, number); }
 
 void Tkasabankafrm::cxLookupComboBox1PropertiesChange()
@@ -307,14 +307,14 @@ void Tkasabankafrm::RzToolbarButton1Click()
 {
     if (!RzToolbarButton32Click()) return;
     cxCurrencyEdit7->setText(kit::formatNumber(m_totals.closing, TotalPattern));
-    cashbank::setDateOf(cxDateEdit2, day().addDays(1));
+    kit::setDateOf(cxDateEdit2, day().addDays(1));
     cxPageControl1->setCurrentIndex(1);
     cxDateEdit2->setFocus();
 }
 
 void Tkasabankafrm::cxButton1Click()
 {
-    const QDate carryDate = cashbank::dateOf(cxDateEdit2);
+    const QDate carryDate = kit::dateOf(cxDateEdit2);
     try {
         const Session &s = session();
         cashbank::DayBook(DataModule1->baglanti1).carryOver(KASA_NO, day(), carryDate, {s.userName, s.host, s.ip});

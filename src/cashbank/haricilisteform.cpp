@@ -81,8 +81,8 @@ Tharicilistefrm::Tharicilistefrm(QWidget *parent) : kit::Form(parent)
     cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
     cxPageControl1->setFixedWidth(270);
     auto *detail = new QWidget(cxPageControl1);
-    cxDateEdit1 = cashbank::blankableDateEdit(detail, "cxDateEdit1");
-    cxDateEdit2 = cashbank::blankableDateEdit(detail, "cxDateEdit2");
+    cxDateEdit1 = kit::blankableDateEdit(detail, "cxDateEdit1");
+    cxDateEdit2 = kit::blankableDateEdit(detail, "cxDateEdit2");
     auto *direction = new QGroupBox(u8("İşlem :"), detail);
     cxRadioButton1 = new QRadioButton(u8("Gelir İşlemleri"), direction);
     cxRadioButton2 = new QRadioButton(u8("Gider İşlemleri"), direction);
@@ -201,8 +201,8 @@ void Tharicilistefrm::formClose()
 void Tharicilistefrm::cxButton1Click()
 {
     cashbank::ListFilter f;
-    f.first = cashbank::dateOf(cxDateEdit1);
-    f.last = cashbank::dateOf(cxDateEdit2);
+    f.first = kit::dateOf(cxDateEdit1);
+    f.last = kit::dateOf(cxDateEdit2);
     f.kindText = cxComboBox1->currentText();
     f.direction = cxRadioButton1->isChecked()   ? cashbank::DirectionFilter::Income
                   : cxRadioButton2->isChecked() ? cashbank::DirectionFilter::Expense
@@ -271,8 +271,8 @@ void Tharicilistefrm::cancelRow(int datasetRow)
 void openMiscEntryList()
 {
     auto *f = new Tharicilistefrm(QApplication::activeWindow());
-    cashbank::setDateOf(f->cxDateEdit1, QDate::currentDate().addDays(-7));
-    cashbank::setDateOf(f->cxDateEdit2, QDate::currentDate());
+    kit::setDateOf(f->cxDateEdit1, QDate::currentDate().addDays(-7));
+    kit::setDateOf(f->cxDateEdit2, QDate::currentDate());
     f->cxComboBox1->setCurrentIndex(0);
     f->cxButton1Click();
     f->setWindowState(f->windowState() | Qt::WindowMaximized);

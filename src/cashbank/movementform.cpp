@@ -120,8 +120,8 @@ MovementForm::MovementForm(CardKind kind, QWidget *parent) : kit::Form(parent), 
     RadioButton4 = new QRadioButton(QStringLiteral("Ay Bazında Sorgula"), cxGroupBox1);
     RadioButton4->setObjectName(QStringLiteral("RadioButton4"));
     RadioButton5->setChecked(true);
-    cxDateEdit6 = blankableDateEdit(cxGroupBox1, "cxDateEdit6");
-    cxDateEdit7 = blankableDateEdit(cxGroupBox1, "cxDateEdit7");
+    cxDateEdit6 = kit::blankableDateEdit(cxGroupBox1, "cxDateEdit6");
+    cxDateEdit7 = kit::blankableDateEdit(cxGroupBox1, "cxDateEdit7");
     listem2 = new QComboBox(cxGroupBox1);
     listem2->setObjectName(QStringLiteral("listem2"));
     listem2->addItem(QString());
@@ -266,15 +266,15 @@ bool MovementForm::chooseCard(const QString &number) { return cashbank::chooseCa
 
 void MovementForm::setRange(const QDate &first, const QDate &last)
 {
-    setDateOf(cxDateEdit6, first);
-    setDateOf(cxDateEdit7, last);
+    kit::setDateOf(cxDateEdit6, first);
+    kit::setDateOf(cxDateEdit7, last);
 }
 
 void MovementForm::RzToolbarButton32Click()
 {
     const QString number = card();
-    const QDate first = dateOf(cxDateEdit6);
-    const QDate last = dateOf(cxDateEdit7);
+    const QDate first = kit::dateOf(cxDateEdit6);
+    const QDate last = kit::dateOf(cxDateEdit7);
     try {
         // The running balance adds up each row's own BAKIYE: bring this account's stale ones up to date.
         if (isBank() && !number.isEmpty()) refreshBankRowBalances(DataModule1->baglanti1, number);

@@ -102,7 +102,7 @@ Tmuhteliffrm::Tmuhteliffrm(QWidget *parent) : kit::Form(parent)
     cxTextEdit1 = lineEdit(this, "cxTextEdit1", 25);
     cxTextEdit1->setReadOnly(true);
     cxTextEdit1->setEnabled(false);
-    cxDateEdit1 = cashbank::blankableDateEdit(this, "cxDateEdit1");
+    cxDateEdit1 = kit::blankableDateEdit(this, "cxDateEdit1");
     cxComboBox2 = new QComboBox(this);
     cxComboBox2->setObjectName(QStringLiteral("cxComboBox2"));
     cxComboBox2->addItems({misc::Income, misc::Expense});
@@ -210,7 +210,7 @@ void Tmuhteliffrm::fillNames()
 
 void Tmuhteliffrm::prepareNew(bool income)
 {
-    cashbank::setDateOf(cxDateEdit1, QDate::currentDate());
+    kit::setDateOf(cxDateEdit1, QDate::currentDate());
     cxComboBox1->setCurrentIndex(0);
     cxComboBox2->setCurrentIndex(income ? 0 : 1);
     kayitdurum = QStringLiteral("Y");
@@ -220,7 +220,7 @@ void Tmuhteliffrm::prepareEdit(const MiscEntry &e, const QString &number)
 {
     ESKI_KB_KODU = e.card;
     ESKI_ISLEMTURU = e.kind;
-    cashbank::setDateOf(cxDateEdit1, e.date);
+    kit::setDateOf(cxDateEdit1, e.date);
     cxLookupComboBox4->setEditText(e.staff);
     HARICIREFNO = number;
     cxComboBox2->setCurrentIndex(cxComboBox2->findText(e.direction));
@@ -296,7 +296,7 @@ MiscEntry Tmuhteliffrm::gathered(bool *amountRead)
 
     const bool cash = cxComboBox1->currentText() == misc::CashKind;
     MiscEntry e;
-    e.date = cashbank::dateOf(cxDateEdit1);
+    e.date = kit::dateOf(cxDateEdit1);
     e.direction = cxComboBox2->currentText();
     e.kind = cxComboBox1->currentText();
     e.name = cxLookupComboBox1->currentText().trimmed();
@@ -363,7 +363,7 @@ void Tmuhteliffrm::cxButton1Click()
     // The next save makes a new entry; staff, card, document number and the
     // two kinds stay for it.
     Tkayitfrm::showNotice();
-    cashbank::setDateOf(cxDateEdit1, QDate::currentDate());
+    kit::setDateOf(cxDateEdit1, QDate::currentDate());
     kayitdurum = QStringLiteral("Y");
     cxMemo1->clear();
     cxLookupComboBox1->setCurrentIndex(-1);

@@ -2,6 +2,7 @@
 #include "data/linecalc.h"
 #include "kit/text/money.h"
 #include "kit/ui/form.h"
+#include "sales/retaillists.h"
 #include "sales/retailsale.h"
 
 #include <QString>
@@ -99,6 +100,11 @@ public:
     // The print with the basket and header buffers, ready to preview or
     // write out. Throws kit::report::ReportError (no template) or kit::DbError.
     kit::report::Report *preparePrint();
+    // A stored sale back on the screen as it was saved (record state "Eski",
+    // opened from the sales list): header and lines into the buffers, the
+    // stored totals shown unchanged, the customer type set before the saved
+    // code and name so that they are not replaced. No line is recomputed.
+    void satisiAc(const sales::StoredSale &sale);
     // The basket's totals as the screen shows them.
     kit::Money genelToplam() const { return m_totals.grandTotal; }
 

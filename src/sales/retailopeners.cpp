@@ -3,12 +3,16 @@
 #include "accounts/hesapsecfrm.h"
 #include "data/datamodule2.h"
 #include "sales/amountdiscount.h"
+#include "sales/kalemsatislisteform.h"
 #include "sales/perakendeform.h"
+#include "sales/satislisteform.h"
 #include "shell/menuregistry.h"
 
 void registerRetailOpeners()
 {
     shell::registerOpener(QStringLiteral("Yeni Satış Hazırla"), [] { Tperakendefrm::openNew(); });
+    shell::registerOpener(QStringLiteral("Satış Listesi (Genel)"), [] { Tsatislistefrm::openList(); });
+    shell::registerOpener(QStringLiteral("Satış Listesi (Kalem Bazında)"), [] { Tkalemsatislistefrm::openList(); });
 
     // The pickers write into the counter that opened them: the one open now.
     Thesapsecfrm::registerHandOver(QStringLiteral("PERAKENDE"),

@@ -1,8 +1,8 @@
 #include "stock/listsearchpanel.h"
 
 #include "accounts/servicejob.h"
-#include "kit/text/dates.h"
 #include "kit/ui/form.h"
+#include "kit/ui/formparts.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -26,19 +26,13 @@ template <class W> W *named(W *w, const char *name)
     return w;
 }
 
-// A date that may be blank: the least date stands for "no date" and shows blank.
+// A date that may be blank, blank at first.
 QDateEdit *dateEdit(QWidget *parent, const char *name)
 {
-    auto *e = named(new QDateEdit(parent), name);
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setCalendarPopup(true);
-    e->setMinimumDate(kit::emptyDate());
-    e->setSpecialValueText(QStringLiteral(" "));
-    e->setDate(e->minimumDate());
+    QDateEdit *e = kit::blankableDateEdit(parent, name);
+    kit::setDateOf(e, QDate());
     return e;
 }
-
-QDate dateOf(const QDateEdit *e) { return e->date() == e->minimumDate() ? QDate() : e->date(); }
 
 } // namespace
 
@@ -161,8 +155,8 @@ mainsearch::Match ListSearchPanel::match() const
     return mainsearch::Match::StartsWith;
 }
 
-QDate ListSearchPanel::firstDate() const { return dateOf(ilkTarih); }
-QDate ListSearchPanel::lastDate() const { return dateOf(sonTarih); }
+QDate ListSearchPanel::firstDate() const { return kit::dateOf(ilkTarih); }
+QDate ListSearchPanel::lastDate() const { return kit::dateOf(sonTarih); }
 
 void ListSearchPanel::chooseMonth(int index, int year)
 {

@@ -17,6 +17,7 @@
 #include "kit/report/report.h"
 #include "kit/report/template.h"
 #include "kit/ui/buttonedit.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "shell/gonderyolform.h"
 #include "shell/menuregistry.h"
@@ -163,7 +164,7 @@ private slots:
         f->cxButton1->click();
         QCOMPARE(messages.last().text, QStringLiteral("Daha Önceden Kasa Devir İşlemi Yapılmıştır. Lütfen Kontrol Ediniz."));
         QCOMPARE(f->cxPageControl1->currentIndex(), 1);
-        cashbank::setDateOf(f->cxDateEdit2, Today);
+        kit::setDateOf(f->cxDateEdit2, Today);
         f->cxButton1->click();
         QCOMPARE(messages.last().text, QStringLiteral("Lütfen Devir Tarihini Belirtiniz"));
         QCOMPARE(count(QStringLiteral("kasadevir")), 1);
@@ -196,7 +197,7 @@ private slots:
     {
         MessageRecorder messages;
         Guard<Tkasabankafrm> f(new Tkasabankafrm);
-        cashbank::setDateOf(f->cxDateEdit1, QDate());
+        kit::setDateOf(f->cxDateEdit1, QDate());
         QVERIFY(f->chooseBox(QStringLiteral("K1")));
         QVERIFY(!f->RzToolbarButton32Click());
         QCOMPARE(messages.last().text, QStringLiteral("Lütfen Kasa Günü Seçiniz"));
@@ -359,7 +360,7 @@ private slots:
         f->cxCurrencyEdit1->setText(QStringLiteral("1.200,50"));
         emit f->cxCurrencyEdit1->editingFinished();
         QCOMPARE(f->cxCurrencyEdit1->text(), QStringLiteral("1.200,50 TL"));
-        cashbank::setDateOf(f->cxDateEdit1, Today.addDays(-3));
+        kit::setDateOf(f->cxDateEdit1, Today.addDays(-3));
         f->cxCheckBox1->setChecked(true);
         f->cxButton1->click();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'|')));
@@ -403,8 +404,8 @@ private slots:
         MessageRecorder messages;
         Guard<Tharicilistefrm> f(new Tharicilistefrm);
         kit::Grid *g = f->haricilistegrid;
-        cashbank::setDateOf(f->cxDateEdit1, QDate());
-        cashbank::setDateOf(f->cxDateEdit2, QDate());
+        kit::setDateOf(f->cxDateEdit1, QDate());
+        kit::setDateOf(f->cxDateEdit2, QDate());
         f->cxComboBox1->setCurrentText(cashbank::AllEntriesText);
         f->cxButton1Click();
         QCOMPARE(g->rowCount(), 3);

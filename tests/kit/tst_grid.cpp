@@ -924,6 +924,33 @@ private slots:
         QCOMPARE(g.model()->rowCount(), 2);
     }
 
+    // A detail wider than the list scrolls sideways under its rows: its line
+    // grows by the scroll bar, so every line stays in sight.
+    void wideDetailShowsEveryLine()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, names({"a"}));
+        Grid g;
+        g.setDataset(&t);
+        g.setDetail(
+            [&](int) {
+                auto lines = std::make_unique<MemTable>(QStringLiteral("lines"), defs());
+                fill(*lines, names({"x", "y"}));
+                return lines;
+            },
+            [](Grid &detail) {
+                detail.setColumns({QStringLiteral("AD"), QStringLiteral("ADET")});
+                detail.setColumnWidth(QStringLiteral("AD"), 900);
+            });
+        g.resize(400, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.setDetailExpanded(0, true);
+        QTableView *lines = g.detailGrid(0)->view();
+        QTRY_VERIFY(lines->horizontalScrollBar()->maximum() > 0);
+        QTRY_VERIFY(lines->rowViewportPosition(1) + lines->rowHeight(1) <= lines->viewport()->height());
+    }
+
     void detailThatCannotBeReadStaysClosed()
     {
         testsupport::MessageRecorder messages;

@@ -150,11 +150,7 @@ private slots:
         fx.addCard({"YAG-1", "Motor Yağı", "8690000000024", "Dolar", "10", "20"});
         fx.addCard({"TEL-1", "Telefon", "8690000000031", "TL", "1000", "0"});
         fx.setRates("30", "35");
-        db().exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, DURUM) "
-                                 "VALUES ('M000001', 'M000001', 'Ahmet Yılmaz', 'Aktif')"));
-        db().exec(QStringLiteral("INSERT INTO kasa (KASA_NO, KASAREFNO, KASA_ADI) VALUES ('K01', 'K01', 'Merkez Kasa')"));
-        db().exec(QStringLiteral("INSERT INTO banka (BANKA_NO, BANKAREFNO, BANKA_ADI) VALUES ('B01', 'B01', 'Ziraat')"));
-        db().exec(QStringLiteral("INSERT INTO personel_tablo (PERSONELADI) VALUES ('Ayşe Kaya')"));
+        fx.addCounterCards();
     }
     void cleanupTestCase() { fx.close(); }
 

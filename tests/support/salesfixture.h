@@ -51,6 +51,16 @@ public:
         db().exec(QStringLiteral("INSERT INTO kur_tablo (TARIH, DOLAR_SATIS, EURO_SATIS) VALUES (CURDATE(), :D, :E)"),
                   {QString::fromLatin1(dollar), QString::fromLatin1(euro)});
     }
+    // What a retail sale is paid and made out to: customer M000001, cash box
+    // K01, bank account B01 and the salesperson "Ayşe Kaya".
+    void addCounterCards()
+    {
+        db().exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, DURUM) "
+                                 "VALUES ('M000001', 'M000001', 'Ahmet Yılmaz', 'Aktif')"));
+        db().exec(QStringLiteral("INSERT INTO kasa (KASA_NO, KASAREFNO, KASA_ADI) VALUES ('K01', 'K01', 'Merkez Kasa')"));
+        db().exec(QStringLiteral("INSERT INTO banka (BANKA_NO, BANKAREFNO, BANKA_ADI) VALUES ('B01', 'B01', 'Ziraat')"));
+        db().exec(QStringLiteral("INSERT INTO personel_tablo (PERSONELADI) VALUES ('Ayşe Kaya')"));
+    }
     void setSetting(const char *column, const QString &value)
     {
         db().exec(QStringLiteral("UPDATE parametreler SET %1 = :V").arg(QString::fromLatin1(column)), {value});

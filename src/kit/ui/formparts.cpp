@@ -2,7 +2,9 @@
 
 #include "kit/db/dataset.h"
 #include "kit/db/datasetmodel.h"
+#include "kit/text/dates.h"
 
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +21,22 @@ QPushButton *formButton(QWidget *parent, const char *name, const QString &text)
     b->setAutoDefault(false);
     return b;
 }
+
+QDateEdit *blankableDateEdit(QWidget *parent, const char *name)
+{
+    auto *e = new QDateEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    e->setCalendarPopup(true);
+    e->setMinimumDate(emptyDate());
+    e->setSpecialValueText(QStringLiteral(" "));
+    e->setDate(QDate::currentDate());
+    return e;
+}
+
+QDate dateOf(const QDateEdit *edit) { return edit->date() == edit->minimumDate() ? QDate() : edit->date(); }
+
+void setDateOf(QDateEdit *edit, const QDate &date) { edit->setDate(date.isValid() ? date : edit->minimumDate()); }
 
 QToolButton *formToolButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
 {

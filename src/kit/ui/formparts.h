@@ -1,9 +1,11 @@
 #pragma once
+#include <QDate>
 #include <QString>
 
 #include <initializer_list>
 #include <utility>
 
+class QDateEdit;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -25,6 +27,13 @@ QToolButton *formToolButton(QWidget *parent, const char *name, const QString &te
 
 // The bold line over a form, `scale` times the form's font size.
 QLabel *headingLabel(QWidget *parent, const char *name, const QString &text, qreal scale = 1.0);
+
+// A date editor with a calendar, "dd.MM.yyyy", that can be blank (its least
+// date, shown as a blank); today at first.
+QDateEdit *blankableDateEdit(QWidget *parent, const char *name);
+// Its date; invalid when blank.
+QDate dateOf(const QDateEdit *edit);
+void setDateOf(QDateEdit *edit, const QDate &date);   // an invalid date blanks it
 
 // A form's foot: `left` side by side, a gap, then `right` (the exit).
 QHBoxLayout *buttonRow(std::initializer_list<QWidget *> left, QWidget *right);

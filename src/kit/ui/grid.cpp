@@ -830,6 +830,9 @@ void Grid::setDetailExpanded(int datasetRow, bool on)
     part->grid->setReadOnly(true);
     if (m_detailSetup) m_detailSetup(*part->grid);
     m_model->setDetailExpanded(datasetRow, true, part);
+    // A detail wider than the list shows its own scroll bar, known once it is laid out: its line grows then.
+    connect(part->grid->view()->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &Grid::placeDetails,
+            Qt::QueuedConnection);
     part->grid->show();
     placeDetails();
 }
@@ -852,7 +855,8 @@ void Grid::placeDetails()
         }
         const int rows = std::clamp(g->dataset() ? g->dataset()->recordCount() : 0, 1, DetailRowsShown);
         const int height = g->header()->sizeHint().height() + rows * g->view()->verticalHeader()->defaultSectionSize()
-                           + (g->isFooterVisible() ? g->m_footer->sizeHint().height() : 0) + 2 * g->view()->frameWidth() + 4;
+                           + (g->isFooterVisible() ? g->m_footer->sizeHint().height() : 0)
+                           + (g->m_hbar->isVisibleTo(g) ? g->m_hbar->sizeHint().height() : 0) + 2 * g->view()->frameWidth() + 4;
         if (left->sectionSize(line) != height) left->resizeSection(line, height);
         g->setGeometry(DetailIndent, m_view->rowViewportPosition(line) + 1, m_view->viewport()->width() - DetailIndent - 2,
                        height - 2);
