@@ -56,6 +56,11 @@ Todemelistefrm::Todemelistefrm(QWidget *parent) : kit::Form(parent, Qt::Dialog |
     resize(860, 420);
 }
 
+Todemelistefrm::~Todemelistefrm()
+{
+    if (odemelistefrm == this) odemelistefrm = nullptr;
+}
+
 Todemelistefrm *Todemelistefrm::showList()
 {
     auto *list = new Todemelistefrm(AnaMenu_Frm);

@@ -16,6 +16,7 @@ class Todemelistefrm : public kit::Form {
     Q_OBJECT
 public:
     explicit Todemelistefrm(QWidget *parent = nullptr);
+    ~Todemelistefrm() override;
 
     QLabel *Label1;          // the heading
     kit::Grid *cxGrid1;
