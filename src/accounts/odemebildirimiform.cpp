@@ -65,11 +65,11 @@ Todemebildirimifrm::Todemebildirimifrm(QWidget *parent) : kit::Form(parent)
     row("Açıklama :", cxMemo1);
     row("Ödeme Durumu", cxComboBox1);
     lay->addLayout(form);
-    lay->addStretch();
+    lay->addSpacing(8);
     lay->addLayout(kit::buttonRow({cxButton1}, cxButton2));
     connect(cxButton1, &QPushButton::clicked, this, &Todemebildirimifrm::cxButton1Click);
     connect(cxButton2, &QPushButton::clicked, this, &Todemebildirimifrm::cxButton2Click);
-    resize(420, 260);
+    resize(420, sizeHint().height());
 }
 
 void Todemebildirimifrm::startNew(const QString &accountCode, const QString &accountName)
