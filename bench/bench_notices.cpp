@@ -15,6 +15,7 @@
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
 #include "kit/db/sqlquery.h"
+#include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 
 #include <QApplication>
@@ -40,15 +41,20 @@ accounts::PaymentNotice sample()
     return n;
 }
 
-// "Ödeme Bildirim Listesi" from the menu: the due notices read, the list made,
-// shown at its size and painted, then closed.
+// "Ödeme Bildirim Listesi" from the menu: the first page of the notices due
+// read, the list made, shown and painted with its footer, then closed.
 class DueListRunner : public Runner {
 public:
     void once() override
     {
         Todemelistefrm::openDue();
         Todemelistefrm *list = odemelistefrm;
+        // The first page is painted, then the footer's sum over every row due
+        // is asked for as its painting does.
         QCoreApplication::processEvents();
+        list->cxGrid1->summaryText(QStringLiteral("ODEME_TUTARI"));
+        QCoreApplication::processEvents();
+        m_sum = list->cxGrid1->summaryText(QStringLiteral("ODEME_TUTARI"));
         m_rows = DataModule1->sqlodemeler->recordCount();
         delete list;
     }
@@ -56,6 +62,7 @@ public:
 
 private:
     int m_rows = 0;
+    QString m_sum;
 };
 
 // A new notice saved (committed: each run draws its number); the notices go
