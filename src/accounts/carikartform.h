@@ -231,11 +231,11 @@ public slots:
     void hesaphareketgridColumn2PropertiesButtonClick(int row, int button);   // Düzenle, Sil
     void hesaphareketgridDblClick(int row);
     void HareketiptalEt1Click();    // the pop-up's cancel
-    // ---- statements and the earlier jobs' print
     // ---- payment notices
     void yeniBildirimClick();             // Yeni Ödeme Bildirimi Ekle
     void bildirimgridDblClick(int row);   // and the row's "Düzenle"
     void bildirimSilClick();              // Sil
+    // ---- statements and the earlier jobs' print
     void RzToolButton4Click();      // Hesap Ekstresini Yazdır
     void RzToolButton6Click();      // Hesap Ekstresini Mail Gönder
     void gelisYazdirClick();
