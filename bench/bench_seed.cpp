@@ -8,7 +8,7 @@
 //   bench_seed [--database NAME] [--host H] [--port P] [--user U] [--password PW]
 //              [--create] [--customers N] [--jobs N] [--stock N] [--movements N]
 //              [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]
-//              [--cash N] [--retail N] [--transfers N] [--papers N] [--invoices N] [--misc N] [--staff N] [--staff-rows N]
+//              [--cash N] [--retail N] [--transfers N] [--papers N] [--invoices N] [--misc N] [--staff N] [--staff-rows N] [--notices N]
 //
 // The server comes from ARVELON_TEST_DB_HOST/_PORT/_USER/_PASSWORD and the
 // database from ARVELON_BENCH_DB unless given on the command line. --create
@@ -46,6 +46,9 @@
 // --staff N adds N employees (the jobs' technicians first) and --staff-rows N
 // staff ledger rows over them: salary accruals and other entries, and cash and
 // bank payments with their journal rows, numbered as the program numbers them.
+//
+// --notices N adds N payment notices of random customers, due from a quarter
+// year before today to most of a year after it (about three in four due).
 
 #include "benchsupport.h"
 
@@ -102,6 +105,7 @@ struct Options {
     qint64 misc = 0;                // miscellaneous entries with their journal rows (--misc)
     int staff = 0;                  // employees (--staff)
     qint64 staffRows = 0;           // their ledger rows (--staff-rows)
+    qint64 notices = 0;             // payment notices (--notices)
 };
 
 [[noreturn]] void usage(const char *why)
@@ -112,7 +116,7 @@ struct Options {
                  "                  [--create] [--customers N] [--jobs N] [--stock N] [--movements N]\n"
                  "                  [--lines-per-job N] [--open-share PERCENT] [--year YYYY] [--rng-seed N]\n"
                  "                  [--cash N] [--retail N] [--transfers N] [--papers N] [--invoices N] [--misc N] [--staff N]\n"
-                 "                  [--staff-rows N]\n",
+                 "                  [--staff-rows N] [--notices N]\n",
                  why);
     std::exit(2);
 }
@@ -157,6 +161,7 @@ Options parseOptions(const QStringList &args)
         else if (a == u"--misc") o.misc = num(0);
         else if (a == u"--staff") o.staff = int(num(0));
         else if (a == u"--staff-rows") o.staffRows = num(0);
+        else if (a == u"--notices") o.notices = num(0);
         else usage(qPrintable(QStringLiteral("unknown option %1").arg(a)));
     }
     if (o.server.database.isEmpty()) usage("no database: give --database or set ARVELON_BENCH_DB");
@@ -410,6 +415,7 @@ struct Card {
 struct Totals {
     qint64 customers = 0, plates = 0, cards = 0, jobs = 0, lines = 0, movements = 0, accountRows = 0, cashRows = 0,
            bankRows = 0, retailSales = 0, retailLines = 0, staff = 0, staffRows = 0, transfers = 0, transferLines = 0;
+    qint64 notices = 0;
 };
 
 const QString Empty = QStringLiteral("");
@@ -597,6 +603,7 @@ private:
     void makeInvoices();
     void makeMiscEntries();
     void makeStaff();
+    void makeNotices();
     void recomputeTotals();
     void raiseCounters();
     void verify();
@@ -653,12 +660,14 @@ void Seeder::run()
     if (m_o.invoices > 0) step("invoice headers", [this] { makeInvoices(); });
     if (m_o.misc > 0) step("miscellaneous entries", [this] { makeMiscEntries(); });
     if (m_o.staff > 0) step("staff and their ledger", [this] { makeStaff(); });
+    if (m_o.notices > 0) step("payment notices", [this] { makeNotices(); });
     step("stored totals", [this] { recomputeTotals(); });
     step("number series", [this] { raiseCounters(); });
     step("statistics", [this] {
         for (const char *t : {"hesapkart", "serviskart", "aracbilgi", "arac_hesap", "parca", "stok", "stok_hareket",
                               "transferust", "transferalt", "hesaphareket", "kasahareket", "bankahareket", "perakende_ana",
-                              "perakende_tablo", "cektablo", "senettablo", "haricitablo", "personel_tablo", "personel_odeme", "fatura_ust"})
+                              "perakende_tablo", "cektablo", "senettablo", "haricitablo", "personel_tablo", "personel_odeme", "fatura_ust",
+                              "odeme_bildirim"})
             m_conn.exec(QStringLiteral("ANALYZE TABLE `%1`").arg(QLatin1String(t)));
     });
     step("checking stored totals", [this] { verify(); });
@@ -669,6 +678,7 @@ void Seeder::run()
                 m_t.customers, m_t.plates, m_t.cards, m_t.jobs, m_t.lines, m_t.movements, m_t.accountRows,
                 m_t.cashRows, m_t.bankRows, m_t.staff, m_t.staffRows, m_t.retailSales, m_t.retailLines, m_t.transfers,
                 m_t.transferLines, double(all.elapsed()) / 1000.0);
+    if (m_t.notices > 0) std::printf("payment notices %lld\n", m_t.notices);
 }
 
 void Seeder::checkEmpty()
@@ -1626,6 +1636,33 @@ void Seeder::makeStaff()
     kit::Transaction tx(m_conn);
     m_conn.exec(QStringLiteral("UPDATE parametreler SET PREFNO = GREATEST(PREFNO, :P), TEDIYEREFNO = GREATEST(TEDIYEREFNO, :T)"),
                 {m_t.staff, number});
+    tx.commit();
+}
+
+void Seeder::makeNotices()
+{
+    const QStringList notes{QStringLiteral("Ay sonunda ödeyecek"), QStringLiteral("Havale ile gönderecek"),
+                            QStringLiteral("Çek verecek"), QStringLiteral("Kalan bakiye"), QStringLiteral("Kredi kartı ile")};
+    BatchInsert notices(m_conn, QStringLiteral("odeme_bildirim"),
+                        {"ODEMEREFNO", "HESAP_KODU", "HESAP_ADI", "ODEME_TARIHI", "ODEME_TUTARI", "ACIKLAMA", "DURUM"});
+    const QDate today = QDate::currentDate();
+    const int chunk = 10'000;
+    for (qint64 start = 0; start < m_o.notices; start += chunk) {
+        kit::Transaction tx(m_conn);
+        for (qint64 i = start; i < qMin(m_o.notices, start + chunk); ++i) {
+            const Customer &c = m_rng.pick(m_customers);
+            notices.add({QStringLiteral("BL%1").arg(i + 1, 6, 10, QLatin1Char('0')), c.code, c.name,
+                         today.addDays(m_rng.between(-90, 270)), mv(kurus(m_rng.between(50'000, 5'000'000))),
+                         m_rng.pick(notes), m_rng.chance(20) ? QStringLiteral("Ödeme Yapıldı") : QStringLiteral("Bekleniyor")});
+        }
+        notices.flush();
+        tx.commit();
+    }
+    m_t.notices = notices.total();
+    kit::Transaction tx(m_conn);
+    m_conn.exec(QStringLiteral("UPDATE parametreler SET BILDIRIMONTAKI = 'BL', BILDIRIMUZUNLUK = 6, "
+                               "BILDIRIMREFNO = GREATEST(BILDIRIMREFNO, :N)"),
+                {m_t.notices});
     tx.commit();
 }
 

@@ -11,8 +11,9 @@
 #   scripts/bench.sh staff        500 employees, 50,000 staff ledger rows, 200,000 service jobs
 #   scripts/bench.sh collections  a small database given an account with 5,000 movements and 50,000 transfers
 #   scripts/bench.sh invoices     50,000 invoices (one of 200 lines), 100,000 stock cards, 200,000 cost layers
+#   scripts/bench.sh notices      50,000 payment notices beside 200,000 service jobs
 # Further arguments go to the benchmark program (--benchmark_filter=grid/ runs the grid cases).
-# mainwindow, stock, retail, cheques, staff and collections print their own table (case, rows, program, bare, ratio, peak memory; see
+# mainwindow, stock, retail, cheques, staff, collections and notices print their own table (case, rows, program, bare, ratio, peak memory; see
 # bench/benchsupport.h). For the others the statements each benchmark lists (--print-client-sql)
 # are timed here by the server's statement profile, five runs in one mariadb session, and set
 # beside the program's median.
@@ -23,7 +24,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-kind=${1:?mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff|collections|invoices}
+kind=${1:?mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff|collections|invoices|notices}
 shift
 dbkind=$kind
 case "$kind" in
@@ -36,7 +37,8 @@ case "$kind" in
   staff) seed=(--customers 20000 --jobs 200000 --stock 5000 --movements 600000 --staff 500 --staff-rows 50000) ;;
   collections) seed=(--customers 2000 --jobs 2000 --stock 1000 --movements 10000) ;;
   invoices) seed=(--customers 2000 --jobs 2000 --stock 100000 --movements 10000) ;;
-  *) echo "usage: $0 mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff|collections|invoices" >&2; exit 2 ;;
+  notices) seed=(--customers 20000 --jobs 200000 --stock 5000 --movements 600000 --notices 50000) ;;
+  *) echo "usage: $0 mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff|collections|invoices|notices" >&2; exit 2 ;;
 esac
 targets=(bench_seed "bench_$kind")
 [ "$kind" = mainwindow ] && targets+=(bench_report)
@@ -82,7 +84,7 @@ case "$kind" in
     echo
     ./build-bench/bench_report
     exit 0 ;;
-  stock|retail|cheques|staff|collections|invoices)
+  stock|retail|cheques|staff|collections|invoices|notices)
     ./build-bench/"bench_$kind" "$@"
     exit 0 ;;
 esac

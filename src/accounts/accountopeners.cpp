@@ -3,6 +3,7 @@
 #include "accounts/cardbuffers.h"
 #include "accounts/carikartform.h"
 #include "accounts/musterikayitfrm.h"
+#include "accounts/odemelisteform.h"
 #include "accounts/servicejob.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
@@ -293,15 +294,17 @@ void afterCardClosed(CardOpener op, const QString &accountCode)
     }
 }
 
-void openCard(CardOpener op, const CardSource &src)
+bool openCard(CardOpener op, const CardSource &src, std::optional<TCariKart_Frm::Page> page)
 {
     TCariKart_Frm *card = prepareCard(op, src);
-    if (!card) return;
+    if (!card) return false;
+    if (page) card->showPage(*page);
     const QString code = DataModule2->hafizahesap->isEmpty()
                              ? QString()
                              : DataModule2->hafizahesap->fieldByName(QStringLiteral("HESAP_KODU")).asString();
     card->showModal();
     afterCardClosed(op, code);
+    return true;
 }
 
 } // namespace accounts
@@ -316,4 +319,5 @@ void registerAccountOpeners()
     shell::registerOpener(QStringLiteral("Servis Listesi: Yeni Servis Aç"),
                           [] { accounts::openCard(CardOpener::ServicePopup); });
     registerRegistrationOpeners();
+    registerPaymentNoticeOpeners();
 }

@@ -2,9 +2,10 @@
 // The six ways the main window opens the customer card. Each fills the
 // customer, job and line buffers and the card's fields, shows the card
 // modally and, once it has closed, resets the main window's lists.
-#include <QString>
+#include "accounts/carikartform.h"
 
-class TCariKart_Frm;
+#include <QString>
+#include <optional>
 
 namespace accounts {
 
@@ -32,8 +33,10 @@ struct CardSource {
 TCariKart_Frm *prepareCard(CardOpener opener, const CardSource &source = {});
 // Resets the main window's lists the way the opener requires.
 void afterCardClosed(CardOpener opener, const QString &accountCode);
-// prepareCard, show modally, afterCardClosed.
-void openCard(CardOpener opener, const CardSource &source = {});
+// prepareCard, show modally, afterCardClosed. With `page` the card opens on
+// that page instead of the opener's own. False when there was no card to show.
+bool openCard(CardOpener opener, const CardSource &source = {},
+              std::optional<TCariKart_Frm::Page> page = std::nullopt);
 
 // "Bu kayda ait müşteri hesabı bulunamadı...": an opener's account no longer exists.
 QString missingAccountText();

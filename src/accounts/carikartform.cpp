@@ -2,7 +2,8 @@
 // timers and money formats. The job editor is in carikartservis.cpp, the
 // earlier jobs and the vehicle lookups in carikartvisits.cpp, the printed
 // forms in carikartprint.cpp, editing and deleting the account in
-// carikartaccount.cpp, the movement grid in carikartmoves.cpp.
+// carikartaccount.cpp, the movement grid in carikartmoves.cpp, the payment
+// notices in carikartnotices.cpp.
 #include "accounts/carikartform.h"
 
 #include "accounts/servicejob.h"
@@ -628,25 +629,6 @@ QWidget *TCariKart_Frm::buildVisitsPage()
     return page;
 }
 
-QWidget *TCariKart_Frm::buildNoticesPage()
-{
-    auto *page = named(new QWidget, "cxTabSheet3");
-    auto *v = new QVBoxLayout(page);
-    bildirimgrid = named(new kit::Grid(page), "bildirimgrid");
-    const std::tuple<const char *, const char *> cols[] = {{"ODEMEREFNO", "Bildirim No"},
-                                                           {"ODEME_TARIHI", "Ödeme Tarihi"},
-                                                           {"ODEME_TUTARI", "Ödeme Tutarı"},
-                                                           {"ACIKLAMA", "Açıklama"},
-                                                           {"DURUM", "Durum"}};
-    for (const auto &[field, cap] : cols) bildirimgrid->addColumn(QString::fromLatin1(field), QString::fromUtf8(cap));
-    bildirimgrid->setDataset(sqlbildirim);
-    bildirimgrid->setReadOnly(true);
-    bildirimgrid->setAutoSaveLayout(false);
-    bildirimgrid->setDisplayFormat(QStringLiteral("ODEME_TUTARI"), QStringLiteral(",0.00"));
-    v->addWidget(bildirimgrid, 1);
-    return page;
-}
-
 QWidget *TCariKart_Frm::buildMovementsPage()
 {
     auto *page = named(new QWidget, "cxTabSheet4");
@@ -800,16 +782,7 @@ void TCariKart_Frm::cxPageControl1Change()
         const int n = dm->sqlservisliste->isActive() ? dm->sqlservisliste->recordCount() : 0;
         gelisLabel->setText(accounts::visitCountText(n));
     } else if (page == 2) {
-        try {
-            sqlbildirim->close();
-            const QString code = DataModule2 && DataModule2->hafizahesap->isActive()
-                                     ? DataModule2->hafizahesap->fieldByName(QStringLiteral("HESAP_KODU")).asString()
-                                     : QString();
-            sqlbildirim->setParam(QStringLiteral("OLD_HESAP_KODU"), code);
-            sqlbildirim->open();
-        } catch (const kit::DbError &e) {
-            Msg::dbError(e);
-        }
+        reloadNotices();
     } else if (page == 3) {
         const int n = dm->sqlhesaphareket->isActive() ? dm->sqlhesaphareket->recordCount() : 0;
         hareketLabel->setText(QString::number(n) + QStringLiteral(" İşlem Hareketi"));

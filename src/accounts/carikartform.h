@@ -124,6 +124,10 @@ public:
     // ---- payment notices and movements
     kit::Grid *bildirimgrid;
     kit::SqlQuery *sqlbildirim;
+    QToolButton *yeniBildirimButton;   // "Yeni Ödeme Bildirimi Ekle"
+    QToolButton *bildirimSilButton;    // "Sil"
+    // The account's notices read again (sqlbildirim by the customer's code).
+    void reloadNotices();
     kit::Grid *hesaphareketgrid;
     QLabel *hareketLabel;
     QMenu *PopupMenu1;
@@ -227,6 +231,10 @@ public slots:
     void hesaphareketgridColumn2PropertiesButtonClick(int row, int button);   // Düzenle, Sil
     void hesaphareketgridDblClick(int row);
     void HareketiptalEt1Click();    // the pop-up's cancel
+    // ---- payment notices
+    void yeniBildirimClick();             // Yeni Ödeme Bildirimi Ekle
+    void bildirimgridDblClick(int row);   // and the row's "Düzenle"
+    void bildirimSilClick();              // Sil
     // ---- statements and the earlier jobs' print
     void RzToolButton4Click();      // Hesap Ekstresini Yazdır
     void RzToolButton6Click();      // Hesap Ekstresini Mail Gönder

@@ -102,7 +102,11 @@ TDataModule1::TDataModule1(QObject *parent) : QObject(parent)
     sms = table("sms", "sms");
     linkDistricts();
 
-    sqlodemeler = query("sqlodemeler", lines({"Select * from odeme_bildirim", "Where ODEME_TARIHI>=:TARIH"}));
+    // Payment notices due: read a page at a time, by due date, so a long
+    // list opens at once; its footer's sum is taken over the whole result.
+    sqlodemeler = query("sqlodemeler",
+                        lines({"Select * from odeme_bildirim", "Where ODEME_TARIHI>=:TARIH", "ORDER BY ODEME_TARIHI, SN"}));
+    sqlodemeler->setPageRows(500);
     sqlhesaphareket = query("sqlhesaphareket",
                             lines({"Select * from hesaphareket", "where HESAPREFNO=:old_HESAPREFNO", "order by TARIH,SN"}));
     sqlkullanici = query("sqlkullanici",

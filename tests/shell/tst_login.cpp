@@ -1,5 +1,6 @@
 // Logging in: the failures and their messages, the settings file written back,
 // the reminder scan and the booking of cheques collected through a bank.
+#include "accounts/odemelisteform.h"
 #include "data/datamodule1.h"
 #include "kit/db/connection.h"
 #include "kit/db/transaction.h"
@@ -288,6 +289,32 @@ private slots:
         db().exec(QStringLiteral("RENAME TABLE islem_logs TO islem_logs_gone"));
         DataModule1->logAction(QStringLiteral("admin"), QStringLiteral("cari"), QStringLiteral("Müşteri Sil"));
         db().exec(QStringLiteral("RENAME TABLE islem_logs_gone TO islem_logs"));
+    }
+
+    // The list of payment notices due comes up after the login only when a
+    // notice is due today or later, paid or not.
+    void dueNoticesListedAtLogin_data()
+    {
+        QTest::addColumn<int>("dueInDays");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("yesterday") << -1 << "Bekleniyor" << false;
+        QTest::newRow("today, paid") << 0 << "Ödeme Yapıldı" << true;
+    }
+    void dueNoticesListedAtLogin()
+    {
+        QFETCH(int, dueInDays);
+        QFETCH(QString, state);
+        QFETCH(bool, listed);
+        registerPaymentNoticeOpeners();
+        db().exec(QStringLiteral("DELETE FROM odeme_bildirim"));
+        db().exec(QStringLiteral("INSERT INTO odeme_bildirim (ODEMEREFNO, HESAP_KODU, ODEME_TARIHI, DURUM) "
+                                 "VALUES ('BL1', 'M1', CURDATE() + INTERVAL :D DAY, :S)"),
+                  {dueInDays, state});
+        delete odemelistefrm;
+        login(period, QStringLiteral("admin"), QStringLiteral("1234"));
+        QCOMPARE(odemelistefrm != nullptr && odemelistefrm->isVisible(), listed);
+        delete odemelistefrm;
     }
 };
 
