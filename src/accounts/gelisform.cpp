@@ -49,13 +49,13 @@ Tgelisfrm::Tgelisfrm(QWidget *parent) : kit::Form(parent)
     grid->addWidget(cxCurrencyEdit1, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("ve Fazla Gelişler"), this), 2, 2);
     lay->addLayout(grid);
-    lay->addStretch();
+    lay->addSpacing(10);
     RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Tamam"));
     RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("Vazgeç"));
     lay->addLayout(kit::buttonRow({RzBitBtn1}, RzBitBtn2));
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tgelisfrm::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::close);
-    setFixedSize(sizeHint().expandedTo(QSize(400, 240)));
+    setFixedSize(sizeHint().expandedTo(QSize(400, 0)));
 }
 
 Tgelisfrm::~Tgelisfrm()

@@ -90,11 +90,11 @@ Tservissecfrm::Tservissecfrm(QWidget *parent) : kit::Form(parent)
     lay->addLayout(grid);
     cxButton1 = kit::formButton(this, "cxButton1", QStringLiteral("Göster"));
     cxButton2 = kit::formButton(this, "cxButton2", QStringLiteral("Vazgeç"));
-    lay->addStretch();
+    lay->addSpacing(10);
     lay->addLayout(kit::buttonRow({cxButton1}, cxButton2));
     connect(cxButton1, &QPushButton::clicked, this, &Tservissecfrm::cxButton1Click);
     connect(cxButton2, &QPushButton::clicked, this, &QDialog::close);
-    setFixedSize(sizeHint().expandedTo(QSize(460, 280)));
+    setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
 }
 
 Tservissecfrm::~Tservissecfrm()
