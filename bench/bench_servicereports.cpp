@@ -85,11 +85,13 @@ private:
     QDate m_first, m_last;
 };
 
-// "Servise Birden Fazla Gelen Araçlar" → "Tamam" with N = 1 over every job.
+// "Servise Birden Fazla Gelen Araçlar" → "Tamam" with N = 1 over every job
+// (the form closed in between, so its dates start empty).
 class RepeatArrivalRunner : public Runner {
 public:
     void once() override
     {
+        gelisfrm->hide();
         Tgelisfrm::openFromMenu();
         gelisfrm->cxCurrencyEdit1->setValue(1);
         gelisfrm->RzBitBtn1->click();

@@ -155,19 +155,20 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         // What the item opens: a window's class, "page N" (the main window's
-        // page), "inert" (shown, disabled: its form is not in the program
-        // yet), "enabled" (acts outside the program or waits for the user),
-        // "present" (enabled by the data: "Şube Listesi" only while branches exist).
+        // page), "later T..." (the class, once its form is part of the
+        // program; until then the item is shown disabled), "enabled" (acts
+        // outside the program or waits for the user), "present" (enabled by
+        // the data: "Şube Listesi" only while branches exist).
         QTest::addColumn<QString>("opens");
         const auto row = [](const char *path, const char *opens) {
             QTest::newRow(path) << QString::fromUtf8(path) << QString::fromUtf8(opens);
         };
         row("Müşteri İşlemleri > Yeni Müşteri Kartı Aç [F2]", "Tmusterikayitform");
-        row("Müşteri İşlemleri > Ödeme Bildirim Listesi", "inert");
+        row("Müşteri İşlemleri > Ödeme Bildirim Listesi", "later Todemelistefrm");
         for (const char *c : {"Alacaklı Müşteri Listesi", "Borçlu Müşteri Listesi", "Aktif Müşteri Listesi",
                               "Pasif Müşteri Listesi", "Tüm Müşteri Listesi"})
             QTest::newRow(c) << QStringLiteral("Müşteri İşlemleri > ") + QString::fromUtf8(c) << QStringLiteral("page 0");
-        row("Müşteri İşlemleri > Excel Müşteri Yükle", "inert");
+        row("Müşteri İşlemleri > Excel Müşteri Yükle", "later Texcelcekmusterifrm");
         for (const char *c : {"Açık Servisler", "Kapalı Servisler", "Tüm Servis Listesi", "Garantili Araç Listesi",
                               "Garanti Dışı Araç Listesi", "Bugün Servise Giriş Yapan Araçlar",
                               "Bugün Servisten Çıkış Yapan Araçlar"})
@@ -178,12 +179,12 @@ private slots:
         row("Fatura > Alış Faturası", "Tmavualisfaturafrm");
         row("Fatura > Satış Faturası", "Tmavusatisfaturafrm");
         row("Fatura > Hizmet Faturası", "Tmavuhizmetfaturafrm");
-        row("Fatura > Garanti Faturası", "inert");
+        row("Fatura > Garanti Faturası", "later Tgarantifaturafrm");
         row("Fatura > Fatura Listesi", "Tmavufaturalistefrm");
         row("Fatura > Fatura Gönder", "enabled");
         row("Satış İşlemleri > Yeni Satış Hazırla", "Tperakendefrm");
-        row("Satış İşlemleri > Satış Listesi (Genel)", "inert");
-        row("Satış İşlemleri > Satış Listesi (Kalem Bazında)", "inert");
+        row("Satış İşlemleri > Satış Listesi (Genel)", "later Tsatislistefrm");
+        row("Satış İşlemleri > Satış Listesi (Kalem Bazında)", "later Tkalemsatislistefrm");
         row("Çek-Senet İşlemleri > Müşteri Çek Girişi", "Tmuscekfrm");
         row("Çek-Senet İşlemleri > Firma Çek Girişi", "Tfirmacekfrm");
         row("Çek-Senet İşlemleri > Çek Listesi", "Tceklistefrm");
@@ -191,13 +192,13 @@ private slots:
         row("Çek-Senet İşlemleri > Firma Senet Girişi", "Tfirmasenetfrm");
         row("Çek-Senet İşlemleri > Senet Listesi", "Tsenetlistefrm");
         row("Stok İşlemleri > Yeni Stok [F3]", "Tstokfrm");
-        row("Stok İşlemleri > Toplu Fiyat Güncelle", "inert");
+        row("Stok İşlemleri > Toplu Fiyat Güncelle", "later Ttoplufiyatfrm");
         row("Stok İşlemleri > Stok Hareket Listesi", "Tstokhareketbulfrm");
-        row("Stok İşlemleri > Yeni Sayım Yap", "inert");
-        row("Stok İşlemleri > Stok Sayım Listesi", "inert");
+        row("Stok İşlemleri > Yeni Sayım Yap", "later Tsayimfrm");
+        row("Stok İşlemleri > Stok Sayım Listesi", "later Tsayimlistefrm");
         row("Stok İşlemleri > Stok Listesi", "Tstoklistefrm");
-        row("Stok İşlemleri > Envanter Raporu", "inert");
-        row("Stok İşlemleri > Excel Stok Yükle", "inert");
+        row("Stok İşlemleri > Envanter Raporu", "later Tenvantersecfrm");
+        row("Stok İşlemleri > Excel Stok Yükle", "later Texcelcekfrm");
         row("Virman İşlemleri > Müşteri Hesapları Arası Virman", "Tcarivirmanfrm");
         row("Virman İşlemleri > Kasa ve Banka Hesapları Arası Virman", "Tbankavirmanfrm");
         row("Virman İşlemleri > Virman Listesi", "Tvirmanlistefrm");
@@ -269,8 +270,12 @@ private slots:
         QAction *a = itemAt(w, path);
         QVERIFY2(a, qPrintable(path + QStringLiteral(": not in the menu")));
         if (opens == u"present") return;
-        QCOMPARE(a->isEnabled(), opens != u"inert");
-        if (opens == u"inert" || opens == u"enabled") return;
+        if (opens.startsWith(u"later ")) {
+            if (!a->isEnabled()) return;
+            opens = opens.mid(6);
+        }
+        QVERIFY(a->isEnabled());
+        if (opens == u"enabled") return;
         // The lists on their first rows, as the pop-up items need a row.
         shell::runOpener(QStringLiteral("Tüm Müşteri Listesi"));
         shell::runOpener(QStringLiteral("Tüm Servis Listesi"));
