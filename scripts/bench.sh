@@ -12,8 +12,9 @@
 #   scripts/bench.sh collections  a small database given an account with 5,000 movements and 50,000 transfers
 #   scripts/bench.sh invoices     50,000 invoices (one of 200 lines), 100,000 stock cards, 200,000 cost layers
 #   scripts/bench.sh notices      50,000 payment notices beside 200,000 service jobs
+#   scripts/bench.sh servicereports  the mainwindow database: the detailed service query, repeat arrivals, overdue list
 # Further arguments go to the benchmark program (--benchmark_filter=grid/ runs the grid cases).
-# mainwindow, stock, retail, cheques, staff, collections and notices print their own table (case, rows, program, bare, ratio, peak memory; see
+# mainwindow, stock, retail, cheques, staff, collections, notices and servicereports print their own table (case, rows, program, bare, ratio, peak memory; see
 # bench/benchsupport.h). For the others the statements each benchmark lists (--print-client-sql)
 # are timed here by the server's statement profile, five runs in one mariadb session, and set
 # beside the program's median.
@@ -24,12 +25,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-kind=${1:?mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff|collections|invoices|notices}
+kind=${1:?mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff|collections|invoices|notices|servicereports}
 shift
 dbkind=$kind
 case "$kind" in
   mainwindow) seed=(--customers 50000 --jobs 200000 --stock 20000 --movements 600000) ;;
   accounts) seed=(--customers 50000 --jobs 200000 --stock 20000 --movements 600000); dbkind=mainwindow ;;
+  servicereports) seed=(--customers 50000 --jobs 200000 --stock 20000 --movements 600000); dbkind=mainwindow ;;
   stock|sales) seed=(--customers 5000 --jobs 20000 --stock 100000 --movements 1000000 --transfers 20000); dbkind=stock ;;
   cashbank) seed=(--customers 2000 --jobs 2000 --stock 1000 --movements 10000 --cash 1000000 --misc 50000) ;;
   retail) seed=(--customers 5000 --jobs 20000 --stock 20000 --movements 200000 --retail 50000) ;;
@@ -38,7 +40,7 @@ case "$kind" in
   collections) seed=(--customers 2000 --jobs 2000 --stock 1000 --movements 10000) ;;
   invoices) seed=(--customers 2000 --jobs 2000 --stock 100000 --movements 10000) ;;
   notices) seed=(--customers 20000 --jobs 200000 --stock 5000 --movements 600000 --notices 50000) ;;
-  *) echo "usage: $0 mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff|collections|invoices|notices" >&2; exit 2 ;;
+  *) echo "usage: $0 mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff|collections|invoices|notices|servicereports" >&2; exit 2 ;;
 esac
 targets=(bench_seed "bench_$kind")
 [ "$kind" = mainwindow ] && targets+=(bench_report)
@@ -84,7 +86,7 @@ case "$kind" in
     echo
     ./build-bench/bench_report
     exit 0 ;;
-  stock|retail|cheques|staff|collections|invoices|notices)
+  stock|retail|cheques|staff|collections|invoices|notices|servicereports)
     ./build-bench/"bench_$kind" "$@"
     exit 0 ;;
 esac

@@ -1,6 +1,9 @@
 // Start-up: the two data modules, the login form (the program's main form),
 // the main window and the long-lived forms, then the event loop.
 #include "accounts/accountopeners.h"
+#include "accounts/gelisform.h"
+#include "accounts/gelislisteform.h"
+#include "accounts/servicereportopeners.h"
 #include "cashbank/cashbankopeners.h"
 #include "cheques/chequeopeners.h"
 #include "collections/collectionopeners.h"
@@ -39,6 +42,8 @@ int main(int argc, char **argv)
     // Long-lived forms: made once, hidden when closed. (The warnings list is
     // made afresh each time it opens.)
     Tkayitfrm::instance();
+    new Tgelisfrm(mainWindow);
+    new Tgelislistefrm(mainWindow);
     new Tyekulfrm(mainWindow);
     new Tgonderyolfrm(mainWindow);
     new Tstoklistefrm(mainWindow);
@@ -55,6 +60,7 @@ int main(int argc, char **argv)
     registerStaffOpeners();
     registerCollectionOpeners();
     registerMessagingOpeners();
+    registerServiceReportOpeners();
     mainWindow->refreshMenuItems();
 
     login->show();

@@ -788,6 +788,21 @@ void TAnaMenu_Frm::refreshLists()
     }
 }
 
+bool TAnaMenu_Frm::showServiceQuery(const mainsearch::Statement &s)
+{
+    try {
+        mainsearch::run(*DataModule1->sqltumservisler, s);
+    } catch (const kit::DbError &e) {
+        Msg::dbError(e);
+        return false;
+    }
+    cxPageControl1->setCurrentIndex(ServicePage);
+    checkOnly(RzCheckBox6);
+    cxTextEdit1->setFocus();
+    setServiceTitle(QStringLiteral("Kayıtlı Servis Kartı Bulundu"));
+    return true;
+}
+
 void TAnaMenu_Frm::moveRecord(int how)
 {
     kit::Dataset *ds = cxPageControl1->currentIndex() == CustomerPage ? static_cast<kit::Dataset *>(DataModule1->sqlhesap)

@@ -20,6 +20,7 @@ namespace mainsearch {
 enum class Criterion;
 enum class ServiceList;
 enum class CustomerList;
+struct Statement;
 }
 class CalendarPage;
 class YeniServisPage;
@@ -88,6 +89,10 @@ public:
     void showRates();
     // Re-queries the two lists with their current statements (after a card closes).
     void refreshLists();
+    // The service list from a statement built elsewhere (the detailed service
+    // query): the service page, searched by "Servis No", headed by the count.
+    // False when the query failed (the error has been shown).
+    bool showServiceQuery(const mainsearch::Statement &s);
 
     QAction *menuItem(const QString &caption) const;
     QMenu *topMenu(const QString &caption) const;
