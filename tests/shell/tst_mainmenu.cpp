@@ -164,7 +164,7 @@ private slots:
             QTest::newRow(path) << QString::fromUtf8(path) << QString::fromUtf8(opens);
         };
         row("Müşteri İşlemleri > Yeni Müşteri Kartı Aç [F2]", "Tmusterikayitform");
-        row("Müşteri İşlemleri > Ödeme Bildirim Listesi", "later Todemelistefrm");
+        row("Müşteri İşlemleri > Ödeme Bildirim Listesi", "Todemelistefrm");
         for (const char *c : {"Alacaklı Müşteri Listesi", "Borçlu Müşteri Listesi", "Aktif Müşteri Listesi",
                               "Pasif Müşteri Listesi", "Tüm Müşteri Listesi"})
             QTest::newRow(c) << QStringLiteral("Müşteri İşlemleri > ") + QString::fromUtf8(c) << QStringLiteral("page 0");
@@ -179,12 +179,12 @@ private slots:
         row("Fatura > Alış Faturası", "Tmavualisfaturafrm");
         row("Fatura > Satış Faturası", "Tmavusatisfaturafrm");
         row("Fatura > Hizmet Faturası", "Tmavuhizmetfaturafrm");
-        row("Fatura > Garanti Faturası", "later Tgarantifaturafrm");
+        row("Fatura > Garanti Faturası", "Tgarantifaturafrm");
         row("Fatura > Fatura Listesi", "Tmavufaturalistefrm");
         row("Fatura > Fatura Gönder", "enabled");
         row("Satış İşlemleri > Yeni Satış Hazırla", "Tperakendefrm");
-        row("Satış İşlemleri > Satış Listesi (Genel)", "later Tsatislistefrm");
-        row("Satış İşlemleri > Satış Listesi (Kalem Bazında)", "later Tkalemsatislistefrm");
+        row("Satış İşlemleri > Satış Listesi (Genel)", "Tsatislistefrm");
+        row("Satış İşlemleri > Satış Listesi (Kalem Bazında)", "Tkalemsatislistefrm");
         row("Çek-Senet İşlemleri > Müşteri Çek Girişi", "Tmuscekfrm");
         row("Çek-Senet İşlemleri > Firma Çek Girişi", "Tfirmacekfrm");
         row("Çek-Senet İşlemleri > Çek Listesi", "Tceklistefrm");
