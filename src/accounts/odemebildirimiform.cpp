@@ -35,7 +35,7 @@ Todemebildirimifrm::Todemebildirimifrm(QWidget *parent) : kit::Form(parent)
     // Only "Kaydet", "Çıkış" or the close box leave the notice.
     setEscCloses(false);
 
-    cxDateEdit1 = cashbank::blankableDateEdit(this, "cxDateEdit1");
+    cxDateEdit1 = kit::blankableDateEdit(this, "cxDateEdit1");
     cxCurrencyEdit1 = cashbank::amountEdit(this, "cxCurrencyEdit1", false);
     cxMemo1 = new QPlainTextEdit(this);
     cxMemo1->setObjectName(QStringLiteral("cxMemo1"));
@@ -78,7 +78,7 @@ void Todemebildirimifrm::startNew(const QString &accountCode, const QString &acc
     BILDIRIMREFNO.clear();
     HESAP_KODU = accountCode;
     HESAP_ADI = accountName;
-    cashbank::setDateOf(cxDateEdit1, QDate::currentDate());
+    kit::setDateOf(cxDateEdit1, QDate::currentDate());
 }
 
 void Todemebildirimifrm::startEdit(const accounts::PaymentNotice &saved, const QString &accountCode,
@@ -88,7 +88,7 @@ void Todemebildirimifrm::startEdit(const accounts::PaymentNotice &saved, const Q
     BILDIRIMREFNO = saved.number;
     HESAP_KODU = accountCode;
     HESAP_ADI = accountName;
-    cashbank::setDateOf(cxDateEdit1, saved.dueDate);
+    kit::setDateOf(cxDateEdit1, saved.dueDate);
     cxCurrencyEdit1->setText(kit::formatNumber(saved.amount, AmountFormat));
     cxMemo1->setPlainText(saved.note);
     cxComboBox1->setEditText(saved.state);
@@ -107,7 +107,7 @@ std::optional<accounts::PaymentNotice> Todemebildirimifrm::gathered()
     n.number = kayitdurum == u"E" ? BILDIRIMREFNO : QString();
     n.accountCode = HESAP_KODU;
     n.accountName = HESAP_ADI;
-    n.dueDate = cashbank::dateOf(cxDateEdit1);
+    n.dueDate = kit::dateOf(cxDateEdit1);
     n.amount = amount.value;
     // A pasted line break would split the one-line note.
     n.note = cxMemo1->toPlainText().replace(u'\n', u' ');
