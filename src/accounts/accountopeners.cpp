@@ -2,6 +2,7 @@
 
 #include "accounts/cardbuffers.h"
 #include "accounts/carikartform.h"
+#include "accounts/excelcekmusteriform.h"
 #include "accounts/musterikayitfrm.h"
 #include "accounts/servicejob.h"
 #include "data/datamodule1.h"
@@ -13,6 +14,7 @@
 #include "shell/anamenuform.h"
 #include "shell/menuregistry.h"
 
+#include <QApplication>
 #include <QTime>
 #include <memory>
 
@@ -316,4 +318,9 @@ void registerAccountOpeners()
     shell::registerOpener(QStringLiteral("Servis Listesi: Yeni Servis Aç"),
                           [] { accounts::openCard(CardOpener::ServicePopup); });
     registerRegistrationOpeners();
+    shell::registerOpener(QStringLiteral("Excel Müşteri Yükle"), [] {
+        auto *f = new Texcelcekmusterifrm(QApplication::activeWindow());
+        f->setDeleteOnClose(true);
+        f->showModal();
+    });
 }
