@@ -115,22 +115,6 @@ DrawnNumber drawNumber(kit::Connection &conn, Series series)
     return {formatDocumentNumber(row.prefix, row.width, counter, row.year), counter};
 }
 
-QStringList drawNumbers(kit::Connection &conn, Series series, int count)
-{
-    if (count <= 0) return {};
-    if (conn.transactionDepth() == 0)
-        throw kit::DbError(QStringLiteral("Belge numarası yalnızca belgeyi yazan işlem (transaction) içinde alınabilir."));
-    const SeriesColumns cols = seriesColumns(series);
-    const SeriesRow row = readSeries(conn, cols, true);
-    conn.exec(QStringLiteral("UPDATE parametreler SET `%1` = :REFNO WHERE SN = :SN").arg(cols.counter),
-              {row.counter + count, row.sn});
-    QStringList numbers;
-    numbers.reserve(count);
-    for (qint64 n = row.counter + 1; n <= row.counter + count; ++n)
-        numbers << formatDocumentNumber(row.prefix, row.width, n, row.year);
-    return numbers;
-}
-
 QString proposeNumber(kit::Connection &conn, Series series)
 {
     const SeriesRow row = readSeries(conn, seriesColumns(series), false);

@@ -1,6 +1,5 @@
 #pragma once
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -73,10 +72,6 @@ struct DrawnNumber {
 // run inside a kit::Transaction on `conn` (throws kit::DbError otherwise): the
 // settings row stays locked until that transaction commits or rolls back.
 DrawnNumber drawNumber(kit::Connection &conn, Series series);
-// The next `count` numbers of the series at once, in order: the counter is
-// raised by `count` in one statement. The same rules as drawNumber(); for a
-// writer that gives every row of one operation a number of its own.
-QStringList drawNumbers(kit::Connection &conn, Series series, int count);
 inline QString nextNumber(kit::Connection &conn, Series series) { return drawNumber(conn, series).text; }
 inline qint64 raiseCounter(kit::Connection &conn, Series series) { return drawNumber(conn, series).counter; }
 
