@@ -122,7 +122,7 @@ void Tmavusatisfaturafrm::eskiFatura(const QVariantMap &row, const sales::SalesR
     // Saved again, a paid invoice writes the payment it was paid with; the
     // stored header keeps its own cash and bank columns.
     if (extras.payment) {
-        odemeYaz(*extras.payment);
+        holdPayment(*extras.payment, *DataModule2->faturaust);
         kontrol = 0;
     }
 
