@@ -47,7 +47,7 @@ void setLabels(kit::Connection &conn, const std::vector<const CountLoadLine *> &
         QVariantList values;
         for (size_t k = i; k < end; ++k) {
             const CountLoadLine &l = *labelled[k];
-            rows << QStringLiteral("(?, ?, ?, ?, ?)");
+            rows << QStringLiteral("(:K%1, :R%1, :B%1, :HR%1, :HB%1)").arg(k - i);
             values << l.code << l.shelf.value_or(QStringLiteral("")) << l.barcode.value_or(QStringLiteral(""))
                    << int(l.shelf.has_value()) << int(l.barcode.has_value());
         }
