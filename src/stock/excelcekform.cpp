@@ -5,10 +5,7 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#if __has_include("stock/stockcount.h")
 #include "stock/stockcount.h"
-#define HAVE_COUNT 1
-#endif
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -151,7 +148,6 @@ void Texcelcekfrm::cxButton5Click()
         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) return;
 
-#ifdef HAVE_COUNT
     const bool shelfMapped = kit::sheetColumnOfChoice(chooser(QStringLiteral("RAFNO"))->currentText()) > 0;
     const bool barcodeMapped = kit::sheetColumnOfChoice(chooser(QStringLiteral("BARKOD"))->currentText()) > 0;
     std::vector<stock::CountLoadLine> lines;
@@ -173,5 +169,4 @@ void Texcelcekfrm::cxButton5Click()
         stock::StockCount(DataModule1->baglanti1).load(lines);
     });
     if (done) kit::Msg::notice(QStringLiteral("Tamamlandı"));
-#endif
 }

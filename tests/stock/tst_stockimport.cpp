@@ -263,6 +263,93 @@ private slots:
         QVERIFY2(messages.last().text.contains(QStringLiteral("B2")), qPrintable(messages.last().text));
         QVERIFY(f->memory()->isEmpty());
     }
+
+    // ------------------------------------------------------------ count load
+
+    void countLoadAsksAndNeedsAPreview()
+    {
+        MessageRecorder messages;
+        addCard(QStringLiteral("YF-1"));
+        db().exec(QStringLiteral("UPDATE stok SET GIREN_MIKTAR = 7, BAKIYE = 7"));
+        std::unique_ptr<Texcelcekfrm> f(formWithSample(messages));
+        f->cxButton5->click();
+        QCOMPARE(messages.last().text, QStringLiteral("Lütfen ilk olarak kontrol için hafıza yüklemesi yapınız"));
+        f->cxButton2->click();
+        messages.answerNext(QMessageBox::No);
+        f->cxButton5->click();
+        QCOMPARE(messages.last().text,
+                 QStringLiteral("Stok bakiyeleri sıfırlanacak Stok hareket  silinecek\rDevam Etmek İstiyor musunuz?"));
+        QCOMPARE(messages.last().title, QStringLiteral("Uyarı"));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT BAKIYE FROM stok")).toString(), QStringLiteral("7.00000"));
+    }
+
+    void countLoadReplacesTheJournalInOneTransaction_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("written") << false;
+        QTest::newRow("failure mid-load keeps the old journal") << true;
+    }
+    void countLoadReplacesTheJournalInOneTransaction()
+    {
+        QFETCH(bool, fails);
+        addCard(QStringLiteral("YF-1"), QStringLiteral("ESKİ RAF"), QStringLiteral("111"));
+        addCard(QStringLiteral("ES-3"), QStringLiteral("R-9"), QStringLiteral("333"));
+        addCard(QStringLiteral("BAŞKA"));
+        stock::StockMovement old;
+        old.date = QDate(2026, 1, 5);
+        old.refNo = QStringLiteral("STH-OLD");
+        old.kind = stock::kind::In;
+        old.operation = stock::operation::Voucher;
+        for (const char *code : {"YF-1", "ES-3", "BAŞKA"}) {
+            old.code = QString::fromUtf8(code);
+            old.quantity = M("5");
+            stock::StockLedger ledger(db());
+            ledger.post(old);
+            ledger.recomputeTouched();
+        }
+        if (fails)
+            db().exec(QStringLiteral("CREATE TRIGGER fail_import BEFORE INSERT ON stok_hareket FOR EACH ROW "
+                                     "BEGIN IF NEW.STOK_KODU = 'HF-2' THEN "
+                                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'sayim yazilamadi'; END IF; END"));
+        const qint64 before = movementCounter();
+
+        MessageRecorder messages;
+        std::unique_ptr<Texcelcekfrm> f(formWithSample(messages));
+        f->chooser(QStringLiteral("BARKOD"))->setCurrentText(QStringLiteral("E"));   // the shelf column stays "-"
+        f->cxButton2->click();
+        messages.clear();
+        messages.answerNext(QMessageBox::Yes);
+        f->cxButton5->click();
+        QCOMPARE(messages.texts().value(1), QStringLiteral("3"));   // the rows about to be loaded
+
+        const auto card = [&](const char *code) {
+            return testsupport::firstRow(db(), QStringLiteral("stok"), QStringLiteral("STOK_KODU = :K"),
+                                         {QString::fromUtf8(code)});
+        };
+        if (fails) {
+            QVERIFY2(messages.last().text.contains(QStringLiteral("sayim yazilamadi")), qPrintable(messages.texts().join(" / ")));
+            QCOMPARE(count(QStringLiteral("stok_hareket")), 3);
+            QCOMPARE(card("BAŞKA").value(QStringLiteral("BAKIYE")).toString(), QStringLiteral("5.00000"));
+            QCOMPARE(card("YF-1").value(QStringLiteral("BARKOD")).toString(), QStringLiteral("111"));
+            QCOMPARE(movementCounter(), before);
+            return;
+        }
+        QCOMPARE(messages.last().text, QStringLiteral("Tamamlandı"));
+        // Rows above 0 only (YF-1 and HF-2, which has no card); the old journal is gone.
+        QCOMPARE(count(QStringLiteral("stok_hareket")), 2);
+        QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("ACIKLAMA = 'Excel Stok Sayım Yüklemesi'")), 2);
+        QCOMPARE(movementCounter(), before + 2);
+        const QVariantMap yf = card("YF-1");
+        QCOMPARE(yf.value(QStringLiteral("GIREN_MIKTAR")).toString(), QStringLiteral("12.00000"));
+        QCOMPARE(yf.value(QStringLiteral("CIKAN_MIKTAR")).toString(), QStringLiteral("0.00000"));
+        QCOMPARE(yf.value(QStringLiteral("BAKIYE")).toString(), QStringLiteral("12.00000"));
+        QCOMPARE(yf.value(QStringLiteral("RAFNO")).toString(), QStringLiteral("ESKİ RAF"));   // not mapped: kept
+        QCOMPARE(yf.value(QStringLiteral("BARKOD")).toString(), QStringLiteral("869001"));    // mapped: written
+        // A row of 0 writes nothing, yet its card was reset with every other one.
+        QCOMPARE(card("ES-3").value(QStringLiteral("BAKIYE")).toString(), QStringLiteral("0.00000"));
+        QCOMPARE(card("ES-3").value(QStringLiteral("BARKOD")).toString(), QStringLiteral("333"));
+        QCOMPARE(card("BAŞKA").value(QStringLiteral("BAKIYE")).toString(), QStringLiteral("0.00000"));
+    }
 };
 
 ARVELON_DB_TEST_MAIN(TestStockImport)
