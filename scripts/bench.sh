@@ -11,6 +11,7 @@
 #   scripts/bench.sh staff        500 employees, 50,000 staff ledger rows, 200,000 service jobs
 #   scripts/bench.sh collections  a small database given an account with 5,000 movements and 50,000 transfers
 #   scripts/bench.sh invoices     50,000 invoices (one of 200 lines), 100,000 stock cards, 200,000 cost layers
+#   scripts/bench.sh imports      spreadsheet imports (20,000 stock cards, 5,000 customers) on the stock kind's database
 # Further arguments go to the benchmark program (--benchmark_filter=grid/ runs the grid cases).
 # mainwindow, stock, retail, cheques, staff and collections print their own table (case, rows, program, bare, ratio, peak memory; see
 # bench/benchsupport.h). For the others the statements each benchmark lists (--print-client-sql)
@@ -23,20 +24,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-kind=${1:?mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff|collections|invoices}
+kind=${1:?mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff|collections|invoices|imports}
 shift
 dbkind=$kind
 case "$kind" in
   mainwindow) seed=(--customers 50000 --jobs 200000 --stock 20000 --movements 600000) ;;
   accounts) seed=(--customers 50000 --jobs 200000 --stock 20000 --movements 600000); dbkind=mainwindow ;;
-  stock|sales) seed=(--customers 5000 --jobs 20000 --stock 100000 --movements 1000000 --transfers 20000); dbkind=stock ;;
+  stock|sales|imports) seed=(--customers 5000 --jobs 20000 --stock 100000 --movements 1000000 --transfers 20000); dbkind=stock ;;
   cashbank) seed=(--customers 2000 --jobs 2000 --stock 1000 --movements 10000 --cash 1000000 --misc 50000) ;;
   retail) seed=(--customers 5000 --jobs 20000 --stock 20000 --movements 200000 --retail 50000) ;;
   cheques) seed=(--customers 5000 --jobs 5000 --stock 1000 --movements 10000 --papers 50000 --invoices 100000) ;;
   staff) seed=(--customers 20000 --jobs 200000 --stock 5000 --movements 600000 --staff 500 --staff-rows 50000) ;;
   collections) seed=(--customers 2000 --jobs 2000 --stock 1000 --movements 10000) ;;
   invoices) seed=(--customers 2000 --jobs 2000 --stock 100000 --movements 10000) ;;
-  *) echo "usage: $0 mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff|collections|invoices" >&2; exit 2 ;;
+  *) echo "usage: $0 mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff|collections|invoices|imports" >&2; exit 2 ;;
 esac
 targets=(bench_seed "bench_$kind")
 [ "$kind" = mainwindow ] && targets+=(bench_report)
@@ -82,7 +83,7 @@ case "$kind" in
     echo
     ./build-bench/bench_report
     exit 0 ;;
-  stock|retail|cheques|staff|collections|invoices)
+  stock|retail|cheques|staff|collections|invoices|imports)
     ./build-bench/"bench_$kind" "$@"
     exit 0 ;;
 esac

@@ -3,40 +3,15 @@
 #include "accounts/accountservice.h"
 #include "cashbank/postings.h"
 #include "data/numberseries.h"
+#include "kit/db/columnkeys.h"
 #include "kit/db/connection.h"
 #include "kit/db/retry.h"
-#include "kit/db/sqltext.h"
-#include "kit/text/turkish.h"
 
 #include <QSet>
-#include <QSqlQuery>
 
 namespace accounts {
 
 namespace {
-
-constexpr int CodesPerStatement = 500;
-
-// The key the code column compares by: Turkish case folded, trailing blanks
-// ignored as the column's collation ignores them.
-QString codeKey(const QString &code)
-{
-    QString k = kit::trFold(code);
-    while (k.endsWith(u' ')) k.chop(1);
-    return k;
-}
-
-QSet<QString> accountCodesOnFile(kit::Connection &conn, const QStringList &codes)
-{
-    QSet<QString> found;
-    for (qsizetype i = 0; i < codes.size(); i += CodesPerStatement) {
-        QVariantMap values;
-        const QString in = kit::sqltext::inList(codes.mid(i, CodesPerStatement), values);
-        QSqlQuery q = conn.execNamed(QStringLiteral("SELECT HESAP_KODU FROM hesapkart WHERE HESAP_KODU IN (%1)").arg(in), values);
-        while (q.next()) found.insert(codeKey(q.value(0).toString()));
-    }
-    return found;
-}
 
 cashbank::AccountRow openingRow(const QString &code, const CustomerImportRow &r, const QString &number, const QDate &today)
 {
@@ -62,10 +37,10 @@ CustomerImportResult importCustomers(kit::Connection &conn, const std::vector<Cu
         QStringList codes;
         for (const CustomerImportRow &r : rows)
             if (!r.code.trimmed().isEmpty()) codes << r.code;
-        QSet<QString> taken = accountCodesOnFile(conn, codes);
+        QSet<QString> taken = kit::columnKeysOnFile(conn, QStringLiteral("hesapkart"), QStringLiteral("HESAP_KODU"), codes);
         cashbank::Postings post(conn);
         for (const CustomerImportRow &r : rows) {
-            if (r.code.trimmed().isEmpty() || taken.contains(codeKey(r.code))) {
+            if (r.code.trimmed().isEmpty() || taken.contains(kit::columnKey(r.code))) {
                 ++result.skipped;
                 continue;
             }
@@ -77,7 +52,7 @@ CustomerImportResult importCustomers(kit::Connection &conn, const std::vector<Cu
             account.taxNo = r.taxNo;
             account.address = r.address + u' ' + r.address2;
             const QString code = createAccount(conn, account);
-            taken.insert(codeKey(code));
+            taken.insert(kit::columnKey(code));
             post.post(openingRow(code, r, data::nextNumber(conn, data::Series::Harici), today));
             ++result.written;
         }

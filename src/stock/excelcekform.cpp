@@ -151,7 +151,9 @@ void Texcelcekfrm::cxButton5Click()
     const bool shelfMapped = kit::sheetColumnOfChoice(chooser(QStringLiteral("RAFNO"))->currentText()) > 0;
     const bool barcodeMapped = kit::sheetColumnOfChoice(chooser(QStringLiteral("BARKOD"))->currentText()) > 0;
     std::vector<stock::CountLoadLine> lines;
-    for (const stock::StockImportRow &r : rows()) {
+    const std::vector<stock::StockImportRow> gathered = rows();
+    for (const stock::StockImportRow &r : gathered) {
+        if (r.code.trimmed().isEmpty()) continue;   // a blank line of the sheet names no card
         stock::CountLoadLine l;
         l.code = r.code;
         l.name = r.name;
@@ -164,7 +166,7 @@ void Texcelcekfrm::cxButton5Click()
         if (barcodeMapped) l.barcode = r.barcode;
         lines.push_back(l);
     }
-    kit::Msg::notice(QString::number(lines.size()));
+    kit::Msg::notice(QString::number(gathered.size()));
     const bool done = kit::served<stock::StockImportRefused>([&] {
         stock::StockCount(DataModule1->baglanti1).load(lines);
     });

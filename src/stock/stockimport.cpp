@@ -1,14 +1,12 @@
 #include "stock/stockimport.h"
 
 #include "data/numberseries.h"
+#include "kit/db/columnkeys.h"
 #include "kit/db/connection.h"
 #include "kit/db/retry.h"
-#include "kit/db/sqltext.h"
-#include "kit/text/turkish.h"
 #include "stock/stockledger.h"
 
 #include <QSet>
-#include <QSqlQuery>
 
 namespace stock {
 
@@ -17,27 +15,6 @@ namespace {
 constexpr int RowsPerStatement = 500;
 
 const QString ImportOperationCode = QStringLiteral("YP");
-
-// The key the code column compares by: Turkish case folded, trailing blanks
-// ignored as the column's collation ignores them.
-QString codeKey(const QString &code)
-{
-    QString k = kit::trFold(code);
-    while (k.endsWith(u' ')) k.chop(1);
-    return k;
-}
-
-QSet<QString> codesOnFile(kit::Connection &conn, const QStringList &codes)
-{
-    QSet<QString> found;
-    for (qsizetype i = 0; i < codes.size(); i += RowsPerStatement) {
-        QVariantMap values;
-        const QString in = kit::sqltext::inList(codes.mid(i, RowsPerStatement), values);
-        QSqlQuery q = conn.execNamed(QStringLiteral("SELECT STOK_KODU FROM stok WHERE STOK_KODU IN (%1)").arg(in), values);
-        while (q.next()) found.insert(codeKey(q.value(0).toString()));
-    }
-    return found;
-}
 
 // The card columns an imported row fills, in the insert's order.
 const char *const CardColumns[] = {"ISLEM_KODU", "STOK_KODU", "STOK_GRUBU", "STOK_ADI", "BARKOD", "MARKA", "MODEL",
@@ -103,10 +80,10 @@ StockImportResult importStockCards(kit::Connection &conn, const std::vector<Stoc
         QStringList codes;
         for (const StockImportRow &r : rows)
             if (!r.code.trimmed().isEmpty()) codes << r.code;
-        QSet<QString> taken = codesOnFile(conn, codes);
+        QSet<QString> taken = kit::columnKeysOnFile(conn, QStringLiteral("stok"), QStringLiteral("STOK_KODU"), codes);
         std::vector<const StockImportRow *> fresh;
         for (const StockImportRow &r : rows) {
-            const QString key = codeKey(r.code);
+            const QString key = kit::columnKey(r.code);
             if (r.code.trimmed().isEmpty() || taken.contains(key)) {
                 ++result.skipped;
                 continue;
