@@ -257,6 +257,7 @@ void TestSheetReader::cellNamesAndRowRange()
     const kit::SheetRowRange some = kit::sheetRowRange(0, 7, 40);
     QCOMPARE(some.first, 1);
     QCOMPARE(some.last, 7);
+    QCOMPARE(kit::sheetRowRange(2, 900, 40).last, 40);
     QVERIFY(kit::sheetRangeReversed(5, 3));
     QVERIFY(!kit::sheetRangeReversed(5, 0));
     QVERIFY(!kit::sheetRangeReversed(5, 5));

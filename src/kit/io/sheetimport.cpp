@@ -56,7 +56,8 @@ std::optional<Money> sheetCellMoney(const SheetCell &cell)
 SheetRowRange sheetRowRange(int first, int last, int sheetLastRow)
 {
     const int from = std::max(first, 1);
-    return {from, last == 0 ? sheetLastRow : last};
+    // Rows past the sheet's last value would only be empty.
+    return {from, last == 0 ? sheetLastRow : std::min(last, sheetLastRow)};
 }
 
 void loadSheetRows(const Sheet &sheet, MemTable &table, const QVector<SheetColumn> &columns,
@@ -77,32 +78,29 @@ void loadSheetRows(const Sheet &sheet, MemTable &table, const QVector<SheetColum
         const FieldDef &def = table.fieldDefs()[size_t(i)];
         taken.append({i, c.column, def.size, def.type == FieldType::Money});
     }
-    try {
-        for (int r = range.first; r <= range.last; ++r) {
-            table.append();
-            for (int i : amounts) table.field(i).setValue(QVariant::fromValue(Money()));
-            for (const Taken &t : taken) {
-                const SheetCell &cell = sheet.cell(r, t.column);
-                if (t.amount) {
-                    const std::optional<Money> m = sheetCellMoney(cell);
-                    if (!m) {
-                        const QString name = sheetCellName(r, t.column);
-                        throw SheetCellRefused(name, QStringLiteral("%1 hücresindeki \"%2\" bir sayı değil.")
-                                                         .arg(name, sheetCellText(cell)));
-                    }
-                    table.field(t.index).setValue(QVariant::fromValue(*m));
-                } else {
-                    const QString text = sheetCellText(cell);
-                    table.field(t.index).setValue(t.width > 0 ? text.left(t.width) : text);
+    QVector<Dataset::Row> rows;
+    rows.reserve(std::max(0, range.last - range.first + 1));
+    for (int r = range.first; r <= range.last; ++r) {
+        Dataset::Row row(table.fieldCount());
+        for (int i : amounts) row[i] = QVariant::fromValue(Money());
+        for (const Taken &t : taken) {
+            const SheetCell &cell = sheet.cell(r, t.column);
+            if (t.amount) {
+                const std::optional<Money> m = sheetCellMoney(cell);
+                if (!m) {
+                    const QString name = sheetCellName(r, t.column);
+                    throw SheetCellRefused(name, QStringLiteral("%1 hücresindeki \"%2\" bir sayı değil.")
+                                                     .arg(name, sheetCellText(cell)));
                 }
+                row[t.index] = QVariant::fromValue(*m);
+            } else {
+                const QString text = sheetCellText(cell);
+                row[t.index] = t.width > 0 ? text.left(t.width) : text;
             }
-            table.post();
         }
-    } catch (...) {
-        if (table.isEditing()) table.cancel();
-        table.emptyTable();
-        throw;
+        rows.append(std::move(row));
     }
+    table.replaceRows(rows);
 }
 
 } // namespace kit

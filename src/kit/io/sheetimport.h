@@ -30,7 +30,7 @@ QString sheetCellText(const SheetCell &cell);
 std::optional<Money> sheetCellMoney(const SheetCell &cell);
 
 // The rows an import takes: from `first` (below 1 counts as 1) to `last`,
-// or to the sheet's last row when `last` is 0.
+// or to the sheet's last row when `last` is 0 (or beyond it).
 struct SheetRowRange {
     int first = 1;
     int last = 0;   // below first: no rows
