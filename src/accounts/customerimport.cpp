@@ -38,7 +38,7 @@ CustomerImportResult importCustomers(kit::Connection &conn, const std::vector<Cu
         for (const CustomerImportRow &r : rows)
             if (!r.code.trimmed().isEmpty()) codes << r.code;
         QSet<QString> taken = kit::columnKeysOnFile(conn, QStringLiteral("hesapkart"), QStringLiteral("HESAP_KODU"), codes);
-        cashbank::Postings post(conn);
+        std::vector<std::pair<QString, const CustomerImportRow *>> created;   // new code, its row
         for (const CustomerImportRow &r : rows) {
             if (r.code.trimmed().isEmpty() || taken.contains(kit::columnKey(r.code))) {
                 ++result.skipped;
@@ -53,9 +53,17 @@ CustomerImportResult importCustomers(kit::Connection &conn, const std::vector<Cu
             account.address = r.address + u' ' + r.address2;
             const QString code = createAccount(conn, account);
             taken.insert(kit::columnKey(code));
-            post.post(openingRow(code, r, data::nextNumber(conn, data::Series::Harici), today));
-            ++result.written;
+            created.emplace_back(code, &r);
         }
+        // The new cards locked at once, their opening rows numbered in one run.
+        cashbank::Postings post(conn);
+        QStringList newCodes;
+        for (const auto &c : created) newCodes << c.first;
+        post.lock({newCodes, {}, {}});
+        const QStringList numbers = data::drawNumbers(conn, data::Series::Harici, int(created.size()));
+        for (size_t i = 0; i < created.size(); ++i)
+            post.post(openingRow(created[i].first, *created[i].second, numbers.at(qsizetype(i)), today));
+        result.written = int(created.size());
         post.recomputeTouched();
         return result;
     });
