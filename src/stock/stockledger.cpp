@@ -76,9 +76,11 @@ void StockLedger::lockCards(const QStringList &codes)
 {
     syncLocks();
     if (m_allLocked) return;
+    // A set of what is listed: a writer may name tens of thousands of cards.
+    const QSet<QString> wanted(codes.cbegin(), codes.cend());
     QStringList missing;
-    for (const QString &c : codes)
-        if (!m_locked.contains(c) && !missing.contains(c)) missing << c;
+    for (const QString &c : wanted)
+        if (!m_locked.contains(c)) missing << c;
     missing.sort();
     // The unique index on the code gives the order the rows are locked in.
     for (int i = 0; i < missing.size(); i += CodesPerStatement) {
