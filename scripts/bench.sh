@@ -13,6 +13,7 @@
 #   scripts/bench.sh invoices     50,000 invoices (one of 200 lines), 100,000 stock cards, 200,000 cost layers
 #   scripts/bench.sh notices      50,000 payment notices beside 200,000 service jobs
 #   scripts/bench.sh servicereports  the mainwindow database: the detailed service query, repeat arrivals, overdue list
+#   scripts/bench.sh imports      spreadsheet imports (20,000 stock cards, 5,000 customers) on the stock kind's database
 # Further arguments go to the benchmark program (--benchmark_filter=grid/ runs the grid cases).
 # mainwindow, stock, retail, cheques, staff, collections, notices and servicereports print their own table (case, rows, program, bare, ratio, peak memory; see
 # bench/benchsupport.h). For the others the statements each benchmark lists (--print-client-sql)
@@ -25,14 +26,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-kind=${1:?mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff|collections|invoices|notices|servicereports}
+kind=${1:?mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff|collections|invoices|notices|servicereports|imports}
 shift
 dbkind=$kind
 case "$kind" in
   mainwindow) seed=(--customers 50000 --jobs 200000 --stock 20000 --movements 600000) ;;
   accounts) seed=(--customers 50000 --jobs 200000 --stock 20000 --movements 600000); dbkind=mainwindow ;;
   servicereports) seed=(--customers 50000 --jobs 200000 --stock 20000 --movements 600000); dbkind=mainwindow ;;
-  stock|sales) seed=(--customers 5000 --jobs 20000 --stock 100000 --movements 1000000 --transfers 20000); dbkind=stock ;;
+  stock|sales|imports) seed=(--customers 5000 --jobs 20000 --stock 100000 --movements 1000000 --transfers 20000); dbkind=stock ;;
   cashbank) seed=(--customers 2000 --jobs 2000 --stock 1000 --movements 10000 --cash 1000000 --misc 50000) ;;
   retail) seed=(--customers 5000 --jobs 20000 --stock 20000 --movements 200000 --retail 50000) ;;
   cheques) seed=(--customers 5000 --jobs 5000 --stock 1000 --movements 10000 --papers 50000 --invoices 100000) ;;
@@ -40,7 +41,7 @@ case "$kind" in
   collections) seed=(--customers 2000 --jobs 2000 --stock 1000 --movements 10000) ;;
   invoices) seed=(--customers 2000 --jobs 2000 --stock 100000 --movements 10000) ;;
   notices) seed=(--customers 20000 --jobs 200000 --stock 5000 --movements 600000 --notices 50000) ;;
-  *) echo "usage: $0 mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff|collections|invoices|notices|servicereports" >&2; exit 2 ;;
+  *) echo "usage: $0 mainwindow|stock|cashbank|sales|accounts|retail|cheques|staff|collections|invoices|notices|servicereports|imports" >&2; exit 2 ;;
 esac
 targets=(bench_seed "bench_$kind")
 [ "$kind" = mainwindow ] && targets+=(bench_report)
@@ -86,7 +87,7 @@ case "$kind" in
     echo
     ./build-bench/bench_report
     exit 0 ;;
-  stock|retail|cheques|staff|collections|invoices|notices|servicereports)
+  stock|retail|cheques|staff|collections|invoices|notices|servicereports|imports)
     ./build-bench/"bench_$kind" "$@"
     exit 0 ;;
 esac

@@ -6,7 +6,7 @@ PACKAGES=(
   qt6-base-dev libqt6sql6-mysql qt6-translations-l10n
   libxlsxwriter-dev libzip-dev libfreexl-dev libcurl4-openssl-dev
   fonts-dejavu-core mariadb-server mariadb-client libmariadb-dev
-  poppler-utils python3-aiosmtpd
+  poppler-utils python3-aiosmtpd python3-xlwt python3-openpyxl
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -2,6 +2,7 @@
 
 #include "accounts/cardbuffers.h"
 #include "accounts/carikartform.h"
+#include "accounts/excelcekmusteriform.h"
 #include "accounts/musterikayitfrm.h"
 #include "accounts/odemelisteform.h"
 #include "accounts/servicejob.h"
@@ -14,6 +15,7 @@
 #include "shell/anamenuform.h"
 #include "shell/menuregistry.h"
 
+#include <QApplication>
 #include <QTime>
 #include <memory>
 
@@ -320,4 +322,9 @@ void registerAccountOpeners()
                           [] { accounts::openCard(CardOpener::ServicePopup); });
     registerRegistrationOpeners();
     registerPaymentNoticeOpeners();
+    shell::registerOpener(QStringLiteral("Excel Müşteri Yükle"), [] {
+        auto *f = new Texcelcekmusterifrm(QApplication::activeWindow());
+        f->setDeleteOnClose(true);
+        f->showModal();
+    });
 }

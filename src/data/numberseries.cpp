@@ -44,6 +44,15 @@ SeriesRow readSeries(kit::Connection &conn, const SeriesColumns &cols, bool lock
     return r;
 }
 
+// Outside a transaction the raise would be committed at once: a document
+// that then fails would leave a hole, and nothing would hold the row
+// between the read and the write.
+void requireTransaction(kit::Connection &conn)
+{
+    if (conn.transactionDepth() == 0)
+        throw kit::DbError(QStringLiteral("Belge numarası yalnızca belgeyi yazan işlem (transaction) içinde alınabilir."));
+}
+
 } // namespace
 
 SeriesColumns seriesColumns(Series series)
@@ -103,17 +112,28 @@ QString nextDocumentNumber(const QString &prefix, int width, qint64 counter, std
 
 DrawnNumber drawNumber(kit::Connection &conn, Series series)
 {
-    // Outside a transaction the raise would be committed at once: a document
-    // that then fails would leave a hole, and nothing would hold the row
-    // between the read and the write.
-    if (conn.transactionDepth() == 0)
-        throw kit::DbError(QStringLiteral("Belge numarası yalnızca belgeyi yazan işlem (transaction) içinde alınabilir."));
+    requireTransaction(conn);
     const SeriesColumns cols = seriesColumns(series);
     const SeriesRow row = readSeries(conn, cols, true);
     const qint64 counter = row.counter + 1;
     conn.exec(QStringLiteral("UPDATE parametreler SET `%1` = :REFNO WHERE SN = :SN").arg(cols.counter),
               {counter, row.sn});
     return {formatDocumentNumber(row.prefix, row.width, counter, row.year), counter};
+}
+
+QStringList drawNumbers(kit::Connection &conn, Series series, int count)
+{
+    if (count <= 0) return {};
+    requireTransaction(conn);
+    const SeriesColumns cols = seriesColumns(series);
+    const SeriesRow row = readSeries(conn, cols, true);
+    conn.exec(QStringLiteral("UPDATE parametreler SET `%1` = :REFNO WHERE SN = :SN").arg(cols.counter),
+              {row.counter + count, row.sn});
+    QStringList numbers;
+    numbers.reserve(count);
+    for (qint64 n = row.counter + 1; n <= row.counter + count; ++n)
+        numbers << formatDocumentNumber(row.prefix, row.width, n, row.year);
+    return numbers;
 }
 
 QString proposeNumber(kit::Connection &conn, Series series)

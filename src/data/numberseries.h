@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -73,6 +74,9 @@ struct DrawnNumber {
 // run inside a kit::Transaction on `conn` (throws kit::DbError otherwise): the
 // settings row stays locked until that transaction commits or rolls back.
 DrawnNumber drawNumber(kit::Connection &conn, Series series);
+// `count` numbers in a row for a writer that numbers many rows at once: the
+// counter rises by `count` in one statement. Same transaction rule.
+QStringList drawNumbers(kit::Connection &conn, Series series, int count);
 inline QString nextNumber(kit::Connection &conn, Series series) { return drawNumber(conn, series).text; }
 inline qint64 raiseCounter(kit::Connection &conn, Series series) { return drawNumber(conn, series).counter; }
 

@@ -74,14 +74,13 @@ StockLedger::StockLedger(kit::Connection &conn) : m_conn(conn) {}
 
 void StockLedger::lockCards(const QStringList &codes)
 {
-    if (m_conn.transactionDepth() == 0) throw std::logic_error("stock cards are locked inside the writer's transaction");
-    if (m_lockedIn != m_conn.transactionSerial()) {
-        m_locked.clear();
-        m_lockedIn = m_conn.transactionSerial();
-    }
+    syncLocks();
+    if (m_allLocked) return;
+    // A set of what is listed: a writer may name tens of thousands of cards.
+    const QSet<QString> wanted(codes.cbegin(), codes.cend());
     QStringList missing;
-    for (const QString &c : codes)
-        if (!m_locked.contains(c) && !missing.contains(c)) missing << c;
+    for (const QString &c : wanted)
+        if (!m_locked.contains(c)) missing << c;
     missing.sort();
     // The unique index on the code gives the order the rows are locked in.
     for (int i = 0; i < missing.size(); i += CodesPerStatement) {
@@ -92,6 +91,27 @@ void StockLedger::lockCards(const QStringList &codes)
                          values);
         for (const QString &c : chunk) m_locked.insert(c);
     }
+}
+
+void StockLedger::syncLocks()
+{
+    if (m_conn.transactionDepth() == 0) throw std::logic_error("stock cards are locked inside the writer's transaction");
+    if (m_lockedIn != m_conn.transactionSerial()) {
+        m_locked.clear();
+        m_allLocked = false;
+        m_lockedIn = m_conn.transactionSerial();
+    }
+}
+
+QStringList StockLedger::lockCardsIn(const QString &codeQuery, const QVariantMap &values)
+{
+    syncLocks();
+    // A join rather than an IN list: a count names every card at once.
+    QSqlQuery q = m_conn.execNamed(QStringLiteral("SELECT s.STOK_KODU FROM stok AS s JOIN (%1) AS c ON c.STOK_KODU = s.STOK_KODU "
+                                    "ORDER BY s.STOK_KODU FOR UPDATE")
+                         .arg(codeQuery),
+                     values);
+    return kit::sqltext::distinctFirstColumn(q);
 }
 
 QStringList StockLedger::lockCardsOf(const QString &codeQuery, const QVariantMap &values)
@@ -288,6 +308,78 @@ QStringList StockLedger::touchedCodes() const
     QStringList codes(m_touched.cbegin(), m_touched.cend());
     codes.sort();
     return codes;
+}
+
+int StockLedger::applyCount(const QString &sheet, const QDate &date)
+{
+    kit::Transaction tx(m_conn);
+    lockCardsIn(QStringLiteral("SELECT DISTINCT STOK_KODU FROM %1").arg(sheet));
+    m_conn.execNamed(QStringLiteral("UPDATE stok_hareket AS h JOIN (SELECT DISTINCT STOK_KODU FROM %1) AS g "
+                                    "ON g.STOK_KODU = h.STOK_KODU SET h.SAYIM = :YES WHERE h.SAYIM = :NO")
+                         .arg(sheet),
+                     {{QStringLiteral("YES"), SupersededYes}, {QStringLiteral("NO"), SupersededNo}});
+    QSqlQuery inserted = m_conn.execNamed(
+        QStringLiteral("INSERT INTO stok_hareket (TARIH, REFNO, ISLEM, STOKREFNO, ISLEM_KODU, STOK_KODU, STOK_ADI, BIRIMI, "
+                       "MIKTAR, GC, SAYIM, PARCA_SN) "
+                       "SELECT :TARIH, g.STOK_KODU, :ISLEM, g.STOK_KODU, :KOD, g.STOK_KODU, IFNULL(g.STOK_ADI, ''), "
+                       "IFNULL(g.BIRIMI, ''), IFNULL(g.YENI_BAKIYE, 0), :GC, :NO, 0 "
+                       "FROM %1 AS g ORDER BY g.STOK_ADI, g.SN")
+            .arg(sheet),
+        {{QStringLiteral("TARIH"), date},
+         {QStringLiteral("ISLEM"), operation::Count},
+         {QStringLiteral("KOD"), QStringLiteral("YP")},
+         {QStringLiteral("GC"), kind::In},
+         {QStringLiteral("NO"), SupersededNo}});
+    const int written = inserted.numRowsAffected();
+    // The counted quantity is the card's only unsuperseded movement now, so
+    // setting the totals to it is what the balance rule gives.
+    m_conn.exec(QStringLiteral("UPDATE stok AS s JOIN %1 AS g ON g.STOK_KODU = s.STOK_KODU "
+                               "SET s.GIREN_MIKTAR = IFNULL(g.YENI_BAKIYE, 0), s.CIKAN_MIKTAR = 0, "
+                               "s.BAKIYE = IFNULL(g.YENI_BAKIYE, 0), s.RAFNO = IFNULL(g.RAFNO, '')")
+                    .arg(sheet));
+    tx.commit();
+    return written;
+}
+
+int StockLedger::carryOverCounts()
+{
+    // Lines numbered by their place among all count lines; per card the line
+    // of its latest count, carried only while nothing has counted the card
+    // since (an approval or an earlier carry-over leaves a live "Sayım" row).
+    const QString carried = QStringLiteral(
+        "SELECT x.STOK_KODU, x.STOK_ADI, x.YENI_BAKIYE, x.n FROM ("
+        "SELECT a.STOK_KODU, a.STOK_ADI, a.YENI_BAKIYE, ROW_NUMBER() OVER (ORDER BY a.SN) AS n, "
+        "ROW_NUMBER() OVER (PARTITION BY a.STOK_KODU ORDER BY a.SN DESC) AS latest FROM sayimalt AS a) AS x "
+        "WHERE x.latest = 1 AND x.YENI_BAKIYE > 0 AND NOT EXISTS (SELECT 1 FROM stok_hareket AS h "
+        "WHERE h.STOK_KODU = x.STOK_KODU AND h.SAYIM = :NO AND h.ISLEM = :ISLEM)");
+    QVariantMap values{{QStringLiteral("NO"), SupersededNo}, {QStringLiteral("ISLEM"), operation::Count}};
+    kit::Transaction tx(m_conn);
+    // Read before the insert, which changes what the query selects.
+    const QStringList codes = lockCardsIn(carried, values);
+    values.insert(QStringLiteral("TARIH"), QDate(2017, 12, 30));
+    values.insert(QStringLiteral("PREFIX"), QStringLiteral("SYM_2018_"));
+    values.insert(QStringLiteral("GC"), kind::In);
+    QSqlQuery inserted = m_conn.execNamed(
+        QStringLiteral("INSERT INTO stok_hareket (TARIH, REFNO, GC, ISLEM, ISLEM_KODU, STOKREFNO, STOK_KODU, STOK_ADI, "
+                       "MIKTAR, SAYIM, PARCA_SN) "
+                       "SELECT :TARIH, CONCAT(:PREFIX, c.n), :GC, :ISLEM, '', c.STOK_KODU, c.STOK_KODU, "
+                       "IFNULL(c.STOK_ADI, ''), c.YENI_BAKIYE, :NO, 0 FROM (%1) AS c ORDER BY c.n")
+            .arg(carried),
+        values);
+    const int written = inserted.numRowsAffected();
+    recompute(codes);
+    tx.commit();
+    return written;
+}
+
+void StockLedger::clearJournal()
+{
+    syncLocks();
+    m_conn.select(QStringLiteral("SELECT STOK_KODU FROM stok ORDER BY STOK_KODU FOR UPDATE"));
+    m_allLocked = true;
+    m_conn.exec(QStringLiteral("UPDATE stok SET GIREN_MIKTAR = 0, CIKAN_MIKTAR = 0, BAKIYE = 0"));
+    m_conn.exec(QStringLiteral("DELETE FROM stok_hareket"));
+    m_touched.clear();
 }
 
 StockTotals StockLedger::journalTotals(const QString &code) const

@@ -169,6 +169,27 @@ public:
     void recomputeTouched();
     QStringList touchedCodes() const;
 
+    // The count operation. `sheet` names a table with one row per counted
+    // card and the columns STOK_KODU, STOK_ADI, BIRIMI, YENI_BAKIYE (the
+    // counted quantity, null read as 0), RAFNO and SN. In a few set-based
+    // statements: locks the counted cards, marks every unsuperseded movement
+    // of them superseded, writes one "Sayım"/"Giriş" movement per sheet row
+    // (dated `date`, REFNO = the code, ISLEM_KODU "YP", in name order) and sets
+    // each card's totals to counted / 0 / counted and its shelf to the row's.
+    // A row whose code has no card still gets its movement. Returns the
+    // movements written.
+    int applyCount(const QString &sheet, const QDate &date);
+    // The opening movements carried over from approved counts: per card the
+    // line of its latest count (sayimalt, highest SN), when above 0 and the
+    // card's unsuperseded journal holds no "Sayım" row yet; dated
+    // "2017-12-30", REFNO "SYM_2018_" + the line's position among all count
+    // lines. The carried cards are recomputed. Returns the movements written.
+    int carryOverCounts();
+    // Zeroes the stored totals of every card and deletes the whole journal,
+    // every card locked first: the first half of a spreadsheet count load,
+    // which then posts the loaded quantities. Needs an open transaction.
+    void clearJournal();
+
     // The balance rule applied to the journal without writing anything.
     StockTotals journalTotals(const QString &code) const;
     // The totals stored on the card (zero when there is no card).
@@ -180,7 +201,14 @@ private:
 
     kit::Connection &m_conn;
     QSet<QString> m_touched;
+    // Locks the cards `codeQuery` (a query of codes) names, in one statement;
+    // returns the codes of the cards locked.
+    QStringList lockCardsIn(const QString &codeQuery, const QVariantMap &values = {});
+    // Forgets the locks of an earlier transaction.
+    void syncLocks();
+
     QSet<QString> m_locked;       // cards locked in transaction m_lockedIn
+    bool m_allLocked = false;     // every card locked in transaction m_lockedIn
     quint64 m_lockedIn = 0;
 };
 

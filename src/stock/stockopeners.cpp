@@ -4,6 +4,7 @@
 #include "kit/ui/msg.h"
 #include "shell/menuregistry.h"
 #include "stock/birimform.h"
+#include "stock/excelcekform.h"
 #include "stock/parcasecform.h"
 #include "stock/stokaraclarform.h"
 #include "stock/stokhareketbulform.h"
@@ -39,6 +40,11 @@ void registerStockOpeners()
     });
     shell::registerOpener(QStringLiteral("Yeni Transfer Hazırla"), [] { Ttransferfrm::openNew(); });
     shell::registerOpener(QStringLiteral("Transfer Listesi"), [] { Ttransferlistefrm::openFromMenu(); });
+    shell::registerOpener(QStringLiteral("Excel Stok Yükle"), [] {
+        auto *f = new Texcelcekfrm(QApplication::activeWindow());
+        f->setDeleteOnClose(true);
+        f->showModal();
+    });
 
     // The stock card's "Parçanın Kullanıldığı Araçlar".
     Tstokfrm::fitmentOpener = [](const QString &code, QWidget *parent) { Tstokaraclarfrm::open(code, parent); };

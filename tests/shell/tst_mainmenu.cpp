@@ -168,7 +168,7 @@ private slots:
         for (const char *c : {"Alacaklı Müşteri Listesi", "Borçlu Müşteri Listesi", "Aktif Müşteri Listesi",
                               "Pasif Müşteri Listesi", "Tüm Müşteri Listesi"})
             QTest::newRow(c) << QStringLiteral("Müşteri İşlemleri > ") + QString::fromUtf8(c) << QStringLiteral("page 0");
-        row("Müşteri İşlemleri > Excel Müşteri Yükle", "later Texcelcekmusterifrm");
+        row("Müşteri İşlemleri > Excel Müşteri Yükle", "Texcelcekmusterifrm");
         for (const char *c : {"Açık Servisler", "Kapalı Servisler", "Tüm Servis Listesi", "Garantili Araç Listesi",
                               "Garanti Dışı Araç Listesi", "Bugün Servise Giriş Yapan Araçlar",
                               "Bugün Servisten Çıkış Yapan Araçlar"})
@@ -198,7 +198,7 @@ private slots:
         row("Stok İşlemleri > Stok Sayım Listesi", "later Tsayimlistefrm");
         row("Stok İşlemleri > Stok Listesi", "Tstoklistefrm");
         row("Stok İşlemleri > Envanter Raporu", "later Tenvantersecfrm");
-        row("Stok İşlemleri > Excel Stok Yükle", "later Texcelcekfrm");
+        row("Stok İşlemleri > Excel Stok Yükle", "Texcelcekfrm");
         row("Virman İşlemleri > Müşteri Hesapları Arası Virman", "Tcarivirmanfrm");
         row("Virman İşlemleri > Kasa ve Banka Hesapları Arası Virman", "Tbankavirmanfrm");
         row("Virman İşlemleri > Virman Listesi", "Tvirmanlistefrm");

@@ -17,4 +17,12 @@ void MemTable::copyFrom(Dataset &src)
     endLoad();
 }
 
+void MemTable::replaceRows(const QVector<Row> &rows)
+{
+    if (!isActive()) open();
+    beginLoad();
+    for (const Row &row : rows) loadRow(row);
+    endLoad();
+}
+
 } // namespace kit

@@ -18,6 +18,10 @@ public:
     }
     // Copies every visible row of another dataset into this one by field name.
     void copyFrom(Dataset &src);
+    // Replaces every row by `rows` (cells in field order, of the fields'
+    // types) in one load: no new-record defaults and no signal per row, so a
+    // long list reaches a grid at once.
+    void replaceRows(const QVector<Row> &rows);
 };
 
 } // namespace kit

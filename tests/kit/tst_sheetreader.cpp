@@ -1,0 +1,317 @@
+// The spreadsheet reader on files written at test time by three different
+// writers, and the rules that turn its cells into import fields.
+#include "kit/db/memtable.h"
+#include "kit/io/sheetimport.h"
+#include "kit/io/sheetreader.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <xlsxwriter.h>
+
+using namespace Qt::StringLiterals;
+using kit::SheetCell;
+
+namespace {
+
+// The sample every writer produces. Sheet 1:
+//   row 1: "Stok Kodu" | "Adı" | "Miktar" | "Tarih"
+//   row 2: "ŞĞÜ-01" | "Yağ filtresi" | 12 | 05.03.2024 (a date)
+//   row 3: " boşluk " | (empty) | 12.5
+//   row 4: (empty)
+//   row 5: "X" | (empty) | -3.25 | (empty) | 0.1 (E) ... "son" (Z) and "dışarıda" (AA)
+// Sheet 2 holds ten rows that must never be read.
+bool writeWithLibxlsxwriter(const QString &path, bool constantMemory)
+{
+    lxw_workbook_options options{};
+    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook *wb = workbook_new_opt(path.toUtf8().constData(), &options);
+    if (!wb) return false;
+    lxw_worksheet *ws = workbook_add_worksheet(wb, "Stok");
+    lxw_format *dateFormat = workbook_add_format(wb);
+    format_set_num_format(dateFormat, "dd.mm.yyyy");
+    worksheet_write_string(ws, 0, 0, "Stok Kodu", nullptr);
+    worksheet_write_string(ws, 0, 1, "Adı", nullptr);
+    worksheet_write_string(ws, 0, 2, "Miktar", nullptr);
+    worksheet_write_string(ws, 0, 3, "Tarih", nullptr);
+    worksheet_write_string(ws, 1, 0, "ŞĞÜ-01", nullptr);
+    worksheet_write_string(ws, 1, 1, "Yağ filtresi", nullptr);
+    worksheet_write_number(ws, 1, 2, 12, nullptr);
+    lxw_datetime d{2024, 3, 5, 0, 0, 0};
+    worksheet_write_datetime(ws, 1, 3, &d, dateFormat);
+    worksheet_write_string(ws, 2, 0, " boşluk ", nullptr);
+    worksheet_write_number(ws, 2, 2, 12.5, nullptr);
+    worksheet_write_string(ws, 4, 0, "X", nullptr);
+    worksheet_write_number(ws, 4, 2, -3.25, nullptr);
+    worksheet_write_number(ws, 4, 4, 0.1, nullptr);
+    worksheet_write_string(ws, 4, 25, "son", nullptr);
+    worksheet_write_string(ws, 4, 26, "dışarıda", nullptr);
+    lxw_worksheet *second = workbook_add_worksheet(wb, "Diger");
+    for (int r = 0; r < 10; ++r) worksheet_write_string(second, r, 0, "ikinci", nullptr);
+    return workbook_close(wb) == LXW_NO_ERROR;
+}
+
+const char *const PythonSample = R"(
+import sys, datetime
+rows = {
+    0: {0: 'Stok Kodu', 1: 'Adı', 2: 'Miktar', 3: 'Tarih'},
+    1: {0: 'ŞĞÜ-01', 1: 'Yağ filtresi', 2: 12, 3: datetime.datetime(2024, 3, 5)},
+    2: {0: ' boşluk ', 2: 12.5},
+    4: {0: 'X', 2: -3.25, 4: 0.1, 25: 'son', 26: 'dışarıda'},
+}
+path, kind = sys.argv[1], sys.argv[2]
+if kind == 'xlwt':
+    import xlwt
+    wb = xlwt.Workbook(encoding='utf-8')
+    ws = wb.add_sheet('Stok')
+    date_style = xlwt.easyxf(num_format_str='DD.MM.YYYY')
+    for r, cells in rows.items():
+        for c, v in cells.items():
+            if isinstance(v, datetime.datetime): ws.write(r, c, v, date_style)
+            else: ws.write(r, c, v)
+    second = wb.add_sheet('Diger')
+    for r in range(10): second.write(r, 0, 'ikinci')
+    wb.save(path)
+else:
+    import openpyxl
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = 'Stok'
+    for r, cells in rows.items():
+        for c, v in cells.items():
+            cell = ws.cell(row=r + 1, column=c + 1, value=v)
+            if isinstance(v, datetime.datetime): cell.number_format = 'DD.MM.YYYY'
+    second = wb.create_sheet('Diger')
+    for r in range(10): second.cell(row=r + 1, column=1, value='ikinci')
+    wb.save(path)
+)";
+
+bool writeWithPython(const QString &path, const QString &kind)
+{
+    // Debian's interpreter: the writers come as its packages.
+    const QString python = QFileInfo::exists(u"/usr/bin/python3"_s) ? u"/usr/bin/python3"_s : u"python3"_s;
+    QProcess p;
+    p.start(python, {u"-c"_s, QString::fromUtf8(PythonSample), path, kind});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        qWarning() << p.readAllStandardError();
+        return false;
+    }
+    return true;
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestSheetReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsTheFirstSheet_data();
+    void readsTheFirstSheet();
+    void unreadableFileGivesItsReason_data();
+    void unreadableFileGivesItsReason();
+    void cellAsText_data();
+    void cellAsText();
+    void cellAsMoney_data();
+    void cellAsMoney();
+    void cellNamesAndRowRange();
+    void loadsRangeIntoMemoryTable();
+    void badAmountNamesItsCellAndLeavesNothing();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestSheetReader::readsTheFirstSheet_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::newRow("libxlsxwriter, shared strings") << u"shared"_s;
+    QTest::newRow("libxlsxwriter constant memory, inline strings") << u"inline"_s;
+    QTest::newRow("openpyxl") << u"openpyxl"_s;
+    QTest::newRow("xlwt (.xls)") << u"xlwt"_s;
+}
+
+void TestSheetReader::readsTheFirstSheet()
+{
+    QFETCH(QString, writer);
+    // The name never tells the format: the reader looks at the bytes.
+    const QString path = m_dir.filePath(writer + u".dat"_s);
+    if (writer == u"shared" || writer == u"inline")
+        QVERIFY(writeWithLibxlsxwriter(path, writer == u"inline"));
+    else
+        QVERIFY(writeWithPython(path, writer));
+
+    const kit::Sheet sheet = kit::readFirstSheet(path);
+    QCOMPARE(sheet.lastRow(), 5);
+    QCOMPARE(sheet.cell(1, 2).value, u"Adı"_s);
+    QCOMPARE(sheet.cell(2, 1).value, u"ŞĞÜ-01"_s);
+    QCOMPARE(sheet.cell(2, 1).kind, SheetCell::Kind::Text);
+    QCOMPARE(sheet.cell(2, 3).kind, SheetCell::Kind::Number);
+    QCOMPARE(sheet.cell(2, 3).value, u"12"_s);
+    QCOMPARE(sheet.cell(2, 4).kind, SheetCell::Kind::Date);
+    QCOMPARE(sheet.cell(2, 4).date(), QDate(2024, 3, 5));
+    QCOMPARE(sheet.cell(3, 1).value, u" boşluk "_s);
+    QVERIFY(sheet.cell(3, 2).isEmpty());
+    QCOMPARE(sheet.cell(3, 3).value, u"12.5"_s);
+    for (int c = 1; c <= 26; ++c) QVERIFY(sheet.cell(4, c).isEmpty());
+    QCOMPARE(sheet.cell(5, 3).value, u"-3.25"_s);
+    QCOMPARE(sheet.cell(5, 5).value, u"0.1"_s);
+    QCOMPARE(sheet.cell(5, 26).value, u"son"_s);
+    QVERIFY(sheet.cell(5, 27).isEmpty());   // beyond Z
+    QVERIFY(sheet.cell(6, 1).isEmpty());    // the second sheet is not read
+}
+
+void TestSheetReader::unreadableFileGivesItsReason_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reasonPart");
+    QTest::newRow("plain text") << QByteArray("Stok Kodu;Adı\n1;a\n") << u"Excel çalışma kitabı değil"_s;
+    QTest::newRow("cut zip") << QByteArray("PK\x03\x04\x14\x00\x00\x00", 8) << u"açılamadı"_s;
+    QTest::newRow("cut .xls") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00", 10) << u"FreeXL"_s;
+    QTest::newRow("missing") << QByteArray() << u"okunamıyor"_s;
+}
+
+void TestSheetReader::unreadableFileGivesItsReason()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reasonPart);
+    const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
+    if (!bytes.isEmpty()) QVERIFY(writeBytes(path, bytes));
+    try {
+        kit::readFirstSheet(path);
+        QFAIL("an unreadable file was read");
+    } catch (const kit::SheetError &e) {
+        QVERIFY2(e.reason().contains(reasonPart), qPrintable(e.reason()));
+    }
+}
+
+void TestSheetReader::cellAsText_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole number") << int(SheetCell::Kind::Number) << u"12"_s << u"12"_s;
+    QTest::newRow("fraction") << int(SheetCell::Kind::Number) << u"12.5"_s << u"12.5"_s;
+    QTest::newRow("date") << int(SheetCell::Kind::Date) << u"2024-03-05"_s << u"05.03.2024"_s;
+    QTest::newRow("text kept") << int(SheetCell::Kind::Text) << u" İstanbul "_s << u" İstanbul "_s;
+    QTest::newRow("empty") << int(SheetCell::Kind::Empty) << QString() << QString();
+}
+
+void TestSheetReader::cellAsText()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, value);
+    QFETCH(QString, text);
+    QCOMPARE(kit::sheetCellText({SheetCell::Kind(kind), value}), text);
+}
+
+void TestSheetReader::cellAsMoney_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("money");
+    QTest::newRow("number") << int(SheetCell::Kind::Number) << u"1250.75"_s << true << u"1250.75000"_s;
+    QTest::newRow("turkish text") << int(SheetCell::Kind::Text) << u"1.250,75"_s << true << u"1250.75000"_s;
+    QTest::newRow("point text") << int(SheetCell::Kind::Text) << u"1250.75"_s << true << u"1250.75000"_s;
+    QTest::newRow("comma text") << int(SheetCell::Kind::Text) << u"12,5"_s << true << u"12.50000"_s;
+    QTest::newRow("blank text") << int(SheetCell::Kind::Text) << u"  "_s << true << u"0.00000"_s;
+    QTest::newRow("empty cell") << int(SheetCell::Kind::Empty) << QString() << true << u"0.00000"_s;
+    QTest::newRow("negative") << int(SheetCell::Kind::Number) << u"-40"_s << true << u"-40.00000"_s;
+    QTest::newRow("word") << int(SheetCell::Kind::Text) << u"yüz"_s << false << QString();
+    QTest::newRow("with unit") << int(SheetCell::Kind::Text) << u"12 TL"_s << false << QString();
+    QTest::newRow("date") << int(SheetCell::Kind::Date) << u"2024-03-05"_s << false << QString();
+    QTest::newRow("too large") << int(SheetCell::Kind::Number) << u"100000000000000000000"_s << false << QString();
+}
+
+void TestSheetReader::cellAsMoney()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, value);
+    QFETCH(bool, ok);
+    QFETCH(QString, money);
+    const std::optional<kit::Money> m = kit::sheetCellMoney({SheetCell::Kind(kind), value});
+    QCOMPARE(m.has_value(), ok);
+    if (ok) QCOMPARE(m->toString(), money);
+}
+
+void TestSheetReader::cellNamesAndRowRange()
+{
+    QCOMPARE(kit::sheetCellName(12, 3), u"C12"_s);
+    QCOMPARE(kit::sheetCellName(1, 26), u"Z1"_s);
+    QCOMPARE(kit::sheetColumnChoices().size(), 27);
+    QCOMPARE(kit::sheetColumnOfChoice(u"-"_s), 0);
+    QCOMPARE(kit::sheetColumnOfChoice(u"C"_s), 3);
+    QCOMPARE(kit::sheetColumnOfChoice(u"Z"_s), 26);
+
+    const kit::SheetRowRange all = kit::sheetRowRange(2, 0, 40);
+    QCOMPARE(all.first, 2);
+    QCOMPARE(all.last, 40);
+    const kit::SheetRowRange some = kit::sheetRowRange(0, 7, 40);
+    QCOMPARE(some.first, 1);
+    QCOMPARE(some.last, 7);
+    QCOMPARE(kit::sheetRowRange(2, 900, 40).last, 40);
+    QVERIFY(kit::sheetRangeReversed(5, 3));
+    QVERIFY(!kit::sheetRangeReversed(5, 0));
+    QVERIFY(!kit::sheetRangeReversed(5, 5));
+}
+
+namespace {
+std::vector<kit::FieldDef> sampleFields()
+{
+    return {{u"KOD"_s, kit::FieldType::String, 4},
+            {u"ADI"_s, kit::FieldType::String, 50},
+            {u"MIKTAR"_s, kit::FieldType::Money},
+            {u"FIYAT"_s, kit::FieldType::Money}};
+}
+} // namespace
+
+void TestSheetReader::loadsRangeIntoMemoryTable()
+{
+    kit::Sheet sheet;
+    sheet.set(1, 1, {SheetCell::Kind::Text, u"Kod"_s});
+    sheet.set(2, 1, {SheetCell::Kind::Text, u"ABCDEFG"_s});
+    sheet.set(2, 2, {SheetCell::Kind::Number, u"7"_s});
+    sheet.set(2, 3, {SheetCell::Kind::Text, u"2,5"_s});
+    sheet.set(4, 1, {SheetCell::Kind::Text, u"Z"_s});
+    kit::MemTable table(u"t"_s, sampleFields());
+    table.open();
+    // Rows 2..4, the name from B, the quantity from C; FIYAT not taken.
+    kit::loadSheetRows(sheet, table, {{u"KOD"_s, 1}, {u"ADI"_s, 2}, {u"MIKTAR"_s, 3}, {u"FIYAT"_s, 0}},
+                       kit::sheetRowRange(2, 0, sheet.lastRow()));
+    QCOMPARE(table.recordCount(), 3);   // the empty row 3 is a row of the range too
+    table.first();
+    QCOMPARE(table[u"KOD"_s].asString(), u"ABCD"_s);   // cut to the field's width
+    QCOMPARE(table[u"ADI"_s].asString(), u"7"_s);
+    QCOMPARE(table[u"MIKTAR"_s].asMoney(), kit::Money::fromString(u"2.5"));
+    QCOMPARE(table[u"FIYAT"_s].asMoney(), kit::Money());
+    table.last();
+    QCOMPARE(table[u"KOD"_s].asString(), u"Z"_s);
+}
+
+void TestSheetReader::badAmountNamesItsCellAndLeavesNothing()
+{
+    kit::Sheet sheet;
+    for (int r = 1; r <= 12; ++r) sheet.set(r, 3, {SheetCell::Kind::Number, QString::number(r)});
+    sheet.set(12, 3, {SheetCell::Kind::Text, u"on iki"_s});
+    kit::MemTable table(u"t"_s, sampleFields());
+    table.open();
+    try {
+        kit::loadSheetRows(sheet, table, {{u"MIKTAR"_s, 3}}, kit::sheetRowRange(1, 0, sheet.lastRow()));
+        QFAIL("a word was taken as an amount");
+    } catch (const kit::SheetCellRefused &e) {
+        QCOMPARE(e.cell(), u"C12"_s);
+        QVERIFY(e.message().contains(u"C12"_s));
+    }
+    QVERIFY(table.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestSheetReader)
+#include "tst_sheetreader.moc"
