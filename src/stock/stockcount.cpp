@@ -85,14 +85,30 @@ void StockCount::refill()
     kit::runInTransaction(m_conn, [&] { refillSheet(m_conn); });
 }
 
-void StockCount::setCount(int sn, const kit::Money &counted)
+QString StockCount::sheetStatement()
 {
-    kit::runInTransaction(m_conn, [&] {
+    return QStringLiteral("SELECT * FROM sayimgecici ORDER BY STOK_ADI, SN");
+}
+
+QString StockCount::headsStatement()
+{
+    return QStringLiteral("SELECT * FROM sayimust ORDER BY SN");
+}
+
+QString StockCount::linesStatement()
+{
+    return QStringLiteral("SELECT * FROM sayimalt WHERE REFNO = :REFNO ORDER BY SN");
+}
+
+kit::Money StockCount::setCount(int sn, const kit::Money &counted)
+{
+    return kit::runInTransaction(m_conn, [&] {
         const QVariant q = QVariant::fromValue(counted);
         m_conn.execNamed(QStringLiteral("UPDATE sayimgecici SET YENI_BAKIYE = :Q, GIREN_MIKTAR = :Q, "
                                         "FARK = ABS(IFNULL(BAKIYE, 0) - :Q) WHERE SN = :SN"),
                          {{QStringLiteral("Q"), q}, {QStringLiteral("SN"), sn}});
         markCount(m_conn, CountOpen);
+        return kit::moneyFromVariant(m_conn.scalar(QStringLiteral("SELECT FARK FROM sayimgecici WHERE SN = :SN"), {sn}));
     });
 }
 

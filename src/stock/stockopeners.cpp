@@ -4,12 +4,17 @@
 #include "kit/ui/msg.h"
 #include "shell/menuregistry.h"
 #include "stock/birimform.h"
+#include "stock/envantersecform.h"
+#include "stock/maliyetform.h"
 #include "stock/parcasecform.h"
+#include "stock/sayimform.h"
+#include "stock/sayimlisteform.h"
 #include "stock/stokaraclarform.h"
 #include "stock/stokhareketbulform.h"
 #include "stock/stoklisteform.h"
 #include "stock/stokform.h"
 #include "stock/stokmaliyetform.h"
+#include "stock/toplufiyatform.h"
 #include "stock/transferform.h"
 #include "stock/transferlisteform.h"
 
@@ -39,6 +44,11 @@ void registerStockOpeners()
     });
     shell::registerOpener(QStringLiteral("Yeni Transfer Hazırla"), [] { Ttransferfrm::openNew(); });
     shell::registerOpener(QStringLiteral("Transfer Listesi"), [] { Ttransferlistefrm::openFromMenu(); });
+    shell::registerOpener(QStringLiteral("Yeni Sayım Yap"), [] { Tsayimfrm::openFromMenu(); });
+    shell::registerOpener(QStringLiteral("Stok Sayım Listesi"), [] { Tsayimlistefrm::openFromMenu(); });
+    shell::registerOpener(QStringLiteral("Envanter Raporu"), [] { Tenvantersecfrm::openFromMenu(); });
+    shell::registerOpener(QStringLiteral("Stok Maliyet Listesi"), [] { Tmaliyetfrm::openFromMenu(); });
+    shell::registerOpener(QStringLiteral("Toplu Fiyat Güncelle"), [] { Ttoplufiyatfrm::openFromMenu(); });
 
     // The stock card's "Parçanın Kullanıldığı Araçlar".
     Tstokfrm::fitmentOpener = [](const QString &code, QWidget *parent) { Tstokaraclarfrm::open(code, parent); };
