@@ -8,7 +8,7 @@ class Grid;
 class SqlQuery;
 }
 
-// "Maliyet Liste": every card's stored balance at cost and at sale price.
+// "Maliyet Listesi": every card's stored balance at cost and at sale price.
 // Made once at start-up; "Stok Maliyet Listesi" reads it afresh and shows it
 // modally; closing only hides it.
 class Tmaliyetfrm : public kit::Form {

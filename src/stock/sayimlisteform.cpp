@@ -40,7 +40,7 @@ Tsayimlistefrm::Tsayimlistefrm(QWidget *parent) : kit::Form(parent)
     sayimustgrid->setDataset(sqlsayimust);
     sayimustgrid->setReadOnly(true);
     sayimustgrid->setDisplayFormat(QStringLiteral("TARIH"), QStringLiteral("dd.MM.yyyy"));
-    sayimustgrid->setDisplayFormat(QStringLiteral("SAAT"), QStringLiteral("HH:mm"));
+    sayimustgrid->setFormatter(QStringLiteral("SAAT"), [](const QVariant &v) { return v.toTime().toString(QStringLiteral("HH:mm")); });
     sayimustgrid->setDetail(
         [this](int row) {
             auto lines = std::make_unique<kit::SqlQuery>(&conn(), QStringLiteral("sqlsayimalt"),

@@ -54,7 +54,7 @@ std::unique_ptr<Report> gridReport(const Grid &grid, const GridPrintTitles &titl
     const double width = area.width();
     const double scale = totalPx > 0 ? width / totalPx : 0;
 
-    Band &head = t.addBand(BandType::PageHeader, QStringLiteral("PageHeader1"), 24);
+    Band &head = t.addBand(BandType::PageHeader, QStringLiteral("PageHeader1"), 26);
     head.addText(QStringLiteral("SolBaslik"), QRectF(0, 0, width * 0.45, 6), titles.leftTitle).setBold().setFontSize(9);
     head.addText(QStringLiteral("SayfaNo"), QRectF(width * 0.7, 0, width * 0.3, 5), QStringLiteral("Sayfa [Page#]"))
         .setAlign(HAlign::Right)
@@ -67,7 +67,6 @@ std::unique_ptr<Report> gridReport(const Grid &grid, const GridPrintTitles &titl
         .setAlign(HAlign::Center)
         .setFontSize(9);
 
-    Band &captions = t.addBand(BandType::PageHeader, QStringLiteral("Basliklar"), 6);
     Band &data = t.addBand(BandType::MasterData, QStringLiteral("MasterData1"), 5);
     data.setDataset(QStringLiteral("satirlar")).setStretch();
     double x = 0;
@@ -76,7 +75,8 @@ std::unique_ptr<Report> gridReport(const Grid &grid, const GridPrintTitles &titl
         const Field f = source ? source->findField(columns[c]) : Field();
         const bool right = f.isValid() && isNumber(f.type());
         const HAlign align = right ? HAlign::Right : HAlign::Left;
-        TextObject &cap = captions.addText(QStringLiteral("Baslik%1").arg(c), QRectF(x, 0, w, 6), grid.caption(columns[c]));
+        // The captions close the page header, over every page's rows.
+        TextObject &cap = head.addText(QStringLiteral("Baslik%1").arg(c), QRectF(x, 20, w, 6), grid.caption(columns[c]));
         cap.setBold().setFontSize(8).setFrame(QStringLiteral("all")).setAlign(align, VAlign::Center);
         cap.allowExpressions = false;
         cap.setFill(QColor(230, 230, 230));
