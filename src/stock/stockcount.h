@@ -75,7 +75,8 @@ public:
 
     // Typing a counted quantity on sheet row `sn`: YENI_BAKIYE and
     // GIREN_MIKTAR = counted, FARK = |BAKIYE - counted|, and the count is
-    // marked open. Returns the row's new FARK.
+    // marked open. Returns the row's new FARK. A row an approval elsewhere
+    // has taken away is a kit::DbError (the sheet is to be read again).
     kit::Money setCount(int sn, const kit::Money &counted);
     // Typing a shelf on sheet row `sn`; only the row changes.
     void setShelf(int sn, const QString &shelf);
