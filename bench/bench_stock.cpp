@@ -416,7 +416,11 @@ public:
     }
     void once() override
     {
-        stock::StockCount(*g_conn).approve({QDate::currentDate(), QTime::currentTime(), QStringLiteral("Bench")});
+        const QString number =
+            stock::StockCount(*g_conn).approve({QDate::currentDate(), QTime::currentTime(), QStringLiteral("Bench")});
+        // The header goes again, so the bare replay of a run can write its
+        // number once more (the count number is unique).
+        g_conn->exec(QStringLiteral("DELETE FROM sayimust WHERE REFNO = :R"), {number});
     }
 };
 
