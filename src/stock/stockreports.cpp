@@ -8,16 +8,19 @@ namespace stock {
 
 ReportStatement inventoryStatement(const QDate &first, const QDate &last)
 {
-    const QString in = QStringLiteral("SUM(CASE WHEN sh.GC IN (:GIRIS, :IADE) THEN sh.MIKTAR ELSE 0 END)");
-    const QString out = QStringLiteral("SUM(CASE WHEN sh.GC = :CIKIS THEN sh.MIKTAR ELSE 0 END)");
-    const QString sql =
-        QStringLiteral("SELECT s.STOK_KODU, s.ISLEM_KODU, s.STOK_ADI, TRUNCATE(s.MALIYET, 2) AS Maliyet, "
-                       "%1 AS toplamgiris, %2 AS toplamcikis, %1 - %2 AS fark, "
-                       "TRUNCATE((%1 - %2) * TRUNCATE(s.MALIYET, 2), 2) AS toplamdeger "
-                       "FROM stok AS s JOIN stok_hareket AS sh ON sh.STOK_KODU = s.STOK_KODU "
-                       "WHERE sh.TARIH >= :D1 AND sh.TARIH <= :D2 "
-                       "GROUP BY s.STOK_KODU, s.ISLEM_KODU, s.STOK_ADI, s.MALIYET ORDER BY s.STOK_KODU")
-            .arg(in, out);
+    // The range's movements summed per code first, read from the date index
+    // alone, then joined to the cards: left to itself the server walks every
+    // card and reads each one's whole journal row by row.
+    const QString sql = QStringLiteral(
+        "SELECT s.STOK_KODU, s.ISLEM_KODU, s.STOK_ADI, TRUNCATE(s.MALIYET, 2) AS Maliyet, "
+        "t.giren AS toplamgiris, t.cikan AS toplamcikis, t.giren - t.cikan AS fark, "
+        "TRUNCATE((t.giren - t.cikan) * TRUNCATE(s.MALIYET, 2), 2) AS toplamdeger "
+        "FROM (SELECT sh.STOK_KODU, "
+        "SUM(CASE WHEN sh.GC IN (:GIRIS, :IADE) THEN sh.MIKTAR ELSE 0 END) AS giren, "
+        "SUM(CASE WHEN sh.GC = :CIKIS THEN sh.MIKTAR ELSE 0 END) AS cikan "
+        "FROM stok_hareket AS sh FORCE INDEX (ix_stok_hareket_TARIH) "
+        "WHERE sh.TARIH >= :D1 AND sh.TARIH <= :D2 GROUP BY sh.STOK_KODU) AS t "
+        "JOIN stok AS s ON s.STOK_KODU = t.STOK_KODU ORDER BY s.STOK_KODU");
     return {sql,
             {{QStringLiteral("GIRIS"), kind::In},
              {QStringLiteral("IADE"), kind::Return},
