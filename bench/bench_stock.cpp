@@ -28,6 +28,8 @@
 #include "stock/partlines.h"
 #include "stock/partpicker.h"
 #include "stock/stocklistsearch.h"
+#include "stock/stockcount.h"
+#include "stock/stockreports.h"
 #include "stock/stockvoucher.h"
 #include "stock/stoklisteform.h"
 #include "stock/transferlisteform.h"
@@ -392,6 +394,60 @@ private:
     QString m_number;
 };
 
+// ------------------------------------------------------------------ stock count and inventory
+
+// The count sheet filled afresh from every card.
+class CountRefillRunner : public Runner {
+public:
+    void once() override { stock::StockCount(*g_conn).refill(); }
+};
+
+// A whole count approved: every card set to its counted quantity, its
+// journal superseded, one count movement and one count line per card, the
+// sheet filled again. A few cards carry a counted quantity.
+class CountApproveRunner : public Runner {
+public:
+    CountApproveRunner()
+    {
+        stock::StockCount count(*g_conn);
+        count.refill();
+        QSqlQuery q = g_conn->exec(QStringLiteral("SELECT SN FROM sayimgecici ORDER BY SN LIMIT 100"));
+        while (q.next()) count.setCount(q.value(0).toInt(), kit::Money(7));
+    }
+    void once() override
+    {
+        const QString number =
+            stock::StockCount(*g_conn).approve({QDate::currentDate(), QTime::currentTime(), QStringLiteral("Bench")});
+        // The header goes again, so the bare replay of a run can write its
+        // number once more (the count number is unique).
+        g_conn->exec(QStringLiteral("DELETE FROM sayimust WHERE REFNO = :R"), {number});
+    }
+};
+
+// The inventory report over the journal's latest year, every row read.
+class InventoryYearRunner : public Runner {
+public:
+    InventoryYearRunner()
+    {
+        const int year = g_conn->scalar(QStringLiteral("SELECT YEAR(MAX(TARIH)) FROM stok_hareket")).toInt();
+        m_first = QDate(year, 1, 1);
+        m_last = QDate(year, 12, 31);
+    }
+    void once() override
+    {
+        const stock::ReportStatement st = stock::inventoryStatement(m_first, m_last);
+        kit::SqlQuery q(g_conn, QStringLiteral("stoklistesi"), st.sql);
+        for (auto it = st.values.cbegin(); it != st.values.cend(); ++it) q.setParam(it.key(), it.value());
+        q.open();
+        m_rows = q.recordCount();
+    }
+    double rows() const override { return m_rows; }
+
+private:
+    QDate m_first, m_last;
+    int m_rows = 0;
+};
+
 template <class R, class... A> std::function<std::unique_ptr<Runner>()> make(A... args)
 {
     return [=] { return std::unique_ptr<Runner>(new R(args...)); };
@@ -457,6 +513,9 @@ std::vector<Case> cases(kit::Connection &conn)
         {"voucher/save", make<VoucherRunner>()},
         {"transfer/rewrite_50_lines", make<TransferRunner>(false)},
         {"transfer/save_and_cancel_50_lines", make<TransferRunner>(true)},
+        {"count/refill", make<CountRefillRunner>()},
+        {"count/approve", make<CountApproveRunner>()},
+        {"inventory/year", make<InventoryYearRunner>(), true},
     };
 }
 

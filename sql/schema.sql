@@ -805,7 +805,8 @@ CREATE TABLE IF NOT EXISTS `stok_hareket` (
   KEY `ix_stok_hareket_REFNO_ISLEM` (`REFNO`, `ISLEM`),
   KEY `ix_stok_hareket_REFNO_STOK_KODU` (`REFNO`, `STOK_KODU`),
   KEY `ix_stok_hareket_PARCA_SN` (`PARCA_SN`),
-  KEY `ix_stok_hareket_TARIH` (`TARIH`),
+  -- a period's movements summed per code (inventory) from this index alone
+  KEY `ix_stok_hareket_TARIH` (`TARIH`, `STOK_KODU`, `GC`, `MIKTAR`),
   KEY `ix_stok_hareket_STOK_ADI` (`STOK_ADI`),
   -- the movement list finds a scanned barcode's movements across the journal
   KEY `ix_stok_hareket_BARKOD` (`BARKOD`),

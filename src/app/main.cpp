@@ -25,6 +25,7 @@
 #include "shell/yekulform.h"
 #include "staff/staffopeners.h"
 #include "stock/stockopeners.h"
+#include "stock/maliyetform.h"
 #include "stock/stoklisteform.h"
 
 int main(int argc, char **argv)
@@ -48,6 +49,7 @@ int main(int argc, char **argv)
     new Tgonderyolfrm(mainWindow);
     new Tstoklistefrm(mainWindow);
     new Tkimefrm(mainWindow);
+    new Tmaliyetfrm(mainWindow);
     // Each subsystem puts the openers of its forms behind the menu's items.
     registerDefinitionOpeners();
     registerStockOpeners();

@@ -2,6 +2,7 @@
 
 #include "data/numberseries.h"
 #include "kit/db/connection.h"
+#include "kit/db/dberror.h"
 #include "kit/db/retry.h"
 #include "stock/stockledger.h"
 
@@ -85,14 +86,34 @@ void StockCount::refill()
     kit::runInTransaction(m_conn, [&] { refillSheet(m_conn); });
 }
 
-void StockCount::setCount(int sn, const kit::Money &counted)
+QString StockCount::sheetStatement()
 {
-    kit::runInTransaction(m_conn, [&] {
+    return QStringLiteral("SELECT * FROM sayimgecici ORDER BY STOK_ADI, SN");
+}
+
+QString StockCount::headsStatement()
+{
+    return QStringLiteral("SELECT * FROM sayimust ORDER BY SN");
+}
+
+QString StockCount::linesStatement()
+{
+    return QStringLiteral("SELECT * FROM sayimalt WHERE REFNO = :REFNO ORDER BY SN");
+}
+
+kit::Money StockCount::setCount(int sn, const kit::Money &counted)
+{
+    return kit::runInTransaction(m_conn, [&] {
         const QVariant q = QVariant::fromValue(counted);
-        m_conn.execNamed(QStringLiteral("UPDATE sayimgecici SET YENI_BAKIYE = :Q, GIREN_MIKTAR = :Q, "
-                                        "FARK = ABS(IFNULL(BAKIYE, 0) - :Q) WHERE SN = :SN"),
-                         {{QStringLiteral("Q"), q}, {QStringLiteral("SN"), sn}});
+        QSqlQuery updated = m_conn.execNamed(QStringLiteral("UPDATE sayimgecici SET YENI_BAKIYE = :Q, GIREN_MIKTAR = :Q, "
+                                                            "FARK = ABS(IFNULL(BAKIYE, 0) - :Q) WHERE SN = :SN"),
+                                             {{QStringLiteral("Q"), q}, {QStringLiteral("SN"), sn}});
+        // Another workstation approved the count meanwhile: its refill took the
+        // row away, and a count must not be marked open for nothing typed.
+        if (updated.numRowsAffected() == 0 && !m_conn.scalar(QStringLiteral("SELECT 1 FROM sayimgecici WHERE SN = :SN"), {sn}).isValid())
+            throw kit::DbError(QStringLiteral("Sayım listesi başka bir yerde onaylanıp yenilendi; liste yeniden okunuyor."));
         markCount(m_conn, CountOpen);
+        return kit::moneyFromVariant(m_conn.scalar(QStringLiteral("SELECT FARK FROM sayimgecici WHERE SN = :SN"), {sn}));
     });
 }
 

@@ -65,10 +65,19 @@ public:
     // balance), counted quantity null, in one statement.
     void refill();
 
+    // The sheet's rows for the sheet form, in name order (every column of
+    // sayimgecici).
+    static QString sheetStatement();
+    // The approved counts for the count list, and the lines of one count
+    // (placeholder :REFNO).
+    static QString headsStatement();
+    static QString linesStatement();
+
     // Typing a counted quantity on sheet row `sn`: YENI_BAKIYE and
     // GIREN_MIKTAR = counted, FARK = |BAKIYE - counted|, and the count is
-    // marked open.
-    void setCount(int sn, const kit::Money &counted);
+    // marked open. Returns the row's new FARK. A row an approval elsewhere
+    // has taken away is a kit::DbError (the sheet is to be read again).
+    kit::Money setCount(int sn, const kit::Money &counted);
     // Typing a shelf on sheet row `sn`; only the row changes.
     void setShelf(int sn, const QString &shelf);
     // "Listeyi Kaydet": marks the count open so the next opening keeps the sheet.

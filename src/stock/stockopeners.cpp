@@ -5,12 +5,17 @@
 #include "shell/menuregistry.h"
 #include "stock/birimform.h"
 #include "stock/excelcekform.h"
+#include "stock/envantersecform.h"
+#include "stock/maliyetform.h"
 #include "stock/parcasecform.h"
+#include "stock/sayimform.h"
+#include "stock/sayimlisteform.h"
 #include "stock/stokaraclarform.h"
 #include "stock/stokhareketbulform.h"
 #include "stock/stoklisteform.h"
 #include "stock/stokform.h"
 #include "stock/stokmaliyetform.h"
+#include "stock/toplufiyatform.h"
 #include "stock/transferform.h"
 #include "stock/transferlisteform.h"
 
@@ -45,6 +50,11 @@ void registerStockOpeners()
         f->setDeleteOnClose(true);
         f->showModal();
     });
+    shell::registerOpener(QStringLiteral("Yeni Sayım Yap"), [] { Tsayimfrm::openFromMenu(); });
+    shell::registerOpener(QStringLiteral("Stok Sayım Listesi"), [] { Tsayimlistefrm::openFromMenu(); });
+    shell::registerOpener(QStringLiteral("Envanter Raporu"), [] { Tenvantersecfrm::openFromMenu(); });
+    shell::registerOpener(QStringLiteral("Stok Maliyet Listesi"), [] { Tmaliyetfrm::openFromMenu(); });
+    shell::registerOpener(QStringLiteral("Toplu Fiyat Güncelle"), [] { Ttoplufiyatfrm::openFromMenu(); });
 
     // The stock card's "Parçanın Kullanıldığı Araçlar".
     Tstokfrm::fitmentOpener = [](const QString &code, QWidget *parent) { Tstokaraclarfrm::open(code, parent); };

@@ -155,8 +155,7 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         // What the item opens: a window's class, "page N" (the main window's
-        // page), "later T..." (the class, once its form is part of the
-        // program; until then the item is shown disabled), "enabled" (acts
+        // page), "enabled" (acts
         // outside the program or waits for the user), "present" (enabled by
         // the data: "Şube Listesi" only while branches exist).
         QTest::addColumn<QString>("opens");
@@ -192,12 +191,14 @@ private slots:
         row("Çek-Senet İşlemleri > Firma Senet Girişi", "Tfirmasenetfrm");
         row("Çek-Senet İşlemleri > Senet Listesi", "Tsenetlistefrm");
         row("Stok İşlemleri > Yeni Stok [F3]", "Tstokfrm");
-        row("Stok İşlemleri > Toplu Fiyat Güncelle", "later Ttoplufiyatfrm");
+        row("Stok İşlemleri > Toplu Fiyat Güncelle", "Ttoplufiyatfrm");
         row("Stok İşlemleri > Stok Hareket Listesi", "Tstokhareketbulfrm");
-        row("Stok İşlemleri > Yeni Sayım Yap", "later Tsayimfrm");
-        row("Stok İşlemleri > Stok Sayım Listesi", "later Tsayimlistefrm");
+        row("Stok İşlemleri > Yeni Sayım Yap", "Tsayimfrm");
+        row("Stok İşlemleri > Stok Sayım Listesi", "Tsayimlistefrm");
         row("Stok İşlemleri > Stok Listesi", "Tstoklistefrm");
-        row("Stok İşlemleri > Envanter Raporu", "later Tenvantersecfrm");
+        row("Stok İşlemleri > Envanter Raporu", "Tenvantersecfrm");
+        row("Stok İşlemleri > Stok Maliyet Raporu", "Tstokmaliyetfrm");
+        row("Stok İşlemleri > Stok Maliyet Listesi", "Tmaliyetfrm");
         row("Stok İşlemleri > Excel Stok Yükle", "Texcelcekfrm");
         row("Virman İşlemleri > Müşteri Hesapları Arası Virman", "Tcarivirmanfrm");
         row("Virman İşlemleri > Kasa ve Banka Hesapları Arası Virman", "Tbankavirmanfrm");
@@ -270,10 +271,6 @@ private slots:
         QAction *a = itemAt(w, path);
         QVERIFY2(a, qPrintable(path + QStringLiteral(": not in the menu")));
         if (opens == u"present") return;
-        if (opens.startsWith(u"later ")) {
-            if (!a->isEnabled()) return;
-            opens = opens.mid(6);
-        }
         QVERIFY(a->isEnabled());
         if (opens == u"enabled") return;
         // The lists on their first rows, as the pop-up items need a row.

@@ -126,6 +126,19 @@ private slots:
                  0);
     }
 
+    // A count typed on a row that an approval elsewhere has taken away is
+    // refused, and the approved count is not opened again for nothing.
+    void countOnAnApprovedSheetIsRefused()
+    {
+        addCard(QStringLiteral("A1"), "12");
+        StockCount count(conn());
+        count.open();
+        const int stale = sheetRow(QStringLiteral("A1"));
+        count.approve({QDate(2026, 2, 1), QTime(9, 0), QStringLiteral("X")});
+        QVERIFY_THROWS_EXCEPTION(kit::DbError, count.setCount(stale, M("3")));
+        QVERIFY(!count.isOpen());
+    }
+
     // FARK is the distance between book and count, either way round.
     void differenceIsUnsigned_data()
     {
