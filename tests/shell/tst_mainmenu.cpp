@@ -155,9 +155,9 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         // What the item opens: a window's class, "page N" (the main window's
-        // page), "enabled" (acts
-        // outside the program or waits for the user), "present" (enabled by
-        // the data: "Şube Listesi" only while branches exist).
+        // page), "enabled" (acts outside the program or waits for the user),
+        // "present" (enabled by the data: "Şube Listesi" only while branches
+        // exist).
         QTest::addColumn<QString>("opens");
         const auto row = [](const char *path, const char *opens) {
             QTest::newRow(path) << QString::fromUtf8(path) << QString::fromUtf8(opens);
