@@ -1,5 +1,6 @@
 #include "kit/db/sqltext.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 namespace kit::sqltext {
@@ -133,10 +134,15 @@ QString inList(const QStringList &items, QVariantMap &values)
 
 QStringList distinctFirstColumn(QSqlQuery &q)
 {
+    // A set beside the list: a count or an import reads every card's code.
     QStringList out;
+    QSet<QString> seen;
     while (q.next()) {
         const QString v = q.value(0).toString();
-        if (!out.contains(v)) out << v;
+        if (!seen.contains(v)) {
+            seen.insert(v);
+            out << v;
+        }
     }
     return out;
 }
