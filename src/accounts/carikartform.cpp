@@ -21,7 +21,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFormLayout>
@@ -554,16 +553,10 @@ QWidget *TCariKart_Frm::buildVisitsPage()
     listem = named(new QComboBox(page), "listem");
     listem->addItem(QString());
     listem->addItems(accounts::monthNames());
-    cxDateEdit1 = named(new QDateEdit(page), "cxDateEdit1");
-    cxDateEdit2 = named(new QDateEdit(page), "cxDateEdit2");
-    for (QDateEdit *d : {cxDateEdit1, cxDateEdit2}) {
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        d->setCalendarPopup(true);
-        d->setMinimumDate(kit::emptyDate());
-        d->setSpecialValueText(QStringLiteral(" "));
-        d->setDate(kit::emptyDate());
-        d->hide();
-    }
+    cxDateEdit1 = kit::blankableDateEdit(page, "cxDateEdit1", QDate());
+    cxDateEdit2 = kit::blankableDateEdit(page, "cxDateEdit2", QDate());
+    cxDateEdit1->hide();
+    cxDateEdit2->hide();
     RzToolbarButton9 = toolButton(page, "RzToolbarButton9", "Listele");
     RzToolbarButton15 = toolButton(page, "RzToolbarButton15", "Servis Aç");
     duzenleButton = toolButton(page, "duzenleButton", "Düzenle");

@@ -13,7 +13,6 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -114,7 +113,7 @@ public:
     kit::Grid *gelisgrid;
     QRadioButton *RadioButton1, *RadioButton2;   // by month, by date range
     QComboBox *listem;
-    QDateEdit *cxDateEdit1, *cxDateEdit2;        // "İlk Tarih", "Son Tarih"
+    kit::DbDateEdit *cxDateEdit1, *cxDateEdit2;        // "İlk Tarih", "Son Tarih"
     QLabel *listemLabel, *ilkTarihLabel, *sonTarihLabel;
     QToolButton *RzToolbarButton9;    // "Listele"
     QToolButton *RzToolbarButton15;   // "Servis Aç"

@@ -19,7 +19,6 @@
 #include "shell/mesajgosterform.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -48,9 +47,6 @@ bool listContains(kit::Dataset *list, const QString &field, const QString &value
         if (kit::trEqualsCI(list->valueAt(r, col).toString().trimmed(), value)) return true;
     return false;
 }
-
-// The date a blank date box stands for: none.
-QDate boxDate(const QDateEdit *d) { return d->date() == d->minimumDate() ? QDate() : d->date(); }
 
 } // namespace
 
@@ -96,15 +92,15 @@ void TCariKart_Frm::RadioButton2Click()
 void TCariKart_Frm::listemPropertiesChange()
 {
     const auto range = accounts::monthRange(listem->currentText(), QDate::currentDate().year());
-    cxDateEdit1->setDate(range ? range->first : cxDateEdit1->minimumDate());
-    cxDateEdit2->setDate(range ? range->second : cxDateEdit2->minimumDate());
+    cxDateEdit1->setDate(range ? range->first : QDate());
+    cxDateEdit2->setDate(range ? range->second : QDate());
 }
 
 void TCariKart_Frm::RzToolbarButton9Click()
 {
     kit::SqlQuery *list = DataModule1->sqlservisliste;
-    const QDate first = boxDate(cxDateEdit1);
-    const QDate last = boxDate(cxDateEdit2);
+    const QDate first = cxDateEdit1->date();
+    const QDate last = cxDateEdit2->date();
     if (!first.isValid() && !last.isValid()) {
         list->clearFilter();
     } else {

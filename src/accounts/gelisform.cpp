@@ -81,7 +81,7 @@ void Tgelisfrm::formShow()
 void Tgelisfrm::RzBitBtn1Click()
 {
     try {
-        mainsearch::run(*sqlservis, servicereports::repeatArrivals(cxDateEdit1->value(), cxDateEdit2->value(),
+        mainsearch::run(*sqlservis, servicereports::repeatArrivals(cxDateEdit1->date(), cxDateEdit2->date(),
                                                                    cxCurrencyEdit1->value()));
     } catch (const std::exception &e) {
         // The old text first, then what actually went wrong.

@@ -20,7 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -43,7 +43,6 @@ namespace {
 
 const QString PhoneMask = QStringLiteral("999\\-9999999;_");
 const QString Turkey = QStringLiteral("Türkiye");
-const QDate NoDate(1899, 12, 30);
 
 template <class W>
 W *named(W *w, const char *name)
@@ -171,11 +170,7 @@ QGroupBox *Tmusterikayitform::buildAccountGroup()
 
     Edit3 = named(new QLineEdit, "Edit3");
     Edit3->setReadOnly(true);
-    cxDateEdit1 = named(new QDateEdit, "cxDateEdit1");
-    cxDateEdit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    cxDateEdit1->setCalendarPopup(true);
-    cxDateEdit1->setMinimumDate(NoDate);
-    cxDateEdit1->setSpecialValueText(QStringLiteral(" "));
+    cxDateEdit1 = named(new kit::DbDateEdit, "cxDateEdit1");
     cxLookupComboBox1 = named(new QComboBox, "cxLookupComboBox1");
     cxTextEdit7 = named(new QLineEdit, "cxTextEdit7");
     cxCurrencyEdit1 = named(new QLineEdit(QStringLiteral("0")), "cxCurrencyEdit1");
@@ -397,7 +392,7 @@ void Tmusterikayitform::temizle()
                          cxTextEdit9, cxTextEdit3})
         e->clear();
     for (QPlainTextEdit *m : {cxMemo1, cxMemo2, cxMemo3}) m->clear();
-    cxDateEdit1->setDate(NoDate);
+    cxDateEdit1->clearDate();
     if (cxLookupComboBox1->count() > 0) cxLookupComboBox1->setCurrentIndex(0);
     setProvince(defaultProvince());
     cxTextEdit10->setText(Turkey);
@@ -419,7 +414,7 @@ void Tmusterikayitform::showSaveOnly()
 AccountRecord Tmusterikayitform::record() const
 {
     AccountRecord a;
-    a.registered = cxDateEdit1->date() == NoDate ? QDate() : cxDateEdit1->date();
+    a.registered = cxDateEdit1->date();
     a.status = cxImageComboBox1->currentText();
     a.group = cxLookupComboBox1->currentText();
     a.identityNo = cxTextEdit7->text();
@@ -454,7 +449,7 @@ AccountRecord Tmusterikayitform::record() const
 
 void Tmusterikayitform::showRecord(const AccountRecord &a)
 {
-    cxDateEdit1->setDate(a.registered.isValid() ? a.registered : NoDate);
+    cxDateEdit1->setDate(a.registered);
     setComboText(cxImageComboBox1, a.status.isEmpty() ? QStringLiteral("Aktif") : a.status);
     setComboText(cxLookupComboBox1, a.group);
     cxTextEdit7->setText(a.identityNo);
@@ -563,7 +558,7 @@ void Tmusterikayitform::RzBitBtn1Click()
         cxCurrencyEdit1->setFocus();
         return;
     }
-    if (cxDateEdit1->date() == NoDate) cxDateEdit1->setDate(QDate::currentDate());
+    if (cxDateEdit1->isBlank()) cxDateEdit1->setDate(QDate::currentDate());
     AccountRecord a = trimmed;
     a.registered = cxDateEdit1->date();
 

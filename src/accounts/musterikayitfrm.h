@@ -5,7 +5,9 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+namespace kit {
+class DbDateEdit;
+}
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -54,7 +56,7 @@ public:
     QGroupBox *musteriGroup, *iletisimGroup;
     QFrame *musteriMarker, *iletisimMarker;
     QLineEdit *Edit3;                  // "Müşteri Kodu :" (read-only)
-    QDateEdit *cxDateEdit1;            // "Kayıt Tarihi :"
+    kit::DbDateEdit *cxDateEdit1;            // "Kayıt Tarihi :"
     QComboBox *cxLookupComboBox1;      // "Müşteri Grubu :"
     QLineEdit *cxTextEdit7;            // "Tc Kimlik No :"
     QLineEdit *cxCurrencyEdit1;        // "Vade (Gün)"

@@ -9,7 +9,7 @@
 #include "kit/ui/msg.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,7 +78,7 @@ void Todemebildirimifrm::startNew(const QString &accountCode, const QString &acc
     BILDIRIMREFNO.clear();
     HESAP_KODU = accountCode;
     HESAP_ADI = accountName;
-    kit::setDateOf(cxDateEdit1, QDate::currentDate());
+    cxDateEdit1->setDate(QDate::currentDate());
 }
 
 void Todemebildirimifrm::startEdit(const accounts::PaymentNotice &saved, const QString &accountCode,
@@ -88,7 +88,7 @@ void Todemebildirimifrm::startEdit(const accounts::PaymentNotice &saved, const Q
     BILDIRIMREFNO = saved.number;
     HESAP_KODU = accountCode;
     HESAP_ADI = accountName;
-    kit::setDateOf(cxDateEdit1, saved.dueDate);
+    cxDateEdit1->setDate(saved.dueDate);
     cxCurrencyEdit1->setText(kit::formatNumber(saved.amount, AmountFormat));
     cxMemo1->setPlainText(saved.note);
     cxComboBox1->setEditText(saved.state);
@@ -107,7 +107,7 @@ std::optional<accounts::PaymentNotice> Todemebildirimifrm::gathered()
     n.number = kayitdurum == u"E" ? BILDIRIMREFNO : QString();
     n.accountCode = HESAP_KODU;
     n.accountName = HESAP_ADI;
-    n.dueDate = kit::dateOf(cxDateEdit1);
+    n.dueDate = cxDateEdit1->date();
     n.amount = amount.value;
     // A pasted line break would split the one-line note.
     n.note = cxMemo1->toPlainText().replace(u'\n', u' ');

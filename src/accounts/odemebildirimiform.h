@@ -5,7 +5,9 @@
 #include <QString>
 
 class QComboBox;
-class QDateEdit;
+namespace kit {
+class DbDateEdit;
+}
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -22,7 +24,7 @@ public:
     QString BILDIRIMREFNO;   // the notice's number; a new one gets it at the save
     QString HESAP_KODU, HESAP_ADI;
 
-    QDateEdit *cxDateEdit1;        // "Ödeme Tarihi :"
+    kit::DbDateEdit *cxDateEdit1;        // "Ödeme Tarihi :"
     QLineEdit *cxCurrencyEdit1;    // "Ödeme Tutarı :"
     QPlainTextEdit *cxMemo1;       // "Açıklama :"
     QComboBox *cxComboBox1;        // "Ödeme Durumu"

@@ -126,8 +126,8 @@ void Tservissecfrm::fillLists()
 servicereports::ServiceChoices Tservissecfrm::choices() const
 {
     return {cxComboBox2->currentText(), cxComboBox1->currentText(), cxComboBox3->currentText(),
-            cxDateEdit1->value(),       cxDateEdit2->value(),       cxDateEdit3->value(),
-            cxDateEdit4->value()};
+            cxDateEdit1->date(),       cxDateEdit2->date(),       cxDateEdit3->date(),
+            cxDateEdit4->date()};
 }
 
 void Tservissecfrm::cxButton1Click()

@@ -13,7 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -249,8 +249,8 @@ kit::Grid *Tkasabankafrm::bookGrid(QWidget *parent, const char *name, kit::SqlQu
     return g;
 }
 
-QDate Tkasabankafrm::day() const { return kit::dateOf(cxDateEdit1); }
-void Tkasabankafrm::setDay(const QDate &d) { kit::setDateOf(cxDateEdit1, d); }
+QDate Tkasabankafrm::day() const { return cxDateEdit1->date(); }
+void Tkasabankafrm::setDay(const QDate &d) { cxDateEdit1->setDate(d); }
 bool Tkasabankafrm::chooseBox(const QString &number) { return cashbank::chooseCard(cxLookupComboBox1, number); }
 
 void Tkasabankafrm::cxLookupComboBox1PropertiesChange()
@@ -307,14 +307,14 @@ void Tkasabankafrm::RzToolbarButton1Click()
 {
     if (!RzToolbarButton32Click()) return;
     cxCurrencyEdit7->setText(kit::formatNumber(m_totals.closing, TotalPattern));
-    kit::setDateOf(cxDateEdit2, day().addDays(1));
+    cxDateEdit2->setDate(day().addDays(1));
     cxPageControl1->setCurrentIndex(1);
     cxDateEdit2->setFocus();
 }
 
 void Tkasabankafrm::cxButton1Click()
 {
-    const QDate carryDate = kit::dateOf(cxDateEdit2);
+    const QDate carryDate = cxDateEdit2->date();
     try {
         const Session &s = session();
         cashbank::DayBook(DataModule1->baglanti1).carryOver(KASA_NO, day(), carryDate, {s.userName, s.host, s.ip});

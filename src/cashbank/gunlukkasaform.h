@@ -6,7 +6,9 @@
 #include <QString>
 
 class QComboBox;
-class QDateEdit;
+namespace kit {
+class DbDateEdit;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -37,7 +39,7 @@ public:
 
     QLabel *Label1;                    // header
     QStackedWidget *cxPageControl1;    // page 1 the book, page 2 the carry-over (no tabs)
-    QDateEdit *cxDateEdit1;            // the day
+    kit::DbDateEdit *cxDateEdit1;            // the day
     QComboBox *cxLookupComboBox1;      // box chooser, keyed by KASA_NO
     QLabel *Label8, *Label10;          // the chosen box's number and name
     QToolButton *RzToolbarButton32;    // "Listele"
@@ -49,7 +51,7 @@ public:
     // "Yekün", "Dünkü Kasa Mevcudu", "Umumi Yekün"; "Yekün", "Bugünkü Kasa Mevcudu", "Umumi Yekün"
     QLineEdit *cxCurrencyEdit1, *cxCurrencyEdit2, *cxCurrencyEdit3, *cxCurrencyEdit4, *cxCurrencyEdit5, *cxCurrencyEdit6;
     // page 2
-    QDateEdit *cxDateEdit2;            // "Devir Tarihi : "
+    kit::DbDateEdit *cxDateEdit2;            // "Devir Tarihi : "
     QLineEdit *cxCurrencyEdit7;        // "Devir Tutarı :"
     QPushButton *cxButton1;            // "Kaydet"
     QPushButton *cxButton2;            // "Vazgeç"

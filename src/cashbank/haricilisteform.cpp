@@ -16,7 +16,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QComboBox>
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -201,8 +201,8 @@ void Tharicilistefrm::formClose()
 void Tharicilistefrm::cxButton1Click()
 {
     cashbank::ListFilter f;
-    f.first = kit::dateOf(cxDateEdit1);
-    f.last = kit::dateOf(cxDateEdit2);
+    f.first = cxDateEdit1->date();
+    f.last = cxDateEdit2->date();
     f.kindText = cxComboBox1->currentText();
     f.direction = cxRadioButton1->isChecked()   ? cashbank::DirectionFilter::Income
                   : cxRadioButton2->isChecked() ? cashbank::DirectionFilter::Expense
@@ -271,8 +271,8 @@ void Tharicilistefrm::cancelRow(int datasetRow)
 void openMiscEntryList()
 {
     auto *f = new Tharicilistefrm(QApplication::activeWindow());
-    kit::setDateOf(f->cxDateEdit1, QDate::currentDate().addDays(-7));
-    kit::setDateOf(f->cxDateEdit2, QDate::currentDate());
+    f->cxDateEdit1->setDate(QDate::currentDate().addDays(-7));
+    f->cxDateEdit2->setDate(QDate::currentDate());
     f->cxComboBox1->setCurrentIndex(0);
     f->cxButton1Click();
     f->setWindowState(f->windowState() | Qt::WindowMaximized);

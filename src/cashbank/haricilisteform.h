@@ -2,7 +2,9 @@
 #include "kit/ui/form.h"
 
 class QComboBox;
-class QDateEdit;
+namespace kit {
+class DbDateEdit;
+}
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -26,8 +28,8 @@ public:
 
     QLabel *Label1;                    // heading
     QTabWidget *cxPageControl1;        // "Detaylı Arama", "İçerik Arama"
-    QDateEdit *cxDateEdit1;            // "İlk Tarih :" (may be blank)
-    QDateEdit *cxDateEdit2;            // "Son Tarih :" (may be blank)
+    kit::DbDateEdit *cxDateEdit1;            // "İlk Tarih :" (may be blank)
+    kit::DbDateEdit *cxDateEdit2;            // "Son Tarih :" (may be blank)
     QRadioButton *cxRadioButton1;      // "Gelir İşlemleri"
     QRadioButton *cxRadioButton2;      // "Gider İşlemleri"
     QRadioButton *cxRadioButton3;      // "Tüm İşlemler"

@@ -14,7 +14,7 @@
 #include "shell/gonderyolform.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -266,15 +266,15 @@ bool MovementForm::chooseCard(const QString &number) { return cashbank::chooseCa
 
 void MovementForm::setRange(const QDate &first, const QDate &last)
 {
-    kit::setDateOf(cxDateEdit6, first);
-    kit::setDateOf(cxDateEdit7, last);
+    cxDateEdit6->setDate(first);
+    cxDateEdit7->setDate(last);
 }
 
 void MovementForm::RzToolbarButton32Click()
 {
     const QString number = card();
-    const QDate first = kit::dateOf(cxDateEdit6);
-    const QDate last = kit::dateOf(cxDateEdit7);
+    const QDate first = cxDateEdit6->date();
+    const QDate last = cxDateEdit7->date();
     try {
         // The running balance adds up each row's own BAKIYE: bring this account's stale ones up to date.
         if (isBank() && !number.isEmpty()) refreshBankRowBalances(DataModule1->baglanti1, number);

@@ -7,7 +7,9 @@
 #include <QString>
 
 class QComboBox;
-class QDateEdit;
+namespace kit {
+class DbDateEdit;
+}
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -40,8 +42,8 @@ public:
     QComboBox *cxLookupComboBox1;    // "Kasa Seç" / "Banka Seç"
     QRadioButton *RadioButton5;      // "Tarih Aralığına Göre Sorgula"
     QRadioButton *RadioButton4;      // "Ay Bazında Sorgula"
-    QDateEdit *cxDateEdit6;          // "İlk Tarih"
-    QDateEdit *cxDateEdit7;          // "Son Tarih"
+    kit::DbDateEdit *cxDateEdit6;          // "İlk Tarih"
+    kit::DbDateEdit *cxDateEdit7;          // "Son Tarih"
     QComboBox *listem2;              // the month
     QToolButton *RzToolbarButton32;  // "Listele"
     QLabel *label1;                  // "<n> Kayıt Bulundu"

@@ -15,7 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -210,7 +210,7 @@ void Tmuhteliffrm::fillNames()
 
 void Tmuhteliffrm::prepareNew(bool income)
 {
-    kit::setDateOf(cxDateEdit1, QDate::currentDate());
+    cxDateEdit1->setDate(QDate::currentDate());
     cxComboBox1->setCurrentIndex(0);
     cxComboBox2->setCurrentIndex(income ? 0 : 1);
     kayitdurum = QStringLiteral("Y");
@@ -220,7 +220,7 @@ void Tmuhteliffrm::prepareEdit(const MiscEntry &e, const QString &number)
 {
     ESKI_KB_KODU = e.card;
     ESKI_ISLEMTURU = e.kind;
-    kit::setDateOf(cxDateEdit1, e.date);
+    cxDateEdit1->setDate(e.date);
     cxLookupComboBox4->setEditText(e.staff);
     HARICIREFNO = number;
     cxComboBox2->setCurrentIndex(cxComboBox2->findText(e.direction));
@@ -296,7 +296,7 @@ MiscEntry Tmuhteliffrm::gathered(bool *amountRead)
 
     const bool cash = cxComboBox1->currentText() == misc::CashKind;
     MiscEntry e;
-    e.date = kit::dateOf(cxDateEdit1);
+    e.date = cxDateEdit1->date();
     e.direction = cxComboBox2->currentText();
     e.kind = cxComboBox1->currentText();
     e.name = cxLookupComboBox1->currentText().trimmed();
@@ -363,7 +363,7 @@ void Tmuhteliffrm::cxButton1Click()
     // The next save makes a new entry; staff, card, document number and the
     // two kinds stay for it.
     Tkayitfrm::showNotice();
-    kit::setDateOf(cxDateEdit1, QDate::currentDate());
+    cxDateEdit1->setDate(QDate::currentDate());
     kayitdurum = QStringLiteral("Y");
     cxMemo1->clear();
     cxLookupComboBox1->setCurrentIndex(-1);

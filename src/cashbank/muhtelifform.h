@@ -6,7 +6,9 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+namespace kit {
+class DbDateEdit;
+}
 class QFormLayout;
 class QLabel;
 class QLineEdit;
@@ -29,7 +31,7 @@ public:
 
     QLabel *Label4;                    // heading, red for an expense, green otherwise
     QLineEdit *cxTextEdit1;            // "Refrans No :"
-    QDateEdit *cxDateEdit1;            // "Tarih :"
+    kit::DbDateEdit *cxDateEdit1;            // "Tarih :"
     QComboBox *cxComboBox2;            // "İşlem :" Gelir, Gider
     QComboBox *cxComboBox1;            // "İşlem Türü :" Nakit İşlem, Banka İşlem
     QLineEdit *cxTextEdit2;            // "Evrak No :"

@@ -10,7 +10,7 @@
 #include "kit/ui/msg.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,7 +53,7 @@ Tbankavirmanfrm::Tbankavirmanfrm(QWidget *parent) : kit::Form(parent)
     setDeleteOnClose(true);
     bankavirmanfrm = this;
 
-    cxDateEdit1 = dateEdit(this, "cxDateEdit1");
+    cxDateEdit1 = kit::blankableDateEdit(this, "cxDateEdit1");
     cxTimeEdit1 = timeEdit(this, "cxTimeEdit1");
     cxTextEdit4 = new QLineEdit(this);
     cxTextEdit4->setObjectName(QStringLiteral("cxTextEdit4"));
@@ -141,7 +141,7 @@ void Tbankavirmanfrm::loadStored(kit::Dataset &v)
     ESKI_KHESAPNO = s("K_HESAPKODU");
     ESKI_HHESAPNO = s("H_HESAPKODU");
     const QDate date = kit::dateFromVariant(v.fieldByName(QStringLiteral("ISLEM_TARIH")).value());
-    cxDateEdit1->setDate(date.isValid() ? date : cxDateEdit1->minimumDate());
+    cxDateEdit1->setDate(date);
     cxTimeEdit1->setTime(v.fieldByName(QStringLiteral("ISLEM_SAAT")).asTime());
     cxTextEdit4->setText(s("DEKONT"));
     takeSource(ESKI_KHESAPNO, s("K_HESAPADI"));
@@ -166,7 +166,7 @@ void Tbankavirmanfrm::cxButton1Click()
 {
     CashBankTransfer t;
     t.kind = virmansecim;
-    t.date = dateOf(cxDateEdit1);
+    t.date = cxDateEdit1->date();
     t.time = cxTimeEdit1->time();
     t.receipt = cxTextEdit4->text();
     t.sourceCode = cxButtonEdit1->text();

@@ -4,7 +4,9 @@
 #include <QString>
 
 class QComboBox;
-class QDateEdit;
+namespace kit {
+class DbDateEdit;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -37,7 +39,7 @@ public:
     QString ESKI_ISLEMNO, ESKI_KHESAPNO, ESKI_HHESAPNO;
     QString virmanno;                            // the number the save wrote
 
-    QDateEdit *cxDateEdit1;
+    kit::DbDateEdit *cxDateEdit1;
     QTimeEdit *cxTimeEdit1;
     QLineEdit *cxTextEdit4;          // "Dekont :"
     QComboBox *cxComboBox1;          // "Virman Türü :"

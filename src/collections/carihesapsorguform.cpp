@@ -6,7 +6,7 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
 
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -21,12 +21,15 @@ Tcarihesapsorgufrm::Tcarihesapsorgufrm(QWidget *parent) : kit::Form(parent)
     setDeleteOnClose(true);
     carihesapsorgufrm = this;
 
-    cxDateEdit1 = collections::dateEdit(this, "cxDateEdit1");
-    cxDateEdit2 = collections::dateEdit(this, "cxDateEdit2");
-    for (QDateEdit *e : {cxDateEdit1, cxDateEdit2}) e->setDate(e->minimumDate());
+    cxDateEdit1 = kit::blankableDateEdit(this, "cxDateEdit1", QDate());
+    cxDateEdit2 = kit::blankableDateEdit(this, "cxDateEdit2", QDate());
     auto *dates = new QGridLayout;
-    dates->addWidget(new QLabel(QStringLiteral("İlk Tarih"), this), 0, 1);
-    dates->addWidget(new QLabel(QStringLiteral("Son Tarih"), this), 0, 2);
+    auto *firstTitle = new QLabel(QStringLiteral("İlk Tarih"), this);
+    auto *lastTitle = new QLabel(QStringLiteral("Son Tarih"), this);
+    firstTitle->setBuddy(cxDateEdit1);
+    lastTitle->setBuddy(cxDateEdit2);
+    dates->addWidget(firstTitle, 0, 1);
+    dates->addWidget(lastTitle, 0, 2);
     dates->addWidget(new QLabel(QStringLiteral("İşlem Tarihi :"), this), 1, 0);
     dates->addWidget(cxDateEdit1, 1, 1);
     dates->addWidget(cxDateEdit2, 1, 2);
@@ -57,8 +60,8 @@ void Tcarihesapsorgufrm::cxButton1Click()
 {
     try {
         const kit::Money carry = collections::openStatement(DataModule1->baglanti1, *DataModule1->sqlhesaphareket,
-                                                            HESAPREFNO, collections::dateOf(cxDateEdit1),
-                                                            collections::dateOf(cxDateEdit2));
+                                                            HESAPREFNO, cxDateEdit1->date(),
+                                                            cxDateEdit2->date());
         if (onShown) onShown(carry);
     } catch (const std::exception &e) {
         kit::Msg::dbError(e);

@@ -5,7 +5,9 @@
 #include <QString>
 #include <functional>
 
-class QDateEdit;
+namespace kit {
+class DbDateEdit;
+}
 class QPushButton;
 
 // "Hesap Hareket Sorgula": narrows the customer card's movement list to a
@@ -21,8 +23,8 @@ public:
     QString HESAPREFNO;
     std::function<void(const kit::Money &carryOver)> onShown;
 
-    QDateEdit *cxDateEdit1;   // "İlk Tarih"
-    QDateEdit *cxDateEdit2;   // "Son Tarih"
+    kit::DbDateEdit *cxDateEdit1;   // "İlk Tarih"
+    kit::DbDateEdit *cxDateEdit2;   // "Son Tarih"
     QPushButton *cxButton1;   // "Göster"
     QPushButton *cxButton2;   // "Vazgeç"
 

@@ -10,7 +10,7 @@
 #include "kit/ui/msg.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,7 +45,7 @@ Tcarivirmanfrm::Tcarivirmanfrm(QWidget *parent) : kit::Form(parent)
     setDeleteOnClose(true);
     carivirmanfrm = this;
 
-    cxDateEdit1 = dateEdit(this, "cxDateEdit1");
+    cxDateEdit1 = kit::blankableDateEdit(this, "cxDateEdit1");
     cxTimeEdit1 = timeEdit(this, "cxTimeEdit1");
     cxComboBox1 = new QComboBox(this);
     cxComboBox1->setObjectName(QStringLiteral("cxComboBox1"));
@@ -112,7 +112,7 @@ void Tcarivirmanfrm::loadStored(kit::Dataset &v)
     ESKI_KHESAPNO = s("K_HESAPKODU");
     ESKI_HHESAPNO = s("H_HESAPKODU");
     const QDate date = kit::dateFromVariant(v.fieldByName(QStringLiteral("ISLEM_TARIH")).value());
-    cxDateEdit1->setDate(date.isValid() ? date : cxDateEdit1->minimumDate());
+    cxDateEdit1->setDate(date);
     cxTimeEdit1->setTime(v.fieldByName(QStringLiteral("ISLEM_SAAT")).asTime());
     cxComboBox1->setCurrentIndex(s("ISLEM_TURU") == accountTransferKindText(AccountTransferKind::Debit) ? 0 : 1);
     // The list hands over no balances: they show 0 until an account is picked.
@@ -146,7 +146,7 @@ void Tcarivirmanfrm::cxButton1Click()
         return;
     AccountTransfer t;
     if (cxComboBox1->currentIndex() >= 0) t.kind = AccountTransferKind(cxComboBox1->currentIndex());
-    t.date = dateOf(cxDateEdit1);
+    t.date = cxDateEdit1->date();
     t.time = cxTimeEdit1->time();
     t.sourceCode = cxButtonEdit1->text();
     t.sourceName = cxTextEdit1->text();

@@ -5,7 +5,9 @@
 #include <QString>
 
 class QComboBox;
-class QDateEdit;
+namespace kit {
+class DbDateEdit;
+}
 class QLineEdit;
 class QPushButton;
 class QTimeEdit;
@@ -35,7 +37,7 @@ public:
     QString host, ip;
     QString virmanno;                            // the number the save wrote
 
-    QDateEdit *cxDateEdit1;
+    kit::DbDateEdit *cxDateEdit1;
     QTimeEdit *cxTimeEdit1;
     QComboBox *cxComboBox1;          // "Borç" / "Alacak"
     kit::ButtonEdit *cxButtonEdit1;  // source code

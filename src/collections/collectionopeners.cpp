@@ -14,7 +14,7 @@
 #include "shell/menuregistry.h"
 
 #include <QApplication>
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QTimeEdit>
 
 namespace {

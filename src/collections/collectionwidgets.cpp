@@ -13,7 +13,6 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -113,7 +112,7 @@ kit::ButtonEdit *pickEdit(QWidget *parent, const char *name, const QString &hint
     return e;
 }
 
-QHBoxLayout *dateTimeRow(QDateEdit *date, QTimeEdit *time)
+QHBoxLayout *dateTimeRow(QWidget *date, QTimeEdit *time)
 {
     auto *row = new QHBoxLayout;
     row->addWidget(date);
@@ -121,20 +120,6 @@ QHBoxLayout *dateTimeRow(QDateEdit *date, QTimeEdit *time)
     row->addStretch();
     return row;
 }
-
-QDateEdit *dateEdit(QWidget *parent, const char *name)
-{
-    auto *e = new QDateEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setCalendarPopup(true);
-    e->setMinimumDate(kit::emptyDate());
-    e->setSpecialValueText(QStringLiteral(" "));
-    e->setDate(QDate::currentDate());
-    return e;
-}
-
-QDate dateOf(const QDateEdit *e) { return e->date() == e->minimumDate() ? QDate() : e->date(); }
 
 QTimeEdit *timeEdit(QWidget *parent, const char *name)
 {

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QString>
 
-class QDateEdit;
 class QHBoxLayout;
 class QLayout;
 class QPushButton;
@@ -85,13 +84,10 @@ QLineEdit *readOnlyEdit(QWidget *parent, const char *name);
 // A read-only code with a "..." button that opens a picker.
 kit::ButtonEdit *pickEdit(QWidget *parent, const char *name, const QString &hint = {});
 
-// A date whose least value stands for "no date" and shows blank.
-QDateEdit *dateEdit(QWidget *parent, const char *name);
-QDate dateOf(const QDateEdit *e);   // invalid when blank
 // Hours and minutes.
 QTimeEdit *timeEdit(QWidget *parent, const char *name);
 // The date with the time beside it.
-QHBoxLayout *dateTimeRow(QDateEdit *date, QTimeEdit *time);
+QHBoxLayout *dateTimeRow(QWidget *date, QTimeEdit *time);
 
 // A pick list of card numbers with their names beside them, typed or
 // chosen; `numberField` and `nameField` of the rows of `cards`.

@@ -8,7 +8,7 @@
 #include "shell/kayitform.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,7 +25,7 @@ Tdevirbakiyefrm::Tdevirbakiyefrm(QWidget *parent) : kit::Form(parent)
     setDeleteOnClose(true);
     devirbakiyefrm = this;
 
-    cxDateEdit1 = collections::dateEdit(this, "cxDateEdit1");
+    cxDateEdit1 = kit::blankableDateEdit(this, "cxDateEdit1");
     cxTimeEdit1 = collections::timeEdit(this, "cxTimeEdit1");
     cxComboBox1 = new QComboBox(this);
     cxComboBox1->setObjectName(QStringLiteral("cxComboBox1"));
@@ -61,7 +61,7 @@ void Tdevirbakiyefrm::loadMovement(const collections::Movement &m)
     kayitdurum = QStringLiteral("Eski");
     editedSn = m.sn;
     HARICIREFNO = m.number;
-    cxDateEdit1->setDate(m.date.isValid() ? m.date : cxDateEdit1->minimumDate());
+    cxDateEdit1->setDate(m.date);
     cxTimeEdit1->setTime(m.time);
     cxComboBox1->setCurrentIndex(collections::noteKinds().indexOf(m.family));
     cxTextEdit4->setText(m.note);
@@ -80,7 +80,7 @@ void Tdevirbakiyefrm::cxButton1Click()
     }
     collections::NoteEntry n;
     n.kind = cxComboBox1->currentIndex();
-    n.date = collections::dateOf(cxDateEdit1);
+    n.date = cxDateEdit1->date();
     n.time = cxTimeEdit1->time();
     n.accountCode = HESAP_KODU;
     n.staff = cxLookupComboBox4->currentText();

@@ -4,7 +4,9 @@
 #include <QString>
 
 class QComboBox;
-class QDateEdit;
+namespace kit {
+class DbDateEdit;
+}
 class QLineEdit;
 class QPushButton;
 class QTimeEdit;
@@ -30,7 +32,7 @@ public:
     QString HARICIREFNO;                            // the note's number
     int editedSn = 0;                               // the saved note's account row
 
-    QDateEdit *cxDateEdit1;
+    kit::DbDateEdit *cxDateEdit1;
     QTimeEdit *cxTimeEdit1;
     QComboBox *cxComboBox1;          // "İşlem :" the kind
     QComboBox *cxLookupComboBox4;    // "İşlemi Yapan :"

@@ -15,7 +15,7 @@
 #include "shell/kayitform.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -73,7 +73,7 @@ MoneyForm::MoneyForm(Direction direction, QWidget *parent) : kit::Form(parent), 
     top->addLayout(totals);
 
     // ---- the posting
-    cxDateEdit1 = dateEdit(this, "cxDateEdit1");
+    cxDateEdit1 = kit::blankableDateEdit(this, "cxDateEdit1");
     cxTimeEdit1 = timeEdit(this, "cxTimeEdit1");
     cxButtonEdit1 = pickEdit(this, "cxButtonEdit1", QStringLiteral("Müşteri Listesi"));
     cxTextEdit2 = readOnlyEdit(this, "cxTextEdit2");
@@ -241,7 +241,7 @@ void MoneyForm::loadMovement(const Movement &m)
     editedSn = m.sn;
     m_number = m.documentNumber();
     HESAPREFNO = m.accountRef;
-    cxDateEdit1->setDate(m.date.isValid() ? m.date : cxDateEdit1->minimumDate());
+    cxDateEdit1->setDate(m.date);
     cxTimeEdit1->setTime(m.time);
     if (const std::optional<PayKind> k = kindFromText(m_direction, m.kind)) {
         m_kind = *k;
@@ -380,7 +380,7 @@ MoneyPosting MoneyForm::gathered() const
     MoneyPosting p;
     p.direction = m_direction;
     p.kind = m_kind;
-    p.date = dateOf(cxDateEdit1);
+    p.date = cxDateEdit1->date();
     p.time = cxTimeEdit1->time();
     p.accountCode = HESAP_KODU;
     p.accountName = cxTextEdit2->text();

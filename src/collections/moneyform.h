@@ -6,7 +6,9 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+namespace kit {
+class DbDateEdit;
+}
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -45,7 +47,7 @@ public:
 
     // ---- controls
     QLabel *Label2;                    // heading
-    QDateEdit *cxDateEdit1;
+    kit::DbDateEdit *cxDateEdit1;
     QTimeEdit *cxTimeEdit1;
     kit::ButtonEdit *cxButtonEdit1;    // account code (read-only), "..." opens the picker
     QLineEdit *cxTextEdit2;            // account name

@@ -12,7 +12,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,7 +39,6 @@ constexpr int XmlCode = 31;
 
 const QString MoneyFormat = QStringLiteral(",0.00;-,0.00");
 // What a blank date editor holds.
-const QDate BlankDate(1899, 12, 30);
 
 const std::pair<const char *, const char *> GridColumns[] = {
     {"TURU", "Türü"},           {"FATURANO", "Fatura No"},     {"FATURATARIH", "Tarih"},
@@ -208,20 +207,11 @@ void Tmavufaturalistefrm::buildLayout()
 
     datePanel = new QWidget(criteria);
     datePanel->setObjectName(QStringLiteral("RzPanel2"));
-    const auto dateEdit = [](QWidget *parent, const char *name) {
-        auto *e = new QDateEdit(parent);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
-        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        e->setCalendarPopup(true);
-        e->setMinimumDate(BlankDate);
-        e->setSpecialValueText(QStringLiteral(" "));
-        e->setDate(BlankDate);
-        e->setMinimumWidth(110);
-        return e;
-    };
-    cxDateEdit1 = dateEdit(datePanel, "cxDateEdit1");
-    cxDateEdit2 = dateEdit(datePanel, "cxDateEdit2");
+    cxDateEdit1 = kit::blankableDateEdit(datePanel, "cxDateEdit1", QDate());
+    cxDateEdit2 = kit::blankableDateEdit(datePanel, "cxDateEdit2", QDate());
+    // No label stands before them: a refusal names them so.
+    cxDateEdit1->setAccessibleName(QStringLiteral("İlk Tarih"));
+    cxDateEdit2->setAccessibleName(QStringLiteral("Son Tarih"));
     const auto tool = [this](QWidget *parent, const char *name, const QString &text, const QString &hint = {}) {
         auto *b = new QToolButton(parent);
         b->setObjectName(QString::fromLatin1(name));
@@ -328,7 +318,6 @@ Match Tmavufaturalistefrm::match() const
     return Match::Begins;
 }
 
-QDate Tmavufaturalistefrm::dateOf(const QDateEdit *e) { return e->date() == BlankDate ? QDate() : e->date(); }
 
 void Tmavufaturalistefrm::turkoyuluk()
 {
@@ -386,7 +375,7 @@ void Tmavufaturalistefrm::cxButton1Click()
 
 void Tmavufaturalistefrm::RzToolButton4Click()
 {
-    run(dateQuery(kind(), dateOf(cxDateEdit1), dateOf(cxDateEdit2)));
+    run(dateQuery(kind(), cxDateEdit1->date(), cxDateEdit2->date()));
     imlec();
 }
 

@@ -6,7 +6,9 @@
 
 class QAction;
 class QComboBox;
-class QDateEdit;
+namespace kit {
+class DbDateEdit;
+}
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -43,7 +45,7 @@ public:
     QLineEdit *cxTextEdit1;     // the search text
     QPushButton *cxButton1;     // "  Bul  "
     QRadioButton *RzRadioButton5, *RzRadioButton6, *RzRadioButton7;   // ile başlayan, ile biten, içeren
-    QDateEdit *cxDateEdit1, *cxDateEdit2;   // blank at first: that end of the range stays open
+    kit::DbDateEdit *cxDateEdit1, *cxDateEdit2;   // blank at first: that end of the range stays open
     QToolButton *RzToolButton4, *RzToolButton5;   // "Sorgula", "Sorguyu Temizle"
     QLabel *Label2;             // "N Fatura Bulundu"
     QToolButton *RzToolButton1, *RzToolButton2, *RzToolButton3;   // Excel, Html, Xml
@@ -55,8 +57,6 @@ public:
     invoicelist::Kind kind() const;
     invoicelist::Column column() const;
     invoicelist::Match match() const;
-    // A date editor's date; invalid while it is blank.
-    static QDate dateOf(const QDateEdit *e);
 
 public slots:
     void RzBitBtn1Click();      // reopen the current invoice

@@ -19,7 +19,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QEvent>
 #include <QGroupBox>
 #include <QGridLayout>
@@ -157,11 +157,9 @@ void Tperakendefrm::buildHeader(QWidget *box)
 {
     cxTextEdit1 = lineEdit(box, "cxTextEdit1");
     cxTextEdit1->setReadOnly(true);
-    cxDateEdit1 = new QDateEdit(box);
+    cxDateEdit1 = new kit::DbDateEdit(QDate::currentDate(), box);
     cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
-    cxDateEdit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    cxDateEdit1->setCalendarPopup(true);
-    cxDateEdit1->setDate(QDate::currentDate());
+    cxDateEdit1->setBlankable(false);
     cxComboBox1 = new QComboBox(box);
     cxComboBox1->setObjectName(QStringLiteral("cxComboBox1"));
     cxComboBox1->addItems({sales::customertype::Registered, sales::customertype::WalkIn});

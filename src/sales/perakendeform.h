@@ -10,7 +10,9 @@
 #include <functional>
 
 class QComboBox;
-class QDateEdit;
+namespace kit {
+class DbDateEdit;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -61,7 +63,7 @@ public:
 
     // ---- window
     QLineEdit *cxTextEdit1;           // "Fiş No :" (read only)
-    QDateEdit *cxDateEdit1;           // "Tarih :"
+    kit::DbDateEdit *cxDateEdit1;           // "Tarih :"
     QComboBox *cxComboBox1;           // "Müşteri Türü :"
     QLineEdit *cxButtonEdit1;         // "Müşteri Kodu :", its button opens the account picker
     QLineEdit *cxTextEdit5;           // "Müşteri Adı :"

@@ -29,7 +29,7 @@
 #include "stock/parcasecform.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>

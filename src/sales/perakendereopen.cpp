@@ -6,7 +6,7 @@
 #include "kit/db/memtable.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QLineEdit>
 
 using kit::Money;

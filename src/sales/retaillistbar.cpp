@@ -5,7 +5,7 @@
 #include "sales/retaillists.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -163,13 +163,13 @@ mainsearch::Match RetailListBar::match() const
 }
 
 int RetailListBar::field() const { return cxComboBox2->currentIndex(); }
-QDate RetailListBar::firstDate() const { return kit::dateOf(cxDateEdit6); }
-QDate RetailListBar::lastDate() const { return kit::dateOf(cxDateEdit7); }
+QDate RetailListBar::firstDate() const { return cxDateEdit6->date(); }
+QDate RetailListBar::lastDate() const { return cxDateEdit7->date(); }
 
 void RetailListBar::setDates(const QDate &first, const QDate &last)
 {
-    kit::setDateOf(cxDateEdit6, first);
-    kit::setDateOf(cxDateEdit7, last);
+    cxDateEdit6->setDate(first);
+    cxDateEdit7->setDate(last);
 }
 
 void RetailListBar::setOpen(bool open)

@@ -11,7 +11,9 @@
 #include <QWidget>
 
 class QComboBox;
-class QDateEdit;
+namespace kit {
+class DbDateEdit;
+}
 class QFrame;
 class QHBoxLayout;
 class QLineEdit;
@@ -38,8 +40,8 @@ public:
     QRadioButton *RadioButton4;      // "Ay Bazında Sorgula"
     QRadioButton *RadioButton5;      // "Tarih Aralığına Göre Sorgula"
     QComboBox *listem2;              // the month list
-    QDateEdit *cxDateEdit6;          // "İlk Tarih"
-    QDateEdit *cxDateEdit7;          // "Son Tarih"
+    kit::DbDateEdit *cxDateEdit6;          // "İlk Tarih"
+    kit::DbDateEdit *cxDateEdit7;          // "Son Tarih"
     QToolButton *RzToolbarButton32;  // "Listele"
 
     // A tool button at the bar's right end.

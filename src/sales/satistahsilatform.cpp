@@ -16,7 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -138,14 +138,7 @@ Tsatistahsilatfrm::Tsatistahsilatfrm(QWidget *parent) : kit::Form(parent)
     Label5->setObjectName(QStringLiteral("Label5"));
     band->addWidget(Label5);
 
-    cxDateEdit1 = new QDateEdit(this);
-    cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
-    cxDateEdit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    cxDateEdit1->setCalendarPopup(true);
-    // The earliest date is "no date", shown blank.
-    cxDateEdit1->setMinimumDate(QDate(1899, 12, 30));
-    cxDateEdit1->setSpecialValueText(QStringLiteral(" "));
-    cxDateEdit1->setDate(QDate::currentDate());
+    cxDateEdit1 = kit::blankableDateEdit(this, "cxDateEdit1");
     cxTextEdit2 = lineEdit(this, "cxTextEdit2", true);
     cxComboBox1 = new QComboBox(this);
     cxComboBox1->setObjectName(QStringLiteral("cxComboBox1"));
@@ -367,7 +360,7 @@ void Tsatistahsilatfrm::RzBitBtn2Click()
     entry.bankPanelShown = bankapanel->isVisibleTo(this);
     entry.cashName = cxTextEdit1->text();
     entry.bankName = cxTextEdit6->text();
-    entry.dateEmpty = cxDateEdit1->date() == cxDateEdit1->minimumDate();
+    entry.dateEmpty = cxDateEdit1->isBlank();
     entry.paid = paid;
     entry.walkIn = musterituru == 1;
     if (const auto refusal = sales::checkPayment(entry)) {

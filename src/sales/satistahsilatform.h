@@ -12,7 +12,9 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+namespace kit {
+class DbDateEdit;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -49,7 +51,7 @@ public:
 
     // ---- window
     QLabel *Label5;                  // "Durum": shown for a registered customer
-    QDateEdit *cxDateEdit1;          // "Tarih :"
+    kit::DbDateEdit *cxDateEdit1;          // "Tarih :"
     QLineEdit *cxTextEdit2;          // "Personel :"
     QComboBox *cxComboBox1;          // "Ödeme Türü :"
     QLineEdit *geneltoplamedit;      // "Toplam Tutar :"

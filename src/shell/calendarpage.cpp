@@ -6,10 +6,11 @@
 #include "kit/db/transaction.h"
 #include "kit/ui/datenavigator.h"
 #include "kit/ui/dayview.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/form.h"
 #include "kit/ui/msg.h"
 
-#include <QDateTimeEdit>
+#include <QTimeEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -82,6 +83,35 @@ void updateEvent(kit::SqlTable *t, const Event &e)
 }
 
 // Asks for an event's fields; false when the user cancels or the times are wrong.
+// A moment as a day (the date editor, named `name`) and the hour and minute
+// beside it (named `name` + "Time").
+struct DayAndTime {
+    kit::DbDateEdit *date;
+    QTimeEdit *time;
+    DayAndTime(QWidget *parent, const char *name, const QDateTime &at)
+        : date(new kit::DbDateEdit(at.date(), parent)), time(new QTimeEdit(at.time(), parent))
+    {
+        date->setObjectName(QString::fromLatin1(name));
+        date->setBlankable(false);
+        time->setObjectName(QString::fromLatin1(name) + QStringLiteral("Time"));
+        time->setDisplayFormat(QStringLiteral("HH:mm"));
+    }
+    QDateTime value() const { return QDateTime(date->date(), time->time()); }
+    void setValue(const QDateTime &at)
+    {
+        date->setDate(at.date());
+        time->setTime(at.time());
+    }
+    QHBoxLayout *row() const
+    {
+        auto *r = new QHBoxLayout;
+        r->addWidget(date);
+        r->addWidget(time);
+        r->addStretch();
+        return r;
+    }
+};
+
 // Moving the start moves the finish with it, so an event keeps its length.
 bool askEvent(QWidget *parent, Event &e)
 {
@@ -95,31 +125,28 @@ bool askEvent(QWidget *parent, Event &e)
         edit->setMaxLength(255);
         return edit;
     };
-    const auto time = [&dlg](const char *name, const QDateTime &value) {
-        auto *edit = new QDateTimeEdit(value, &dlg);
-        edit->setObjectName(QString::fromLatin1(name));
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
-        return edit;
-    };
     auto *c = text("Caption", e.caption);
-    auto *s = time("Start", e.start);
-    auto *f = time("Finish", e.finish);
-    QObject::connect(s, &QDateTimeEdit::dateTimeChanged, f, [f, was = e.start](const QDateTime &now) mutable {
-        f->setDateTime(f->dateTime().addSecs(was.secsTo(now)));
+    DayAndTime s(&dlg, "Start", e.start);
+    DayAndTime f(&dlg, "Finish", e.finish);
+    QDateTime was = e.start;
+    const auto startMoved = [&s, &f, &was] {
+        const QDateTime now = s.value();
+        f.setValue(f.value().addSecs(was.secsTo(now)));
         was = now;
-    });
+    };
+    QObject::connect(s.date, &kit::DbDateEdit::dateChanged, &dlg, startMoved);
+    QObject::connect(s.time, &QTimeEdit::timeChanged, &dlg, startMoved);
     auto *l = text("Location", e.location);
     auto *m = text("Message", e.message);
     form->addRow(QStringLiteral("Konu :"), c);
-    form->addRow(QStringLiteral("Başlangıç :"), s);
-    form->addRow(QStringLiteral("Bitiş :"), f);
+    form->addRow(QStringLiteral("Başlangıç :"), s.row());
+    form->addRow(QStringLiteral("Bitiş :"), f.row());
     form->addRow(QStringLiteral("Yer :"), l);
     form->addRow(QStringLiteral("Not :"), m);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
     form->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [&] {
-        if (f->dateTime() < s->dateTime()) {
+        if (f.value() < s.value()) {
             Msg::warn(QStringLiteral("Bitiş zamanı başlangıçtan önce olamaz."));
             return;
         }
@@ -127,7 +154,7 @@ bool askEvent(QWidget *parent, Event &e)
     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     if (dlg.exec() != QDialog::Accepted) return false;
-    e = {c->text(), s->dateTime(), f->dateTime(), l->text(), m->text()};
+    e = {c->text(), s.value(), f.value(), l->text(), m->text()};
     return true;
 }
 

@@ -18,7 +18,6 @@
 #include "shell/mainsearch.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -167,8 +166,8 @@ QWidget *YeniServisPage::buildQuickCustomerPage()
     auto *grid = new QGridLayout;
     v->addLayout(grid);
 
-    cxDateEdit1 = named(new QDateEdit(QDate::currentDate(), page), "cxDateEdit1");
-    cxDateEdit1->setCalendarPopup(true);
+    cxDateEdit1 = named(new kit::DbDateEdit(QDate::currentDate(), page), "cxDateEdit1");
+    cxDateEdit1->setBlankable(false);
     cxLookupComboBox1 = named(new kit::DbComboBox(page), "cxLookupComboBox1");
     cxLookupComboBox1->setLookup(DataModule1->sqlhesapgrup, QStringLiteral("GRUBU"));
     cxLookupComboBox2 = named(new kit::DbComboBox(page), "cxLookupComboBox2");

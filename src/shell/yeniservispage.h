@@ -2,7 +2,9 @@
 #include <QWidget>
 
 class QComboBox;
-class QDateEdit;
+namespace kit {
+class DbDateEdit;
+}
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -48,7 +50,7 @@ public:
     kit::ButtonEdit *cxButtonEdit2;   // 0 "Bul", 1 "Yeni Müşteri Hesabı Aç"
     kit::Grid *cxGridDBTableView2;    // over DataModule1's sqlhesap
     // Quick customer page
-    QDateEdit *cxDateEdit1;
+    kit::DbDateEdit *cxDateEdit1;
     kit::DbComboBox *cxLookupComboBox1, *cxLookupComboBox2, *cxLookupComboBox3;   // group, province, district
     QLineEdit *cxTextEdit2, *cxTextEdit3, *cxTextEdit8, *cxTextEdit7, *cxTextEdit5, *cxTextEdit6, *cxTextEdit9,
         *cxTextEdit4;

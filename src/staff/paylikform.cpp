@@ -98,7 +98,7 @@ void Tpaylikfrm::RzBitBtn1Click()
     try {
         if (islemhafiza->isEditing()) islemhafiza->post();
         e.staffCode = PERSONEL_KODU;
-        e.date = cxDateEdit1->value();
+        e.date = cxDateEdit1->date();
         e.kind = islemhafiza->fieldByName(QStringLiteral("ISLEM")).asString();
         e.note = islemhafiza->fieldByName(QStringLiteral("ACIKLAMA")).asString();
         e.amount = islemhafiza->fieldByName(QStringLiteral("TUTAR")).asMoney();

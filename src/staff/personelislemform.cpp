@@ -203,7 +203,7 @@ void Tpersonelislemfrm::RzBitBtn2Click()
         if (tediyehafiza->isEditing()) tediyehafiza->post();
         const bool bank = tediyehafiza->fieldByName(Kind).asString() == cashbank::payment::WireTransfer;
         p.staffCode = PERSONEL_KODU;
-        p.date = cxDateEdit1->value();
+        p.date = cxDateEdit1->date();
         p.kind = bank ? staff::PaymentKind::Transfer : staff::PaymentKind::Cash;
         p.item = tediyehafiza->fieldByName(Item).asString();
         p.card = tediyehafiza->fieldByName(bank ? Bank : Box).asString();

@@ -192,7 +192,7 @@ void TPersonelfrm::RzToolbarButton1Click()
 {
     try {
         sqlhareketler->close();
-        cashbank::applyStatement(*sqlhareketler, staff::ledgerStatement(PREFNO, cxDateEdit1->value(), cxDateEdit2->value()));
+        cashbank::applyStatement(*sqlhareketler, staff::ledgerStatement(PREFNO, cxDateEdit1->date(), cxDateEdit2->date()));
         sqlhareketler->open();
     } catch (const std::exception &e) {
         Msg::dbError(e);

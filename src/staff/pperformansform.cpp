@@ -169,8 +169,8 @@ void Tpperformansfrm::listAll()
 
 void Tpperformansfrm::RzBitBtn1Click()
 {
-    const auto s = staff::performanceStatement(secim->fieldByName(Technician).asString(), cxDateEdit1->value(),
-                                               cxDateEdit2->value());
+    const auto s = staff::performanceStatement(secim->fieldByName(Technician).asString(), cxDateEdit1->date(),
+                                               cxDateEdit2->date());
     if (s) openStatement(*s);
 }
 

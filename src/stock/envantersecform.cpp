@@ -9,7 +9,7 @@
 #include "stock/stockreports.h"
 
 #include <QApplication>
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -33,10 +33,9 @@ Tenvantersecfrm::Tenvantersecfrm(QWidget *parent) : kit::Form(parent)
 
     const QDate today = QDate::currentDate();
     const auto dateEdit = [this](const char *name, const QDate &d) {
-        auto *e = new QDateEdit(d, this);
+        auto *e = new kit::DbDateEdit(d, this);
         e->setObjectName(QString::fromLatin1(name));
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        e->setBlankable(false);
         return e;
     };
     ilkTarih = dateEdit("ilkTarih", QDate(today.year(), 1, 1));

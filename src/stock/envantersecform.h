@@ -1,7 +1,9 @@
 #pragma once
 #include "kit/ui/form.h"
 
-class QDateEdit;
+namespace kit {
+class DbDateEdit;
+}
 class QPushButton;
 class QToolButton;
 
@@ -21,8 +23,8 @@ public:
 
     static void openFromMenu();
 
-    QDateEdit *ilkTarih;              // "İlk Tarih :"
-    QDateEdit *sonTarih;              // "Son Tarih :"
+    kit::DbDateEdit *ilkTarih;              // "İlk Tarih :"
+    kit::DbDateEdit *sonTarih;              // "Son Tarih :"
     QPushButton *listeleBtn;          // "Listele"
     QToolButton *excelBtn;            // "Excel'e Gönder"
     QPushButton *cikisBtn;            // "Çıkış [Esc]"

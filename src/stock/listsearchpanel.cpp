@@ -5,7 +5,7 @@
 #include "kit/ui/formparts.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,14 +24,6 @@ template <class W> W *named(W *w, const char *name)
 {
     w->setObjectName(QString::fromLatin1(name));
     return w;
-}
-
-// A date that may be blank, blank at first.
-QDateEdit *dateEdit(QWidget *parent, const char *name)
-{
-    QDateEdit *e = kit::blankableDateEdit(parent, name);
-    kit::setDateOf(e, QDate());
-    return e;
 }
 
 } // namespace
@@ -94,8 +86,9 @@ ListSearchPanel::ListSearchPanel(const QString &textKind, const QStringList &col
     aylar->addItems(accounts::monthNames());
     auto *firstLabel = new QLabel(QStringLiteral("İlk Tarih"), datePage);
     auto *lastLabel = new QLabel(QStringLiteral("Son Tarih"), datePage);
-    ilkTarih = dateEdit(datePage, "ilkTarih");
-    sonTarih = dateEdit(datePage, "sonTarih");
+    // Blank at first: no bound on that end.
+    ilkTarih = kit::blankableDateEdit(datePage, "ilkTarih", QDate());
+    sonTarih = kit::blankableDateEdit(datePage, "sonTarih", QDate());
     listele = named(new QPushButton(QStringLiteral("Listele"), datePage), "listele");
     listele->setAutoDefault(false);
     m_monthEditors = {monthLabel, aylar};
@@ -155,15 +148,15 @@ mainsearch::Match ListSearchPanel::match() const
     return mainsearch::Match::StartsWith;
 }
 
-QDate ListSearchPanel::firstDate() const { return kit::dateOf(ilkTarih); }
-QDate ListSearchPanel::lastDate() const { return kit::dateOf(sonTarih); }
+QDate ListSearchPanel::firstDate() const { return ilkTarih->date(); }
+QDate ListSearchPanel::lastDate() const { return sonTarih->date(); }
 
 void ListSearchPanel::chooseMonth(int index, int year)
 {
     const auto range = accounts::monthRange(aylar->itemText(index), year);
     if (!range) {
-        ilkTarih->setDate(ilkTarih->minimumDate());
-        sonTarih->setDate(sonTarih->minimumDate());
+        ilkTarih->clearDate();
+        sonTarih->clearDate();
         return;
     }
     ilkTarih->setDate(range->first);

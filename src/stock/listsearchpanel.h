@@ -8,7 +8,9 @@
 #include <functional>
 
 class QComboBox;
-class QDateEdit;
+namespace kit {
+class DbDateEdit;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -42,7 +44,7 @@ public:
     QRadioButton *ayBazinda;           // "Ay Bazında Sorgula"
     QRadioButton *tarihAraligi;        // "Tarih Aralığına Göre Sorgula"
     QComboBox *aylar;                  // "İncelemek İstediğiniz Ay'ı Seçiniz": empty, then "Ocak" to "Aralık"
-    QDateEdit *ilkTarih, *sonTarih;   // "İlk Tarih", "Son Tarih": blank for no date
+    kit::DbDateEdit *ilkTarih, *sonTarih;   // "İlk Tarih", "Son Tarih": blank for no date
     QPushButton *listele;              // "Listele"
 
     bool isTextSearch() const;         // the first kind is chosen

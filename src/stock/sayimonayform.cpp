@@ -8,7 +8,7 @@
 #include "stock/stockcount.h"
 
 #include <QApplication>
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,10 +23,9 @@ Tsayimonayfrm::Tsayimonayfrm(QWidget *parent) : kit::Form(parent)
     setObjectName(QStringLiteral("sayimonayfrm"));
     setWindowTitle(QStringLiteral("Sayım Onayla"));
     resize(420, 230);
-    tarihEdit = new QDateEdit(this);
+    tarihEdit = new kit::DbDateEdit(QDate::currentDate(), this);
     tarihEdit->setObjectName(QStringLiteral("tarihEdit"));
-    tarihEdit->setCalendarPopup(true);
-    tarihEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    tarihEdit->setBlankable(false);
     saatEdit = new QTimeEdit(this);
     saatEdit->setObjectName(QStringLiteral("saatEdit"));
     saatEdit->setDisplayFormat(QStringLiteral("HH:mm"));

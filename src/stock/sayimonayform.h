@@ -1,7 +1,9 @@
 #pragma once
 #include "kit/ui/form.h"
 
-class QDateEdit;
+namespace kit {
+class DbDateEdit;
+}
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -17,7 +19,7 @@ public:
     explicit Tsayimonayfrm(QWidget *parent = nullptr);
 
     QString sayimno;                  // the number of the count approved
-    QDateEdit *tarihEdit;             // "Sayım Tarihi :"
+    kit::DbDateEdit *tarihEdit;             // "Sayım Tarihi :"
     QTimeEdit *saatEdit;              // "Sayım Saati :"
     QLineEdit *personelEdit;          // "Sayımı Yapan :"
     QLabel *bekleLabel;               // "Lütfen Bekleyin"

@@ -58,10 +58,9 @@ Tstkhareketfrm::Tstkhareketfrm(QWidget *parent) : kit::Form(parent)
                                this);
     explain->setObjectName(QStringLiteral("Label3"));
 
-    cxDateEdit1 = new QDateEdit(QDate::currentDate(), this);
+    cxDateEdit1 = new kit::DbDateEdit(QDate::currentDate(), this);
     cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
-    cxDateEdit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    cxDateEdit1->setCalendarPopup(true);
+    cxDateEdit1->setBlankable(false);
 
     cxLookupComboBox1 = new QComboBox(this);
     cxLookupComboBox1->setObjectName(QStringLiteral("cxLookupComboBox1"));

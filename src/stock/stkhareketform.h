@@ -3,7 +3,7 @@
 #include "stock/stockvoucher.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,7 +42,7 @@ public:
     QString GIRENMIKTAR, CIKANMIKTAR, BAKIYE;   // the recomputed totals as text
 
     // ---- controls
-    QDateEdit *cxDateEdit1;          // "Tarih :"
+    kit::DbDateEdit *cxDateEdit1;          // "Tarih :"
     QComboBox *cxLookupComboBox1;    // "Personel :" (staff name, with "Görevi")
     QLineEdit *cxTextEdit1;          // "Açıklama :"
     QLineEdit *cxCalcEdit1;          // "Miktar :"

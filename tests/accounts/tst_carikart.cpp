@@ -19,7 +19,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -204,8 +203,8 @@ private slots:
         QVERIFY(!card->listem->isVisible());
         QVERIFY(card->cxDateEdit1->isVisible() && card->cxDateEdit2->isVisible());
         card->listem->setCurrentIndex(0);
-        QCOMPARE(card->cxDateEdit1->date(), card->cxDateEdit1->minimumDate());
-        QCOMPARE(card->cxDateEdit2->date(), card->cxDateEdit2->minimumDate());
+        QVERIFY(card->cxDateEdit1->isBlank());
+        QVERIFY(card->cxDateEdit2->isBlank());
         card->RadioButton1->click();
         QVERIFY(card->listem->isVisible());
         QVERIFY(!card->cxDateEdit2->isVisible());
@@ -238,8 +237,8 @@ private slots:
         card->cxPageControl1->setCurrentIndex(1);
         QCOMPARE(card->gelisLabel->text(), QStringLiteral("Müşteri 3 kez gelmiştir."));
         card->RadioButton2->click();
-        card->cxDateEdit1->setDate(first.isValid() ? first : card->cxDateEdit1->minimumDate());
-        card->cxDateEdit2->setDate(last.isValid() ? last : card->cxDateEdit2->minimumDate());
+        card->cxDateEdit1->setDate(first);
+        card->cxDateEdit2->setDate(last);
         card->RzToolbarButton9->click();
         QCOMPARE(visitRefs(), refs);
         QCOMPARE(card->gelisLabel->text(), label);

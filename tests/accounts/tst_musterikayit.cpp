@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -173,7 +172,7 @@ private slots:
         QCOMPARE(messages.last().text, QStringLiteral("Lütfen Müşteri Kaydını Tamamlayınız."));
         QCOMPARE(accounts(), 0);
 
-        f->cxDateEdit1->setDate(f->cxDateEdit1->minimumDate());
+        f->cxDateEdit1->clearDate();
         f->RzBitBtn1->click();
         QCOMPARE(f->HESAPREFNO, QStringLiteral("M00001"));
         QCOMPARE(f->Edit3->text(), QStringLiteral("M00001"));

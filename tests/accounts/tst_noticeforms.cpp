@@ -17,7 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -228,7 +228,7 @@ private slots:
         QFETCH(QString, message);
         Guard<Todemebildirimifrm> f(new Todemebildirimifrm);
         f->startNew(QStringLiteral("M1"), QStringLiteral("Ayşe Çınar"));
-        if (!dated) f->cxDateEdit1->setDate(f->cxDateEdit1->minimumDate());
+        if (!dated) f->cxDateEdit1->clearDate();
         f->cxCurrencyEdit1->setText(amount);
         f->show();
         MessageRecorder messages;

@@ -215,8 +215,8 @@ private slots:
         Tgelisfrm::openFromMenu();
         QVERIFY(gelisfrm->cxDateEdit1->isBlank() && gelisfrm->cxDateEdit2->isBlank());
         Tgelisfrm::openFromMenu();
-        QCOMPARE(gelisfrm->cxDateEdit1->value(), QDate::currentDate());
-        QCOMPARE(gelisfrm->cxDateEdit2->value(), QDate::currentDate());
+        QCOMPARE(gelisfrm->cxDateEdit1->date(), QDate::currentDate());
+        QCOMPARE(gelisfrm->cxDateEdit2->date(), QDate::currentDate());
         gelisfrm->close();
     }
 

@@ -23,7 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>

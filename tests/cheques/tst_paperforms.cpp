@@ -65,7 +65,7 @@ void chooseCurrency(QWidget *card, const QString &currency)
     emit combo->activated(combo->currentIndex());
 }
 
-void setDue(QWidget *card, const QDate &d) { child<QDateEdit>(card, "VADE_TARIHI")->setDate(d); }
+void setDue(QWidget *card, const QDate &d) { child<kit::DbDateEdit>(card, "VADE_TARIHI")->setDate(d); }
 
 // The names of the buttons a card shows.
 QStringList shownButtons(QWidget *card)

@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(d.Label25->text(), QStringLiteral("200 TL"));
         QCOMPARE(d.cxButtonEdit1->text(), QStringLiteral("C1"));
         QVERIFY(d.cxButtonEdit1->isReadOnly() && d.cxTextEdit2->isReadOnly());
-        QCOMPARE(d.cxDateEdit1->value(), QDate::currentDate());
+        QCOMPARE(d.cxDateEdit1->date(), QDate::currentDate());
         QCOMPARE(d.Label16->text(), QStringLiteral("Nakit"));
         QVERIFY(d.kasapanel->isVisible() && !d.bankapanel->isVisible());
         QCOMPARE(d.cxCurrencyEdit2->value(), m("1180"));

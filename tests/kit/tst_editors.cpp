@@ -1,14 +1,17 @@
 // Data-aware editors: they show the current row, write what the user changes
 // (running the dataset's edit handlers) and never write back what code set.
 #include "kit/db/memtable.h"
+#include "kit/text/dates.h"
 #include "kit/text/money.h"
 #include "kit/text/turkish.h"
 #include "kit/ui/editors.h"
 #include "support/uitest.h"
 
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -432,27 +435,172 @@ private slots:
         DbDateEdit e;
         e.bind(t.get(), QStringLiteral("TARIH"));
         QVERIFY(e.isBlank());
-        QVERIFY(!e.value().isValid());
-        QCOMPARE(e.text().trimmed(), QString());
-        QCOMPARE(e.displayFormat(), QStringLiteral("dd.MM.yyyy"));
-        QVERIFY(e.calendarPopup());
+        QVERIFY(!e.date().isValid());
+        QCOMPARE(e.text(), QString());
         // The stored "no date" reads as blank as well.
         t->edit();
         t->fieldByName("TARIH").setValue(QDate(1899, 12, 30));
         QVERIFY(e.isBlank());
         t->fieldByName("TARIH").setValue(QDate(2024, 2, 29));
-        QCOMPARE(e.value(), QDate(2024, 2, 29));
+        QCOMPARE(e.date(), QDate(2024, 2, 29));
+        QCOMPARE(e.text(), QStringLiteral("29.02.2024"));
         t->post();
-        // The user clears it: the field has no date again.
-        e.show();
-        e.selectAll();
-        QTest::keyClick(&e, Qt::Key_Delete);
+        // Set by code to the stored "no date": blank, and no date is written.
+        e.setDate(QDate(1899, 12, 30));
         QVERIFY(e.isBlank());
         QVERIFY(t->fieldByName("TARIH").isNull());
-        // Typing into the blank date starts a new one, day first.
-        typeText(&e, QStringLiteral("05062024"));
-        QCOMPARE(t->fieldByName("TARIH").asDate(), QDate(2024, 6, 5));
-        QCOMPARE(e.text(), QStringLiteral("05.06.2024"));
+    }
+
+    // What a user types into a date editor, key by key, with the editor blank
+    // or showing a date, bound to a field or free; then the focus leaves.
+    void typedDates_data()
+    {
+        QTest::addColumn<QDate>("before");     // shown before typing (invalid: blank)
+        QTest::addColumn<QString>("keys");     // typed over the whole text; "<del>": the text deleted
+        QTest::addColumn<bool>("blankable");
+        QTest::addColumn<QDate>("after");      // the date taken (invalid: blank)
+        QTest::addColumn<bool>("refused");     // a message naming the field, the date before kept
+
+        const QDate none;
+        const QDate shown(2026, 12, 15);
+        const QDate today = QDate::currentDate();
+        QTest::newRow("blank, dotted") << none << "10.02.2027" << true << QDate(2027, 2, 10) << false;
+        QTest::newRow("blank, digits") << none << "10022027" << true << QDate(2027, 2, 10) << false;
+        QTest::newRow("blank, leading zeros") << none << "05.03.2027" << true << QDate(2027, 3, 5) << false;
+        QTest::newRow("blank, short parts") << none << "5.3.2027" << true << QDate(2027, 3, 5) << false;
+        QTest::newRow("blank, two-digit year") << none << "5.3.27" << true << QDate(2027, 3, 5) << false;
+        QTest::newRow("blank, six digits") << none << "050327" << true << QDate(2027, 3, 5) << false;
+        QTest::newRow("blank, today as digits") << none << today.toString("ddMMyyyy") << true << today << false;
+        QTest::newRow("blank, other separators") << none << "5/3-2027" << true << QDate(2027, 3, 5) << false;
+        QTest::newRow("blank, day and month") << none << "5.3." << true << QDate(today.year(), 3, 5) << false;
+        QTest::newRow("blank, no such day") << none << "31.02.2027" << true << none << true;
+        QTest::newRow("blank, nonsense digits") << none << "99.99.9999" << true << none << true;
+        QTest::newRow("blank, letters") << none << "on şubat" << true << none << true;
+        QTest::newRow("blank, digits of no form") << none << "1022027" << true << none << true;
+        QTest::newRow("blank, the stored no-date") << none << "30.12.1899" << true << none << true;
+        QTest::newRow("blank, left empty") << none << "" << true << none << false;
+        QTest::newRow("filled, dotted") << shown << "15.11.2026" << true << QDate(2026, 11, 15) << false;
+        QTest::newRow("filled, digits") << shown << "15112026" << true << QDate(2026, 11, 15) << false;
+        QTest::newRow("filled, two-digit year") << shown << "5.3.27" << true << QDate(2027, 3, 5) << false;
+        QTest::newRow("filled, day only") << shown << "20" << true << QDate(2026, 12, 20) << false;
+        QTest::newRow("filled, day and month") << shown << "2001" << true << QDate(2026, 1, 20) << false;
+        QTest::newRow("filled, no such day") << shown << "31.02.2027" << true << shown << true;
+        QTest::newRow("filled, nonsense digits") << shown << "99999999" << true << shown << true;
+        QTest::newRow("filled, letters") << shown << "abc" << true << shown << true;
+        QTest::newRow("filled, five-digit year") << shown << "1.1.20277" << true << shown << true;
+        QTest::newRow("filled, cleared") << shown << "<del>" << true << none << false;
+        QTest::newRow("filled, cleared, date required") << shown << "<del>" << false << shown << true;
+        QTest::newRow("filled, typed, date required") << shown << "1.1.27" << false << QDate(2027, 1, 1) << false;
+    }
+    void typedDates()
+    {
+        QFETCH(QDate, before);
+        QFETCH(QString, keys);
+        QFETCH(bool, blankable);
+        QFETCH(QDate, after);
+        QFETCH(bool, refused);
+
+        for (const bool bound : {true, false}) {
+            const QString mode = bound ? QStringLiteral("bound") : QStringLiteral("free");
+            MemTable t(QStringLiteral("kayit"), {{QStringLiteral("TARIH"), FieldType::Date, 0, {}}});
+            t.open();
+            t.append();
+            t["TARIH"].setValue(before);
+            t.post();
+            QWidget form;
+            auto *lay = new QVBoxLayout(&form);
+            auto *label = new QLabel(QStringLiteral("Vade Tarihi :"), &form);
+            auto *e = new DbDateEdit(&form);
+            auto *next = new QLineEdit(&form);
+            label->setBuddy(e);
+            lay->addWidget(label);
+            lay->addWidget(e);
+            lay->addWidget(next);
+            e->setBlankable(blankable);
+            if (bound) e->bind(&t, QStringLiteral("TARIH"));
+            else e->setDate(before);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            e->setFocus();
+            QCOMPARE(e->selectedText(), e->text());   // typing replaces what is shown
+            testsupport::MessageRecorder messages;
+
+            if (keys == u"<del>") QTest::keyClick(e, Qt::Key_Delete);
+            else typeText(e, keys, false);
+            // Before it is left, the editor already holds what leaving gives
+            // (a key bound to a save button runs without the focus moving).
+            const QDate held = refused ? before : after;
+            QCOMPARE(e->date(), held);
+            if (bound) QCOMPARE(t["TARIH"].asDate(), held);
+
+            next->setFocus();   // leaving
+            QVERIFY2(!e->hasFocus(), qPrintable(mode));
+            QCOMPARE(e->date(), after);
+            QCOMPARE(e->text(), after.isValid() ? after.toString("dd.MM.yyyy") : QString());
+            if (bound) {
+                QCOMPARE(t["TARIH"].asDate(), after);
+                QCOMPARE(t["TARIH"].isNull(), !after.isValid());
+            }
+            if (refused) {
+                const bool cleared = keys == u"<del>";
+                const QString why = cleared ? QStringLiteral("Vade Tarihi alanı boş bırakılamaz.")
+                                            : dateRefusal(QStringLiteral("Vade Tarihi"), keys);
+                QCOMPARE(messages.texts(), QStringList{why});
+                QCOMPARE(messages.last().title, QStringLiteral("UYARI"));
+                QVERIFY2(cleared || why.contains(u'"' + keys + u'"'), qPrintable(why));   // the typed text quoted
+            } else {
+                QCOMPARE(messages.texts(), QStringList());
+            }
+        }
+    }
+
+    void typedYearsFallNearToday_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QDate>("read");
+        QTest::newRow("next year") << "5.3.27" << QDate(2026, 12, 13) << QDate(2027, 3, 5);
+        QTest::newRow("last century") << "5.3.95" << QDate(2026, 12, 13) << QDate(1995, 3, 5);
+        QTest::newRow("fifty years back") << "010176" << QDate(2026, 12, 13) << QDate(1976, 1, 1);
+        QTest::newRow("fifty years on") << "010175" << QDate(2026, 12, 13) << QDate(2075, 1, 1);
+        QTest::newRow("four digits as typed") << "1.1.1927" << QDate(2026, 12, 13) << QDate(1927, 1, 1);
+    }
+    void typedYearsFallNearToday()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, today);
+        QFETCH(QDate, read);
+        const TypedDate d = parseTypedDate(typed, QDate(), today);
+        QVERIFY(d.ok());
+        QCOMPARE(d.date, read);
+    }
+
+    void calendarOpensOnTheShownDateAndPicks()
+    {
+        MemTable t(QStringLiteral("kayit"), {{QStringLiteral("TARIH"), FieldType::Date, 0, {}}});
+        t.open();
+        t.append();
+        t.post();
+        DbDateEdit e;
+        e.bind(&t, QStringLiteral("TARIH"));
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        // Blank: the calendar opens on today, never on the stored "no date".
+        e.showCalendar();
+        const QDate today = QDate::currentDate();
+        QCOMPARE(e.calendarWidget()->yearShown(), today.year());
+        QCOMPARE(e.calendarWidget()->monthShown(), today.month());
+        QVERIFY(e.calendarWidget()->isVisible());
+        // A day picked is the date, written to the field.
+        emit e.calendarWidget()->clicked(QDate(2027, 2, 10));
+        QVERIFY(!e.calendarWidget()->isVisible());
+        QCOMPARE(e.text(), QStringLiteral("10.02.2027"));
+        QCOMPARE(t["TARIH"].asDate(), QDate(2027, 2, 10));
+        // Filled: it opens on the date shown.
+        e.showCalendar();
+        QCOMPARE(e.calendarWidget()->selectedDate(), QDate(2027, 2, 10));
+        QCOMPARE(e.calendarWidget()->monthShown(), 2);
+        e.calendarWidget()->parentWidget()->hide();
     }
 
     void comboTakesItemsFromALookup()

@@ -22,7 +22,7 @@
 #include "support/uitest.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>

@@ -26,7 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>

@@ -6,6 +6,7 @@
 #include "kit/ui/grid.h"
 #include "kit/ui/datenavigator.h"
 #include "kit/ui/dayview.h"
+#include "kit/ui/editors.h"
 #include "shell/anamenuform.h"
 #include "shell/calendarpage.h"
 #include "shell/gonderyolform.h"
@@ -18,7 +19,7 @@
 #include "support/uitest.h"
 
 #include <QApplication>
-#include <QDateTimeEdit>
+#include <QTimeEdit>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -364,7 +365,10 @@ private slots:
         const auto fill = [](const QString &caption, const QDateTime &start) {
             return [caption, start](QWidget *dlg) {
                 testsupport::findChildNamed<QLineEdit>(dlg, "Caption")->setText(caption);
-                if (start.isValid()) testsupport::findChildNamed<QDateTimeEdit>(dlg, "Start")->setDateTime(start);
+                if (start.isValid()) {
+                    testsupport::findChildNamed<kit::DbDateEdit>(dlg, "Start")->setDate(start.date());
+                    testsupport::findChildNamed<QTimeEdit>(dlg, "StartTime")->setTime(start.time());
+                }
                 dlg->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
             };
         };

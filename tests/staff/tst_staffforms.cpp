@@ -440,8 +440,8 @@ private slots:
         Guard<TPersonelfrm> card(openCard(code));
         card->listem2->setCurrentText(QStringLiteral("Şubat"));
         const int year = QDate::currentDate().year();
-        QCOMPARE(card->cxDateEdit1->value(), QDate(year, 2, 1));
-        QCOMPARE(card->cxDateEdit2->value(), QDate(year, 2, QDate::isLeapYear(year) ? 29 : 28));
+        QCOMPARE(card->cxDateEdit1->date(), QDate(year, 2, 1));
+        QCOMPARE(card->cxDateEdit2->date(), QDate(year, 2, QDate::isLeapYear(year) ? 29 : 28));
         card->RzToolbarButton1Click();
         QCOMPARE(card->sqlhareketler->recordCount(), 0);
         card->setRange(QDate(year, 2, 1), {});

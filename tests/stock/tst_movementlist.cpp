@@ -10,7 +10,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/report/report.h"
 #include "kit/text/money.h"
-#include <QDateEdit>
+#include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/savenotice.h"
 #include "shell/menuregistry.h"

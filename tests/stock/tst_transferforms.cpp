@@ -27,7 +27,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -200,10 +199,10 @@ private slots:
             QCOMPARE(v->fieldByName(QStringLiteral("REFNO")).asString(), QStringLiteral("TRF00001"));
             p->tarihAraligi->click();
             p->ilkTarih->setDate(QDate(year - 1, 1, 1));
-            p->sonTarih->setDate(p->sonTarih->minimumDate());   // open to the end
+            p->sonTarih->clearDate();   // open to the end
             p->listele->click();
             QCOMPARE(v->recordCount(), 3);
-            p->ilkTarih->setDate(p->ilkTarih->minimumDate());
+            p->ilkTarih->clearDate();
             p->listele->click();
             QCOMPARE(v->recordCount(), 3);
 

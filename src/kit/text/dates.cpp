@@ -51,4 +51,78 @@ QString sqlDate(const QDate &d)
     return (isEmptyDate(d) ? emptyDate() : d).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+namespace {
+
+bool isDateSeparator(QChar c) { return c == u'.' || c == u'/' || c == u'-' || c == u' '; }
+
+// A four-digit year as typed; a two-digit one within the hundred years that
+// start fifty years before today's.
+int fullYear(QStringView digits, const QDate &today)
+{
+    const int y = digits.toInt();
+    if (digits.size() == 4) return y;
+    const int first = today.year() - 50;
+    int full = first - first % 100 + y;
+    if (full < first) full += 100;
+    return full;
+}
+
+} // namespace
+
+TypedDate parseTypedDate(QStringView typed, const QDate &base, const QDate &today)
+{
+    const QStringView t = typed.trimmed();
+    if (t.isEmpty()) return {TypedDate::Empty, {}};
+    const QDate from = base.isValid() ? base : today;
+
+    // Day, month and year as typed; an empty view is a part left out.
+    QStringView day, month, year;
+    bool separated = false;
+    for (const QChar c : t) {
+        if (isDateSeparator(c)) separated = true;
+        else if (!c.isDigit() || c.unicode() > 0x7f) return {TypedDate::NotADate, {}};
+    }
+    if (separated) {
+        QList<QStringView> parts;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= t.size(); ++i) {
+            if (i < t.size() && !isDateSeparator(t[i])) continue;
+            parts << t.mid(start, i - start);
+            start = i + 1;
+        }
+        // Separators at the end ("10.02.") only close the last part typed.
+        while (!parts.isEmpty() && parts.back().isEmpty()) parts.removeLast();
+        if (parts.isEmpty() || parts.size() > 3) return {TypedDate::NotADate, {}};
+        for (const QStringView p : parts)
+            if (p.isEmpty()) return {TypedDate::NotADate, {}};
+        day = parts[0];
+        if (parts.size() > 1) month = parts[1];
+        if (parts.size() > 2) year = parts[2];
+        if (day.size() > 2 || month.size() > 2 || (!year.isEmpty() && year.size() != 2 && year.size() != 4))
+            return {TypedDate::NotADate, {}};
+    } else {
+        switch (t.size()) {
+        case 1:
+        case 2: day = t; break;
+        case 4: day = t.left(2), month = t.mid(2, 2); break;
+        case 6:
+        case 8: day = t.left(2), month = t.mid(2, 2), year = t.mid(4); break;
+        default: return {TypedDate::NotADate, {}};
+        }
+    }
+    const int d = day.toInt();
+    const int m = month.isEmpty() ? from.month() : month.toInt();
+    const int y = year.isEmpty() ? from.year() : fullYear(year, today);
+    const QDate date(y, m, d);
+    if (!date.isValid() || date.year() < 1900 || isEmptyDate(date)) return {TypedDate::NotADate, {}};
+    return {TypedDate::Ok, date};
+}
+
+QString dateRefusal(const QString &field, QStringView typed)
+{
+    return QStringLiteral("%1 alanına yazılan \"%2\" bir tarih değil. Tarihi gün.ay.yıl olarak yazınız "
+                          "(örnek: 05.03.2027).")
+        .arg(field, typed.trimmed().toString());
+}
+
 } // namespace kit

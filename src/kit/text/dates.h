@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 namespace kit {
@@ -20,5 +21,25 @@ QString dateText(const QDate &d);
 
 // "yyyy-MM-dd" for SQL and files; no date is written as "1899-12-30".
 QString sqlDate(const QDate &d);
+
+// What a user typed into a date field, read the way a Turkish user writes a
+// date: day, month, year, separated by '.', '/', '-' or ' ' ("10.02.2027",
+// "5.3.27"), or digits alone: "d"/"dd", "ddMM", "ddMMyy", "ddMMyyyy". A part
+// left out (the year, or the month and year) comes from `base`. A two-digit
+// year falls in the hundred years that start fifty years before `today`'s
+// ("27" is 2027, "95" is 1995 in 2026). Only a real calendar day from
+// 1900 on reads as a date: nothing is rolled over or moved into range
+// ("31.02.2027" is no date), and a typed date never reads as the stored
+// "no date".
+struct TypedDate {
+    enum Status { Ok, Empty, NotADate };
+    Status status = Empty;
+    QDate date;   // valid when Ok
+    bool ok() const { return status == Ok; }
+};
+TypedDate parseTypedDate(QStringView typed, const QDate &base, const QDate &today = QDate::currentDate());
+
+// The message for a typed text that is no date, naming the field.
+QString dateRefusal(const QString &field, QStringView typed);
 
 } // namespace kit

@@ -7,10 +7,17 @@
 #include "kit/text/turkish.h"
 #include "kit/ui/msg.h"
 
+#include <QAction>
 #include <QCalendarWidget>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kit {
 
@@ -272,62 +279,188 @@ bool DbMoneyEdit::showsField(const Field &f) const
 
 // ---------------------------------------------------------------- DbDateEdit
 
-DbDateEdit::DbDateEdit(QWidget *parent) : QDateEdit(parent), DataEditor(this)
+DbDateEdit::DbDateEdit(QWidget *parent) : QLineEdit(parent), DataEditor(this)
 {
-    setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
-    setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    setCalendarPopup(true);
-    setMinimumDate(emptyDate());
-    setSpecialValueText(QStringLiteral(" "));
-    setDate(minimumDate());
-    connect(this, &QDateEdit::dateChanged, this, [this](const QDate &d) {
-        if (isLoading()) return;
-        writeText(d == minimumDate() ? QString() : d.toString(QStringLiteral("dd.MM.yyyy")));
+    QAction *drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    drop->setObjectName(QStringLiteral("calendarButton"));
+    connect(drop, &QAction::triggered, this, &DbDateEdit::showCalendar);
+    // Any change but the editor's own showing is the user's (typed, pasted,
+    // or set through the accessibility interface).
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (!isLoading()) textTyped(t);
     });
-    // Typing that made no date leaves the field's date on show again.
-    connect(this, &QDateEdit::editingFinished, this, [this] { sync(false); });
+    connect(this, &QLineEdit::editingFinished, this, &DbDateEdit::leave);
     sync(true);
 }
 
-QDate DbDateEdit::value() const { return isBlank() ? QDate() : date(); }
+DbDateEdit::DbDateEdit(const QDate &date, QWidget *parent) : DbDateEdit(parent) { showDate(date); }
+
+DbDateEdit::~DbDateEdit() = default;
+
+void DbDateEdit::setValue(const QDate &d)
+{
+    const QDate date = isEmptyDate(d) ? QDate() : d;
+    if (date == m_date) return;
+    m_date = date;
+    emit dateChanged(m_date);
+}
+
+void DbDateEdit::showDate(const QDate &d)
+{
+    m_typing = false;
+    setValue(d);
+    quietly([this] { setText(dateText(m_date)); });
+}
+
+void DbDateEdit::take(const QDate &d)
+{
+    setValue(d);
+    if (!isFree()) writeText(dateText(m_date));
+}
+
+void DbDateEdit::choose(const QDate &d)
+{
+    m_typing = false;
+    take(d);
+    if (isFree()) showDate(m_date);
+    else sync(true);
+}
+
+void DbDateEdit::setDate(const QDate &d) { choose(d); }
 
 void DbDateEdit::showField(const Field &f)
 {
-    const QDate d = f.isValid() ? f.asDate() : QDate();
-    setDate(d.isValid() && d > minimumDate() ? d : minimumDate());
+    if (isFree()) return;   // nothing bound: the editor keeps its own date
+    showDate(f.isValid() ? f.asDate() : QDate());
 }
 
 bool DbDateEdit::showsField(const Field &f) const
 {
     const QDate d = f.isValid() ? f.asDate() : QDate();
-    return d.isValid() && d > minimumDate() ? date() == d : isBlank();
+    return isEmptyDate(d) ? isBlank() : m_date == d;
+}
+
+void DbDateEdit::textTyped(const QString &text)
+{
+    if (!m_typing) {
+        m_typing = true;
+        m_before = m_date;
+    }
+    // What the text reads as now; a text that is no date (yet) leaves the
+    // date there was before the typing.
+    const TypedDate typed = parseTypedDate(text, m_before);
+    if (typed.ok()) take(typed.date);
+    else if (typed.status == TypedDate::Empty && m_blankable) take(QDate());
+    else take(m_before);
+}
+
+void DbDateEdit::leave()
+{
+    if (!m_typing) return;
+    m_typing = false;
+    const QString text = this->text();
+    const TypedDate typed = parseTypedDate(text, m_before);
+    if (typed.ok() || (typed.status == TypedDate::Empty && m_blankable)) {
+        choose(typed.date);
+        return;
+    }
+    choose(m_before);
+    QString name = caption();
+    if (name.isEmpty()) name = QStringLiteral("Tarih");
+    Msg::warn(typed.status == TypedDate::Empty ? QStringLiteral("%1 alanı boş bırakılamaz.").arg(name)
+                                               : dateRefusal(name, text));
 }
 
 void DbDateEdit::keyPressEvent(QKeyEvent *e)
 {
-    const bool wholeSelected = !lineEdit()->text().isEmpty() && lineEdit()->selectedText() == lineEdit()->text();
-    if ((e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace) && e->modifiers() == Qt::NoModifier
-        && (wholeSelected || isBlank())) {
-        clearDate();
+    if (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier)) {
+        showCalendar();
         e->accept();
         return;
     }
-    // The blank text has no sections to type into.
-    if (isBlank() && !e->text().isEmpty() && e->text().at(0).isDigit()) {
-        quietly([this] { setDate(QDate::currentDate()); });
-        setSelectedSection(sectionAt(0));
-    }
-    QDateEdit::keyPressEvent(e);
+    QLineEdit::keyPressEvent(e);
 }
 
 void DbDateEdit::mousePressEvent(QMouseEvent *e)
 {
-    QDateEdit::mousePressEvent(e);
-    // A blank date would open the calendar in December 1899.
-    if (isBlank() && calendarWidget()) {
-        const QDate today = QDate::currentDate();
-        calendarWidget()->setCurrentPage(today.year(), today.month());
+    // The click that brings the focus selects the whole date, so that typing
+    // replaces it as after Tab.
+    const bool hadFocus = hasFocus();
+    QLineEdit::mousePressEvent(e);
+    if (!hadFocus && hasFocus()) selectAll();
+}
+
+void DbDateEdit::focusInEvent(QFocusEvent *e)
+{
+    QLineEdit::focusInEvent(e);
+    // However the focus came (but for a click, which places the cursor, or
+    // the return from a popup), typing replaces the date.
+    if (e->reason() != Qt::MouseFocusReason && e->reason() != Qt::PopupFocusReason) selectAll();
+}
+
+void DbDateEdit::focusOutEvent(QFocusEvent *e)
+{
+    QLineEdit::focusOutEvent(e);
+    if (e->reason() != Qt::PopupFocusReason) leave();
+}
+
+QCalendarWidget *DbDateEdit::calendarWidget()
+{
+    if (!m_calendar) {
+        m_popup = new QFrame(this, Qt::Popup);
+        m_popup->setFrameShape(QFrame::StyledPanel);
+        m_calendar = new QCalendarWidget(m_popup);
+        m_calendar->setObjectName(QStringLiteral("calendar"));
+        m_calendar->setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
+        m_calendar->setFirstDayOfWeek(Qt::Monday);
+        m_calendar->setMinimumDate(QDate(1900, 1, 1));
+        auto *lay = new QVBoxLayout(m_popup);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(m_calendar);
+        auto pick = [this](QDate d) {
+            m_popup->hide();
+            choose(d);
+        };
+        connect(m_calendar, &QCalendarWidget::clicked, this, pick);
+        connect(m_calendar, &QCalendarWidget::activated, this, pick);
     }
+    return m_calendar;
+}
+
+void DbDateEdit::showCalendar()
+{
+    if (isReadOnly() || !isEnabled()) return;
+    leave();   // what was typed is taken (or refused) first
+    QCalendarWidget *cal = calendarWidget();
+    const QDate shown = m_date.isValid() ? m_date : QDate::currentDate();
+    cal->setSelectedDate(shown);
+    cal->setCurrentPage(shown.year(), shown.month());
+    m_popup->adjustSize();
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (const QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        const QSize size = m_popup->sizeHint();
+        if (at.y() + size.height() > area.bottom()) at.setY(mapToGlobal(QPoint(0, 0)).y() - size.height());
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width())));
+    }
+    m_popup->move(at);
+    m_popup->show();
+    cal->setFocus(Qt::PopupFocusReason);
+}
+
+QSize DbDateEdit::sizeHint() const
+{
+    QSize s = QLineEdit::sizeHint();
+    // The text, the frame and margins, and the calendar button (as wide as high).
+    s.setWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + s.height() + 12);
+    return s;
+}
+
+QSize DbDateEdit::minimumSizeHint() const
+{
+    QSize s = QLineEdit::minimumSizeHint();
+    s.setWidth(sizeHint().width());
+    return s;
 }
 
 // ---------------------------------------------------------------- DbTimeEdit

@@ -5,11 +5,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimeEdit>
+
+class QCalendarWidget;
+class QFrame;
 
 namespace kit {
 
@@ -142,25 +144,72 @@ private:
     QString m_currency;
 };
 
-// A date with a calendar popup, shown "dd.MM.yyyy". No date is shown blank: it
-// is the editor's minimum (1899-12-30, the stored "no date"); Delete or
-// Backspace over the whole text clears the date. Typing a digit into a blank
-// date starts from today's date, day first (digits only: each section moves on
-// to the next when full).
-class DbDateEdit : public QDateEdit, public DataEditor {
+// The one date editor of the program: a date field shown "dd.MM.yyyy" with a
+// calendar to pick from. It reads what is typed the way a Turkish user writes
+// a date (parseTypedDate: "10.02.2027", "10022027", "5.3.2027", "5.3.27"; a
+// part left out comes from the date shown before typing, today when blank).
+// Typing replaces the date shown (focus selects it whole); every state of the
+// text that reads as a date is taken at once, any other leaves the date that
+// was there. Leaving the editor with a text that is no date turns back to that
+// date and tells the user, naming the field (caption()); no typed text is ever
+// turned into another date. Blank is no date: the user makes it by leaving the
+// text empty, unless the editor is not blankable (then that is refused too).
+// Bound to a field, the date is written as the user's change; with no
+// dataset bound at all it is a free editor that keeps its own date.
+class DbDateEdit : public QLineEdit, public DataEditor {
     Q_OBJECT
 public:
     explicit DbDateEdit(QWidget *parent = nullptr);
-    // The date shown; invalid when blank.
-    QDate value() const;
-    bool isBlank() const { return date() == minimumDate(); }
-    void clearDate() { setDate(minimumDate()); }
+    // A free editor showing `date` (blank for an invalid one).
+    explicit DbDateEdit(const QDate &date, QWidget *parent = nullptr);
+    ~DbDateEdit() override;
+
+    // The date; invalid when blank.
+    QDate date() const { return m_date; }
+    bool isBlank() const { return !m_date.isValid(); }
+    // Shows `d` and takes it as chosen (a bound field is written); an
+    // invalid date or the stored "no date" blanks the editor.
+    void setDate(const QDate &d);
+    void clearDate() { setDate(QDate()); }
+
+    void setBlankable(bool on) { m_blankable = on; }
+    bool isBlankable() const { return m_blankable; }
+
+    // The calendar of the drop-down (made on first use).
+    QCalendarWidget *calendarWidget();
+    void showCalendar();
+
+    // As wide as a date and the calendar button.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    // Every change of the date, typed, picked or set.
+    void dateChanged(const QDate &date);
 
 protected:
     void showField(const Field &f) override;
     bool showsField(const Field &f) const override;
     void keyPressEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    bool isFree() const { return !dataset() && fieldName().isEmpty(); }
+    void textTyped(const QString &text);
+    void leave();
+    void take(const QDate &d);     // the user's date, the text left as typed
+    void choose(const QDate &d);   // the user's date, shown "dd.MM.yyyy"
+    void showDate(const QDate &d);
+    void setValue(const QDate &d);
+
+    QDate m_date;
+    bool m_blankable = true;
+    bool m_typing = false;
+    QDate m_before;   // the date when the typing began
+    QFrame *m_popup = nullptr;
+    QCalendarWidget *m_calendar = nullptr;
 };
 
 // A time, shown "HH:mm:ss"; no time shows 00:00:00.

@@ -2,9 +2,8 @@
 
 #include "kit/db/dataset.h"
 #include "kit/db/datasetmodel.h"
-#include "kit/text/dates.h"
+#include "kit/ui/editors.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,21 +21,12 @@ QPushButton *formButton(QWidget *parent, const char *name, const QString &text)
     return b;
 }
 
-QDateEdit *blankableDateEdit(QWidget *parent, const char *name)
+DbDateEdit *blankableDateEdit(QWidget *parent, const char *name, const QDate &date)
 {
-    auto *e = new QDateEdit(parent);
+    auto *e = new DbDateEdit(date, parent);
     e->setObjectName(QString::fromLatin1(name));
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setCalendarPopup(true);
-    e->setMinimumDate(emptyDate());
-    e->setSpecialValueText(QStringLiteral(" "));
-    e->setDate(QDate::currentDate());
     return e;
 }
-
-QDate dateOf(const QDateEdit *edit) { return edit->date() == edit->minimumDate() ? QDate() : edit->date(); }
-
-void setDateOf(QDateEdit *edit, const QDate &date) { edit->setDate(date.isValid() ? date : edit->minimumDate()); }
 
 QToolButton *formToolButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
 {

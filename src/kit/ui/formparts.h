@@ -5,7 +5,6 @@
 #include <initializer_list>
 #include <utility>
 
-class QDateEdit;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -17,6 +16,7 @@ class QWidget;
 namespace kit {
 
 class DatasetModel;
+class DbDateEdit;
 
 // A button found by its object name (tests, key maps). Enter in a form moves
 // on to the next field, so the button is never pressed as the dialog's default.
@@ -28,12 +28,9 @@ QToolButton *formToolButton(QWidget *parent, const char *name, const QString &te
 // The bold line over a form, `scale` times the form's font size.
 QLabel *headingLabel(QWidget *parent, const char *name, const QString &text, qreal scale = 1.0);
 
-// A date editor with a calendar, "dd.MM.yyyy", that can be blank (its least
-// date, shown as a blank); today at first.
-QDateEdit *blankableDateEdit(QWidget *parent, const char *name);
-// Its date; invalid when blank.
-QDate dateOf(const QDateEdit *edit);
-void setDateOf(QDateEdit *edit, const QDate &date);   // an invalid date blanks it
+// A free date editor (not bound to a field) that the user may leave blank;
+// `date` at first.
+DbDateEdit *blankableDateEdit(QWidget *parent, const char *name, const QDate &date = QDate::currentDate());
 
 // A form's foot: `left` side by side, a gap, then `right` (the exit).
 QHBoxLayout *buttonRow(std::initializer_list<QWidget *> left, QWidget *right);
