@@ -15,6 +15,7 @@
 #include "kit/report/report.h"
 #include "kit/text/dates.h"
 #include "kit/ui/editors.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "messaging/messagingopeners.h"

@@ -11,6 +11,7 @@
 #include "kit/db/schema.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/numbers.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
 #include "shell/anamenuform.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include "kit/ui/editors.h"
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>

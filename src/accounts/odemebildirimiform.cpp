@@ -5,11 +5,11 @@
 #include "data/datamodule1.h"
 #include "kit/text/format.h"
 #include "kit/text/numbers.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
 
 #include <QComboBox>
-#include "kit/ui/editors.h"
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -7,13 +7,13 @@
 #include "kit/report/report.h"
 #include "kit/report/resolver.h"
 #include "kit/text/format.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include "kit/ui/editors.h"
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>

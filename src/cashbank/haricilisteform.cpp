@@ -7,6 +7,7 @@
 #include "data/rights.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/buttonedit.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QColor>
 #include <QComboBox>
-#include "kit/ui/editors.h"
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>

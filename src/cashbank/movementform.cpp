@@ -8,13 +8,13 @@
 #include "kit/db/sqlquery.h"
 #include "kit/report/report.h"
 #include "kit/report/resolver.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "shell/gonderyolform.h"
 
 #include <QComboBox>
-#include "kit/ui/editors.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>

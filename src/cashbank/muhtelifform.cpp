@@ -6,6 +6,7 @@
 #include "data/session.h"
 #include "kit/text/format.h"
 #include "kit/text/numbers.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
 #include "shell/anamenuform.h"
@@ -15,7 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
-#include "kit/ui/editors.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>

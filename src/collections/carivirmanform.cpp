@@ -7,10 +7,11 @@
 #include "kit/db/dataset.h"
 #include "kit/text/dates.h"
 #include "kit/ui/buttonedit.h"
+#include "kit/ui/editors.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
 
 #include <QComboBox>
-#include "kit/ui/editors.h"
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>

@@ -10,11 +10,11 @@
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/sqlquery.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/msg.h"
 #include "shell/menuregistry.h"
 
 #include <QApplication>
-#include "kit/ui/editors.h"
 #include <QTimeEdit>
 
 namespace {

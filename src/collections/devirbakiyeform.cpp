@@ -4,11 +4,12 @@
 #include "collections/movements.h"
 #include "collections/notes.h"
 #include "data/datamodule1.h"
+#include "kit/ui/editors.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
 #include "shell/kayitform.h"
 
 #include <QComboBox>
-#include "kit/ui/editors.h"
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>

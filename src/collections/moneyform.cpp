@@ -10,12 +10,12 @@
 #include "kit/report/report.h"
 #include "kit/text/numbers.h"
 #include "kit/ui/buttonedit.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
 #include "shell/kayitform.h"
 
 #include <QCheckBox>
-#include "kit/ui/editors.h"
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QKeyEvent>

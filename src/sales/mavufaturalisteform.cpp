@@ -3,6 +3,7 @@
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/sqlquery.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
@@ -12,7 +13,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include "kit/ui/editors.h"
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -7,6 +7,7 @@
 #include "data/session.h"
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
@@ -19,7 +20,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
-#include "kit/ui/editors.h"
 #include <QEvent>
 #include <QGroupBox>
 #include <QGridLayout>

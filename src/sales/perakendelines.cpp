@@ -19,6 +19,7 @@
 #include "kit/text/format.h"
 #include "kit/text/numbers.h"
 #include "kit/text/switches.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "sales/amountdiscount.h"
@@ -29,7 +30,6 @@
 #include "stock/parcasecform.h"
 
 #include <QComboBox>
-#include "kit/ui/editors.h"
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>

@@ -4,9 +4,9 @@
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/db/memtable.h"
+#include "kit/ui/editors.h"
 
 #include <QComboBox>
-#include "kit/ui/editors.h"
 #include <QLineEdit>
 
 using kit::Money;

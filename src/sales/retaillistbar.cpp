@@ -1,11 +1,11 @@
 #include "sales/retaillistbar.h"
 
 #include "accounts/servicejob.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "sales/retaillists.h"
 
 #include <QComboBox>
-#include "kit/ui/editors.h"
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -9,6 +9,7 @@
 #include "kit/text/format.h"
 #include "kit/text/numbers.h"
 #include "kit/text/turkish.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
 #include "sales/invoicegridcells.h"
@@ -16,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include "kit/ui/editors.h"
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -2,6 +2,7 @@
 
 #include "data/datamodule1.h"
 #include "kit/db/sqlquery.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
@@ -9,7 +10,6 @@
 #include "stock/stockreports.h"
 
 #include <QApplication>
-#include "kit/ui/editors.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>

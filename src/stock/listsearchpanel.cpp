@@ -1,11 +1,11 @@
 #include "stock/listsearchpanel.h"
 
 #include "accounts/servicejob.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/form.h"
 #include "kit/ui/formparts.h"
 
 #include <QComboBox>
-#include "kit/ui/editors.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,6 +1,7 @@
 #include "stock/sayimonayform.h"
 
 #include "data/datamodule1.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
 #include "shell/kayitform.h"
@@ -8,7 +9,6 @@
 #include "stock/stockcount.h"
 
 #include <QApplication>
-#include "kit/ui/editors.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #pragma once
+#include "kit/ui/editors.h"
 #include "kit/ui/form.h"
 #include "stock/stockvoucher.h"
 
 #include <QComboBox>
-#include "kit/ui/editors.h"
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>

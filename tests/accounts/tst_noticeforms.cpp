@@ -9,6 +9,7 @@
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/db/sqlquery.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "shell/menuregistry.h"
 #include "support/cardfixture.h"
@@ -17,7 +18,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include "kit/ui/editors.h"
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>

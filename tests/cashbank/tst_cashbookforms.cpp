@@ -17,6 +17,7 @@
 #include "kit/report/report.h"
 #include "kit/report/template.h"
 #include "kit/ui/buttonedit.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "shell/gonderyolform.h"
@@ -28,7 +29,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include "kit/ui/editors.h"
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>

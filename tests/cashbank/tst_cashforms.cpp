@@ -13,6 +13,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/report/report.h"
 #include "kit/text/format.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "shell/gonderyolform.h"
 #include "shell/menuregistry.h"
@@ -23,7 +24,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include "kit/ui/editors.h"
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>

@@ -7,6 +7,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/report/prepared.h"
 #include "kit/report/report.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "sales/kalemsatislisteform.h"
 #include "sales/perakendeform.h"
@@ -22,7 +23,6 @@
 #include "support/uitest.h"
 
 #include <QComboBox>
-#include "kit/ui/editors.h"
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>

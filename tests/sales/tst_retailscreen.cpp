@@ -11,6 +11,7 @@
 #include "kit/report/prepared.h"
 #include "kit/report/report.h"
 #include "kit/text/format.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "sales/perakendeform.h"
 #include "sales/retailexport.h"
@@ -26,7 +27,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include "kit/ui/editors.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>

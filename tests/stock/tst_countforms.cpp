@@ -3,6 +3,7 @@
 #include "kit/db/connection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/money.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/savenotice.h"
 #include "shell/menuregistry.h"
@@ -17,7 +18,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include "kit/ui/editors.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
