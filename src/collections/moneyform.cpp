@@ -10,6 +10,7 @@
 #include "kit/report/report.h"
 #include "kit/text/numbers.h"
 #include "kit/ui/buttonedit.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
 #include "shell/kayitform.h"
@@ -82,6 +83,9 @@ MoneyForm::MoneyForm(Direction direction, QWidget *parent) : kit::Form(parent), 
     cxMemo1->setObjectName(QStringLiteral("cxMemo1"));
     cxMemo1->setTabChangesFocus(true);
     cxMemo1->setFixedHeight(48);
+    // The cash row stores the note alone; where other rows add names to it
+    // the save checks the whole.
+    if (DataModule1) kit::limitToColumn(cxMemo1, db(), QStringLiteral("kasahareket"), QStringLiteral("ACIKLAMA"));
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("Tarih :"), dateTimeRow(cxDateEdit1, cxTimeEdit1));
     fields->addRow(QStringLiteral("Müşteri Kodu :"), cxButtonEdit1);

@@ -7,6 +7,7 @@
 #include "data/session.h"
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
@@ -173,6 +174,8 @@ void Tperakendefrm::buildHeader(QWidget *box)
     connect(pick, &QAction::triggered, this, &Tperakendefrm::cxButtonEdit1PropertiesButtonClick);
     cxTextEdit5 = lineEdit(box, "cxTextEdit5");
     cxTextEdit2 = lineEdit(box, "cxTextEdit2");
+    if (DataModule1)
+        kit::limitToColumn(cxTextEdit2, DataModule1->baglanti1, QStringLiteral("perakende_ana"), QStringLiteral("ACIKLAMA"));
     cxLookupComboBox1 = new QComboBox(box);
     cxLookupComboBox1->setObjectName(QStringLiteral("cxLookupComboBox1"));
     cxCurrencyEdit1 = totalEdit(box, "cxCurrencyEdit1");
