@@ -24,11 +24,11 @@ UPDATE `parametreler` SET `KASAREFNO` = 1, `BANKAREFNO` = 1, `PREFNO` = 2 WHERE 
 INSERT INTO `hesapkart` (`KAYIT_TARIH`, `HESAP_KODU`, `HESAPREFNO`, `GRUBU`, `HESAP_ADI`, `CEPTEL`, `SEHIR`, `ILCE`,
   `ADRES`, `MAIL`, `TCKIMLIK`, `VDAIRE`, `VNO`, `DURUM`)
 VALUES
-  (CURDATE(), 'M000001', 'M000001', 'Standart Müşteri', 'Ahmet Yılmaz', '05321112233', 'İstanbul', 'Kadıköy',
+  (CURDATE(), 'M000001', 'M000001', 'Standart Müşteri', 'Ahmet Yılmaz', '532-1112233', 'İstanbul', 'Kadıköy',
    'Caferağa Mah. Moda Cad. No: 5', 'ahmet@example.com', '10000000146', '', '', 'Aktif'),
-  (CURDATE(), 'M000002', 'M000002', 'Standart Müşteri', 'Şule Öztürk', '05334445566', 'İzmir', 'Bornova',
+  (CURDATE(), 'M000002', 'M000002', 'Standart Müşteri', 'Şule Öztürk', '533-4445566', 'İzmir', 'Bornova',
    'Kazımdirik Mah. 372. Sok. No: 8', '', '20000000282', '', '', 'Aktif'),
-  (CURDATE(), 'M000003', 'M000003', 'Standart Müşteri', 'Işık Lojistik Ltd. Şti.', '02125556677', 'Ankara',
+  (CURDATE(), 'M000003', 'M000003', 'Standart Müşteri', 'Işık Lojistik Ltd. Şti.', '212-5556677', 'Ankara',
    'Yenimahalle', 'Ostim OSB 1234. Cad. No: 12', '', '', 'Ostim', '4810012345', 'Aktif');
 UPDATE `parametreler` SET `HESAPREFNO` = 3 WHERE `SN` = 1;
 

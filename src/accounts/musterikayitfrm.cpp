@@ -324,6 +324,9 @@ void Tmusterikayitform::limitLengths()
             const int chars = widths.value(QString::fromLatin1(column)).maxChars;
             if (chars > 0) editor->setMaxLength(chars);
         }
+        // The address memo likewise (the note and the warning are unbounded).
+        if (const int chars = widths.value(QStringLiteral("ADRES")).maxChars; chars > 0)
+            kit::setMemoMaxLength(cxMemo1, chars);
     } catch (const kit::DbError &) {
         // Without the widths the server still refuses what does not fit.
     }

@@ -82,6 +82,9 @@ MoneyForm::MoneyForm(Direction direction, QWidget *parent) : kit::Form(parent), 
     cxMemo1->setObjectName(QStringLiteral("cxMemo1"));
     cxMemo1->setTabChangesFocus(true);
     cxMemo1->setFixedHeight(48);
+    // The cash row stores the note alone; where other rows add names to it
+    // the save checks the whole.
+    if (DataModule1) kit::limitToColumn(cxMemo1, db(), QStringLiteral("kasahareket"), QStringLiteral("ACIKLAMA"));
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("Tarih :"), dateTimeRow(cxDateEdit1, cxTimeEdit1));
     fields->addRow(QStringLiteral("Müşteri Kodu :"), cxButtonEdit1);

@@ -5,6 +5,9 @@
 #include "collections/removal.h"
 #include "data/numberseries.h"
 #include "kit/db/retry.h"
+#include "kit/db/schema.h"
+
+#include <vector>
 
 namespace collections {
 
@@ -71,6 +74,29 @@ void refuseUnknownCards(kit::Connection &conn, const MoneyPosting &p)
     if (usesBank(p.kind) && !readBank(conn, p.bank)) throw PostingRefused(QStringLiteral("Lütfen Banka Seçimi Yapınız"));
 }
 
+// The notes of the rows: the bank row adds the bank's name, a collection's
+// account row the box's and the bank's.
+QString bankNote(const MoneyPosting &p) { return p.note + QStringLiteral(" - ") + p.bankName; }
+QString accountNote(const MoneyPosting &p)
+{
+    if (p.direction != Direction::Collection) return p.note;
+    return p.note + QStringLiteral(" - ") + (usesCash(p.kind) ? p.boxName : QString()) + QStringLiteral(" - ")
+           + (usesBank(p.kind) ? p.bankName : QString());
+}
+
+// A note that fits the editor may not fit a row that adds names to it: the
+// save is refused naming the note before anything is written.
+void refuseLongNotes(kit::Connection &conn, const MoneyPosting &p)
+{
+    const QString field = QStringLiteral("Açıklama");
+    std::vector<std::pair<QString, QString>> rows{{QStringLiteral("hesaphareket"), accountNote(p)}};
+    if (usesCash(p.kind) && p.toBox) rows.emplace_back(QStringLiteral("kasahareket"), p.note);
+    if (usesBank(p.kind) && p.toBank) rows.emplace_back(QStringLiteral("bankahareket"), bankNote(p));
+    for (const auto &[table, text] : rows)
+        if (const auto refusal = kit::schema::composedRefusal(conn, table, QStringLiteral("ACIKLAMA"), field, p.note, text))
+            throw PostingRefused(*refusal);
+}
+
 // The rows of one posting under `number`; `place` is the document's name
 // when the posting is a document's payment, else empty.
 void writePosting(Postings &post, const MoneyPosting &p, const QString &number, const QString &place)
@@ -114,7 +140,7 @@ void writePosting(Postings &post, const MoneyPosting &p, const QString &number, 
         r.document = place.isEmpty() ? (collection ? document::Collection : document::Payment) : place;
         r.cashPart = cash;
         r.bankPart = bank;
-        r.note = p.note + QStringLiteral(" - ") + p.bankName;
+        r.note = bankNote(p);
         post.post(r);
     }
     AccountRow a;
@@ -137,9 +163,7 @@ void writePosting(Postings &post, const MoneyPosting &p, const QString &number, 
     // A tick of a side the kind does not use moved nothing.
     a.cashPosted = usesCash(p.kind) && p.toBox;
     a.bankPosted = usesBank(p.kind) && p.toBank;
-    a.note = collection ? p.note + QStringLiteral(" - ") + (usesCash(p.kind) ? p.boxName : QString())
-                              + QStringLiteral(" - ") + (usesBank(p.kind) ? p.bankName : QString())
-                        : p.note;
+    a.note = accountNote(p);
     a.staff = p.staff;
     a.host = p.host;
     a.ip = p.ip;
@@ -150,6 +174,7 @@ void writePosting(Postings &post, const MoneyPosting &p, const QString &number, 
 
 QString saveMoneyPosting(kit::Connection &conn, const MoneyPosting &p, int editedSn)
 {
+    refuseLongNotes(conn, p);
     return kit::runInTransaction(conn, [&] {
         Postings post(conn);
         const Cards cards{{p.accountCode},

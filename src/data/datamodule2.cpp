@@ -102,8 +102,8 @@ std::vector<FieldDef> faturaustFields()
 {
     return {date("FATURATARIH"),     date("VADETAR"),          text("HESAP_KODU", 25),
             text("BANKA_NO", 20),    text("KASA_NO", 20),      text("KDVDH", 10),
-            text("YETKILISI", 50),   text("VDAIRE", 30),       text("VNO", 30),
-            text("ADRES", 200),      text("ACIKLAMA", 150),    num("BANKA"),
+            text("YETKILISI", 50),   text("VDAIRE", 50),       text("VNO", 30),
+            text("ADRES", 511),      text("ACIKLAMA", 150),    num("BANKA"),
             num("NAKIT"),            text("ODEME", 50),
             text("TURU", 25),  // fatura_ust: 25; "Garanti Faturası" has 16 letters
             num("TOPLAMTUTAR"),      num("ISKTUTAR"),          num("KDVTUTAR"),
@@ -113,7 +113,7 @@ std::vector<FieldDef> faturaustFields()
             num("DOLAR_KUR"),        num("EURO_KUR"),          text("IL", 30),
             text("ILCE", 30),        text("F_ILCE", 50),       text("F_IL", 50),
             text("F_ULKE", 50),      text("F_EPOSTA", 50),     text("F_KIMLIKNO", 20),
-            text("E_URN", 50),       text("POSTAKODU", 20),    text("ULKE", 50),
+            text("E_URN", 50),       text("POSTAKODU", 30),    text("ULKE", 50),
             timeOfDay("SAAT"),            text("PARA_BIRIMI", 30),  integer("PAYDA"),
             num("ISKSUZ_GENELTOPLAM"), num("ISKSUZ_SATIRTOPLAM"), integer("PAY"),
             text("TEVBASLIK", 255),  text("TEVKIFAT", 255),    num("TEVKIFATKDVTUTAR"),

@@ -171,6 +171,8 @@ void Tperakendefrm::buildHeader(QWidget *box)
     connect(pick, &QAction::triggered, this, &Tperakendefrm::cxButtonEdit1PropertiesButtonClick);
     cxTextEdit5 = lineEdit(box, "cxTextEdit5");
     cxTextEdit2 = lineEdit(box, "cxTextEdit2");
+    if (DataModule1)
+        kit::limitToColumn(cxTextEdit2, DataModule1->baglanti1, QStringLiteral("perakende_ana"), QStringLiteral("ACIKLAMA"));
     cxLookupComboBox1 = new QComboBox(box);
     cxLookupComboBox1->setObjectName(QStringLiteral("cxLookupComboBox1"));
     cxCurrencyEdit1 = totalEdit(box, "cxCurrencyEdit1");

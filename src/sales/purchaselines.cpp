@@ -53,8 +53,8 @@ std::vector<FieldDef> headerFields()
 {
     return {text("FATURANO", 30),  text("REFNO", 30),      date("FATURATARIH"),    date("VADETAR"),
             text("HESAP_KODU", 25), text("HESAP_ADI", 255), text("BANKA_NO", 20),   text("KASA_NO", 20),
-            text("KDVDH", 10),     text("YETKILISI", 50),  text("VDAIRE", 30),     text("VNO", 30),
-            text("ADRES", 200),    text("ACIKLAMA", 150),  num("BANKA"),           num("NAKIT"),
+            text("KDVDH", 10),     text("YETKILISI", 50),  text("VDAIRE", 50),     text("VNO", 30),
+            text("ADRES", 511),    text("ACIKLAMA", 150),  num("BANKA"),           num("NAKIT"),
             text("TURU", 25),      num("TOPLAMTUTAR"),     num("ISKTUTAR"),        num("KDVTUTAR"),
             num("GENELTOPLAM"),    numZero("OTVTUTAR"),    num("ISKYUZDE"),        num("HESAPBORC"),
             num("HESAPALACAK"),    num("HESAPBAKIYE"),     num("DOLAR_KUR"),       num("EURO_KUR"),

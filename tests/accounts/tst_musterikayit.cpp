@@ -161,6 +161,46 @@ private slots:
         f->close();
     }
 
+    // A fresh period lists every province's districts, so a customer can be
+    // registered with the e-invoice checks by picking province and district.
+    void freshPeriodDistricts_data()
+    {
+        QTest::addColumn<QString>("province");
+        QTest::addColumn<int>("districts");
+        QTest::addColumn<QString>("district");
+        QTest::newRow("default province") << "" << 39 << "Kadıköy";
+        QTest::newRow("Ankara") << "Ankara" << 25 << "Yenimahalle";
+        QTest::newRow("Samsun, a number first") << "Samsun" << 17 << "19 Mayıs";
+        QTest::newRow("Hakkari") << "Hakkari" << 5 << "Derecik";
+        QTest::newRow("Bayburt") << "Bayburt" << 3 << "Aydıntepe";
+    }
+    void freshPeriodDistricts()
+    {
+        QFETCH(QString, province);
+        QFETCH(int, districts);
+        QFETCH(QString, district);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ilceler")).toInt(), 973);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM iller i WHERE NOT EXISTS "
+                                            "(SELECT 1 FROM ilceler d WHERE d.il_id = i.id)")).toInt(), 0);
+        DataModule1->M_EFATURA = QStringLiteral("true");
+        QPointer<Tmusterikayitform> f = Tmusterikayitform::createNew(QStringLiteral("Deniz Kaya"));
+        if (!province.isEmpty()) f->cxLookupComboBox2->setCurrentIndex(f->cxLookupComboBox2->findText(province));
+        QCOMPARE(f->cxLookupComboBox3->count(), districts);
+        const int at = f->cxLookupComboBox3->findText(district);
+        QVERIFY(at >= 0);
+        f->cxLookupComboBox3->setCurrentIndex(at);
+        f->cxTextEdit7->setText(QStringLiteral("12345678901"));
+        f->cxTextEdit3->setText(QStringLiteral("deniz@ornek.com"));
+        f->cxMemo1->setPlainText(QStringLiteral("Cumhuriyet Cad. 3"));
+        f->show();
+        MessageRecorder messages;
+        f->RzBitBtn1->click();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'|')));
+        QCOMPARE(column(f->HESAPREFNO, "SEHIR").toString(), f->cxLookupComboBox2->currentText());
+        QCOMPARE(column(f->HESAPREFNO, "ILCE").toString(), district);
+        f->close();
+    }
+
     // A new account gets today for an empty date and the series number as
     // code and reference; serial mode then clears the form for the next one,
     // carrying over the term, the status and the warning tick.

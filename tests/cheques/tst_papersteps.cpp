@@ -415,6 +415,29 @@ private slots:
                  QStringLiteral("Veli Bey"));
     }
 
+    // An account's name may take all 255 characters of its card: a paper
+    // entered for it and a paper endorsed to it carry the whole name.
+    void longestAccountName_data()
+    {
+        QTest::addColumn<PaperKind>("kind");
+        QTest::newRow("cheque") << PaperKind::CustomerCheque;
+        QTest::newRow("note") << PaperKind::CustomerNote;
+    }
+    void longestAccountName()
+    {
+        QFETCH(PaperKind, kind);
+        const QString longName = QStringLiteral("Ş") + QString(254, u'ı');
+        conn().exec(QStringLiteral("UPDATE hesapkart SET HESAP_ADI = :A"), {longName});
+        QString no;
+        QCOMPARE(run(conn(), kind, no, QStringLiteral("save")), QString());
+        QCOMPARE(run(conn(), kind, no, QStringLiteral("endorse")), QString());
+        const QSqlRecord paper = row(tableName(tableOf(kind)), QStringLiteral("PORTFOYNO = :P"), {no});
+        QCOMPARE(paper.value("HESAP_ADI").toString(), longName);
+        QCOMPARE(paper.value("CIRO_ADI").toString(), longName);
+        QCOMPARE(paper.value("DURUM").toString(), QString(state::Endorsed));
+        QCOMPARE(count(QStringLiteral("hesaphareket"), QStringLiteral("HESAP_ADI = :A"), {longName}), 2);
+    }
+
     // A paper of no or negative value would post its credit as a debit: refused, nothing numbered.
     void amountAboveZero_data()
     {

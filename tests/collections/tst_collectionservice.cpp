@@ -296,6 +296,53 @@ private slots:
         QCOMPARE(accountRows(), QStringList{});
     }
 
+    // The note goes alone into the cash row, with the bank's name into the
+    // bank row and, for a collection, with the box's and the bank's names into
+    // the account row ("Merkez", "Ziraat"): a note that leaves no room for
+    // them is refused naming it, with the room it has, before anything is
+    // written; one that fits is stored whole.
+    void longNotes_data()
+    {
+        QTest::addColumn<Direction>("direction");
+        QTest::addColumn<PayKind>("kind");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("room");   // 0: saved
+        QTest::newRow("collection, cash and card, 244") << Direction::Collection << PayKind::CashAndCard << 244 << 237;
+        QTest::newRow("collection, cash and card, 237") << Direction::Collection << PayKind::CashAndCard << 237 << 0;
+        QTest::newRow("collection, cash, 244") << Direction::Collection << PayKind::Cash << 244 << 243;
+        QTest::newRow("payment, cash, 255") << Direction::Payment << PayKind::Cash << 255 << 0;
+        QTest::newRow("payment, card, 250") << Direction::Payment << PayKind::Card << 250 << 246;
+    }
+    void longNotes()
+    {
+        QFETCH(Direction, direction);
+        QFETCH(PayKind, kind);
+        QFETCH(int, length);
+        QFETCH(int, room);
+        MoneyPosting p = posting(direction, kind, "30", "20");
+        p.note = QString(length, u'ğ');
+        const char *counterColumn = direction == Direction::Collection ? "TAHSILATREFNO" : "TEDIYEREFNO";
+        if (room > 0) {
+            QString refused;
+            try {
+                saveMoneyPosting(conn(), p);
+            } catch (const cashbank::PostingRefused &r) {
+                refused = r.message();
+            }
+            QCOMPARE(refused, QStringLiteral("Açıklama alanı en çok %1 karakter alabilir; yazılan %2 karakter.")
+                                  .arg(room)
+                                  .arg(length));
+            QCOMPARE(accountRows(), QStringList{});
+            QCOMPARE(cashRows(), QStringList{});
+            QCOMPARE(bankRows(), QStringList{});
+            QCOMPARE(counter(counterColumn), 0);
+        } else {
+            saveMoneyPosting(conn(), p);
+            QCOMPARE(conn().scalar(QStringLiteral("SELECT LEFT(ACIKLAMA, :N) FROM hesaphareket"), {length}).toString(), p.note);
+            QCOMPARE(counter(counterColumn), 1);
+        }
+    }
+
     // ------------------------------------------------------------ a document's payment
 
     // An invoice or a retail sale paid at once: its payment rows go by the

@@ -12,6 +12,8 @@
 #include "support/testdb.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTest>
 
 using namespace kit;
@@ -107,6 +109,39 @@ private slots:
         buffer[QStringLiteral("STOK_ADI")].setValue(QString(100, u'x'));
         buffer.post();
         QCOMPARE(buffer.recordCount(), 1);
+    }
+
+    // A memo holds what its column takes: bound, it takes its field's width
+    // (the table's, over the declared one); unbound, the limit it is given.
+    // What typing or pasting adds beyond it is dropped where it went in,
+    // and the text already there stays.
+    void memoHoldsWhatItsColumnTakes()
+    {
+        MemTable buffer(QStringLiteral("hafiza"), {{QStringLiteral("ADRES"), FieldType::String, 50, {}}});
+        buffer.setSchemaTable(QStringLiteral("hesapkart"));
+        buffer.open();
+        buffer.append();
+        DbMemo address;
+        address.bind(&buffer, QStringLiteral("ADRES"));
+        QCOMPARE(memoMaxLength(&address), 511);
+        address.setPlainText(QString(600, u'ö'));
+        QCOMPARE(address.toPlainText(), QString(511, u'ö'));
+        QCOMPARE(buffer.fieldByName(QStringLiteral("ADRES")).asString(), QString(511, u'ö'));
+        buffer.post();
+
+        QPlainTextEdit note;
+        setMemoMaxLength(&note, 5);
+        note.setPlainText(QStringLiteral("abc"));
+        QTextCursor c = note.textCursor();
+        c.setPosition(1);
+        note.setTextCursor(c);
+        note.insertPlainText(QStringLiteral("XYZ"));
+        QCOMPARE(note.toPlainText(), QStringLiteral("aXYbc"));
+        note.setPlainText(QStringLiteral("iki\nsatır"));   // a line break counts as one character
+        QCOMPARE(note.toPlainText(), QStringLiteral("iki\ns"));
+        setMemoMaxLength(&note, 0);
+        note.setPlainText(QString(1000, u'x'));
+        QCOMPARE(note.toPlainText().size(), 1000);
     }
 
     // The footer of two amounts of nine trillion says it cannot show their

@@ -5,11 +5,13 @@
 #include "cashbank/postings.h"
 #include "data/linecalc.h"
 #include "kit/text/money.h"
+#include "messaging/smstext.h"
 #include "stock/partlines.h"
 #include "stock/stockcard.h"
 #include "stock/stockledger.h"
 #include "support/testdb.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -64,6 +66,25 @@ private slots:
         // Goods were received, and the jobs took some of them out.
         QVERIFY(ledger.storedTotals(QStringLiteral("STK000001")).in > Money());
         QVERIFY(ledger.storedTotals(QStringLiteral("STK000001")).out > Money());
+    }
+
+    // The demo customers' mobiles are written as the registration form
+    // writes them, so an SMS reaches them; each lives in a district its
+    // province lists, so registration's checks pass on them too.
+    void customersAsRegistrationWritesThem()
+    {
+        QSqlQuery q = db().exec(QStringLiteral(
+            "SELECT h.HESAP_KODU, h.CEPTEL, (SELECT COUNT(*) FROM ilceler d JOIN iller i ON i.id = d.il_id "
+            "WHERE i.il_adi = h.SEHIR AND d.ilce_adi = h.ILCE) FROM hesapkart h ORDER BY h.HESAP_KODU"));
+        int customers = 0;
+        while (q.next()) {
+            ++customers;
+            const QString code = q.value(0).toString(), gsm = q.value(1).toString();
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\d{3}-\\d{7}$")).match(gsm).hasMatch(), qPrintable(code + u' ' + gsm));
+            QCOMPARE(messaging::completeNumber(gsm), QString(gsm).remove(u'-'));
+            QVERIFY2(q.value(2).toInt() == 1, qPrintable(code));
+        }
+        QVERIFY(customers >= 3);
     }
 
     // A demo card opened on the stock card saves as it is.

@@ -198,11 +198,7 @@ QString Dataset::refusal(const FieldDef &def, const QVariant &v)
     switch (def.type) {
     case FieldType::String: {
         const qsizetype length = v.toString().size();
-        if (def.size > 0 && length > def.size)
-            return QStringLiteral("%1 alanı en çok %2 karakter alabilir; yazılan %3 karakter.")
-                .arg(def.name)
-                .arg(def.size)
-                .arg(length);
+        if (def.size > 0 && length > def.size) return schema::tooLongText(def.name, def.size, length);
         return {};
     }
     case FieldType::Money:

@@ -4,6 +4,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <limits>
 
 namespace kit::schema {
@@ -59,6 +60,20 @@ std::optional<Column> column(Connection &conn, const QString &table, const QStri
     const auto it = cols.constFind(name.toUpper());
     if (it == cols.constEnd()) return std::nullopt;
     return it.value();
+}
+
+QString tooLongText(const QString &field, qsizetype limit, qsizetype length)
+{
+    return QStringLiteral("%1 alanı en çok %2 karakter alabilir; yazılan %3 karakter.").arg(field).arg(limit).arg(length);
+}
+
+std::optional<QString> composedRefusal(Connection &conn, const QString &table, const QString &name,
+                                       const QString &field, const QString &typed, const QString &composed)
+{
+    const std::optional<Column> c = column(conn, table, name);
+    if (!c || c->maxChars <= 0 || composed.size() <= c->maxChars) return std::nullopt;
+    const qsizetype room = std::max<qsizetype>(0, c->maxChars - (composed.size() - typed.size()));
+    return tooLongText(field, room, typed.size());
 }
 
 } // namespace kit::schema

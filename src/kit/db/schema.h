@@ -26,5 +26,15 @@ QHash<QString, Column> columns(Connection &conn, const QString &table);
 // One column; nullopt when the table has no such column.
 std::optional<Column> column(Connection &conn, const QString &table, const QString &name);
 
+// The refusal of a text longer than its column, naming the field.
+QString tooLongText(const QString &field, qsizetype limit, qsizetype length);
+
+// A text stored as what the user typed into `field` joined with fixed parts
+// (`composed`) must fit `table`.`column`: nothing when it does (or the column
+// is unknown), else the refusal naming `field`, whose limit is the room the
+// fixed parts leave for the typed text.
+std::optional<QString> composedRefusal(Connection &conn, const QString &table, const QString &column,
+                                       const QString &field, const QString &typed, const QString &composed);
+
 } // namespace schema
 } // namespace kit

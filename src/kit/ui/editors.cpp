@@ -1,5 +1,6 @@
 #include "kit/ui/editors.h"
-
+#include "kit/db/dberror.h"
+#include "kit/db/schema.h"
 #include "kit/text/dates.h"
 #include "kit/text/format.h"
 #include "kit/text/numbers.h"
@@ -15,6 +16,8 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -616,15 +619,70 @@ bool DbCheckBox::showsField(const Field &f) const { return isChecked() == fieldC
 
 // ---------------------------------------------------------------- DbMemo
 
+namespace {
+constexpr char MemoLimit[] = "arvelonMaxLength";
+}
+
+int memoMaxLength(const QPlainTextEdit *memo) { return memo->property(MemoLimit).toInt(); }
+
+void setMemoMaxLength(QPlainTextEdit *memo, int chars)
+{
+    const bool hooked = memo->property(MemoLimit).isValid();
+    memo->setProperty(MemoLimit, std::max(chars, 0));
+    if (hooked) return;
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo] {
+        const int limit = memoMaxLength(memo);
+        const int excess = limit > 0 ? int(memo->document()->characterCount() - 1) - limit : 0;
+        if (excess <= 0) return;
+        // What was just typed or pasted ends at the cursor; take the excess from
+        // there (from the end when the text was set whole).
+        QTextCursor c = memo->textCursor();
+        const int end = c.position() >= excess ? c.position() : int(memo->document()->characterCount() - 1);
+        c.setPosition(end - excess);
+        c.setPosition(end, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        memo->setTextCursor(c);
+    });
+}
+
+namespace {
+int columnWidth(Connection &conn, const QString &table, const QString &column)
+{
+    try {
+        const std::optional<schema::Column> c = schema::column(conn, table, column);
+        return c ? c->maxChars : 0;
+    } catch (const DbError &) {
+        return 0;
+    }
+}
+} // namespace
+
+void limitToColumn(QLineEdit *editor, Connection &conn, const QString &table, const QString &column)
+{
+    if (const int chars = columnWidth(conn, table, column); chars > 0) editor->setMaxLength(chars);
+}
+
+void limitToColumn(QPlainTextEdit *memo, Connection &conn, const QString &table, const QString &column)
+{
+    if (const int chars = columnWidth(conn, table, column); chars > 0) setMemoMaxLength(memo, chars);
+}
+
 DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent), DataEditor(this)
 {
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        // Beyond the field's width the limit trims the text first; the trimmed
+        // text then comes back here.
+        const int limit = memoMaxLength(this);
+        if (limit > 0 && toPlainText().size() > limit) return;
         if (!isLoading()) writeText(toPlainText());
     });
+    setMemoMaxLength(this, 0);
     sync(true);
 }
 
 void DbMemo::showField(const Field &f) { setPlainText(textOf(f)); }
+
+void DbMemo::fieldResolved(const Field &f) { setMemoMaxLength(this, f.isValid() && f.size() > 0 ? f.size() : 0); }
 
 bool DbMemo::showsField(const Field &f) const { return toPlainText() == textOf(f); }
 

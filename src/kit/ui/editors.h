@@ -270,7 +270,19 @@ private:
     Mode m_mode = TrueFalse;
 };
 
-// Multi-line text.
+// Holds a multi-line editor to `chars` characters (0: no limit), as
+// QLineEdit::setMaxLength does for one line: what typing or pasting adds
+// beyond the limit is dropped where it went in.
+void setMemoMaxLength(QPlainTextEdit *memo, int chars);
+int memoMaxLength(const QPlainTextEdit *memo);
+
+// Limits an editor that is not bound to a dataset to what `table`.`column`
+// holds, as the server declares it; without the width it stays as it is
+// (the save still refuses what does not fit).
+void limitToColumn(QLineEdit *editor, Connection &conn, const QString &table, const QString &column);
+void limitToColumn(QPlainTextEdit *memo, Connection &conn, const QString &table, const QString &column);
+
+// Multi-line text, holding no more than its field takes.
 class DbMemo : public QPlainTextEdit, public DataEditor {
     Q_OBJECT
 public:
@@ -279,6 +291,7 @@ public:
 protected:
     void showField(const Field &f) override;
     bool showsField(const Field &f) const override;
+    void fieldResolved(const Field &f) override;
 };
 
 } // namespace kit
