@@ -137,9 +137,7 @@ void writePosting(Postings &post, const MoneyPosting &p, const QString &number, 
     // A tick of a side the kind does not use moved nothing.
     a.cashPosted = usesCash(p.kind) && p.toBox;
     a.bankPosted = usesBank(p.kind) && p.toBank;
-    a.note = collection ? p.note + QStringLiteral(" - ") + (usesCash(p.kind) ? p.boxName : QString())
-                              + QStringLiteral(" - ") + (usesBank(p.kind) ? p.bankName : QString())
-                        : p.note;
+    a.note = accountNote(p);
     a.staff = p.staff;
     a.host = p.host;
     a.ip = p.ip;
@@ -147,6 +145,29 @@ void writePosting(Postings &post, const MoneyPosting &p, const QString &number, 
 }
 
 } // namespace
+
+namespace {
+
+QString namesSuffix(PayKind k, const QString &boxName, const QString &bankName)
+{
+    return QStringLiteral(" - ") + (usesCash(k) ? boxName : QString()) + QStringLiteral(" - ")
+           + (usesBank(k) ? bankName : QString());
+}
+
+} // namespace
+
+QString accountNote(const MoneyPosting &p)
+{
+    if (p.direction != Direction::Collection) return p.note;
+    return p.note + namesSuffix(p.kind, p.boxName, p.bankName);
+}
+
+QString typedNote(Direction d, PayKind k, const QString &stored, const QString &boxName, const QString &bankName)
+{
+    if (d != Direction::Collection) return stored;
+    const QString suffix = namesSuffix(k, boxName, bankName);
+    return stored.endsWith(suffix) ? stored.chopped(suffix.size()) : stored;
+}
 
 QString saveMoneyPosting(kit::Connection &conn, const MoneyPosting &p, int editedSn)
 {
