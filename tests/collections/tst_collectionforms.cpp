@@ -88,6 +88,24 @@ class TestCollectionForms : public QObject {
     QString value(const QString &sql) { return db().scalar(sql).toString(); }
     Money bufferBalance() { return DataModule2->hafizahesap->fieldByName(QStringLiteral("BAKIYE")).asMoney(); }
 
+    // A posting on A1 dated 3 March, of kind 0..3 (F5..F8), with box K1 and
+    // bank B1 named as the card lists show them.
+    static collections::MoneyPosting posting(int kind, const Money &cash, const Money &bank)
+    {
+        collections::MoneyPosting p;
+        p.kind = collections::PayKind(kind);
+        p.date = QDate(2026, 3, 3);
+        p.accountCode = QStringLiteral("A1");
+        p.accountName = QStringLiteral("Ayşe Yılmaz");
+        p.box = QStringLiteral("K1");
+        p.boxName = QStringLiteral("Merkez Kasa");
+        p.cash = cash;
+        p.bank = QStringLiteral("B1");
+        p.bankName = QStringLiteral("Ziraat");
+        p.bankAmount = bank;
+        return p;
+    }
+
     // The card on account A1 with its movements listed, as its openers leave it.
     void showAccount(const QString &code = QStringLiteral("A1"))
     {
@@ -306,18 +324,8 @@ private slots:
         QFETCH(int, kind);
         QFETCH(bool, toBox);
         QFETCH(QString, highlighted);
-        collections::MoneyPosting p;
-        p.kind = collections::PayKind(kind);
-        p.date = QDate(2026, 3, 3);
-        p.accountCode = QStringLiteral("A1");
-        p.accountName = QStringLiteral("Ayşe Yılmaz");
-        p.box = QStringLiteral("K1");
-        p.boxName = QStringLiteral("Merkez Kasa");
-        p.cash = M("300");
+        collections::MoneyPosting p = posting(kind, M("300"), M("300"));
         p.toBox = toBox;
-        p.bank = QStringLiteral("B1");
-        p.bankName = QStringLiteral("Ziraat");
-        p.bankAmount = M("300");
         collections::saveMoneyPosting(db(), p);
         showAccount();
         const QStringList before = {value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', ISLEMNO, ISLEM, KASA_ONAY, BANKA_ONAY, ALACAK)) FROM hesaphareket")),
@@ -358,19 +366,9 @@ private slots:
         QFETCH(bool, collection);
         QFETCH(int, kind);
         QFETCH(QString, stored);
-        collections::MoneyPosting p;
+        collections::MoneyPosting p = posting(kind, M("100"), M("50"));
         p.direction = collection ? collections::Direction::Collection : collections::Direction::Payment;
-        p.kind = collections::PayKind(kind);
-        p.date = QDate(2026, 3, 3);
-        p.accountCode = QStringLiteral("A1");
-        p.accountName = QStringLiteral("Ayşe Yılmaz");
         p.note = QStringLiteral("Nakit tahsilat");
-        p.box = QStringLiteral("K1");
-        p.boxName = QStringLiteral("Merkez Kasa");
-        p.cash = M("100");
-        p.bank = QStringLiteral("B1");
-        p.bankName = QStringLiteral("Ziraat");
-        p.bankAmount = M("50");
         collections::saveMoneyPosting(db(), p);
         showAccount();
         const QString note = QStringLiteral("SELECT ACIKLAMA FROM hesaphareket");
