@@ -160,8 +160,9 @@ void TCariKart_Frm::editMovement(int row)
         f->butondurum();
         f->RzBitBtn3->setEnabled(false);
         f->showModal();
-    } else if (m->family == u"Satış Faturası" || m->family == u"Alış Faturası" || m->family == u"Garanti Faturası"
-               || m->family == u"Hizmet Faturası") {
+    } else if (m->family == u"Satış Faturası" || m->family == u"Alış Faturası") {
+        // Only these two invoices reopen from the card; a warranty invoice's
+        // or a services-bought invoice's row does nothing here.
         if (!invoiceReopener()) return;
         invoiceReopener()(*this, m->family, m->number);
         collections::refreshCardMovements();

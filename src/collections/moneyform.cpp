@@ -95,7 +95,10 @@ MoneyForm::MoneyForm(Direction direction, QWidget *parent) : kit::Form(parent), 
     Label16 = kit::headingLabel(this, "Label16", kindText(direction, PayKind::Cash), 1.2);
     Label16->setStyleSheet(QStringLiteral("color: maroon"));
     auto *kindRow = new QHBoxLayout;
-    kindRow->addWidget(new QLabel(word + QStringLiteral(" Türü :"), this));
+    // Both twins name the kind "Tahsilat Türü :"; only the total's caption differs.
+    auto *kindCaption = new QLabel(QStringLiteral("Tahsilat Türü :"), this);
+    kindCaption->setObjectName(QStringLiteral("kindCaption"));
+    kindRow->addWidget(kindCaption);
     kindRow->addWidget(Label16, 1);
 
     // ---- the kinds, F5 to F8
@@ -264,7 +267,9 @@ void MoneyForm::loadMovement(const Movement &m)
             ESKI_BANKANO = m.bank;
         }
     }
-    cxMemo1->setPlainText(m.note);
+    // The account row's note carries the box and bank names the save adds.
+    const std::optional<PayKind> kind = kindFromText(m_direction, m.kind);
+    cxMemo1->setPlainText(kind ? typedNote(m_direction, *kind, m.note, cxTextEdit1->text(), cxTextEdit6->text()) : m.note);
     cxLookupComboBox1->setEditText(m.staff);
     cxCurrencyEdit1->setValue(m_direction == Direction::Collection ? m.credit : m.debit);
     // The ticks as stored: reopening and saving must not move money the

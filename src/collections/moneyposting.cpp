@@ -74,15 +74,8 @@ void refuseUnknownCards(kit::Connection &conn, const MoneyPosting &p)
     if (usesBank(p.kind) && !readBank(conn, p.bank)) throw PostingRefused(QStringLiteral("Lütfen Banka Seçimi Yapınız"));
 }
 
-// The notes of the rows: the bank row adds the bank's name, a collection's
-// account row the box's and the bank's.
+// The bank row's note adds the bank's name (the account row's: accountNote).
 QString bankNote(const MoneyPosting &p) { return p.note + QStringLiteral(" - ") + p.bankName; }
-QString accountNote(const MoneyPosting &p)
-{
-    if (p.direction != Direction::Collection) return p.note;
-    return p.note + QStringLiteral(" - ") + (usesCash(p.kind) ? p.boxName : QString()) + QStringLiteral(" - ")
-           + (usesBank(p.kind) ? p.bankName : QString());
-}
 
 // A note that fits the editor may not fit a row that adds names to it: the
 // save is refused naming the note before anything is written.
@@ -171,6 +164,29 @@ void writePosting(Postings &post, const MoneyPosting &p, const QString &number, 
 }
 
 } // namespace
+
+namespace {
+
+QString namesSuffix(PayKind k, const QString &boxName, const QString &bankName)
+{
+    return QStringLiteral(" - ") + (usesCash(k) ? boxName : QString()) + QStringLiteral(" - ")
+           + (usesBank(k) ? bankName : QString());
+}
+
+} // namespace
+
+QString accountNote(const MoneyPosting &p)
+{
+    if (p.direction != Direction::Collection) return p.note;
+    return p.note + namesSuffix(p.kind, p.boxName, p.bankName);
+}
+
+QString typedNote(Direction d, PayKind k, const QString &stored, const QString &boxName, const QString &bankName)
+{
+    if (d != Direction::Collection) return stored;
+    const QString suffix = namesSuffix(k, boxName, bankName);
+    return stored.endsWith(suffix) ? stored.chopped(suffix.size()) : stored;
+}
 
 QString saveMoneyPosting(kit::Connection &conn, const MoneyPosting &p, int editedSn)
 {

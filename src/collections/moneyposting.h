@@ -53,6 +53,16 @@ struct MoneyPosting {
     kit::Money total() const;
 };
 
+// The note of the posting's account row: a collection's carries the names of
+// its cash box and bank account after the note typed ("note - box - bank",
+// the name of a side the kind does not use left empty); a payment's is the
+// note alone.
+QString accountNote(const MoneyPosting &p);
+// The note as typed, read back from an account row's stored note: the names
+// accountNote added (as the box and bank are named now) taken off again, so
+// a posting reopened and saved any number of times keeps its note.
+QString typedNote(Direction d, PayKind k, const QString &stored, const QString &boxName, const QString &bankName);
+
 // Where a refused posting puts the cursor.
 enum class PostingField { Account, Box, CashAmount, Bank, BankAmount, Date };
 

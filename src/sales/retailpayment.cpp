@@ -22,6 +22,16 @@ std::optional<PaymentLayout> paymentLayout(const QString &kind)
     return l;
 }
 
+OpeningPayment openingPayment(const QString &recordState, const QString &storedKind)
+{
+    const bool stored = recordState == QLatin1String("Eski") && paymentLayout(storedKind).has_value();
+    OpeningPayment o;
+    o.kind = stored ? storedKind : paykind::Cash;
+    o.totalInBank = o.kind == paykind::CreditCard || o.kind == paykind::IncomingTransfer;
+    o.totalInCash = o.kind == paykind::Cash || o.kind == paykind::CashAndCard;
+    return o;
+}
+
 PaidAmounts paidAmounts(kit::Money total, kit::Money cash, kit::Money bank, int hane)
 {
     const kit::Money paid = linecalc::roundProfit(cash + bank, hane);

@@ -22,6 +22,17 @@ struct PaymentLayout {
 // stays as it is.
 std::optional<PaymentLayout> paymentLayout(const QString &kind);
 
+// What the step opens on. A new sale: "Nakit", the total in cash. A stored
+// sale reopened from the sales list: the kind it was stored with, the total
+// on the side that kind is paid on ("Nakit + Kredi Kartı": in cash, the card
+// part typed again; "Açık Hesap": nothing paid). A stored kind that is none
+// of the five opens as a new sale does.
+struct OpeningPayment {
+    QString kind;
+    bool totalInCash = false, totalInBank = false;
+};
+OpeningPayment openingPayment(const QString &recordState, const QString &storedKind);
+
 // "Toplam Ödenen" and "Kalan Tutar": the cash and bank amounts together and
 // what the total leaves, each rounded to the money decimals (HANE) by the
 // pricing unit's rule (linecalc::roundProfit: to 1/10000, then to HANE,

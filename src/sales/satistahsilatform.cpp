@@ -329,8 +329,11 @@ void Tsatistahsilatfrm::formShow()
 {
     Label5->setVisible(musterituru == 0);
     HaneDuzenle();
-    cxComboBox1->setCurrentText(sales::paykind::Cash);
+    // A reopened sale shows the kind it was stored with.
+    const sales::OpeningPayment opening = sales::openingPayment(kayitdurum, ODEMETURU);
+    cxComboBox1->setCurrentText(opening.kind);
     odemeDuzeni();
+    if (opening.totalInBank) showAmount(cxCurrencyEdit3, m_total);
     toplamodenen();
     if (kayitdurum != QLatin1String("Eski")) {
         try {
@@ -339,8 +342,13 @@ void Tsatistahsilatfrm::formShow()
             satisno.clear();   // only a proposal: the save draws the number
         }
     }
-    cxCurrencyEdit2->setFocus();
-    cxCurrencyEdit2->selectAll();
+    QLineEdit *amountEdit = opening.totalInBank ? cxCurrencyEdit3 : opening.totalInCash ? cxCurrencyEdit2 : nullptr;
+    if (!amountEdit) {
+        cxComboBox1->setFocus();
+        return;
+    }
+    amountEdit->setFocus();
+    amountEdit->selectAll();
 }
 
 // ---------------------------------------------------------------- save and leave

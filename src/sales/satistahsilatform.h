@@ -37,7 +37,7 @@ public:
     QString HESAP_KODU, HESAPREFNO, HESAP_ADI;   // the account, or a walk-in customer's name
     QString kayitdurum;    // "Yeni" or "Eski"
     QString FISREFNO;      // the number of a saved sale, else empty
-    QString ODEMETURU;     // the screen's remembered kind (not used here)
+    QString ODEMETURU;     // the screen's remembered kind: a stored sale ("Eski") opens on it
     int musterituru = 1;   // 0 a registered customer, 1 a walk-in customer
     kit::Money KZ;         // the basket's profit
     sales::RetailSale satis;   // what the save stores: the screen's header texts and lines

@@ -1,6 +1,7 @@
 #include "stock/toplufiyatform.h"
 
 #include "data/datamodule1.h"
+#include "kit/text/format.h"
 #include "kit/text/numbers.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
@@ -58,6 +59,11 @@ Ttoplufiyatfrm::Ttoplufiyatfrm(QWidget *parent) : kit::Form(parent)
         e->setObjectName(QStringLiteral("cxCurrencyEdit%1").arg(r + 1));
         e->setAlignment(Qt::AlignRight);
         e->setPlaceholderText(QStringLiteral("0"));
+        // A percentage typed is shown again with two decimals ("10,00").
+        connect(e, &QLineEdit::editingFinished, e, [e] {
+            const kit::ParsedNumber n = kit::parseNumber(e->text());
+            if (n.ok()) e->setText(kit::formatNumber(n.value, QStringLiteral(",0.00;-,0.00")));
+        });
         *edits[r] = e;
         grid->addWidget(e, r + 1, 1);
         for (int k = 0; k < 2; ++k) {

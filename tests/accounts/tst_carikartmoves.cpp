@@ -95,17 +95,22 @@ private slots:
         QCOMPARE(Tgonderyolfrm::registeredGrid(Tgonderyolfrm::exportCode(14)->gridName), &g);
     }
 
-    // "Düzenle" on an invoice row hands the invoice of every kind, by its
-    // number, to the one reopen; the card is read again afterwards.
+    // "Düzenle" on a sales or purchase invoice row hands the invoice, by its
+    // number, to the one reopen; on a warranty invoice or an invoice for
+    // services bought it does nothing.
     void invoiceRowsReopen_data()
     {
         QTest::addColumn<QString>("kind");
-        for (const char *k : {"Satış Faturası", "Alış Faturası", "Garanti Faturası", "Hizmet Faturası"})
-            QTest::newRow(k) << QString::fromUtf8(k);
+        QTest::addColumn<bool>("reopens");
+        QTest::newRow("sales") << QStringLiteral("Satış Faturası") << true;
+        QTest::newRow("purchase") << QStringLiteral("Alış Faturası") << true;
+        QTest::newRow("warranty") << QStringLiteral("Garanti Faturası") << false;
+        QTest::newRow("services bought") << QStringLiteral("Hizmet Faturası") << false;
     }
     void invoiceRowsReopen()
     {
         QFETCH(QString, kind);
+        QFETCH(bool, reopens);
         fixture.empty({"hesaphareket"});
         db().exec(QStringLiteral("INSERT INTO hesaphareket (HESAPREFNO, HESAP_KODU, TARIH, ISLEMTURU, ISLEMNO, DURUM, BORC, "
                                  "BAKIYE) VALUES ('M1', 'M1', '2026-01-05', :K, 'F-1', 'B', 10, 10)"),
@@ -120,7 +125,13 @@ private slots:
         TCariKart_Frm::registerInvoiceReopener([&](TCariKart_Frm &, const QString &k, const QString &no) { handed << k << no; });
         card->hesaphareketgridDblClick(0);
         TCariKart_Frm::registerInvoiceReopener({});
-        QCOMPARE(handed, (QStringList{kind, QStringLiteral("F-1")}));
+        QCOMPARE(handed, reopens ? (QStringList{kind, QStringLiteral("F-1")}) : QStringList());
+        // The button does what the double-click does.
+        handed.clear();
+        TCariKart_Frm::registerInvoiceReopener([&](TCariKart_Frm &, const QString &k, const QString &no) { handed << k << no; });
+        card->hesaphareketgridColumn2PropertiesButtonClick(0, 0);
+        TCariKart_Frm::registerInvoiceReopener({});
+        QCOMPARE(handed, reopens ? (QStringList{kind, QStringLiteral("F-1")}) : QStringList());
     }
 };
 

@@ -11,6 +11,8 @@
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/sqlquery.h"
+#include "kit/io/gridexport.h"
+#include "kit/io/sheetreader.h"
 #include "kit/report/report.h"
 #include "kit/text/format.h"
 #include "kit/ui/editors.h"
@@ -24,9 +26,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QXmlStreamReader>
 
 using cashbank::CardForm;
 using cashbank::CardKind;
@@ -453,6 +458,50 @@ private slots:
         f->RzToolbarButton32Click();
         QCOMPARE(f->sqlhareket->recordCount(), 0);
         QCOMPARE(f->label1->text(), QStringLiteral("2 Kayıt Bulundu"));
+    }
+
+    // The list's export writes the time of a movement as a time, as it writes
+    // dates and amounts as typed cells; the XML names the column's type.
+    void cashListExportTypesTheTime()
+    {
+        addBox(QStringLiteral("K1"), QStringLiteral("Merkez"));
+        addRow(CardKind::CashBox, QStringLiteral("K1"), QStringLiteral("Nakit|Tahsilat|"), "12.5", "0", QDate(2026, 3, 2));
+        db().exec(QStringLiteral("UPDATE kasahareket SET SAAT = '16:45:00'"));
+        TDataModule1::reopen(DataModule1->kasa);
+        Guard<Tkasahareketfrm> f(new Tkasahareketfrm);
+        QVERIFY(f->chooseCard(QStringLiteral("K1")));
+        f->setRange(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        f->RzToolbarButton32Click();
+        QCOMPARE(shown(f->cxGrid1, "SAAT"), QStringList{QStringLiteral("16:45:00")});
+
+        QTemporaryDir dir;
+        QString error;
+        const QString xlsx = dir.filePath(QStringLiteral("kasahareketlistesi.xlsx"));
+        QVERIFY2(kit::exportGrid(*f->cxGrid1, xlsx, kit::ExportKind::Xlsx, &error), qPrintable(error));
+        const kit::Sheet sheet = kit::readFirstSheet(xlsx);
+        QMap<QString, kit::SheetCell> row;
+        for (int c = 1; c <= kit::Sheet::MaxColumn; ++c) row.insert(sheet.cell(1, c).value, sheet.cell(2, c));
+        QCOMPARE(row.value(QStringLiteral("Tarih")).date(), QDate(2026, 3, 2));
+        QCOMPARE(row.value(QStringLiteral("Borç")).kind, kit::SheetCell::Kind::Number);
+        // A time cell is a day fraction under a time format, read as a date-time.
+        QCOMPARE(row.value(QStringLiteral("Saat")).kind, kit::SheetCell::Kind::Date);
+
+        const QString xml = dir.filePath(QStringLiteral("kasahareketlistesi.xml"));
+        QVERIFY2(kit::exportGrid(*f->cxGrid1, xml, kit::ExportKind::Xml, &error), qPrintable(error));
+        QFile file(xml);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader x(&file);
+        QString type, value;
+        while (!x.atEnd()) {
+            if (x.readNext() != QXmlStreamReader::StartElement) continue;
+            const auto a = x.attributes();
+            if (x.name() == QLatin1String("column") && a.value(QLatin1String("field")) == QLatin1String("SAAT"))
+                type = a.value(QLatin1String("type")).toString();
+            else if (x.name() == QLatin1String("cell") && a.value(QLatin1String("field")) == QLatin1String("SAAT"))
+                value = x.readElementText();
+        }
+        QCOMPARE(type, QStringLiteral("time"));
+        QCOMPARE(value, QStringLiteral("16:45:00"));
     }
 
     // The bank list's "Bakiye" runs down the rows in the grid's order,

@@ -87,6 +87,24 @@ class TestCollectionForms : public QObject {
     QString value(const QString &sql) { return db().scalar(sql).toString(); }
     Money bufferBalance() { return DataModule2->hafizahesap->fieldByName(QStringLiteral("BAKIYE")).asMoney(); }
 
+    // A posting on A1 dated 3 March, of kind 0..3 (F5..F8), with box K1 and
+    // bank B1 named as the card lists show them.
+    static collections::MoneyPosting posting(int kind, const Money &cash, const Money &bank)
+    {
+        collections::MoneyPosting p;
+        p.kind = collections::PayKind(kind);
+        p.date = QDate(2026, 3, 3);
+        p.accountCode = QStringLiteral("A1");
+        p.accountName = QStringLiteral("Ayşe Yılmaz");
+        p.box = QStringLiteral("K1");
+        p.boxName = QStringLiteral("Merkez Kasa");
+        p.cash = cash;
+        p.bank = QStringLiteral("B1");
+        p.bankName = QStringLiteral("Ziraat");
+        p.bankAmount = bank;
+        return p;
+    }
+
     // The card on account A1 with its movements listed, as its openers leave it.
     void showAccount(const QString &code = QStringLiteral("A1"))
     {
@@ -305,18 +323,8 @@ private slots:
         QFETCH(int, kind);
         QFETCH(bool, toBox);
         QFETCH(QString, highlighted);
-        collections::MoneyPosting p;
-        p.kind = collections::PayKind(kind);
-        p.date = QDate(2026, 3, 3);
-        p.accountCode = QStringLiteral("A1");
-        p.accountName = QStringLiteral("Ayşe Yılmaz");
-        p.box = QStringLiteral("K1");
-        p.boxName = QStringLiteral("Merkez Kasa");
-        p.cash = M("300");
+        collections::MoneyPosting p = posting(kind, M("300"), M("300"));
         p.toBox = toBox;
-        p.bank = QStringLiteral("B1");
-        p.bankName = QStringLiteral("Ziraat");
-        p.bankAmount = M("300");
         collections::saveMoneyPosting(db(), p);
         showAccount();
         const QStringList before = {value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', ISLEMNO, ISLEM, KASA_ONAY, BANKA_ONAY, ALACAK)) FROM hesaphareket")),
@@ -337,6 +345,61 @@ private slots:
         const QStringList after = {value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', ISLEMNO, ISLEM, KASA_ONAY, BANKA_ONAY, ALACAK)) FROM hesaphareket")),
                                    QString::number(count(QStringLiteral("kasahareket"))), QString::number(count(QStringLiteral("bankahareket")))};
         QCOMPARE(after, before);
+    }
+
+    // The note survives any number of edits: the editor shows it without the
+    // box and bank names the save puts after it, and the stored note of the
+    // account row stays what the first save wrote.
+    void editsKeepTheNote_data()
+    {
+        QTest::addColumn<bool>("collection");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("stored");   // the account row's note after every save
+        QTest::newRow("cash collection") << true << 0 << "Nakit tahsilat - Merkez Kasa - ";
+        QTest::newRow("card collection") << true << 1 << "Nakit tahsilat -  - Ziraat";
+        QTest::newRow("mixed collection") << true << 2 << "Nakit tahsilat - Merkez Kasa - Ziraat";
+        QTest::newRow("transfer payment") << false << 3 << "Nakit tahsilat";
+    }
+    void editsKeepTheNote()
+    {
+        QFETCH(bool, collection);
+        QFETCH(int, kind);
+        QFETCH(QString, stored);
+        collections::MoneyPosting p = posting(kind, M("100"), M("50"));
+        p.direction = collection ? collections::Direction::Collection : collections::Direction::Payment;
+        p.note = QStringLiteral("Nakit tahsilat");
+        collections::saveMoneyPosting(db(), p);
+        showAccount();
+        const QString note = QStringLiteral("SELECT ACIKLAMA FROM hesaphareket");
+        QCOMPARE(value(note), stored);
+        for (int edit = 0; edit < 3; ++edit) {
+            MessageRecorder messages;
+            messages.answerNext(QMessageBox::No);   // no receipt
+            QVERIFY(withModal([&] { card->hesaphareketgridDblClick(0); },
+                              [&](QWidget *w) {
+                                  auto *f = qobject_cast<MoneyForm *>(w);
+                                  QVERIFY(f);
+                                  QCOMPARE(f->cxMemo1->toPlainText(), QStringLiteral("Nakit tahsilat"));
+                                  f->RzBitBtn2->click();
+                              }));
+            QCOMPARE(count(QStringLiteral("hesaphareket")), 1);
+            QCOMPARE(value(note), stored);
+        }
+    }
+
+    // Both twins caption the kind "Tahsilat Türü :"; their totals differ.
+    void paymentFormCaptions()
+    {
+        QVERIFY(withModal([&] { card->demeYap1->trigger(); },
+                          [&](QWidget *w) {
+                              auto *f = qobject_cast<MoneyForm *>(w);
+                              QVERIFY(f);
+                              QCOMPARE(f->findChild<QLabel *>(QStringLiteral("kindCaption"))->text(),
+                                       QStringLiteral("Tahsilat Türü :"));
+                              QCOMPARE(f->findChild<QLabel *>(QStringLiteral("toplamLabel"))->text(),
+                                       QStringLiteral("Toplam Tediye :"));
+                              f->close();
+                          }));
     }
 
     // ------------------------------------------------------------ cancels
@@ -585,6 +648,10 @@ private slots:
         const QString printed = previewOf([this] { card->RzToolButton4->click(); }).join(u'\n');
         for (const char *t : {"HESAP EKSTRESİ", "Ayşe Yılmaz", "Önceki Dönemden Devir :", "1.234,50", "1.034,50", "1.044,50"})
             QVERIFY2(printed.contains(QString::fromUtf8(t)), t);
+        // The totals are those of the rows listed: carry-over + debit - credit
+        // is the balance printed under them (not the account's lifetime totals).
+        for (const char *t : {"Devir :\n1.234,50", "Borç Toplamı :\n10,00", "Alacak Toplamı :\n200,00", "Bakiye :\n1.044,50"})
+            QVERIFY2(printed.contains(QString::fromUtf8(t)), qPrintable(printed));
 
         // Mailed: a JPEG named after the account in the user's folder.
         QTemporaryDir dir;
@@ -610,6 +677,8 @@ private slots:
         QCOMPARE(DataModule1->sqlhesaphareket->recordCount(), 4);
         QVERIFY(listed.contains(QStringLiteral("Önceki Dönemden Devir :\n0,00")));
         QVERIFY(listed.contains(QStringLiteral("1.039,50")));
+        for (const char *t : {"Borç Toplamı :\n1.244,50", "Alacak Toplamı :\n205,00", "Bakiye :\n1.039,50"})
+            QVERIFY2(listed.contains(QString::fromUtf8(t)), qPrintable(listed));
     }
 
     void earlierJobsPrint()

@@ -282,9 +282,13 @@ private slots:
         TDataModule2::loadTemplate(r, QString(), false);
         r->setVariable(QStringLiteral("devir"), QStringLiteral("'250'"));
         const QString text = pageText(r->prepare());
-        // Running balance from zero: 1.500,00 then 1.100,00; the carry-over on its own line.
-        QVERIFY2(text.contains(u"250,00"), qPrintable(text));
-        QVERIFY(text.indexOf(u"1.500,00") < text.indexOf(u"1.100,00"));
+        // The carry-over on its own line; the running balance starts from it
+        // (1.750,00 then 1.350,00), and the totals are those of the rows
+        // listed, so carry-over + debit - credit is the balance printed.
+        QVERIFY2(text.contains(u"Önceki Dönemden Devir :\n250,00"), qPrintable(text));
+        QVERIFY(text.indexOf(u"1.750,00") >= 0 && text.indexOf(u"1.750,00") < text.indexOf(u"1.350,00"));
+        for (const char *t : {"Borç Toplamı :\n1.500,00", "Alacak Toplamı :\n400,00", "Bakiye :\n1.350,00"})
+            QVERIFY2(text.contains(QString::fromUtf8(t)), qPrintable(text));
     }
 };
 

@@ -7,9 +7,11 @@
 #include "kit/ui/savenotice.h"
 #include "support/uitest.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -409,6 +411,28 @@ private slots:
             QCoreApplication::removeTranslator(t);
             delete t;
         }
+    }
+
+    // A question written with a carriage return between its lines shows
+    // them on two lines, read as such by screen readers too.
+    void realMessageBoxBreaksLinesAtACarriageReturn()
+    {
+        QVERIFY(!Msg::hasSink());
+        QString shown, accessible;
+        QVERIFY(testsupport::withModal(
+            [] { Msg::ask(QStringLiteral("T1 Nolu Tahsilat İptal Edilecek\rDevam Etmek İstiyormusunuz?")); },
+            [&](QWidget *w) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                QVERIFY(box);
+                shown = box->text();
+                for (QLabel *l : box->findChildren<QLabel *>()) {
+                    QAccessibleInterface *a = l->text() == shown ? QAccessible::queryAccessibleInterface(l) : nullptr;
+                    if (a) accessible = a->text(QAccessible::Name);
+                }
+                box->button(QMessageBox::No)->click();
+            }));
+        QCOMPARE(shown, QStringLiteral("T1 Nolu Tahsilat İptal Edilecek\nDevam Etmek İstiyormusunuz?"));
+        QCOMPARE(accessible, shown);
     }
 
     void saveNoticeClosesItself_data()

@@ -179,7 +179,13 @@ private slots:
         QTest::newRow("datetime") << "DT" << "'2024-03-01 12:34:56'" << int(FieldType::DateTime)
                                   << QVariant(QDateTime(QDate(2024, 3, 1), QTime(12, 34, 56)));
         QTest::newRow("zero datetime") << "DT" << "'0000-00-00 00:00:00'" << int(FieldType::DateTime) << QVariant();
-        QTest::newRow("time as text") << "TM" << "'08:05:00'" << text << QVariant(QStringLiteral("08:05:00"));
+        QTest::newRow("time") << "TM" << "'08:05:00'" << int(FieldType::Time) << QVariant(QTime(8, 5));
+        QTest::newRow("midnight") << "TM" << "'00:00:00'" << int(FieldType::Time) << QVariant(QTime(0, 0));
+        QTest::newRow("null time") << "TM" << "NULL" << int(FieldType::Time) << QVariant();
+        QTest::newRow("time beyond a day") << "TM" << "'838:59:59'" << int(FieldType::Time)
+                                           << QVariant(QStringLiteral("838:59:59"));
+        QTest::newRow("negative time") << "TM" << "'-01:30:00'" << int(FieldType::Time)
+                                       << QVariant(QStringLiteral("-01:30:00"));
         QTest::newRow("turkish text") << "S" << "'İğüşöçı ĞÜŞÖÇI'" << text << QVariant(QStringLiteral("İğüşöçı ĞÜŞÖÇI"));
         QTest::newRow("quotes") << "S" << "'O\\'Brien \"çift\" `ters`'" << text
                                 << QVariant(QStringLiteral("O'Brien \"çift\" `ters`"));

@@ -420,6 +420,59 @@ private slots:
         QCOMPARE(step.cxCurrencyEdit2->text(), QStringLiteral("12x"));
     }
 
+    // A sale reopened from the sales list opens the step on the kind it was
+    // stored with, its total on the side that kind is paid on; a new sale
+    // opens on cash whatever the last sale was paid with.
+    void paymentStepOpensOnTheStoredKind_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("cashPanel");
+        QTest::addColumn<bool>("bankPanel");
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("bank");
+        QTest::addColumn<QString>("paid");
+        const QString none = QStringLiteral("0,00"), total = QStringLiteral("300,00");
+        QTest::newRow("stored cash") << "Eski" << "Nakit" << "Nakit" << true << false << total << none << "300";
+        QTest::newRow("stored card") << "Eski" << "Kredi Kartı" << "Kredi Kartı" << false << true << none << total << "300";
+        QTest::newRow("stored cash and card") << "Eski" << "Nakit + Kredi Kartı" << "Nakit + Kredi Kartı" << true << true
+                                              << total << "" << "300";
+        QTest::newRow("stored open account") << "Eski" << "Açık Hesap" << "Açık Hesap" << false << false << none << none
+                                             << "0";
+        QTest::newRow("stored transfer") << "Eski" << "Gelen Havale" << "Gelen Havale" << false << true << none << total
+                                         << "300";
+        QTest::newRow("stored unknown kind") << "Eski" << "Çek" << "Nakit" << true << false << total << none << "300";
+        QTest::newRow("new sale after an open account") << "Yeni" << "Açık Hesap" << "Nakit" << true << false << total
+                                                        << none << "300";
+    }
+    void paymentStepOpensOnTheStoredKind()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, stored);
+        QFETCH(QString, kind);
+        QFETCH(bool, cashPanel);
+        QFETCH(bool, bankPanel);
+        QFETCH(QString, cash);
+        QFETCH(QString, bank);
+        QFETCH(QString, paid);
+        Tsatistahsilatfrm step;
+        step.setTotals(m("300"), m("250"), m("0"), m("50"));
+        step.kayitdurum = state;
+        step.FISREFNO = state == u"Eski" ? QStringLiteral("STS000009") : QString();
+        step.ODEMETURU = stored;
+        step.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(step.cxComboBox1->currentText(), kind);
+        QCOMPARE(step.kasapanel->isVisible(), cashPanel);
+        QCOMPARE(step.bankapanel->isVisible(), bankPanel);
+        QCOMPARE(step.cxCheckBox1->isChecked(), cashPanel);
+        QCOMPARE(step.cxCheckBox2->isChecked(), bankPanel);
+        QCOMPARE(step.cxCurrencyEdit2->text(), cash);
+        QCOMPARE(step.cxCurrencyEdit3->text(), bank);
+        QCOMPARE(step.odenenedit->text(), money(paid.toLatin1().constData()));
+    }
+
     // ------------------------------------------------------------ keys
 
     // A function key acts once per press, and none reaches the counter while

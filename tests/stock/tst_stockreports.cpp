@@ -193,6 +193,38 @@ private slots:
         QCOMPARE(messages.count(), presses);
         if (!message.isEmpty()) QCOMPARE(messages.last().text, message);
     }
+
+    // A percentage left is shown with two decimals and thousands separators;
+    // the shown text is what the buttons then apply. What is no number stays
+    // as typed for the button to refuse.
+    void bulkPriceEditorsShowTwoDecimals_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("cost");   // MALIYET of 100 after "ARTTIR"
+        QTest::newRow("whole") << "10" << "10,00" << "110.00000";
+        QTest::newRow("comma") << "12,5" << "12,50" << "112.50000";
+        QTest::newRow("point") << "12.5" << "12,50" << "112.50000";
+        QTest::newRow("thousands") << "1000" << "1.000,00" << "1100.00000";
+        QTest::newRow("negative") << "-10" << "-10,00" << "90.00000";
+        QTest::newRow("empty") << "" << "" << "100.00000";
+        QTest::newRow("not a number") << "10x" << "10x" << "100.00000";
+    }
+    void bulkPriceEditorsShowTwoDecimals()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, cost);
+        addCard(QStringLiteral("A1"), "100", "40", "20");
+        testsupport::MessageRecorder messages;
+        Ttoplufiyatfrm form;
+        QCOMPARE(form.cxCurrencyEdit1->placeholderText(), QStringLiteral("0"));
+        form.cxCurrencyEdit1->setText(typed);
+        emit form.cxCurrencyEdit1->editingFinished();
+        QCOMPARE(form.cxCurrencyEdit1->text(), shown);
+        form.cxButton1->click();
+        QCOMPARE(prices().value(QStringLiteral("A1")).section(u' ', 0, 0), cost);
+    }
 };
 
 ARVELON_DB_TEST_MAIN(TestStockReports)

@@ -45,7 +45,8 @@ QString Field::asString() const
     switch (type()) {
     case FieldType::Money: return moneyText(v.value<Money>());
     case FieldType::Date: return dateText(v.toDate());
-    case FieldType::Time: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    // A time outside one day is held as the text the server sent.
+    case FieldType::Time: return v.metaType().id() == QMetaType::QTime ? v.toTime().toString(QStringLiteral("HH:mm:ss")) : v.toString();
     case FieldType::DateTime: return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
     case FieldType::Bool: return trueFalseText(v.toBool());
     default: return v.toString();

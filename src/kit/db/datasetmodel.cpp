@@ -55,7 +55,8 @@ QString DatasetModel::defaultText(const FieldDef &def, const QVariant &v)
     switch (def.type) {
     case FieldType::Money: return formatNumber(v.value<Money>(), QStringLiteral(",0.00"));
     case FieldType::Date: return dateText(v.toDate());
-    case FieldType::Time: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    // A time outside one day is held as the text the server sent.
+    case FieldType::Time: return v.metaType().id() == QMetaType::QTime ? v.toTime().toString(QStringLiteral("HH:mm:ss")) : v.toString();
     case FieldType::DateTime: return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
     case FieldType::Bool: return trueFalseText(v.toBool());
     case FieldType::Blob: return {};

@@ -6,6 +6,7 @@
 #include "kit/text/money.h"
 
 #include <QSqlDriver>
+#include <QTime>
 
 #include <mysql.h>
 #include <mysqld_error.h>
@@ -18,7 +19,7 @@ namespace {
 
 // How a column's value is held; the QVariant types are the ones the Qt driver
 // gives for the same column, so nothing above notices which path read it.
-enum class Kind { Int, UInt, Short, UShort, LongLong, ULongLong, Decimal, Floating, Date, DateTime, Text, Bytes };
+enum class Kind { Int, UInt, Short, UShort, LongLong, ULongLong, Decimal, Floating, Date, DateTime, Time, Text, Bytes };
 
 Kind kindOf(const MYSQL_FIELD &f)
 {
@@ -37,6 +38,7 @@ Kind kindOf(const MYSQL_FIELD &f)
     case MYSQL_TYPE_DATE: return Kind::Date;
     case MYSQL_TYPE_DATETIME:
     case MYSQL_TYPE_TIMESTAMP: return Kind::DateTime;
+    case MYSQL_TYPE_TIME: return Kind::Time;
     case MYSQL_TYPE_STRING:
     case MYSQL_TYPE_VAR_STRING:
     case MYSQL_TYPE_BLOB:
@@ -45,7 +47,7 @@ Kind kindOf(const MYSQL_FIELD &f)
     case MYSQL_TYPE_LONG_BLOB:
     case MYSQL_TYPE_GEOMETRY:
     case MYSQL_TYPE_JSON: return (f.flags & BINARY_FLAG) ? Kind::Bytes : Kind::Text;
-    default: return Kind::Text;   // TIME (may exceed 24 hours), ENUM, SET, BIT: as text
+    default: return Kind::Text;   // ENUM, SET, BIT: as text
     }
 }
 
@@ -62,6 +64,7 @@ FieldType fieldTypeOf(Kind k)
     case Kind::Floating: return FieldType::Money;
     case Kind::Date: return FieldType::Date;
     case Kind::DateTime: return FieldType::DateTime;
+    case Kind::Time: return FieldType::Time;
     case Kind::Bytes: return FieldType::Blob;
     case Kind::Text: break;
     }
@@ -268,11 +271,20 @@ void addCell(RowStore &out, MYSQL_STMT *stmt, Column &c, unsigned int index, con
     case Kind::Decimal: return out.addMoney(moneyFromText(data, c.length));
     case Kind::Floating: return out.addMoney(Money::fromString(QString::fromLatin1(data, qsizetype(c.length))));
     case Kind::Bytes: return out.addBytes(data, qsizetype(c.length));
+    case Kind::Time: return out.addValue(timeCell(QString::fromLatin1(data, qsizetype(c.length))));
     default: return out.addText(data, qsizetype(c.length));
     }
 }
 
 } // namespace
+
+QVariant timeCell(const QString &serverText)
+{
+    const QTime t = QTime::fromString(serverText, QStringLiteral("HH:mm:ss"));
+    return t.isValid() ? QVariant(t) : QVariant(serverText);
+}
+
+bool isTimeColumn(int driverTypeId) { return driverTypeId == MYSQL_TYPE_TIME; }
 
 Outcome select(const QSqlDatabase &db, const QString &statement, const QString &text, const QVariantList &values,
                std::vector<FieldDef> &defs, RowStore &rows)

@@ -21,6 +21,14 @@ enum class Outcome {
 
 // `text` is the statement with `?` placeholders; `statement` the original text
 // for error reports. Throws DbError with the server's text on failure.
+// A TIME column's value from the text the server sends: a time of day as a
+// QTime (so lists, sorts and exports treat it as a time), anything outside one
+// day ("-01:00:00", "838:59:59", fractions) as that text, so nothing is lost.
+QVariant timeCell(const QString &serverText);
+// Whether a column of the Qt driver's record is a TIME column (the driver
+// hands those over as text).
+bool isTimeColumn(int driverTypeId);
+
 Outcome select(const QSqlDatabase &db, const QString &statement, const QString &text, const QVariantList &values,
                std::vector<FieldDef> &defs, RowStore &rows);
 

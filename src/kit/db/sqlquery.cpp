@@ -112,7 +112,8 @@ RowStore SqlQuery::readResult(QSqlQuery &q, std::vector<FieldDef> &defs)
         const QSqlField f = rec.field(i);
         FieldDef d;
         d.name = f.name();
-        d.type = typeOf(f);
+        // The driver hands a TIME over as text; it is a time all the same.
+        d.type = mysqlreader::isTimeColumn(f.typeID()) ? FieldType::Time : typeOf(f);
         defs.push_back(d);
     }
     const int n = int(defs.size());
@@ -125,8 +126,11 @@ RowStore SqlQuery::readResult(QSqlQuery &q, std::vector<FieldDef> &defs)
             if (v.isNull()) continue;
             switch (defs[size_t(i)].type) {
             case FieldType::Money: row[i] = QVariant::fromValue(moneyFromVariant(v)); break;
-            case FieldType::Date:
             case FieldType::Time:
+                row[i] = v.metaType().id() == QMetaType::QString ? mysqlreader::timeCell(v.toString())
+                                                                 : coerce(defs[size_t(i)], v);
+                break;
+            case FieldType::Date:
             case FieldType::DateTime: row[i] = coerce(defs[size_t(i)], v); break;   // zero dates and times read as none
             default: row[i] = v; break;
             }

@@ -136,7 +136,11 @@ lxw_error writeValue(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, const ExportCo
     case FieldType::Time: {
         const QTime t = v.metaType().id() == QMetaType::QString ? QTime::fromString(v.toString(), QStringLiteral("HH:mm:ss"))
                                                                  : v.toTime();
-        if (!t.isValid()) return LXW_NO_ERROR;
+        if (!t.isValid()) {
+            // A duration beyond one day, kept as the server's text.
+            const QString text = v.toString();
+            return text.isEmpty() ? LXW_NO_ERROR : worksheet_write_string(ws, r, c, cellText(text).constData(), nullptr);
+        }
         lxw_datetime dt = toLxw(QDate(), t);
         return worksheet_write_datetime(ws, r, c, &dt, fmt);
     }

@@ -36,11 +36,20 @@ bool buttonsTranslated()
     return QCoreApplication::translate("QPlatformTheme", "&Yes") != QLatin1String("&Yes");
 }
 
+// The messages break their lines with a carriage return alone, as a Windows
+// message box shows it; a Qt label shows only a line feed as a break.
+QString shownText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
 QMessageBox::StandardButton runBox(const Msg::Record &r)
 {
     QWidget *parent = QApplication::activeModalWidget();
     if (!parent) parent = QApplication::activeWindow();
-    QMessageBox box(r.icon, r.title, r.text, r.buttons, parent);
+    QMessageBox box(r.icon, r.title, shownText(r.text), r.buttons, parent);
     if (r.defaultButton != QMessageBox::NoButton) box.setDefaultButton(r.defaultButton);
     if (!buttonsTranslated()) {
         for (const ButtonText &b : turkishButtons)
