@@ -164,7 +164,7 @@ private slots:
         f->cxButton1->click();
         QCOMPARE(messages.last().text, QStringLiteral("Daha Önceden Kasa Devir İşlemi Yapılmıştır. Lütfen Kontrol Ediniz."));
         QCOMPARE(f->cxPageControl1->currentIndex(), 1);
-        kit::setDateOf(f->cxDateEdit2, Today);
+        f->cxDateEdit2->setDate(Today);
         f->cxButton1->click();
         QCOMPARE(messages.last().text, QStringLiteral("Lütfen Devir Tarihini Belirtiniz"));
         QCOMPARE(count(QStringLiteral("kasadevir")), 1);
@@ -197,7 +197,7 @@ private slots:
     {
         MessageRecorder messages;
         Guard<Tkasabankafrm> f(new Tkasabankafrm);
-        kit::setDateOf(f->cxDateEdit1, QDate());
+        f->cxDateEdit1->setDate(QDate());
         QVERIFY(f->chooseBox(QStringLiteral("K1")));
         QVERIFY(!f->RzToolbarButton32Click());
         QCOMPARE(messages.last().text, QStringLiteral("Lütfen Kasa Günü Seçiniz"));
@@ -360,7 +360,7 @@ private slots:
         f->cxCurrencyEdit1->setText(QStringLiteral("1.200,50"));
         emit f->cxCurrencyEdit1->editingFinished();
         QCOMPARE(f->cxCurrencyEdit1->text(), QStringLiteral("1.200,50 TL"));
-        kit::setDateOf(f->cxDateEdit1, Today.addDays(-3));
+        f->cxDateEdit1->setDate(Today.addDays(-3));
         f->cxCheckBox1->setChecked(true);
         f->cxButton1->click();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'|')));
@@ -404,8 +404,8 @@ private slots:
         MessageRecorder messages;
         Guard<Tharicilistefrm> f(new Tharicilistefrm);
         kit::Grid *g = f->haricilistegrid;
-        kit::setDateOf(f->cxDateEdit1, QDate());
-        kit::setDateOf(f->cxDateEdit2, QDate());
+        f->cxDateEdit1->setDate(QDate());
+        f->cxDateEdit2->setDate(QDate());
         f->cxComboBox1->setCurrentText(cashbank::AllEntriesText);
         f->cxButton1Click();
         QCOMPARE(g->rowCount(), 3);
