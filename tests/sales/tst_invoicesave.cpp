@@ -763,9 +763,17 @@ private slots:
                 }
             }
         };
+        const auto deadlocks = [this] {
+            QSqlQuery q = db().exec(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Innodb_deadlocks'"));
+            return q.next() ? q.value(1).toLongLong() : 0;
+        };
+        const qint64 deadlocksBefore = deadlocks();
         std::vector<std::thread> threads;
         for (int w = 0; w < Workstations; ++w) threads.emplace_back(run, w);
         for (std::thread &t : threads) t.join();
+        // Counted server-wide: other test binaries may add to them. Each was
+        // run again whole by the retry.
+        qInfo("%lld deadlocks met", deadlocks() - deadlocksBefore);
 
         QStringList failures;
         std::map<QString, QStringList> numbers;
