@@ -84,8 +84,9 @@ QString postOpening(kit::Connection &conn, const CardTable &t, const OpeningBala
 {
     if (o.amount.isZero()) throw CardRefused(zeroOpeningText());
     return kit::runInTransaction(conn, [&] {
-        const QString number = data::nextNumber(conn, data::Series::Harici);
+        // The card before the counter, as every writer of a total takes them.
         if (o.card.isEmpty() || !lockByNumber(conn, t, o.card)) throw CardRefused(QString::fromUtf8(t.missing));
+        const QString number = data::nextNumber(conn, data::Series::Harici);
         Row row;
         row.card = o.card;
         row.direction = Direction::In;

@@ -59,14 +59,15 @@ struct Tables {
     const char *credit;      // money out / credited
     const char *in, *out, *balance;   // the card's stored totals
     bool cashRule;           // only the rows that count (cashRowsThatCount)
+    const char *kind;        // the card's kind as the user names it (UTF-8)
 };
 
 const Tables CashTables{"kasahareket", "KASAKODU", "kasa", "KASA_NO", "KASABORC", "KASAALACAK",
-                        "GIRENTUTAR", "CIKANTUTAR", "BAKIYE", true};
+                        "GIRENTUTAR", "CIKANTUTAR", "BAKIYE", true, "Kasa"};
 const Tables BankTables{"bankahareket", "BANKAKODU", "banka", "BANKA_NO", "BANKABORC", "BANKAALACAK",
-                        "GIRENTUTAR", "CIKANTUTAR", "BAKIYE", false};
+                        "GIRENTUTAR", "CIKANTUTAR", "BAKIYE", false, "Banka"};
 const Tables AccountTables{"hesaphareket", "HESAP_KODU", "hesapkart", "HESAP_KODU", "BORC", "ALACAK",
-                           "BORC_TOPLAM", "ALACAK_TOPLAM", "BAKIYE", false};
+                           "BORC_TOPLAM", "ALACAK_TOPLAM", "BAKIYE", false, "Cari Hesap"};
 
 // By Postings::Journal: cash, bank, account.
 const Tables &tablesOf(int journal)
@@ -104,6 +105,17 @@ void recomputeChunk(kit::Connection &conn, const Tables &t, const QStringList &c
         filter = QStringLiteral(" AND ") + counts.sql;
         values.insert(counts.values);
     }
+    // A total the program could not read back is never stored: the whole
+    // operation is refused (its transaction rolls back) and names the card.
+    const QString over = kit::sqltext::totalsBeyondMoney(QStringLiteral("h.%1").arg(l1(t.debit)),
+                                                         QStringLiteral("h.%1").arg(l1(t.credit)), values);
+    QSqlQuery beyond = conn.execNamed(QStringLiteral("SELECT h.%1 FROM %2 AS h WHERE h.%1 IN (%3)%4 GROUP BY h.%1 "
+                                                     "HAVING %5 ORDER BY h.%1 LIMIT 1")
+                                          .arg(l1(t.cardColumn), l1(t.journal), in, filter, over),
+                                      values);
+    if (beyond.next())
+        throw kit::NumberError(kit::sqltext::totalBeyondMoneyText(QString::fromUtf8(t.kind) + QStringLiteral(": ")
+                                                                  + beyond.value(0).toString()));
     conn.execNamed(QStringLiteral("UPDATE %1 AS k LEFT JOIN (SELECT h.%2 AS code, SUM(h.%3) AS d, SUM(h.%4) AS c "
                                   "FROM %5 AS h WHERE h.%2 IN (%6)%7 GROUP BY h.%2) AS t ON t.code = k.%8 "
                                   "SET k.%9 = IFNULL(t.d, 0), k.%10 = IFNULL(t.c, 0), "
@@ -166,6 +178,16 @@ QSet<QString> &Postings::touchedSet(Journal j)
     return j == Journal::Cash ? m_touchedBoxes : (j == Journal::Bank ? m_touchedBanks : m_touchedAccounts);
 }
 
+// The order of every writer's locks, numbering ones included:
+//   1. its own document row (invoice header, sale, paper, employee, ...) and
+//      the documents it bills or changes;
+//   2. stock cards (StockLedger::lockCards), by code;
+//   3. here: accounts, then cash boxes, then banks, each by code;
+//   4. last, the number counter (data::drawNumber locks the settings row).
+// A writer calls this with every card it will recompute before it removes or
+// posts anything, and draws its number only afterwards: one that held the
+// counter while it waited for a card would stop every other numbering writer,
+// and one of them may hold that card while it waits for the counter.
 void Postings::lock(const Cards &cards)
 {
     kit::Transaction tx(m_conn);

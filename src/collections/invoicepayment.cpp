@@ -69,6 +69,11 @@ void removeInvoicePayment(cashbank::Postings &postings, InvoiceSide side, const 
 
 void writeInvoicePayment(cashbank::Postings &postings, const InvoiceRef &inv, const InvoicePayment &p)
 {
+    // Its cards before the receipt counter below (the invoice saves have
+    // taken them already; then nothing is locked twice).
+    postings.lock({{inv.accountCode},
+                   {p.cashKind() && p.toBox ? p.box : QString()},
+                   {p.bankKind() && p.toBank ? p.bank : QString()}});
     removeInvoicePayment(postings, inv.side, inv.number);
     if (!inv.accountCode.isEmpty())
         postings.removeAccount({.number = inv.number,

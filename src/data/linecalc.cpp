@@ -2,6 +2,26 @@
 
 namespace linecalc {
 
+namespace {
+
+// a × b ÷ c with the product kept whole (128 bits) and rounded once, half
+// away from zero, as kit::Money rounds: a percentage of an amount near the
+// range does not overflow on the way. Dividing by zero gives zero.
+Money mulDiv(Money a, Money b, Money c)
+{
+    using i128 = __int128;
+    if (c.isZero()) return {};
+    const i128 n = i128(a.raw()) * b.raw();
+    const i128 d = c.raw();
+    i128 q = n / d;
+    const i128 r = n % d;
+    if (2 * (r < 0 ? -r : r) >= (d < 0 ? -d : d)) q += ((n < 0) != (d < 0)) ? -1 : 1;
+    if (q > i128(Money::MaxRaw) || q < -i128(Money::MaxRaw)) throw kit::MoneyOverflow();
+    return Money::fromRaw(qint64(q));
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- rounding rules
 
 Money roundStored5(Money m) { return m.rounded(5); }
@@ -24,7 +44,7 @@ Money roundProfit(Money raw, int hane) { return roundHalfEven(roundHalfEven(raw,
 
 // ---------------------------------------------------------------- percentages, VAT, discounts, profit
 
-Money percentOf(Money amount, Money percent) { return amount * percent / 100; }
+Money percentOf(Money amount, Money percent) { return mulDiv(amount, percent, Money(100)); }
 
 Money vatIncludedPrice(Money net, Money vatRate) { return net + percentOf(net, vatRate); }
 
@@ -32,7 +52,7 @@ std::optional<Money> netOfVatIncluded(Money gross, Money vatRate)
 {
     const Money divisor = Money(100) + vatRate;
     if (divisor.isZero()) return std::nullopt;
-    return gross * 100 / divisor;
+    return mulDiv(gross, Money(100), divisor);
 }
 
 Money cascadedDiscount(Money amount, std::initializer_list<Money> percents)
@@ -159,7 +179,7 @@ AmountDiscount amountDiscountPercent(const AmountDiscountInput &in)
     if (in.amount > total) return {{}, R::AboveTotal};
     // (1 − (T − A) ÷ B) × 100 with a single division, so the percentage is
     // as exact as Money keeps it.
-    return {(base - (total - in.amount)) * 100 / base, R::None};
+    return {mulDiv(base - (total - in.amount), Money(100), base), R::None};
 }
 
 // ---------------------------------------------------------------- service-job part lines

@@ -110,6 +110,10 @@ QString nextDocumentNumber(const QString &prefix, int width, qint64 counter, std
     return formatDocumentNumber(prefix, width, counter + 1, year);
 }
 
+// Every counter is in the one settings row, the lock every numbering writer
+// shares: it is taken last, after the writer's document and every card it
+// will recompute (cashbank::Postings::lock gives the order), so a writer that
+// holds it never waits for anything another writer holds.
 DrawnNumber drawNumber(kit::Connection &conn, Series series)
 {
     requireTransaction(conn);

@@ -509,6 +509,19 @@ void bill(kit::Connection &conn, const InvoiceLinks &links, const std::vector<Ro
     tx.commit();
 }
 
+void lockLinkedDocuments(kit::Connection &conn, const InvoiceLinks &links, const QString &storedRef)
+{
+    QStringList jobs = links.jobs, sales = links.sales;
+    if (!storedRef.trimmed().isEmpty()) {
+        jobs += keysUnder(conn, QStringLiteral("SELECT SERVISNO FROM fatura_servis WHERE FATURANO = :F"), storedRef);
+        sales += keysUnder(conn, QStringLiteral("SELECT PERAKENDE_REFNO FROM p_arsiv WHERE FATURANO = :F"), storedRef);
+    }
+    for (const QString &job : lockOrder(jobs))
+        conn.exec(QStringLiteral("SELECT SN FROM serviskart WHERE SERVISNO = :S FOR UPDATE"), {job});
+    for (const QString &sale : lockOrder(sales))
+        conn.exec(QStringLiteral("SELECT SN FROM perakende_ana WHERE REFNO = :R FOR UPDATE"), {sale});
+}
+
 void unbill(kit::Connection &conn, const QString &ref)
 {
     if (ref.trimmed().isEmpty()) return;

@@ -153,6 +153,13 @@ void refuseMixedLinks(const InvoiceLinks &links);
 // Throws BillingRefused or kit::DbError; the caller's transaction then rolls back.
 void bill(kit::Connection &conn, const InvoiceLinks &links, const std::vector<Row> &lines);
 
+// The rows of the jobs and the retail sales the invoice bills, and of those
+// its earlier save under `storedRef` billed, locked by number. A save takes
+// them with its own row, before any card and before its number, as every
+// writer takes its documents first; bill() and unbill() then find them held.
+// Jobs or sales that are gone are passed over here (bill() refuses them).
+void lockLinkedDocuments(kit::Connection &conn, const InvoiceLinks &links, const QString &storedRef);
+
 // Undoes what bill() wrote under invoice `ref`: its jobs "Açık" again (their
 // part lines and FATURANO stay), its fatura_servis rows gone, its sales'
 // DURUM empty, its p_arsiv rows gone. The cancel calls it; a plain invoice has

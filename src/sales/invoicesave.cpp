@@ -145,13 +145,13 @@ Saved saveWarrantyOnce(kit::Connection &conn, const SaveRequest &r)
     cashbank::Postings post(conn);
     stock::StockLedger journal(conn);
     const Stored stored = r.isNew ? Stored{} : readStored(conn, r.storedRef, r.kind);
-    const QString number = takeNumber(conn, r);
     const QString account = rowText(r.header, "HESAP_KODU");
 
     QStringList codes = stored.found ? movementCodes(conn, r.storedRef, stock::operation::WarrantyInvoice) : QStringList();
     for (const Row &l : r.lines) codes << rowText(l, "STOKKODU");
     journal.lockCards(codes);
     post.lock({{stored.account, account, r.shownAccount}, {r.shownBox}, {r.shownBank}});
+    const QString number = takeNumber(conn, r);
 
     if (stored.found) {
         journal.removeDocument(r.storedRef, stock::operation::WarrantyInvoice);
@@ -191,14 +191,18 @@ Saved saveOnce(kit::Connection &conn, const SaveRequest &r)
     cashbank::Postings post(conn);
     stock::StockLedger &ledger = post.stock();
     const Stored stored = r.isNew ? Stored{} : readStored(conn, r.storedRef, r.kind);
-    const QString number = takeNumber(conn, r);
     const QString eId = r.eId.isEmpty() ? newEInvoiceId() : r.eId;
     const bool plain = r.links.kind() == billing::InvoiceKind::Plain;
     const bool closed = r.closed();
     const QString account = rowText(r.header, "HESAP_KODU");
     const std::optional<collections::InvoicePayment> payment = closed ? r.payment : std::nullopt;
 
-    // Every card the save will recompute, locked first in one order.
+    // The documents first (the invoice's own row above, the jobs and sales
+    // it bills), then every card the save will recompute, then the number:
+    // the order every writer keeps (stock::StockLedger), so a workstation
+    // drawing a number never waits for a card another one holds while that
+    // one waits for the counter.
+    billing::lockLinkedDocuments(conn, r.links, stored.found ? r.storedRef : QString());
     QStringList codes = stored.found ? movementCodes(conn, r.storedRef, stock::operation::SalesInvoice) : QStringList();
     if (plain)
         for (const Row &l : r.lines) codes << rowText(l, "STOKKODU");
@@ -206,6 +210,7 @@ Saved saveOnce(kit::Connection &conn, const SaveRequest &r)
     post.lock({{stored.account, account, r.shownAccount},
                {stored.box, payment ? payment->box : QString(), r.shownBox},
                {stored.bank, payment ? payment->bank : QString(), r.shownBank}});
+    const QString number = takeNumber(conn, r);
 
     // An earlier save of the invoice goes whole; its draft with it, so a save
     // that stops on the way keeps the draft it had.

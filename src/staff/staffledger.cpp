@@ -216,9 +216,9 @@ QString StaffLedger::postPayment(const Payment &p)
     check(p);
     return kit::runInTransaction(m_conn, [&] {
         const QString name = lockEmployee(m_conn, p.staffCode);
-        const QString number = data::nextNumber(m_conn, data::Series::Tediye);
         cashbank::Postings post(m_conn);
         post.lock(cardsOf(p));
+        const QString number = data::nextNumber(m_conn, data::Series::Tediye);
         writePayment(post, number, name, p);
         post.recomputeTouched();
         return number;

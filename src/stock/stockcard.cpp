@@ -165,15 +165,15 @@ StockCards::Created StockCards::create(const StockCardData &card, const Workstat
     Created made;
     try {
         kit::Transaction tx(m_conn);
-        // The number is drawn first: the series row stays locked until the
-        // end, so two workstations creating cards take turns here and the
-        // code check below cannot go stale before the insert.
+        // A typed code is checked before the number is drawn, without locking
+        // the card: the counter is the last lock a writer takes, and a code
+        // taken between this check and the insert is refused by the unique
+        // index (below). Drawn numbers are checked with the counter held, so
+        // two workstations creating cards take turns there.
+        if (!typed.isEmpty() && codeExists(typed))
+            throw StockCardRefused(StockCardRefused::Reason::CodeTaken, codeTakenMessage(typed));
         made.refNo = data::nextNumber(m_conn, data::Series::Stok);
         if (!typed.isEmpty()) {
-            if (m_conn.scalar(QStringLiteral("SELECT COUNT(*) FROM stok WHERE STOK_KODU = :STOK_KODU FOR UPDATE"), {typed})
-                    .toInt()
-                > 0)
-                throw StockCardRefused(StockCardRefused::Reason::CodeTaken, codeTakenMessage(typed));
             made.code = typed;
         } else {
             // A card imported or typed with a code that looks like a series

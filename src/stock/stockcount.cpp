@@ -131,6 +131,9 @@ void StockCount::keep()
 QString StockCount::approve(const CountApproval &approval)
 {
     return kit::runInTransaction(m_conn, [&] {
+        // The counted cards first, then the count's number.
+        StockLedger ledger(m_conn);
+        ledger.applyCount(Sheet, QDate::currentDate());
         const QString number = data::nextNumber(m_conn, data::Series::Sayim);
         m_conn.exec(QStringLiteral("INSERT INTO sayimust (REFNO, TARIH, SAAT, PERSONEL) VALUES (:REFNO, :TARIH, :SAAT, :PERSONEL)"),
                     {number, approval.date, QTime(approval.time.hour(), approval.time.minute()),
@@ -140,8 +143,6 @@ QString StockCount::approve(const CountApproval &approval)
                                    "SELECT :REFNO, STOK_KODU, STOK_ADI, BIRIMI, MARKA, MODEL, GIREN_MIKTAR, CIKAN_MIKTAR, "
                                    "BAKIYE, FARK, IFNULL(YENI_BAKIYE, 0) FROM sayimgecici ORDER BY STOK_ADI, SN"),
                     {number});
-        StockLedger ledger(m_conn);
-        ledger.applyCount(Sheet, QDate::currentDate());
         markCount(m_conn, CountClosed);
         refillSheet(m_conn);
         return number;

@@ -94,6 +94,10 @@ StockImportResult importStockCards(kit::Connection &conn, const std::vector<Stoc
         if (fresh.empty()) return result;
 
         insertCards(conn, fresh);
+        StockLedger ledger(conn);
+        QStringList freshCodes;
+        for (const StockImportRow *r : fresh) freshCodes << r->code;
+        ledger.lockCards(freshCodes);   // the cards before the counter, as every writer takes them
         const QStringList numbers = data::drawNumbers(conn, data::Series::StokHareket, int(fresh.size()));
         std::vector<StockMovement> movements;
         movements.reserve(fresh.size());
@@ -101,7 +105,6 @@ StockImportResult importStockCards(kit::Connection &conn, const std::vector<Stoc
             movements.push_back(importMovement(*fresh[i], numbers.at(qsizetype(i)), today,
                                                QStringLiteral("Excel Stok Yüklemesi")));
         }
-        StockLedger ledger(conn);
         ledger.post(movements);
         ledger.recomputeTouched();
         result.written = int(fresh.size());

@@ -55,6 +55,20 @@ void recomputeStatement(kit::Connection &conn, const QStringList *codes)
     const QString in = codes ? kit::sqltext::inList(*codes, values) : QString();
     const QString innerWhere = codes ? QStringLiteral(" AND h.STOK_KODU IN (%1)").arg(in) : QString();
     const QString outerWhere = codes ? QStringLiteral(" WHERE s.STOK_KODU IN (%1)").arg(in) : QString();
+    // Quantities the program could not read back are never stored: the
+    // operation is refused whole and names the card.
+    {
+        QVariantMap check = values;
+        const QString over = kit::sqltext::totalsBeyondMoney(QStringLiteral("CASE WHEN h.GC IN (:GIRIS, :IADE) THEN h.MIKTAR ELSE 0 END"),
+                                                             QStringLiteral("CASE WHEN h.GC = :CIKIS THEN h.MIKTAR ELSE 0 END"),
+                                                             check);
+        QSqlQuery beyond = conn.execNamed(QStringLiteral("SELECT h.STOK_KODU FROM stok_hareket AS h WHERE h.SAYIM = :SAYIM%1 "
+                                                         "GROUP BY h.STOK_KODU HAVING %2 ORDER BY h.STOK_KODU LIMIT 1")
+                                              .arg(innerWhere, over),
+                                          check);
+        if (beyond.next())
+            throw kit::NumberError(kit::sqltext::totalBeyondMoneyText(QStringLiteral("Stok Kartı: ") + beyond.value(0).toString()));
+    }
     conn.execNamed(QStringLiteral("UPDATE stok AS s "
                                   "LEFT JOIN (%1) AS t ON t.STOK_KODU = s.STOK_KODU "
                                   "SET s.GIREN_MIKTAR = IFNULL(t.giren, 0), "
@@ -72,6 +86,9 @@ QVariant textValue(const QString &s) { return s.isNull() ? QVariant(QStringLiter
 
 StockLedger::StockLedger(kit::Connection &conn) : m_conn(conn) {}
 
+// Stock cards come after the writer's document row and before its accounts,
+// cash boxes and banks (cashbank::Postings::lock) and its number counter,
+// which every writer takes last; see Postings::lock for the whole order.
 void StockLedger::lockCards(const QStringList &codes)
 {
     syncLocks();

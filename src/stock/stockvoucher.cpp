@@ -5,6 +5,7 @@
 #include "kit/db/dberror.h"
 #include "kit/db/retry.h"
 #include "kit/db/schema.h"
+#include "kit/db/sqltext.h"
 #include "kit/db/transaction.h"
 #include "kit/text/dates.h"
 
@@ -40,8 +41,15 @@ StockVouchers::Saved StockVouchers::saveOnce(const VoucherInput &in, const Works
     Saved out;
     kit::Transaction tx(m_conn);
     StockLedger ledger(m_conn);
-    // The card first, then the number counter: the order every voucher keeps.
-    ledger.lockCards({in.item.code});
+    // The cards first (a rewritten voucher's old one with the new), then the
+    // number counter: the order every writer keeps.
+    QStringList codes{in.item.code};
+    if (!number.isEmpty()) {
+        QSqlQuery old = m_conn.exec(QStringLiteral("SELECT DISTINCT STOK_KODU FROM stok_hareket WHERE REFNO = :R AND ISLEM = :I"),
+                                    {number, operation::Voucher});
+        codes += kit::sqltext::distinctFirstColumn(old);
+    }
+    ledger.lockCards(codes);
     if (number.isEmpty()) {
         out.number = data::nextNumber(m_conn, data::Series::StokHareket);
     } else {

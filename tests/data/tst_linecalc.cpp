@@ -94,6 +94,21 @@ private slots:
             << false << "Dolar" << "-0.000005" << false << "0" << "1" << none << "0.5" << "0" << "0" << "0" << "0"
             << ok
             << QStringList{"-0.000003", "-0.000003", "0", "-0.000003", "0", "-0.000003", "-0.000003", "-0.000005"};
+        // Amounts far from the range take their VAT, split and discounts
+        // without overflowing on the way (the product stays wide until the division).
+        QTest::newRow("1e12 at 20 % takes its VAT")
+            << false << "TL" << "1000000000000" << false << "20" << "1" << none << "0" << "0" << "0" << "0" << "0"
+            << ok
+            << QStringList{"1000000000000", "1000000000000", "0", "1000000000000", "200000000000", "1200000000000",
+                           "1200000000000", "1000000000000"};
+        QTest::newRow("1.2e12 with VAT included is split at 20 %, 10 % off")
+            << false << "TL" << "1200000000000" << true << "20" << "1" << QStringList{"0", "10", "0", "0"} << "0"
+            << "0" << "0" << "0" << "0" << ok
+            << QStringList{"1000000000000", "1000000000000", "100000000000", "900000000000", "180000000000",
+                           "1080000000000", "1200000000000", "1200000000000"};
+        QTest::newRow("8e12 at 20 %: the total itself is past the range")
+            << false << "TL" << "8000000000000" << false << "20" << "1" << none << "0" << "0" << "0" << "0" << "0"
+            << -1 << QStringList{};
         // A VAT-included price at −100 % has no net price: the converted price
         // stays, everything after it keeps its earlier value.
         QTest::newRow("VAT-included at -100 % cannot be computed")
@@ -154,6 +169,12 @@ private slots:
         previous.discountedUnitPrice = m(prevDiscountedUnit);
         const Rates rates{m(dollar), m(euro)};
 
+        if (status < 0) {
+            // The amount and its VAT fit; their sum does not, and only that is refused.
+            QVERIFY_THROWS_EXCEPTION(kit::MoneyOverflow, computeLine(in, rates, previous));
+            QVERIFY(percentOf(in.unitPrice, in.vatRate) == m("1600000000000"));
+            return;
+        }
         const LineResult r = retail ? computeRetailLine(in, rates, previous) : computeLine(in, rates, previous);
         QCOMPARE(int(r.status), status);
         const LineAmounts &a = r.amounts;

@@ -68,6 +68,8 @@ private slots:
         QTest::newRow("lock wait timeout once") << ER_LOCK_WAIT_TIMEOUT << 1 << 2 << true;
         QTest::newRow("deadlock until the last attempt") << ER_LOCK_DEADLOCK << DefaultAttempts - 1 << DefaultAttempts << true;
         QTest::newRow("deadlock on every attempt") << ER_LOCK_DEADLOCK << DefaultAttempts + 1 << DefaultAttempts << false;
+        QTest::newRow("lock wait timeout on every attempt")
+            << ER_LOCK_WAIT_TIMEOUT << DefaultAttempts + 1 << DefaultAttempts << false;
         QTest::newRow("other error") << ER_DUP_ENTRY << 1 << 1 << false;
     }
     void runsAgainWhole()
@@ -84,6 +86,10 @@ private slots:
         } catch (const DbError &e) {
             QVERIFY2(!written, qPrintable(e.message()));
             QCOMPARE(e.code(), code);
+            // Past the last attempt the user reads that nothing was saved, in
+            // Turkish, never the server's own words.
+            if (isLockConflict(code)) QCOMPARE(e.message(), lockConflictText());
+            else QVERIFY(e.message() != lockConflictText());
         }
         QCOMPARE(ran, runs);
         QCOMPARE(faultsLeft(), faults - qMin(faults, runs));

@@ -2,19 +2,26 @@
 // their messages, the rows of each kind after a save and after a second one,
 // numbers drawn inside the transaction (also by two workstations at once), a
 // failure injected on the way leaving nothing, the payment's rows and keys,
-// cards moved between saves, the cancel, and a bill of retail sales.
+// cards moved between saves, the cancel, a bill of retail sales, and four
+// workstations moving money and goods on the same cards at once.
+#include "cashbank/postings.h"
+#include "collections/moneyposting.h"
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/connection.h"
 #include "kit/db/memtable.h"
 #include "sales/billing.h"
 #include "sales/invoicesave.h"
+#include "sales/retailsale.h"
+#include "stock/stockledger.h"
 #include "support/salesfixture.h"
 #include "support/testdb.h"
 
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTest>
 
+#include <map>
 #include <thread>
 
 using kit::Money;
@@ -616,6 +623,187 @@ private slots:
         sales::saveInvoice(db(), again(r, {no, scalar(QStringLiteral("SELECT E_ID FROM fatura_ust")).toString()}));
         QCOMPARE(rows("p_arsiv"), 1);
         QCOMPARE(accountBalance("C1"), m("240"));
+    }
+
+    // ---------------------------------------------------------------- four workstations
+
+    // Four workstations, each on a connection of its own, doing money and
+    // goods at once on the same cards: collections and payments on three
+    // accounts into one cash box, sales invoices (open and paid into that
+    // box) with lines on five stock cards, retail sales on those cards and
+    // accounts, and cancels of invoices and sales. Every writer takes its
+    // locks in one order, the number counter last, so nothing fails; no
+    // number is given twice, and every stored total equals its journal.
+    void fourWorkstationsOnSharedCards()
+    {
+        constexpr int Workstations = 4, Operations = 50;
+        const QStringList cards{"S1", "S2", "S3", "S4", "S5"};
+        const QStringList accounts{"C1", "C2", "C3"};
+        fx.addCard({"S3", "Kayış", "869003", "TL", "100", "20"});
+        fx.addCard({"S4", "Buji", "869004", "TL", "100", "20"});
+        fx.addCard({"S5", "Silecek", "869005", "TL", "100", "20"});
+        db().exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI) VALUES ('C3', 'C3', 'C3 Ltd.')"));
+        db().exec(QStringLiteral("UPDATE parametreler SET SATISREFNO = 0, TEDIYEREFNO = 0"));
+
+        // The invoices are gathered from the editor's buffers here, on the
+        // window thread; the workstations only save them.
+        std::vector<sales::SaveRequest> invoices;
+        for (int i = 0; i < 12; ++i) {
+            const QByteArray account = accounts.at(i % 3).toLatin1();
+            const QByteArray a = cards.at(i % 5).toLatin1(), b = cards.at((i * 3 + 1) % 5).toLatin1();
+            const bool closed = i % 4 == 3;
+            sales::SaveRequest r = invoice(account.constData(), {{a.constData(), "1"}, {b.constData(), "2"}},
+                                           closed ? sales::ClosedInvoice : sales::OpenInvoice);
+            if (closed) {
+                r.payment = payment("Nakit", "K1", "360", "", "0");
+                r.shownBox = QStringLiteral("K1");
+            }
+            invoices.push_back(r);
+        }
+
+        struct Workstation {
+            std::map<QString, QStringList> numbers;   // by kind of document
+            QStringList failures;
+            std::map<QString, int> done;              // operations that stood, by name
+        };
+        std::vector<Workstation> team(Workstations);
+        const kit::Connection::Params params = db().params();
+        const auto run = [&](int w) {
+            Workstation &me = team[size_t(w)];
+            kit::Connection conn(QStringLiteral("workstation%1").arg(w));
+            if (!conn.open(params)) {
+                me.failures << conn.lastError();
+                return;
+            }
+            QRandomGenerator rng(quint32(7700 + w));
+            sales::RetailSales retail(conn);
+            QList<sales::Saved> myInvoices;
+            QStringList mySales;
+            for (int i = 0; i < Operations; ++i) {
+                QString op;
+                try {
+                    const QString account = accounts.at(int(rng.bounded(3)));
+                    switch (rng.bounded(8)) {
+                    case 0:
+                    case 1: {
+                        op = rng.bounded(2) ? QStringLiteral("collection") : QStringLiteral("payment");
+                        collections::MoneyPosting p;
+                        p.direction = op == u"collection" ? collections::Direction::Collection : collections::Direction::Payment;
+                        p.kind = collections::PayKind::Cash;
+                        p.date = QDate::currentDate();
+                        p.accountCode = account;
+                        p.accountName = account + QStringLiteral(" Ltd.");
+                        p.box = QStringLiteral("K1");
+                        p.boxName = QStringLiteral("Merkez Kasa");
+                        p.cash = Money(int(rng.bounded(1, 500)));
+                        me.numbers[op] << collections::saveMoneyPosting(conn, p);
+                        break;
+                    }
+                    case 2:
+                    case 3:
+                    case 4: {
+                        op = QStringLiteral("invoice");
+                        const sales::Saved saved = sales::saveInvoice(conn, invoices[size_t(rng.bounded(int(invoices.size())))]);
+                        me.numbers[op] << saved.number;
+                        myInvoices << saved;
+                        break;
+                    }
+                    case 5:
+                    case 6: {
+                        op = QStringLiteral("retail sale");
+                        sales::RetailSale sale;
+                        sale.customerType = sales::customertype::Registered;
+                        sale.accountCode = sale.accountRef = account;
+                        sale.accountName = sale.customerName = account + QStringLiteral(" Ltd.");
+                        const int quantity = int(rng.bounded(1, 4));
+                        sales::RetailLine l;
+                        l.code = cards.at(int(rng.bounded(5)));
+                        l.name = l.code + QStringLiteral(" parça");
+                        l.currency = QStringLiteral("TL");
+                        l.quantity = quantity;
+                        l.unitPrice = Money(100);
+                        l.vatRate = Money(20);
+                        l.gross = Money(100 * quantity);
+                        l.vat = Money(20 * quantity);
+                        l.total = Money(120 * quantity);
+                        sale.lines << l;
+                        sale.subtotal = l.gross;
+                        sale.vat = l.vat;
+                        sale.grandTotal = l.total;
+                        sales::RetailPayment pay;
+                        pay.kind = sales::paykind::Cash;
+                        pay.date = QDate::currentDate();
+                        pay.box = QStringLiteral("K1");
+                        pay.cashAmount = pay.paid = l.total;
+                        pay.cashPosted = true;
+                        const QString no = retail.save(sale, pay);
+                        me.numbers[op] << no;
+                        mySales << no;
+                        break;
+                    }
+                    default:
+                        if (rng.bounded(2) && !myInvoices.isEmpty()) {
+                            op = QStringLiteral("invoice cancel");
+                            sales::CancelRequest c;
+                            const sales::Saved saved = myInvoices.takeAt(int(rng.bounded(int(myInvoices.size()))));
+                            c.ref = saved.number;
+                            c.eId = saved.eId;
+                            c.user = QStringLiteral("kasiyer");
+                            sales::cancelInvoice(conn, c);
+                        } else if (!mySales.isEmpty()) {
+                            op = QStringLiteral("retail cancel");
+                            retail.cancel(mySales.takeAt(int(rng.bounded(int(mySales.size())))));
+                        } else {
+                            continue;
+                        }
+                    }
+                    ++me.done[op];
+                } catch (const std::exception &e) {
+                    me.failures << op + QStringLiteral(": ") + QString::fromUtf8(e.what());
+                }
+            }
+        };
+        const auto deadlocks = [this] {
+            QSqlQuery q = db().exec(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Innodb_deadlocks'"));
+            return q.next() ? q.value(1).toLongLong() : 0;
+        };
+        const qint64 deadlocksBefore = deadlocks();
+        std::vector<std::thread> threads;
+        for (int w = 0; w < Workstations; ++w) threads.emplace_back(run, w);
+        for (std::thread &t : threads) t.join();
+        // Counted server-wide: other test binaries may add to them. Each was
+        // run again whole by the retry.
+        qInfo("%lld deadlocks met", deadlocks() - deadlocksBefore);
+
+        QStringList failures;
+        std::map<QString, QStringList> numbers;
+        std::map<QString, int> done;
+        for (const Workstation &w : team) {
+            failures += w.failures;
+            for (const auto &[kind, list] : w.numbers) numbers[kind] += list;
+            for (const auto &[op, n] : w.done) done[op] += n;
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.mid(0, 5).join(u'\n')));
+        for (const char *op : {"collection", "payment", "invoice", "retail sale", "invoice cancel", "retail cancel"})
+            QVERIFY2(done[QString::fromLatin1(op)] > 0, op);
+        // No number twice, within a kind and across the kinds that share a series.
+        for (const auto &[kind, list] : numbers) {
+            QStringList unique = list;
+            unique.removeDuplicates();
+            QCOMPARE(unique.size(), list.size());
+        }
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM (SELECT FATURANO FROM fatura_ust GROUP BY FATURANO "
+                                      "HAVING COUNT(*) > 1) AS d")),
+                 0);
+        QCOMPARE(rows("fatura_ust"), done["invoice"] - done["invoice cancel"]);
+        QCOMPARE(rows("perakende_ana"), done["retail sale"] - done["retail cancel"]);
+
+        // Every stored total is its journal's.
+        for (const QString &a : accounts)
+            QCOMPARE(cashbank::storedAccountTotals(db(), a), cashbank::accountJournalTotals(db(), a));
+        QCOMPARE(cashbank::storedCashBoxTotals(db(), QStringLiteral("K1")), cashbank::cashJournalTotals(db(), QStringLiteral("K1")));
+        stock::StockLedger ledger(db());
+        for (const QString &c : cards) QCOMPARE(ledger.storedTotals(c), ledger.journalTotals(c));
     }
 };
 

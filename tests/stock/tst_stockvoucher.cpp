@@ -273,7 +273,8 @@ private slots:
         v->cxCalcEdit1->setText(QStringLiteral("9.000.000.000.000"));
         v->RzBitBtn1Click();
         QCOMPARE(messages.count(), 1);
-        QVERIFY2(messages.last().text.startsWith(QStringLiteral("Sayı çok büyük")), qPrintable(messages.last().text));
+        // "Taşma", naming the card whose total it would be.
+        QVERIFY2(messages.last().text.startsWith(QStringLiteral("Taşma (Stok Kartı: YF-1)")), qPrintable(messages.last().text));
         QVERIFY(v);
         delete v.data();
         QCOMPARE(voucherCounter(), before);

@@ -14,6 +14,11 @@ bool isLockConflict(int code);
 // Attempts of an operation before its error reaches the user.
 inline constexpr int DefaultAttempts = 5;
 
+// What the user reads when other workstations kept an operation from its
+// rows through every attempt: the server undid all of it, so nothing was
+// saved, and the same operation may simply be tried again.
+QString lockConflictText();
+
 namespace detail {
 // A short pause that grows with each attempt and varies, so two writers that
 // met once do not meet again in step.
@@ -24,7 +29,8 @@ void pauseBeforeRetry(int attempt);
 // on a deadlock, a lock wait timeout or a connection the server dropped, the
 // server has undone all of it, so it runs again from the start in a fresh
 // transaction (on a new connection after a drop), up to `attempts` times in
-// all; then the last error reaches the caller. So an operation is a function
+// all; then the last error reaches the caller, a lock conflict as
+// lockConflictText() with the server's code kept. So an operation is a function
 // of inputs gathered before: no question to the user inside it, nothing kept
 // from a failed attempt. A commit cut by a dropped connection may have been
 // made and is never repeated.
@@ -53,7 +59,11 @@ auto runInTransaction(Connection &conn, Operation &&operation, int attempts = De
             }
         } catch (const DbError &e) {
             const bool undone = isLockConflict(e.code()) || (!committing && Connection::isConnectionLost(e.code()));
-            if (!outermost || !undone || attempt >= attempts) throw;
+            if (!outermost || !undone) throw;
+            if (attempt >= attempts) {
+                if (isLockConflict(e.code())) throw DbError(lockConflictText(), e.statement(), e.code());
+                throw;
+            }
         }
         detail::pauseBeforeRetry(attempt);
     }

@@ -1,5 +1,7 @@
 #include "kit/db/sqltext.h"
 
+#include "kit/text/money.h"
+
 #include <QSet>
 #include <QSqlQuery>
 
@@ -145,6 +147,22 @@ QStringList distinctFirstColumn(QSqlQuery &q)
         }
     }
     return out;
+}
+
+QString totalBeyondMoneyText(const QString &card)
+{
+    return QStringLiteral("Taşma (%1): bu kayıtla kartın toplamı ±9.223.372.036.854,775807 sınırını aşardı. "
+                          "Kayıt yapılmadı.")
+        .arg(card);
+}
+
+QString totalsBeyondMoney(const QString &debit, const QString &credit, QVariantMap &values)
+{
+    values.insert(QStringLiteral("MONEY_MAX"), kit::Money::max().toString(kit::Money::Scale));
+    const QString limit = QStringLiteral("CAST(:MONEY_MAX AS DECIMAL(30,6))");
+    const QString d = QStringLiteral("IFNULL(SUM(%1), 0)").arg(debit);
+    const QString c = QStringLiteral("IFNULL(SUM(%1), 0)").arg(credit);
+    return QStringLiteral("ABS(%1) > %3 OR ABS(%2) > %3 OR ABS(%1 - %2) > %3").arg(d, c, limit);
 }
 
 } // namespace kit::sqltext

@@ -31,6 +31,16 @@ bool isQuery(const QString &statement);
 // under those names.
 QString inList(const QStringList &items, QVariantMap &values);
 
+// The HAVING condition of a group whose sums of `debit` and `credit`, or
+// their difference, lie beyond what a kit::Money holds (expressions, summed
+// here). Compared as decimals, so a sum a millionth past the limit counts.
+// The limit goes into `values` as MONEY_MAX.
+QString totalsBeyondMoney(const QString &debit, const QString &credit, QVariantMap &values);
+
+// What the user reads when an operation would store such a total on `card`
+// ("Kasa: K1"): the operation is refused whole (thrown as kit::NumberError).
+QString totalBeyondMoneyText(const QString &card);
+
 // The distinct texts of the first column of the rows left in `q`, in the
 // order they come.
 QStringList distinctFirstColumn(QSqlQuery &q);
