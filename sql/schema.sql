@@ -800,14 +800,18 @@ CREATE TABLE IF NOT EXISTS `stok_hareket` (
   `FAKS` VARCHAR(16) NULL DEFAULT '',
   `ADRES` VARCHAR(250) NULL DEFAULT '',
   `PS` INT NULL DEFAULT 0,
-  -- The balance rule reads GC and MIKTAR of a code's counting rows: from this index alone.
-  KEY `ix_stok_hareket_STOK_KODU_SAYIM` (`STOK_KODU`, `SAYIM`, `GC`, `MIKTAR`),
+  -- The balance rule reads GC and MIKTAR of a code's counting rows: from this index alone;
+  -- the movement list sorts a code's rows by name and sums its footer from it too.
+  KEY `ix_stok_hareket_STOK_KODU_SAYIM` (`STOK_KODU`, `SAYIM`, `GC`, `MIKTAR`, `STOK_ADI`, `BIRIM_FIYAT`, `TUTAR`, `KZ`, `MALIYET`),
   KEY `ix_stok_hareket_REFNO_ISLEM` (`REFNO`, `ISLEM`),
   KEY `ix_stok_hareket_REFNO_STOK_KODU` (`REFNO`, `STOK_KODU`),
   KEY `ix_stok_hareket_PARCA_SN` (`PARCA_SN`),
-  -- a period's movements summed per code (inventory) from this index alone
-  KEY `ix_stok_hareket_TARIH` (`TARIH`, `STOK_KODU`, `GC`, `MIKTAR`),
-  KEY `ix_stok_hareket_STOK_ADI` (`STOK_ADI`),
+  -- a period's movements summed per code (inventory) from this index alone, and the
+  -- movement list's footer over a date range
+  KEY `ix_stok_hareket_TARIH` (`TARIH`, `STOK_KODU`, `GC`, `MIKTAR`, `SAYIM`, `STOK_ADI`, `BIRIM_FIYAT`, `TUTAR`, `KZ`, `MALIYET`),
+  -- the movement list pages by name (SN breaks ties) and sums its footer over a
+  -- name prefix, or the whole journal, from this index alone
+  KEY `ix_stok_hareket_STOK_ADI` (`STOK_ADI`, `SN`, `SAYIM`, `BIRIM_FIYAT`, `TUTAR`, `KZ`, `MALIYET`),
   -- the movement list finds a scanned barcode's movements across the journal
   KEY `ix_stok_hareket_BARKOD` (`BARKOD`),
   KEY `ix_stok_hareket_HESAP_KODU` (`HESAP_KODU`)

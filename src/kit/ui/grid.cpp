@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -296,6 +297,32 @@ void Grid::applyColumns()
     m_footer->update();
 }
 
+// The width the column's texts need over the rows at hand (as many as the
+// header measures when asked to size to contents). Laying out every cell's
+// text through the delegate took most of a list's opening: only the longest
+// texts by their letters are measured, which keeps the widest of them.
+int Grid::widestCell(int logical) const
+{
+    constexpr int Measured = 16;
+    const int rows = qMin(m_model->rowCount(), m_header->resizeContentsPrecision() < 0
+                                                    ? m_model->rowCount()
+                                                    : qMax(1, m_header->resizeContentsPrecision()));
+    std::vector<QString> longest;
+    longest.reserve(Measured + 1);
+    const auto byLength = [](const QString &a, const QString &b) { return a.size() > b.size(); };
+    for (int r = 0; r < rows; ++r) {
+        QString text = m_model->index(r, logical).data(Qt::DisplayRole).toString();
+        if (longest.size() == size_t(Measured) && text.size() <= longest.back().size()) continue;
+        longest.insert(std::upper_bound(longest.begin(), longest.end(), text, byLength), std::move(text));
+        if (longest.size() > size_t(Measured)) longest.pop_back();
+    }
+    const QFontMetrics fm = m_view->fontMetrics();
+    const int margin = 2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1);
+    int widest = 0;
+    for (const QString &t : longest) widest = qMax(widest, fm.horizontalAdvance(t) + margin);
+    return widest;
+}
+
 // The header and the rows at hand decide; a stored or given width stays.
 void Grid::fitColumnsOnFirstShow()
 {
@@ -305,8 +332,7 @@ void Grid::fitColumnsOnFirstShow()
     for (Column &c : m_columns) {
         const int l = m_model->columnOf(c.field);
         if (l < 0 || !c.visible || (c.width > 0 && !m_autoWidth)) continue;
-        const QAbstractItemView *rows = m_view;   // the table's own measure is protected, the base's public
-        const int need = qMax(m_header->sectionSizeHint(l), rows->sizeHintForColumn(l)) + 8;
+        const int need = qMax(m_header->sectionSizeHint(l), widestCell(l)) + 8;
         c.fitted = std::clamp(need, 40, 400);
     }
     applyColumns();

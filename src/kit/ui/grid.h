@@ -213,6 +213,7 @@ private:
     void markUserChange() { m_userChanged = true; }
     int defaultWidth(int logical) const;
     void fitColumnsOnFirstShow();
+    int widestCell(int logical) const;
     void spreadAutoWidths();
     void connectDataset();
     void placeDetails();
