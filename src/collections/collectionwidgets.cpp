@@ -43,6 +43,14 @@ void AmountEdit::setValue(const kit::Money &v)
     showValue();
 }
 
+QString AmountEdit::amountText() const
+{
+    QString shown = text();
+    const QString currency = kit::readNumberSection(kit::numberPatternSections(m_pattern).value(0)).suffix.trimmed();
+    if (!currency.isEmpty() && shown.endsWith(currency)) shown.chop(currency.size());
+    return shown.trimmed();
+}
+
 void AmountEdit::showValue() { setText(kit::formatNumber(m_value, m_pattern)); }
 
 void AmountEdit::readTyped()

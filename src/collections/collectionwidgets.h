@@ -34,6 +34,8 @@ public:
     void setPattern(const QString &displayPattern) { m_pattern = displayPattern; showValue(); }
     kit::Money value() const { return m_value; }
     void setValue(const kit::Money &v);
+    // The text shown without the currency the pattern ends in ("1.250,50").
+    QString amountText() const;
 
 signals:
     void valueEdited();   // after the user typed an amount and left the editor

@@ -456,6 +456,7 @@ void MoneyForm::offerReceipt()
         v.number = m_number;
         v.note = cxMemo1->toPlainText();
         v.totalShown = cxCurrencyEdit1->text();
+        v.amountShown = cxCurrencyEdit1->amountText();
         v.total = cxCurrencyEdit1->value();
         if (DataModule1 && !DataModule1->sirket->isActive()) TDataModule1::reopen(DataModule1->sirket);
         kit::report::Report *report =

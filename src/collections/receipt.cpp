@@ -47,7 +47,7 @@ void loadReceipt(kit::report::Report &report, const QString &templatePath, const
 {
     report.loadFromFile(templatePath, kit::report::Report::MissingFile::Throw);
     report.setScriptLines(receiptScript());
-    const QString values[] = {v.accountCode, v.accountName, v.date, v.number, v.note, v.totalShown,
+    const QString values[] = {v.accountCode, v.accountName, v.date, v.number, v.note, v.amountShown,
                               hashed(v.totalShown), hashed(sayioku::TutarYazi(sayioku::Upper, v.total))};
     int i = 0;
     for (const auto &[object, variable] : Objects) report.setVariableValue(QLatin1String(variable), values[i++]);

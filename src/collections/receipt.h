@@ -19,7 +19,8 @@ struct ReceiptValues {
     QString date;                       // Memo32: the date as the form shows it
     QString number;                     // Memo33
     QString note;                       // Memo27
-    QString totalShown;                 // Memo28, and between "#" in Memo34
+    QString totalShown;                 // between "#" in Memo34: the total editor's text, currency and all
+    QString amountShown;                // Memo28: the same without the currency, which "Para Birimi" prints
     kit::Money total;                   // in words between "#" in Memo23
 };
 

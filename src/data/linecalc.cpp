@@ -100,6 +100,21 @@ Money saleProfit(Money netLira, Money unitCost, Money costRate, Money quantity)
     return netLira - unitCost * costRate * quantity;
 }
 
+std::optional<Money> convertCurrency(Money amount, const QString &from, const QString &to, const Rates &rates)
+{
+    const auto name = [](const QString &c) { return c.trimmed().isEmpty() ? QStringLiteral("TL") : c.trimmed(); };
+    const QString f = name(from), t = name(to);
+    const Currency cf = currencyOf(f), ct = currencyOf(t);
+    if (cf == Currency::Other || ct == Currency::Other) {
+        if (f == t) return amount;
+        return std::nullopt;
+    }
+    if (cf == ct) return amount;
+    const Money fromRate = liraRate(f, rates), toRate = liraRate(t, rates);
+    if (fromRate <= Money() || toRate <= Money()) return std::nullopt;
+    return amount * fromRate / toRate;
+}
+
 LineResult computeLine(const LineInput &in, const Rates &rates, const LineAmounts &previous)
 {
     LineResult r{previous, Status::Ok};
@@ -138,6 +153,12 @@ LineResult computeLine(const LineInput &in, const Rates &rates, const LineAmount
     a.total = net + a.vat;
     a.undiscountedTotal = vatIncludedPrice(a.gross, in.vatRate);
     return r;
+}
+
+Money discountedTypedPrice(const LineInput &in)
+{
+    return in.unitPrice
+           - cascadedDiscount(in.unitPrice, {in.accountDiscount, in.discount1, in.discount2, in.discount3});
 }
 
 LineResult computeRetailLine(const LineInput &in, const Rates &rates, const LineAmounts &previous)

@@ -78,6 +78,13 @@ Money liraRate(const QString &paraBirimi, const Rates &rates);
 // profit, and a lira discount never comes off a price in another currency.
 Money saleProfit(Money netLira, Money unitCost, Money costRate, Money quantity);
 
+// An amount in currency `from` expressed in currency `to` at the rates
+// (through lira). The same currency gives the amount itself, whatever the
+// rates; none when a dollar or euro rate it needs is not above 0, or when a
+// currency the arithmetic does not know meets another one. An empty
+// currency is lira.
+std::optional<Money> convertCurrency(Money amount, const QString &from, const QString &to, const Rates &rates);
+
 // What a line's amounts are computed from (the typed side of the line).
 struct LineInput {
     QString currency;           // PARA_BIRIMI
@@ -123,6 +130,11 @@ struct LineResult {
 // discounted unit price. On BadVatRate the amounts after the currency
 // conversion keep their previous values.
 LineResult computeLine(const LineInput &in, const Rates &rates, const LineAmounts &previous);
+
+// The unit price as it was typed (in the line's currency, with its VAT when
+// it was typed so) less the line's cascaded discounts: what one item cost,
+// on the same footing as the price typed for it.
+Money discountedTypedPrice(const LineInput &in);
 
 // One retail basket line: as computeLine, except that a line of quantity 0
 // is left as it was (Status::Skipped).

@@ -82,7 +82,7 @@ void Tefaturaonayfrm::cxButton1Click()
         {cxLookupComboBox1, "Lütfen Ödeme Şeklini Belirtiniz"}};
     for (const auto &[box, message] : required) {
         if (box->currentIndex() >= 0) continue;
-        kit::Msg::warn(QString::fromUtf8(message));
+        kit::Msg::notice(QString::fromUtf8(message));
         box->setFocus();
         box->showPopup();
         return;

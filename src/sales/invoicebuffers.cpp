@@ -3,15 +3,21 @@
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "data/sayioku.h"
+#include "kit/db/memtable.h"
 #include "kit/report/report.h"
+#include "kit/text/format.h"
 #include "kit/text/switches.h"
 #include "kit/ui/msg.h"
 #include "sales/invoiceformparts.h"
+#include "sales/invoicerows.h"
 #include "sales/stokfiyatform.h"
 #include "sales/tutariskform.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTimer>
+
+#include <map>
 
 using kit::Money;
 using kit::Msg;
@@ -197,17 +203,60 @@ QString salesCode()
     return p->isEmpty() ? QString() : p->fieldByName(QStringLiteral("SATIS_KODU")).asString();
 }
 
+std::vector<VatAtRate> vatByRate(kit::Dataset &l)
+{
+    std::map<Money, VatAtRate> by;
+    for (int r = 0; r < l.recordCount(); ++r) {
+        l.setRow(r);
+        if (isBlankLine(l)) continue;
+        const auto money = [&l](const char *f) { return l.fieldByName(QLatin1String(f)).asMoney(); };
+        VatAtRate &v = by[money("KDV")];
+        v.rate = money("KDV");
+        v.base += money("TOPLAMTUTARYTL") - money("ISKONTOYTL");
+        v.vat += money("KDVTUTARIYTL");
+    }
+    std::vector<VatAtRate> out;
+    for (const auto &[rate, v] : by) out.push_back(v);
+    return out;
+}
+
 void preview(QWidget *parent, const QString &path)
 {
+    kit::report::Report *report = DataModule2->frxReport1;
+    const QString linesName = QStringLiteral("faturahareketlibilgiler");
+    const TDataModule2::ReportDataset *offered = DataModule2->reportDataset(linesName);
     try {
         if (lines().isEditing()) lines().post();
-        kit::report::Report *report = DataModule2->frxReport1;
+        // The paper shows the lines the save keeps: a blank row left in the grid is on neither.
+        kit::MemTable printed(lines().objectName(), lines().fieldDefs());
+        printed.copyFrom(lines());
+        for (int r = printed.recordCount() - 1; r >= 0; --r) {
+            printed.setRow(r);
+            if (isBlankLine(printed)) printed.deleteRecord();
+        }
+        printed.first();
         if (QFileInfo(path).isDir()) report->clear();
         else report->loadFromFile(path, kit::report::Report::MissingFile::Throw);
+        report->setDataset(linesName, &printed, offered ? offered->fields : QStringList());
+        const auto restore = qScopeGuard([&] {
+            report->setDataset(linesName, offered ? offered->dataset : &lines(), offered ? offered->fields : QStringList());
+        });
         // The words go in as a value: no text of the invoice reaches the report's expressions.
         report->setVariableValue(QStringLiteral("yazi"),
                                  sayioku::TutarYazi(sayioku::Upper,
                                                     header().fieldByName(QStringLiteral("GENELTOPLAM")).asMoney()));
+        const std::vector<VatAtRate> vat = vatByRate(printed);
+        report->setVariableValue(QStringLiteral("kdvorani"),
+                                 vat.size() == 1 ? QLatin1Char('%') + kit::formatNumber(vat.front().rate, QStringLiteral("0.##"))
+                                                 : QString());
+        report->setVariableValue(QStringLiteral("kdvsayisi"), int(vat.size()));
+        for (size_t i = 0; i < 4; ++i) {
+            const VatAtRate v = i < vat.size() ? vat[i] : VatAtRate{};
+            const QString n = QStringLiteral("kdv%1").arg(i + 1);
+            report->setVariableValue(n, QVariant::fromValue(v.rate));
+            report->setVariableValue(n + QStringLiteral("matrah"), QVariant::fromValue(v.base));
+            report->setVariableValue(n + QStringLiteral("tutar"), QVariant::fromValue(v.vat));
+        }
         report->showPreview(parent);
     } catch (const std::exception &e) {
         Msg::dbError(e);

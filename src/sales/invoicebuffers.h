@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // What the sales and the warranty invoice editors do alike on DataModule2's
 // invoice buffers (faturaust, faturahafiza): the line arithmetic with the
 // failures an editor shows, the passes over every line, a removed line, the
@@ -71,9 +72,19 @@ bool setDiscountPercent(kit::Money percent);
 // The setting SATIS_KODU: what "Malzeme Ekle" starts a line with.
 QString salesCode();
 
+// The VAT of the lines by rate, lowest rate first: the base (gross less
+// discount) and the VAT of every line at that rate. Blank lines count not.
+struct VatAtRate {
+    kit::Money rate, base, vat;
+};
+std::vector<VatAtRate> vatByRate(kit::Dataset &lines);
+
 // The invoice printed from the template at `path` (a folder: the form the
-// program ships) with the amount in words of the header's grand total as
-// "yazi", shown in the preview. Tells the user what fails.
+// program ships), shown in the preview. The lines are those the save keeps
+// (no blank ones). Besides the datasets the template reads "yazi" (the grand
+// total in words), "kdvorani" ("%20" when every line has the one rate, else
+// empty), "kdvsayisi" (how many rates) and for the first four rates "kdv1"
+// .. "kdv4", "kdv1matrah" .., "kdv1tutar" ... Tells the user what fails.
 void preview(QWidget *parent, const QString &path);
 
 } // namespace sales::buffers

@@ -250,8 +250,18 @@ void PurchaseEditor::connectHandlers()
     };
     // A typed cell is followed up once its edit is stored.
     connect(afaturagrid->model(), &kit::GridModel::cellEdited, this, &PurchaseEditor::lineEdited);
+    // "Stok Bilgisi" follows the current line. A pass over every line moves
+    // the cursor line by line: the card is read once, when the pass is over.
     connect(faturahafiza, &kit::Dataset::currentChanged, this, [this] {
-        if (sqlstokbilgi->isActive() && !faturahafiza->isEditing()) stokBilgisiOku();
+        if (m_stockInfoDue) return;
+        m_stockInfoDue = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_stockInfoDue = false;
+                stokBilgisiOku();
+            },
+            Qt::QueuedConnection);
     });
 }
 

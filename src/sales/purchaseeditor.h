@@ -183,6 +183,7 @@ private:
     void kaydedildi(const QString &number);
 
     purchase::Profile m_profile;
+    bool m_stockInfoDue = false;   // "Stok Bilgisi" is read again once the cursor rests
 };
 
 } // namespace sales

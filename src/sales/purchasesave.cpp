@@ -201,8 +201,15 @@ void updateCostPrices(kit::Connection &conn, const Row &header, const std::vecto
         const QString key = kit::trFold(rowText(l, "STOKKODU"));
         const auto card = cardCurrency.constFind(key);
         if (card == cardCurrency.cend()) continue;
-        const std::optional<Money> m =
-            newCostPrice(rowText(l, "PARA_BIRIMI"), *card, rowMoney(l, "ISKBIRIMFIYATYTL"), rowMoney(l, "MIKTAR"), rates);
+        linecalc::LineInput in;
+        in.currency = rowText(l, "PARA_BIRIMI");
+        in.unitPrice = rowMoney(l, "BIRIMFIYATI");
+        in.quantity = rowMoney(l, "MIKTAR");
+        in.accountDiscount = rowMoney(l, "CARIISK");
+        in.discount1 = rowMoney(l, "ISK1");
+        in.discount2 = rowMoney(l, "ISK2");
+        in.discount3 = rowMoney(l, "ISK3");
+        const std::optional<Money> m = newCostPrice(in, *card, rates);
         if (m) cost.insert(key, {rowText(l, "STOKKODU"), *m});
     }
     if (cost.isEmpty()) return;
@@ -390,23 +397,11 @@ void cancel(kit::Connection &conn, const Cancel &c)
     kit::runInTransaction(conn, [&] { cancelOnce(conn, c); });
 }
 
-std::optional<Money> newCostPrice(const QString &lineCurrency, const QString &cardCurrency, Money discountedUnitPriceLira,
-                                  Money quantity, const linecalc::Rates &rates)
+std::optional<Money> newCostPrice(const linecalc::LineInput &line, const QString &cardCurrency,
+                                  const linecalc::Rates &rates)
 {
-    if (quantity <= Money()) return std::nullopt;
-    const QString card = cardCurrency.trimmed().isEmpty() ? QStringLiteral("TL") : cardCurrency.trimmed();
-    if (lineCurrency != card) return std::nullopt;
-    switch (linecalc::currencyOf(lineCurrency)) {
-    case linecalc::Currency::Lira: return discountedUnitPriceLira;
-    case linecalc::Currency::Dollar:
-        if (rates.dollar <= Money()) return std::nullopt;
-        return discountedUnitPriceLira / rates.dollar;
-    case linecalc::Currency::Euro:
-        if (rates.euro <= Money()) return std::nullopt;
-        return discountedUnitPriceLira / rates.euro;
-    case linecalc::Currency::Other: break;
-    }
-    return std::nullopt;
+    if (line.quantity <= Money()) return std::nullopt;
+    return linecalc::convertCurrency(linecalc::discountedTypedPrice(line), line.currency, cardCurrency, rates);
 }
 
 } // namespace sales::purchase

@@ -67,12 +67,13 @@ struct Cancel {
 // Removes a saved invoice and all its save wrote, in one transaction.
 void cancel(kit::Connection &conn, const Cancel &c);
 
-// The cost price a purchase line gives its card: the discounted net unit
-// price in the line's currency (its lira price over the line's rate), only
-// when the line is in the card's currency (an empty one is "TL") and its
-// quantity is above 0; none otherwise.
-std::optional<kit::Money> newCostPrice(const QString &lineCurrency, const QString &cardCurrency,
-                                       kit::Money discountedUnitPriceLira, kit::Money quantity,
+// The cost price a purchase line gives its card: the unit price as typed
+// less the line's discounts, on the footing the price was typed on (so a
+// purchase at the price the card proposes leaves its cost as it was), in
+// the card's currency (an empty one is "TL") at the invoice's rates. None
+// when the quantity is not above 0 or a rate the conversion needs is
+// missing: the card keeps its cost.
+std::optional<kit::Money> newCostPrice(const linecalc::LineInput &line, const QString &cardCurrency,
                                        const linecalc::Rates &rates);
 
 } // namespace sales::purchase

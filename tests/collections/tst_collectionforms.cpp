@@ -288,6 +288,10 @@ private slots:
         for (const char *t : {"TAHSİLAT MAKBUZU", "Güneş Oto Servis", "A1", "Ayşe Yılmaz", "THS", "Ali'nin\nborcu",
                               "1.250,50 TL", "#1.250,50 TL#", "ALACAK olarak kaydedilmiştir."})
             QVERIFY2(all.contains(QString::fromUtf8(t)), t);
+        // The amount column holds the amount and "Para Birimi" its currency: "TL" once on the row.
+        QVERIFY2(texts.contains(QStringLiteral("1.250,50")), qPrintable(all));
+        QVERIFY2(!texts.contains(QStringLiteral("1.250,50 TL")), qPrintable(all));
+        QCOMPARE(texts.count(QStringLiteral("TL")), 1);
         // The total in words, upper case, between "#" signs.
         const QString words = sayioku::TutarYazi(sayioku::Upper, M("1250.50"));
         QVERIFY(words.contains(QStringLiteral("  TL")) && words.contains(QStringLiteral("  KR")));

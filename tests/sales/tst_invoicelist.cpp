@@ -431,10 +431,14 @@ private slots:
             const bool asked = testsupport::withModal([e] { e->cxButton8->click(); }, [](QWidget *w) {
                 auto *d = qobject_cast<Tefaturaonayfrm *>(w);
                 QVERIFY(d);
+                // Every save asks again from the presets, a reopened invoice too:
+                // no payment method is carried over from the last save.
+                QCOMPARE(d->cxLookupComboBox1->currentIndex(), -1);
                 d->cxLookupComboBox1->setCurrentIndex(d->cxLookupComboBox1->findText(QStringLiteral("10")));
                 d->cxButton1->click();
             });
             QVERIFY(asked);
+            QCOMPARE(e->E_ODEME_KODU, QStringLiteral("10"));
         };
         saveAgain(f);
         const QString no = f->SFATURAREFNO;
@@ -444,6 +448,9 @@ private slots:
         const int collections = db().scalar(QStringLiteral("SELECT TAHSILATREFNO FROM parametreler")).toInt();
 
         reopenFromList(no, [&](Tmavusatisfaturafrm *e) {
+            // The reopened invoice holds the parameters it was saved with.
+            QCOMPARE(e->E_ODEME_KODU, QStringLiteral("10"));
+            QCOMPARE(e->E_SENARYO, QStringLiteral("TEMELFATURA"));
             QCOMPARE(e->t_odeme, QStringLiteral("Nakit"));
             QCOMPARE(e->t_kasakodu, QStringLiteral("K1"));
             QCOMPARE(e->t_kasatutar, Money(240));

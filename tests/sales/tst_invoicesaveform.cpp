@@ -7,6 +7,7 @@
 #include "data/session.h"
 #include "kit/db/sqlquery.h"
 #include "kit/report/previewwindow.h"
+#include "kit/report/prepared.h"
 #include "kit/report/report.h"
 #include "kit/ui/editors.h"
 #include "sales/efaturaonayform.h"
@@ -232,6 +233,64 @@ private slots:
     }
 
     // Leaving the collection dialog leaves the invoice unsaved, without a message.
+    // The printed invoice names the VAT rate of its lines (one line per rate
+    // when they differ), shows every discount a line has, in whichever of the
+    // three it was given, and leaves out a blank row of the grid.
+    void printShowsRatesDiscountsAndNoBlankRows_data()
+    {
+        QTest::addColumn<QString>("secondRate");   // empty: no second line
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("notShown");
+        QTest::newRow("one rate") << QString() << QStringList{"KDV TUTAR %20", "İsk. 20,00"}
+                                  << QStringList{"KDV Oranı", "%18"};
+        QTest::newRow("two rates") << "10"
+                                   << QStringList{"KDV Oranı", "%10", "%20", "180,00", "36,00", "50,00", "5,00", "İsk. 20,00"}
+                                   << QStringList{"KDV TUTAR %", "%18"};
+    }
+    void printShowsRatesDiscountsAndNoBlankRows()
+    {
+        QFETCH(QString, secondRate);
+        const auto add = [this](const char *code, int quantity, int price, const QString &rate, int isk2) {
+            SalesFixture::addLine({{QStringLiteral("STOKKODU"), QString::fromLatin1(code)},
+                                   {QStringLiteral("STOKCINSI"), QString::fromLatin1(code) + QStringLiteral(" parça")},
+                                   {QStringLiteral("MIKTAR"), QVariant::fromValue(Money(quantity))},
+                                   {QStringLiteral("BIRIMFIYATI"), QVariant::fromValue(Money(price))},
+                                   {QStringLiteral("KDV"), QVariant::fromValue(Money::fromString(rate))},
+                                   {QStringLiteral("ISK2"), QVariant::fromValue(Money(isk2))},
+                                   {QStringLiteral("PARA_BIRIMI"), QStringLiteral("TL")}});
+            DataModule2->faturahafiza->last();
+            f->hesapla();
+        };
+        add("A1", 2, 100, QStringLiteral("20"), 10);   // 200 less 10 % (20): 180, VAT 36
+        if (!secondRate.isEmpty()) add("B1", 1, 50, secondRate, 0);
+        SalesFixture::addLine({});   // a row left blank in the grid
+        f->kayitdurum = QStringLiteral("Eski");
+
+        QStringList texts;
+        int lineRows = 0;
+        ModalScript script{{"kit::report::PreviewWindow", [&](QWidget *w) {
+                                const kit::report::PreparedReport &r = qobject_cast<kit::report::PreviewWindow *>(w)->report();
+                                for (int i = 0; i < r.pageCount(); ++i) {
+                                    const kit::report::RenderedPage p = r.pages.at(i);
+                                    texts += p.texts();
+                                    for (const kit::report::RenderOp &op : p.ops) lineRows += op.objectName == u"Memo7";
+                                }
+                                testsupport::closeWindow(w);
+                            }}};
+        MessageRecorder messages;
+        f->cxButton2->click();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+        QVERIFY(script.allDone());
+        const QString all = texts.join(u'\n');
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, notShown);
+        for (const QString &t : shown) QVERIFY2(all.contains(t), qPrintable(t + QStringLiteral("\n---\n") + all));
+        for (const QString &t : notShown) QVERIFY2(!all.contains(t), qPrintable(t + QStringLiteral("\n---\n") + all));
+        QCOMPARE(lineRows, secondRate.isEmpty() ? 1 : 2);
+        // The editor's own lines are as they were, the blank row too.
+        QCOMPARE(DataModule2->faturahafiza->recordCount(), secondRate.isEmpty() ? 2 : 3);
+    }
+
     void collectionLeftWithoutSaving()
     {
         fillInvoice();

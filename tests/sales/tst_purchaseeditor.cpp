@@ -11,6 +11,7 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "sales/amountdiscount.h"
+#include "sales/invoiceformparts.h"
 #include "sales/invoicereopen.h"
 #include "sales/mavualisfaturaform.h"
 #include "sales/mavuhizmetfaturaform.h"
@@ -21,6 +22,8 @@
 #include "support/testdb.h"
 #include "support/uitest.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -247,6 +250,60 @@ private slots:
 
     // ---------------------------------------------------------------- keys
 
+    // "Stok Bilgisi" shows the card of the line the cursor is on, in both kinds.
+    void stockInfoFollowsTheLine_data()
+    {
+        QTest::addColumn<bool>("goods");
+        QTest::newRow("Alış Faturası") << true;
+        QTest::newRow("Hizmet Faturası") << false;
+    }
+    void stockInfoFollowsTheLine()
+    {
+        QFETCH(bool, goods);
+        db().exec(QStringLiteral("UPDATE stok SET BAKIYE = 7 WHERE STOK_KODU = 'YG-1'"));
+        open(goods);
+        newLine();
+        typeCell(0, "STOKKODU", QStringLiteral("FR-100"));
+        newLine();
+        typeCell(1, "STOKKODU", QStringLiteral("YG-1"));
+        const auto shown = [this](const char *field) { return sales::infoPanelText(f, f->sqlstokbilgi, field); };
+        QTableView *view = f->afaturagrid->view();
+        const auto moveTo = [&](int row) {
+            view->setCurrentIndex(view->model()->index(f->afaturagrid->lineOfDatasetRow(row), 0));
+            QCoreApplication::processEvents();
+        };
+        moveTo(0);
+        QCOMPARE(shown("STOK_KODU"), QStringLiteral("FR-100"));
+        QCOMPARE(shown("STOK_ADI"), QStringLiteral("Fren Balatası"));
+        moveTo(1);
+        QCOMPARE(shown("STOK_KODU"), QStringLiteral("YG-1"));
+        QCOMPARE(shown("STOK_ADI"), QStringLiteral("Motor Yağı"));
+        QCOMPARE(f->sqlstokbilgi->fieldByName(QStringLiteral("BAKIYE")).asMoney(), Money(7));
+    }
+
+    // The two kinds share one layout file; the shelf, which only a purchase
+    // of goods has, keeps its place after "Model" whichever kind stored it last.
+    void bothKindsShareTheLayoutFile()
+    {
+        const auto columnsOf = [this](bool goods) {
+            open(goods);
+            const QStringList columns = f->afaturagrid->columns();
+            f->kayitdurum = QStringLiteral("Eski");
+            f->close();
+            QCoreApplication::processEvents();
+            return columns;
+        };
+        columnsOf(false);   // the services' layout stored, without the shelf
+        QVERIFY(QFileInfo::exists(
+            QDir(qEnvironmentVariable("ARVELON_HOME")).filePath(QStringLiteral("INI/afaturagridayar.INI"))));
+        QStringList goods = columnsOf(true);
+        QCOMPARE(goods.indexOf(QStringLiteral("RAFNO")), goods.indexOf(QStringLiteral("MODEL")) + 1);
+        QCOMPARE(goods.last(), QStringLiteral("SATIRTOPLAMIYTL"));
+        QVERIFY(!columnsOf(false).contains(QStringLiteral("RAFNO")));
+        goods = columnsOf(true);
+        QCOMPARE(goods.indexOf(QStringLiteral("RAFNO")), goods.indexOf(QStringLiteral("MODEL")) + 1);
+    }
+
     // Each key presses its button once per press, also when held; none
     // while another window is in front; F5 nothing.
     void functionKeys()
@@ -344,9 +401,10 @@ private slots:
         QCOMPARE(rows("hesaphareket", QStringLiteral("ISLEMNO = 'A-77' AND YER = '%1'").arg(kind)), 2);
         QCOMPARE(rows("stok_hareket", QStringLiteral("REFNO = 'A-77' AND SERI_NO = 'SR-1'")), goods ? 1 : 0);
         QCOMPARE(rows("stokmaliyettablo"), goods ? 1 : 0);
-        // 60 VAT-included at 20 %: the card's cost price goes to the net 50.
+        // Bought at the cost price the card proposed (VAT included, as the
+        // menu's "Dahil" typed it): the cost price stays what it was.
         QCOMPARE(kit::moneyFromVariant(db().scalar(QStringLiteral("SELECT MALIYET FROM stok WHERE STOK_KODU = 'FR-100'"))),
-                 goods ? Money(50) : Money(60));
+                 Money(60));
 
         // Saved again without paying anew: the one payment stays.
         messages.answerNext(QMessageBox::Yes);

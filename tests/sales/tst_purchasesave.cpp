@@ -82,7 +82,8 @@ class TestPurchaseSave : public QObject {
 
     // The editor's buffers filled and computed as the editor does it, gathered as "Kaydet" gathers them.
     sales::purchase::Request invoice(Kind kind, const char *number, std::initializer_list<Line> lines,
-                                     const QString &odeme = sales::OpenInvoice, const char *account = "T1")
+                                     const QString &odeme = sales::OpenInvoice, const char *account = "T1",
+                                     const QString &kdvdh = QStringLiteral("Hariç"))
     {
         kit::MemTable &l = kind == Kind::Goods ? *goodsLines : *serviceLines;
         header->emptyTable();
@@ -96,7 +97,7 @@ class TestPurchaseSave : public QObject {
         set(*header, "HESAP_KODU", QString::fromLatin1(account));
         set(*header, "HESAP_ADI", QStringLiteral("Tedarik Ltd."));
         set(*header, "ODEME", odeme);
-        set(*header, "KDVDH", QStringLiteral("Hariç"));
+        set(*header, "KDVDH", kdvdh);
         set(*header, "DOLAR_KUR", mv(m("30")));
         set(*header, "EURO_KUR", mv(m("32")));
         set(*header, "HESAPBAKIYE", mv(m("-500")));
@@ -112,6 +113,7 @@ class TestPurchaseSave : public QObject {
             set(l, "PARA_BIRIMI", QString::fromLatin1(line.currency));
             set(l, "ISK1", mv(m(line.discount1)));
             set(l, "SERINO", QString::fromLatin1(line.serial));
+            if (kdvdh == QLatin1String("Dahil")) set(l, "DAHILMI", QStringLiteral("X"));
             sales::purchase::recomputeLine(l, sales::purchase::headerRates(*header));
             l.post();
         }
@@ -238,34 +240,76 @@ private slots:
         QCOMPARE(sales::purchase::totalWithoutFirstDiscount(*header, *goodsLines), m("1230"));
     }
 
+    // The typed unit price less the line's discounts, in the card's currency
+    // at the invoice's rates (dollar 30, euro 32).
     void newCostPrice_data()
     {
         QTest::addColumn<QString>("lineCurrency");
         QTest::addColumn<QString>("cardCurrency");
-        QTest::addColumn<QString>("unitLira");
+        QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("isk1");
+        QTest::addColumn<QString>("isk2");
         QTest::addColumn<QString>("dollar");
         QTest::addColumn<QString>("cost");   // empty: the card keeps its cost price
-        QTest::newRow("lira, discounted") << "TL" << "TL" << "22.5" << "4" << "30" << "22.5";
-        QTest::newRow("a card without currency is in lira") << "TL" << "" << "22.5" << "4" << "30" << "22.5";
-        QTest::newRow("dollars back from lira") << "Dolar" << "Dolar" << "300" << "2" << "30" << "10";
-        QTest::newRow("another currency than the card's") << "Dolar" << "TL" << "300" << "2" << "30" << "";
-        QTest::newRow("quantity 0") << "TL" << "TL" << "22.5" << "0" << "30" << "";
-        QTest::newRow("no dollar rate") << "Dolar" << "Dolar" << "0" << "1" << "0" << "";
+        QTest::newRow("lira, discounted") << "TL" << "TL" << "25" << "4" << "10" << "0" << "30" << "22.5";
+        QTest::newRow("İsk1 and İsk2 in cascade") << "TL" << "TL" << "100" << "1" << "10" << "10" << "30" << "81";
+        QTest::newRow("a card without currency is in lira") << "TL" << "" << "25" << "4" << "10" << "0" << "30" << "22.5";
+        QTest::newRow("dollars on a dollar card") << "Dolar" << "Dolar" << "10" << "2" << "0" << "0" << "30" << "10";
+        QTest::newRow("dollars on a dollar card, no rate") << "Dolar" << "Dolar" << "10" << "2" << "0" << "0" << "0" << "10";
+        QTest::newRow("dollars on a lira card") << "Dolar" << "TL" << "10" << "2" << "0" << "0" << "30" << "300";
+        QTest::newRow("discounted dollars on a lira card") << "Dolar" << "TL" << "10" << "1" << "10" << "0" << "30" << "270";
+        QTest::newRow("lira on a dollar card") << "TL" << "Dolar" << "300" << "1" << "0" << "0" << "30" << "10";
+        QTest::newRow("euros on a dollar card") << "Euro" << "Dolar" << "30" << "1" << "0" << "0" << "30" << "32";
+        QTest::newRow("no dollar rate to convert with") << "Dolar" << "TL" << "10" << "1" << "0" << "0" << "0" << "";
+        QTest::newRow("a currency without rate") << "Sterlin" << "TL" << "10" << "1" << "0" << "0" << "30" << "";
+        QTest::newRow("quantity 0") << "TL" << "TL" << "25" << "0" << "0" << "0" << "30" << "";
+        QTest::newRow("quantity below 0") << "TL" << "TL" << "25" << "-1" << "0" << "0" << "30" << "";
     }
     void newCostPrice()
     {
         QFETCH(QString, lineCurrency);
         QFETCH(QString, cardCurrency);
-        QFETCH(QString, unitLira);
+        QFETCH(QString, price);
         QFETCH(QString, quantity);
+        QFETCH(QString, isk1);
+        QFETCH(QString, isk2);
         QFETCH(QString, dollar);
         QFETCH(QString, cost);
-        const std::optional<Money> got = sales::purchase::newCostPrice(
-            lineCurrency, cardCurrency, Money::fromString(unitLira), Money::fromString(quantity),
-            {Money::fromString(dollar), m("32")});
+        linecalc::LineInput in;
+        in.currency = lineCurrency;
+        in.unitPrice = Money::fromString(price);
+        in.quantity = Money::fromString(quantity);
+        in.discount1 = Money::fromString(isk1);
+        in.discount2 = Money::fromString(isk2);
+        const std::optional<Money> got =
+            sales::purchase::newCostPrice(in, cardCurrency, {Money::fromString(dollar), m("32")});
         QCOMPARE(got.has_value(), !cost.isEmpty());
         if (got) QCOMPARE(*got, Money::fromString(cost));
+    }
+
+    // A purchase at the cost price the card proposes keeps it, whether the
+    // price is typed with its VAT or without; a line in dollars gives a lira
+    // card its cost in lira.
+    void costPriceOfSuccessivePurchases_data()
+    {
+        QTest::addColumn<QString>("kdvdh");
+        QTest::newRow("VAT included") << "Dahil";
+        QTest::newRow("VAT added") << "Hariç";
+    }
+    void costPriceOfSuccessivePurchases()
+    {
+        QFETCH(QString, kdvdh);
+        db().exec(QStringLiteral("UPDATE stok SET MALIYET = 1100 WHERE STOK_KODU = 'P1'"));
+        for (const char *number : {"A-1", "A-2", "A-3"}) {
+            auto r = invoice(Kind::Goods, number, {{"P1", "1", "1100", "TL", "0", "", "20"}}, sales::OpenInvoice, "T1",
+                             kdvdh);
+            sales::purchase::save(db(), r);
+            QCOMPARE(card("MALIYET", "P1"), m("1100"));
+        }
+        sales::purchase::save(db(), invoice(Kind::Goods, "A-4", {{"P1", "2", "10", "Dolar", "0", "", "20"}},
+                                            sales::OpenInvoice, "T1", kdvdh));
+        QCOMPARE(card("MALIYET", "P1"), m("300"));
     }
 
     // ---------------------------------------------------------------- the rows of a save

@@ -5,6 +5,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/msg.h"
 #include "accounts/hesapsecfrm.h"
 #include "sales/efaturaonayform.h"
 #include "sales/stokfiyatform.h"
@@ -272,9 +273,44 @@ private slots:
                                        [](QWidget *w) {
                                            auto *d = qobject_cast<Tefaturaonayfrm *>(w);
                                            QCOMPARE(d->cxComboBox2->currentIndex(), 0);   // presets again
+                                           QCOMPARE(d->cxComboBox4->currentIndex(), 0);
+                                           QCOMPARE(d->cxLookupComboBox1->currentIndex(), -1);
+                                           QCOMPARE(d->cxTextEdit1->text(), QString());
                                            d->cxButton2->click();
                                        }));
         QCOMPARE(f->E_Devam, 0);
+    }
+
+    // "Tamam" with a list left empty: a plain message, the dialog stays open
+    // on that list and hands back nothing.
+    void eInvoiceRefusals_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("profile") << "cxComboBox1" << "Lütfen Belge Profilini Belirtiniz";
+        QTest::newRow("copy") << "cxComboBox2" << "Lütfen Belge Düzenini Belirtiniz";
+        QTest::newRow("type") << "cxComboBox3" << "Lütfen Belge Tipini Belirtiniz";
+        QTest::newRow("payment") << "cxLookupComboBox1" << "Lütfen Ödeme Şeklini Belirtiniz";
+    }
+    void eInvoiceRefusals()
+    {
+        QFETCH(QString, box);
+        Tefaturaonayfrm d(f);
+        d.yer = QStringLiteral("satis");
+        d.prepare(false);
+        d.cxLookupComboBox1->setCurrentIndex(d.cxLookupComboBox1->findText(QStringLiteral("42")));
+        auto *empty = d.findChild<QComboBox *>(box);
+        QVERIFY(empty);
+        empty->setCurrentIndex(-1);
+        MessageRecorder messages;
+        d.cxButton1->click();
+        empty->hidePopup();
+        QCOMPARE(messages.count(), 1);
+        QTEST(messages.last().text, "message");
+        QCOMPARE(messages.last().icon, QMessageBox::NoIcon);
+        QVERIFY(messages.last().title != kit::Msg::defaultTitle());
+        QVERIFY(!d.confirmed);
+        QCOMPARE(d.result(), 0);
     }
 };
 

@@ -959,8 +959,33 @@ bool Grid::restoreLayout()
         c.visible = true;
         order.append(c);
     }
-    for (const Column &c : std::as_const(m_columns))
-        if (!listedIn(order, c.field)) order.append(c);
+    // A column the file does not name (one the grid gained since, or one that
+    // another window sharing the file lacks) keeps its place after the column
+    // it follows here, rather than going to the far end.
+    // One that follows no column of the file goes to the end.
+    const auto defaultIndex = [this](const QString &f) {
+        for (qsizetype k = 0; k < m_columns.size(); ++k)
+            if (sameField(m_columns[k].field, f)) return k;
+        return qsizetype(-1);
+    };
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        const Column &c = m_columns[i];
+        if (listedIn(order, c.field)) continue;
+        qsizetype at = -1;
+        for (qsizetype k = i - 1; k >= 0 && at < 0; --k) {
+            const auto before = std::find_if(order.begin(), order.end(), [&](const Column &o) {
+                return sameField(o.field, m_columns[k].field);
+            });
+            if (before != order.end()) at = before - order.begin() + 1;
+        }
+        if (at < 0) {
+            order.append(c);
+            continue;
+        }
+        // Past the columns placed there that come before it here.
+        while (at < order.size() && defaultIndex(order[at].field) >= 0 && defaultIndex(order[at].field) < i) ++at;
+        order.insert(at, c);
+    }
     for (Column &c : order)
         if (hidden.contains(c.field, Qt::CaseInsensitive)) c.visible = false;
     for (const QString &w : splitList(ini.value(Section, QStringLiteral("Widths")))) {
