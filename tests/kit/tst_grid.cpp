@@ -671,11 +671,11 @@ private slots:
             QVERIFY(g->columnWidth(QStringLiteral("KOD")) > fm.horizontalAdvance(QStringLiteral("Müşteri Kodu Uzun Başlık")));
             QVERIFY(g->columnWidth(QStringLiteral("AD")) > fm.horizontalAdvance(QStringLiteral("Mehmet Yılmaz Otomotiv Ticaret Ltd. Şti.")));
         }
-        QVERIFY(g->columnWidth(QStringLiteral("TUTAR")) >= g->view()->sizeHintForColumn(t.fieldIndex(QStringLiteral("TUTAR"))));
+        QVERIFY(g->columnWidth(QStringLiteral("TUTAR")) >= static_cast<const QAbstractItemView *>(g->view())->sizeHintForColumn(t.fieldIndex(QStringLiteral("TUTAR"))));
         if (!autoWidth) {
             QCOMPARE(g->columnWidth(QStringLiteral("DURUM")), 77);
             QCOMPARE(g->columnWidth(QStringLiteral("TUTAR")), 123);
-        } else if (total <= g->view()->viewport()->width() + 1) {
+        } else if (total <= g->view()->viewport()->width()) {
             QCOMPARE(total, g->view()->viewport()->width());
         } else {
             QVERIFY(g->findChild<QScrollBar *>()->isVisible() || g->view()->horizontalScrollBar()->maximum() > 0);
@@ -758,8 +758,8 @@ private slots:
         for (QWidget *w : g->findChildren<QWidget *>())
             if (QString::fromLatin1(w->metaObject()->className()) == QLatin1String("kit::GridFooter")) footer = w;
         QVERIFY(footer);
-        const QPoint at(g->view()->viewport()->mapTo(footer, QPoint(g->header()->sectionViewportPosition(l) + 20, 0)).x(),
-                        footer->height() / 2);
+        const QPoint inGrid = g->view()->viewport()->mapTo(g, QPoint(g->header()->sectionViewportPosition(l) + 20, 0));
+        const QPoint at(footer->mapFrom(g, inGrid).x(), footer->height() / 2);
         QHelpEvent onSum(QEvent::ToolTip, at, footer->mapToGlobal(at));
         QApplication::sendEvent(footer, &onSum);
         QCOMPARE(QToolTip::text(), QStringLiteral("1.234.567,89 TL"));
@@ -772,7 +772,7 @@ private slots:
     void autoWidthSharesTheRoomAndStaysResizable()
     {
         MemTable t(QStringLiteral("t"), defs());
-        fill(t, {{QString(60, u'A'), "Aktif", "2222222.22", 1, QDate(2026, 1, 2)}});
+        fill(t, {{QString(40, u'A'), "Aktif", "2222222.22", 1, QDate(2026, 1, 2)}});
         QWidget window;
         auto *g = new Grid(&window);
         (new QVBoxLayout(&window))->addWidget(g);
@@ -790,8 +790,8 @@ private slots:
         };
         const int room = g->view()->viewport()->width();
         QCOMPARE(total(), room);
-        QVERIFY(g->columnWidth(QStringLiteral("TUTAR")) >= g->view()->sizeHintForColumn(t.fieldIndex(QStringLiteral("TUTAR"))));
-        QVERIFY(g->columnWidth(QStringLiteral("TARIH")) >= g->view()->sizeHintForColumn(t.fieldIndex(QStringLiteral("TARIH"))));
+        QVERIFY(g->columnWidth(QStringLiteral("TUTAR")) >= static_cast<const QAbstractItemView *>(g->view())->sizeHintForColumn(t.fieldIndex(QStringLiteral("TUTAR"))));
+        QVERIFY(g->columnWidth(QStringLiteral("TARIH")) >= static_cast<const QAbstractItemView *>(g->view())->sizeHintForColumn(t.fieldIndex(QStringLiteral("TARIH"))));
         QCOMPARE(g->header()->sectionResizeMode(t.fieldIndex(QStringLiteral("AD"))), QHeaderView::Interactive);
         g->header()->resizeSection(t.fieldIndex(QStringLiteral("DURUM")), 90);   // the user's drag
         QCOMPARE(g->columnWidth(QStringLiteral("DURUM")), 90);

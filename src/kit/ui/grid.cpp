@@ -344,7 +344,7 @@ int Grid::effectiveWidth(const Column &c, int logical) const
     switch (c.from) {
     case WidthFrom::User:
     case WidthFrom::Layout: return c.width;
-    case WidthFrom::Code: return c.whole && c.fitted > c.width ? c.fitted : c.width;
+    case WidthFrom::Code: return c.whole && c.least > c.width ? c.least : c.width;
     case WidthFrom::None: break;
     }
     return c.fitted > 0 ? c.fitted : defaultWidth(logical);
@@ -399,10 +399,13 @@ void Grid::fitColumns()
             content = qMax(content, footerFm.horizontalAdvance(sum) + 2 * GridFooter::TextMargin + 2);
             if (looksNumeric(sum)) whole = true;
         }
+        // Fitted with a little air; a width the code gave yields only to what the values need.
         const int need = std::clamp(qMax(m_header->sectionSizeHint(l), content) + 6, 40, whole ? 1200 : 400);
         const int fitted = growOnly ? qMax(c.fitted, need) : need;
-        if (fitted != c.fitted || whole != c.whole) changed = true;
+        const int least = growOnly ? qMax(c.least, content) : content;
+        if (fitted != c.fitted || least != c.least || whole != c.whole) changed = true;
         c.fitted = fitted;
+        c.least = least;
         c.whole = whole;
     }
     m_contentFitted = m_contentFitted || text;

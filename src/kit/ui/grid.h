@@ -210,6 +210,7 @@ private:
         bool visible = true;
         int width = -1;   // px given by the code, a stored layout or the user; -1 until known
         int fitted = -1;  // px its header, content and footer need, as last measured
+        int least = -1;   // px its sampled values and footer need at the least (numbers, dates)
         WidthFrom from = WidthFrom::None;
         bool whole = false; // numbers or dates: never to be shown cut
     };
