@@ -2,6 +2,7 @@
 // millions, on a 1280x800 screen: no window is larger than the screen, no
 // number in a grid cell or footer is narrower than its text (on any page of
 // the window), and the export dialog a window opens stands in front of it.
+#include "accounts/hesapsecfrm.h"
 #include "kit/db/dataset.h"
 #include "kit/ui/grid.h"
 #include "shell/gonderyolform.h"
@@ -315,6 +316,23 @@ private slots:
         poll.stop();
         for (QWidget *t : shownWindows())
             if (!before.contains(t)) inspect(t);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // The account picker every money form opens (and the service list's "Servis Taşı").
+    void accountPicker()
+    {
+        MessageRecorder rec(QMessageBox::No);
+        auto *picker = new Thesapsecfrm(w);
+        picker->setDeleteOnClose(true);
+        picker->listAll();
+        QStringList problems;
+        QVERIFY(testsupport::withModal([&] { picker->showModal(); },
+                                       [&](QWidget *win) {
+                                           checkSize(win, problems);
+                                           checkGrids(win, problems);
+                                           testsupport::closeWindow(win);
+                                       }));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 };
