@@ -430,7 +430,7 @@ void Grid::spreadAutoWidths()
         if (l < 0 || !c.visible) continue;
         const bool fixed = c.from == WidthFrom::User;
         const int need = fixed ? c.width : c.fitted > 0 ? c.fitted : defaultWidth(l);
-        const int floor = fixed || c.whole ? need : qMin(need, 60);
+        const int floor = fixed || c.whole ? need : qMin(need, 40);
         shown.append({l, need, floor, fixed});
         total += need;
         spare += need - floor;
