@@ -103,4 +103,11 @@ void TCariKart_Frm::buildMovementGrid(QWidget *page)
     }
     g->setRowContextMenu(PopupMenu1);
     Tgonderyolfrm::registerGrid(ExportCode, g);
+    // The count under the list follows its rows: a re-read after a change,
+    // a filter on the kind of posting.
+    const auto recount = [this] {
+        if (cxPageControl1 && cxPageControl1->currentIndex() == 3) cxPageControl1Change();
+    };
+    connect(g->model(), &QAbstractItemModel::modelReset, this, recount);
+    connect(g, &kit::Grid::filterChanged, this, recount);
 }

@@ -72,6 +72,7 @@ const Column BankColumns[] = {
 const QString CashSumPattern = QStringLiteral(",0.00 TL");
 // The bank list's running balance, a column the grid computes.
 const QString RunningBalance = QStringLiteral("BAKIYE_TOPLAM");
+const QString RowNumber = QStringLiteral("SIRANO");
 const QString AmountPattern = QStringLiteral(",0.00");
 
 QString u8(const char *s) { return QString::fromUtf8(s); }
@@ -218,7 +219,9 @@ void MovementForm::buildColumns()
     if (isBank()) {
         // Each row's own BAKIYE stays hidden; the column shown adds them up
         // in the grid's order and filter.
-        cxGrid1->setRowNumbersVisible(true);
+        // The leading column without caption: each line's position from 1.
+        cxGrid1->addComputedColumn(RowNumber, kit::ComputedKind::RowNumber);
+        cxGrid1->moveColumn(RowNumber, 0);
         cxGrid1->setColumnVisible(QStringLiteral("BAKIYE"), false);
         cxGrid1->addComputedColumn(RunningBalance, kit::ComputedKind::RunningSum, QStringLiteral("Bakiye"), true,
                                    QStringLiteral("BAKIYE"));

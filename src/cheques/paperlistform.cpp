@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -56,13 +57,37 @@ const Column NoteColumns[] = {
 QString u8(const char *s) { return QString::fromUtf8(s); }
 QString l1(const char *s) { return QString::fromLatin1(s); }
 
-QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
+// A sheet with the file kind's colour and short name: the export buttons of
+// these lists carry no caption, only this picture and their hint.
+QIcon fileKindIcon(const QString &kind, const QColor &colour)
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::darkGray, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(5.5, 1.5, 21, 29));
+    p.fillRect(QRectF(1, 14, 30, 12), colour);
+    QFont f = p.font();
+    f.setPixelSize(9);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(1, 14, 30, 12), Qt::AlignCenter, kind);
+    return QIcon(pm);
+}
+
+QToolButton *toolButton(QWidget *parent, const char *name, const QIcon &icon, const QString &hint)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(l1(name));
-    b->setText(text);
+    b->setIcon(icon);
+    b->setIconSize(QSize(32, 32));
     b->setToolTip(hint);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setAccessibleName(hint);
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setAutoRaise(true);
     return b;
 }
 
@@ -95,9 +120,12 @@ PaperListForm::PaperListForm(PaperTable table, QWidget *parent) : kit::Form(pare
     RzPanel1->setFrameShape(QFrame::StyledPanel);
     RzPanel1->setMinimumWidth(160);
     RzPanel1->setAlignment(Qt::AlignCenter);
-    RzToolbarButton1 = toolButton(this, "RzToolbarButton1", QStringLiteral("Excel"), QStringLiteral("Liste Excel'e Gönderilecek"));
-    RzToolbarButton2 = toolButton(this, "RzToolbarButton2", QStringLiteral("Html"), QStringLiteral("Liste Html'e Gönderilecek"));
-    RzToolbarButton3 = toolButton(this, "RzToolbarButton3", QStringLiteral("Xml"), QStringLiteral("Liste Xml'e Gönderilecek"));
+    RzToolbarButton1 = toolButton(this, "RzToolbarButton1", fileKindIcon(QStringLiteral("XLS"), QColor(0x21, 0x73, 0x46)),
+                                  QStringLiteral("Liste Excel'e Gönderilecek"));
+    RzToolbarButton2 = toolButton(this, "RzToolbarButton2", fileKindIcon(QStringLiteral("HTML"), QColor(0xd3, 0x54, 0x00)),
+                                  QStringLiteral("Liste Html'e Gönderilecek"));
+    RzToolbarButton3 = toolButton(this, "RzToolbarButton3", fileKindIcon(QStringLiteral("XML"), QColor(0x1f, 0x5f, 0xa8)),
+                                  QStringLiteral("Liste Xml'e Gönderilecek"));
     auto *bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("Arama Kriterleri"), this));
     bar->addWidget(cxComboBox1);
@@ -134,6 +162,7 @@ PaperListForm::PaperListForm(PaperTable table, QWidget *parent) : kit::Form(pare
     cxGrid1->setSummary(QStringLiteral("DOVIZ_TUTAR"), kit::SummaryKind::Sum, hanegoruntu);
     cxGrid1->setReadOnly(true);
     cxGrid1->setColumnsAutoWidth(true);
+    cxGrid1->setGroupByBoxVisible(true);   // the dark area the hint under the list names
     cxGrid1->setFilterAppliesToDataset(true);
     cxGrid1->setFooterVisible(true);
     cxGrid1->restoreLayout();

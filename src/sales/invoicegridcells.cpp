@@ -107,6 +107,12 @@ QRect ButtonCell::buttonRect(const QRect &cell)
     return QRect(cell.right() - w, cell.top() + 1, w, cell.height() - 2);
 }
 
+QSize ButtonCell::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QSize text = QStyledItemDelegate::sizeHint(option, index);
+    return QSize(text.width() + 22 + 2, text.height());
+}
+
 void ButtonCell::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionViewItem textOption = option;

@@ -120,6 +120,7 @@ void Tmavufaturalistefrm::buildGrid()
     cxGrid1->setReadOnly(true);
     cxGrid1->setFooterVisible(true);
     cxGrid1->setColumnsAutoWidth(true);
+    cxGrid1->setGroupByBoxVisible(true);   // the dark area the hint under the list names
     cxGrid1->setFilterAppliesToDataset(true);
     for (const char *f : {"TOPLAMTUTAR", "ISKTUTAR", "KDVTUTAR", "GENELTOPLAM"})
         cxGrid1->setDisplayFormat(QString::fromLatin1(f), MoneyFormat);

@@ -198,8 +198,9 @@ void RetailListBar::monthChanged()
 
 void RetailListBar::showMonth(bool month)
 {
-    for (QWidget *w : m_monthWidgets) w->setVisible(month);
-    for (QWidget *w : m_rangeWidgets) w->setVisible(!month);
+    // Hidden first, as in kindChanged: both sets at once would widen the window past the screen.
+    for (QWidget *w : month ? m_rangeWidgets : m_monthWidgets) w->hide();
+    for (QWidget *w : month ? m_monthWidgets : m_rangeWidgets) w->show();
 }
 
 } // namespace sales

@@ -112,6 +112,7 @@ void Tstoklistefrm::buildGrid()
     cxGrid1->setDataset(sqlstok);
     cxGrid1->setReadOnly(true);
     cxGrid1->setFooterVisible(true);
+    cxGrid1->setGroupByBoxVisible(true);   // the dark area the hint under the list names
     // The print reads the rows the grid shows, its column filters included.
     cxGrid1->setFilterAppliesToDataset(true);
     for (const char *f : {"BIRIMFIYAT", "Toplam_Degeri", "Toplam_Maliyet", "MALIYET", "BAYI", "TOPTAN", "KdvliFiyat"})

@@ -151,6 +151,7 @@ void Tstokmaliyetfrm::buildLayout()
     cxGrid1->setSummary(QStringLiteral("BirimFiyat"), kit::SummaryKind::Sum, QStringLiteral(",0.00"));
     cxGrid1->setSummary(QStringLiteral("Maliyeti"), kit::SummaryKind::Sum, QStringLiteral(",0.00"));
     cxGrid1->setColumnsAutoWidth(true);
+    cxGrid1->setGroupByBoxVisible(true);   // the dark area the hint under the list names
     cxGrid1->restoreLayout();
 
     auto *hint = new QLabel(QStringLiteral("Liste başlıklarını listenin üstündeki koyu renkli bölüme sürükleyip "

@@ -525,6 +525,11 @@ private slots:
         f->setRange(d.addDays(-7), d);
         f->RzToolbarButton32Click();
         QCOMPARE(shown(f->cxGrid1, "BAKIYE_TOPLAM"), (QStringList{"1.000,00", "700,00", "750,00"}));
+        // The leading column without caption numbers the lines, before "Banka Kodu".
+        QCOMPARE(f->cxGrid1->visibleColumns().mid(0, 2), (QStringList{"SIRANO", "BANKAKODU"}));
+        QCOMPARE(f->cxGrid1->model()->headerData(f->cxGrid1->model()->columnOf(QStringLiteral("SIRANO")), Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QString());
+        QCOMPARE(shown(f->cxGrid1, "SIRANO"), (QStringList{"1", "2", "3"}));
         QCOMPARE(shown(f->cxGrid1, "BANKAALACAK"), (QStringList{"0,000 TRY", "300,000 TRY", "0,000 TRY"}));
         QCOMPARE(f->cxGrid1->summaryText(QStringLiteral("BANKABORC")), QStringLiteral("1.050,000 TRY"));
         QCOMPARE(count(QStringLiteral("bankahareket"), QStringLiteral("BANKAKODU = 'B1' AND BAKIYE = -300")), 1);

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
+#include <QWindow>
 
 using namespace kit;
 using testsupport::MessageRecorder;
@@ -492,6 +493,44 @@ private slots:
         QMetaObject::invokeMethod(&button, [] { throw std::runtime_error("disk dolu"); }, Qt::QueuedConnection);
         QCoreApplication::sendPostedEvents(&button, QEvent::MetaCall);
         QCOMPARE(rec.last().text, QStringLiteral("disk dolu"));
+    }
+
+    // A dialog shows over the window that opens it, also over one that stays
+    // on top, as its child and the active window; a long-lived dialog goes
+    // back to its own parent afterwards.
+    void dialogShowsOverTheWindowThatOpensIt_data()
+    {
+        QTest::addColumn<bool>("onTop");
+        QTest::newRow("ordinary window") << false;
+        QTest::newRow("window that stays on top") << true;
+    }
+    void dialogShowsOverTheWindowThatOpensIt()
+    {
+        QFETCH(bool, onTop);
+        QWidget home;
+        SampleForm dialog(&home);   // long-lived, made by another window
+        const Qt::WindowFlags flags = dialog.windowFlags();
+        SampleForm list(nullptr);
+        if (onTop) list.setWindowFlag(Qt::WindowStaysOnTopHint);
+        list.showModeless();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        QWidget *parentSeen = nullptr;
+        bool onTopSeen = false, activeSeen = false, transientSeen = false;
+        QVERIFY(testsupport::withModal([&] { dialog.showModal(); },
+                                       [&](QWidget *modal) {
+                                           QVERIFY(QTest::qWaitForWindowActive(modal));
+                                           parentSeen = modal->parentWidget();
+                                           onTopSeen = modal->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                                           activeSeen = QApplication::activeWindow() == modal;
+                                           transientSeen = modal->windowHandle()->transientParent() == list.windowHandle();
+                                           modal->close();
+                                       }));
+        QCOMPARE(parentSeen, &list);
+        QCOMPARE(onTopSeen, onTop);
+        QVERIFY(activeSeen);
+        QVERIFY(transientSeen);
+        QCOMPARE(dialog.parentWidget(), &home);
+        QCOMPARE(dialog.windowFlags(), flags);
     }
 
     void appHomeFollowsTheEnvironment()

@@ -16,7 +16,10 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -660,19 +663,173 @@ private slots:
         QCoreApplication::processEvents();
 
         const QFontMetrics fm = g->view()->fontMetrics();
-        QVERIFY(g->columnWidth(QStringLiteral("KOD")) > fm.horizontalAdvance(QStringLiteral("Müşteri Kodu Uzun Başlık")));
-        QVERIFY(g->columnWidth(QStringLiteral("AD")) > fm.horizontalAdvance(QStringLiteral("Mehmet Yılmaz Otomotiv Ticaret Ltd. Şti.")));
         int total = 0;
         for (const QString &f : g->visibleColumns()) total += g->columnWidth(f);
+        // Short of room, fitted text columns give up width; a number never does.
+        const bool shortOfRoom = autoWidth && gridWidth < 400;
+        if (!shortOfRoom) {
+            QVERIFY(g->columnWidth(QStringLiteral("KOD")) > fm.horizontalAdvance(QStringLiteral("Müşteri Kodu Uzun Başlık")));
+            QVERIFY(g->columnWidth(QStringLiteral("AD")) > fm.horizontalAdvance(QStringLiteral("Mehmet Yılmaz Otomotiv Ticaret Ltd. Şti.")));
+        }
+        QVERIFY(g->columnWidth(QStringLiteral("TUTAR")) >= static_cast<const QAbstractItemView *>(g->view())->sizeHintForColumn(t.fieldIndex(QStringLiteral("TUTAR"))));
         if (!autoWidth) {
             QCOMPARE(g->columnWidth(QStringLiteral("DURUM")), 77);
             QCOMPARE(g->columnWidth(QStringLiteral("TUTAR")), 123);
-        } else if (total <= gridWidth) {
+        } else if (total <= g->view()->viewport()->width()) {
             QCOMPARE(total, g->view()->viewport()->width());
         } else {
             QVERIFY(g->findChild<QScrollBar *>()->isVisible() || g->view()->horizontalScrollBar()->maximum() > 0);
         }
         QFile::remove(path);
+    }
+
+    // A grid sizes to its rows when they first are on screen: rows read
+    // after the grid was shown, a grid on a page shown later; a number column
+    // the code made too narrow is widened, and a later, larger amount widens
+    // it again (cell and footer sum).
+    void columnsFitWhenRowsArrive_data()
+    {
+        QTest::addColumn<bool>("hiddenPage");
+        QTest::newRow("rows after the first show") << false;
+        QTest::newRow("grid on a page shown later") << true;
+    }
+    void columnsFitWhenRowsArrive()
+    {
+        QFETCH(bool, hiddenPage);
+        MemTable t(QStringLiteral("t"), defs());
+        QTabWidget window;
+        window.addTab(new QWidget, QStringLiteral("Bir"));
+        auto *page = new QWidget;
+        auto *g = new Grid(page);
+        (new QVBoxLayout(page))->addWidget(g);
+        window.addTab(page, QStringLiteral("İki"));
+        window.setCurrentIndex(hiddenPage ? 0 : 1);
+        g->setDataset(&t);
+        g->setColumns({"AD", "TUTAR"});
+        g->setColumnWidth(QStringLiteral("TUTAR"), 42);
+        g->setSummary(QStringLiteral("TUTAR"), SummaryKind::Sum, QStringLiteral(",0.00 TL"));
+        window.resize(1000, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        fill(t, {{"Mehmet Yılmaz Otomotiv Ticaret Ltd. Şti.", "", "1234567.89", 1, {}}, {"Ali", "", "1000", 1, {}}});
+        if (hiddenPage) window.setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        const QFontMetrics fm = g->view()->fontMetrics();
+        const auto fits = [&](const QString &text) { return g->columnWidth(QStringLiteral("TUTAR")) >= fm.horizontalAdvance(text) + 8; };
+        QVERIFY(g->columnWidth(QStringLiteral("AD")) > fm.horizontalAdvance(QStringLiteral("Mehmet Yılmaz Otomotiv Ticaret Ltd. Şti.")));
+        QVERIFY(fits(QStringLiteral("1.234.567,89")));
+        QVERIFY(fits(QStringLiteral("1.235.567,89 TL")));   // the footer sum
+        // A later query with a larger amount: the column grows with it.
+        t.close();
+        fill(t, {{"Ali", "", "987654321.12", 1, {}}, {"Veli", "", "987654321.12", 1, {}}});
+        QCoreApplication::processEvents();
+        QVERIFY(fits(QStringLiteral("987.654.321,12")));
+        QVERIFY(fits(QStringLiteral("1.975.308.642,24 TL")));
+    }
+
+    // A number that cannot fit (the user made its column narrow) keeps its
+    // leading digits, is marked with "…" and shows whole on hover, in a cell
+    // and in the footer.
+    void cutNumberShowsWholeOnHover()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {{"Ali", "", "1234567.89", 1, {}}});
+        QWidget window;
+        auto *g = new Grid(&window);
+        (new QVBoxLayout(&window))->addWidget(g);
+        g->setDataset(&t);
+        g->setColumns({"AD", "TUTAR"});
+        g->setSummary(QStringLiteral("TUTAR"), SummaryKind::Sum, QStringLiteral(",0.00 TL"));
+        window.resize(600, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int l = t.fieldIndex(QStringLiteral("TUTAR"));
+        g->header()->resizeSection(l, 45);   // as the user drags it
+        QCOMPARE(g->columnWidth(QStringLiteral("TUTAR")), 45);
+        QCOMPARE(g->view()->textElideMode(), Qt::ElideRight);
+
+        const QRect cell = g->view()->visualRect(g->model()->index(0, l));
+        QHelpEvent onCell(QEvent::ToolTip, cell.center(), g->view()->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(g->view()->viewport(), &onCell);
+        QCOMPARE(QToolTip::text(), QStringLiteral("1.234.567,89"));
+        QToolTip::hideText();
+
+        QWidget *footer = nullptr;
+        for (QWidget *w : g->findChildren<QWidget *>())
+            if (QString::fromLatin1(w->metaObject()->className()) == QLatin1String("kit::GridFooter")) footer = w;
+        QVERIFY(footer);
+        const QPoint inGrid = g->view()->viewport()->mapTo(g, QPoint(g->header()->sectionViewportPosition(l) + 20, 0));
+        const QPoint at(footer->mapFrom(g, inGrid).x(), footer->height() / 2);
+        QHelpEvent onSum(QEvent::ToolTip, at, footer->mapToGlobal(at));
+        QApplication::sendEvent(footer, &onSum);
+        QCOMPARE(QToolTip::text(), QStringLiteral("1.234.567,89 TL"));
+        QToolTip::hideText();
+    }
+
+    // Auto width: the columns share the width there is (text gives way,
+    // numbers stay whole) and the user can still resize one; the others then
+    // share the rest.
+    void autoWidthSharesTheRoomAndStaysResizable()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {{QString(40, u'A'), "Aktif", "2222222.22", 1, QDate(2026, 1, 2)}});
+        QWidget window;
+        auto *g = new Grid(&window);
+        (new QVBoxLayout(&window))->addWidget(g);
+        g->setDataset(&t);
+        g->setColumns({"KOD", "AD", "DURUM", "TUTAR", "TARIH"});
+        g->setColumnsAutoWidth(true);
+        window.resize(420, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        const auto total = [&] {
+            int sum = 0;
+            for (const QString &f : g->visibleColumns()) sum += g->columnWidth(f);
+            return sum;
+        };
+        const int room = g->view()->viewport()->width();
+        QCOMPARE(total(), room);
+        QVERIFY(g->columnWidth(QStringLiteral("TUTAR")) >= static_cast<const QAbstractItemView *>(g->view())->sizeHintForColumn(t.fieldIndex(QStringLiteral("TUTAR"))));
+        QVERIFY(g->columnWidth(QStringLiteral("TARIH")) >= static_cast<const QAbstractItemView *>(g->view())->sizeHintForColumn(t.fieldIndex(QStringLiteral("TARIH"))));
+        QCOMPARE(g->header()->sectionResizeMode(t.fieldIndex(QStringLiteral("AD"))), QHeaderView::Interactive);
+        g->header()->resizeSection(t.fieldIndex(QStringLiteral("DURUM")), 90);   // the user's drag
+        QCOMPARE(g->columnWidth(QStringLiteral("DURUM")), 90);
+        QCOMPARE(total(), room);
+    }
+
+    // The group-by box: a header dropped onto it groups by that column and
+    // leaves the column order as it was.
+    void headerDroppedOnGroupBoxGroups()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {{"a", "Aktif", "1", 1, {}}, {"b", "Pasif", "1", 1, {}}, {"c", "Aktif", "1", 1, {}}});
+        QWidget window;
+        auto *g = new Grid(&window);
+        (new QVBoxLayout(&window))->addWidget(g);
+        g->setDataset(&t);
+        g->setColumns({"KOD", "AD", "DURUM"});
+        g->setGroupByBoxVisible(true);
+        window.resize(600, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget *box = g->groupByBox();
+        QVERIFY(box && box->isVisible());
+        QVERIFY(box->geometry().bottom() < g->view()->geometry().top() + 1);
+        QWidget *vp = g->header()->viewport();
+        const int l = t.fieldIndex(QStringLiteral("DURUM"));
+        const QPoint from(g->header()->sectionViewportPosition(l) + 10, vp->height() / 2);
+        const QPoint onBox = vp->mapFromGlobal(box->mapToGlobal(QPoint(box->width() / 3, box->height() / 2)));
+        QTest::mousePress(vp, Qt::LeftButton, {}, from);
+        QTest::mouseMove(vp, QPoint(from.x(), from.y() - 5));
+        QTest::mouseMove(vp, onBox);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, onBox);
+        QCoreApplication::processEvents();
+        QCOMPARE(g->groupField(), QStringLiteral("DURUM"));
+        QCOMPARE(g->groupCount(), 2);
+        QCOMPARE(g->visibleColumns(), QStringList({"KOD", "AD", "DURUM"}));
+        g->ungroup();
+        QVERIFY(box->isVisible());   // the box stays, waiting for the next header
     }
 
     void layoutStoredWhenTheWindowCloses()

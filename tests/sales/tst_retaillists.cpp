@@ -510,6 +510,13 @@ private slots:
         // its width when the search panel takes the date panel's place.
         list->setWindowState(Qt::WindowNoState);
         list->resize(1280, 800);
+        // Nor when the month takes the range's place, and back.
+        for (QRadioButton *mode : {list->bar->RadioButton4, list->bar->RadioButton5}) {
+            mode->click();
+            QCoreApplication::processEvents();
+            QCOMPARE(list->width(), 1280);
+            QVERIFY(list->minimumSizeHint().width() <= 1280);
+        }
         list->bar->cxComboBox1->setCurrentIndex(0);
         QCOMPARE(list->width(), 1280);
         list->bar->cxComboBox2->setCurrentText(QStringLiteral("Barkod"));

@@ -2,31 +2,8 @@
 // menu, each item whose form is part of the program opens that form (or the
 // main window's page), and the items of forms still to come are shown but
 // do nothing.
-#include "accounts/accountopeners.h"
-#include "accounts/gelisform.h"
-#include "accounts/gelislisteform.h"
-#include "accounts/servicereportopeners.h"
-#include "cashbank/cashbankopeners.h"
-#include "cheques/chequeopeners.h"
-#include "collections/collectionopeners.h"
-#include "data/datamodule1.h"
-#include "data/datamodule2.h"
-#include "messaging/kimeform.h"
-#include "messaging/messagingopeners.h"
-#include "sales/retailopeners.h"
-#include "sales/salesopeners.h"
-#include "shell/anamenuform.h"
-#include "shell/definitionopeners.h"
-#include "shell/gonderyolform.h"
-#include "shell/kayitform.h"
-#include "shell/listprints.h"
-#include "shell/loginform.h"
 #include "shell/menuregistry.h"
-#include "shell/yekulform.h"
-#include "staff/staffopeners.h"
-#include "stock/stockopeners.h"
-#include "stock/stoklisteform.h"
-#include "support/datamodule1fixture.h"
+#include "support/mainwindowfixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 
@@ -101,7 +78,7 @@ QString openedBy(QAction *a)
 class TestMainMenu : public QObject {
     Q_OBJECT
     QTemporaryDir m_home;
-    testsupport::DataModule1Fixture dataModule;
+    testsupport::MainWindowFixture program;
     TAnaMenu_Frm *w = nullptr;
 
 private slots:
@@ -109,47 +86,14 @@ private slots:
     {
         qputenv("ARVELON_HOME", m_home.path().toUtf8());
         qputenv("ARVELON_MAKER_URL", "https://www.example.com.tr");
-        QVERIFY2(dataModule.open(), qPrintable(dataModule.db().lastError()));
-        dataModule.db().runScript(QStringLiteral(
-            "INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, DURUM) VALUES ('M1','M1','Ali Can','Aktif');"
-            "INSERT INTO serviskart (SERVISNO, SERVISREFNO, HESAP_KODU, HESAPREFNO, HESAP_ADI, PLAKA_NO, SERVISDURUM,"
-            " GELIS_TARIHI) VALUES ('S1','S1','M1','M1','Ali Can','34 AB 1','Açık', CURDATE())"));
-        new TDataModule2;
-        DataModule1->parametreler->open();
-        new Tloginfrm;
-        loginfrm->quitOnClose = false;
-        w = new TAnaMenu_Frm;
-        w->closeQuestion = false;
-        // As the program starts: the long-lived forms, then every subsystem's openers.
-        Tkayitfrm::instance();
-        new Tgelisfrm(w);
-        new Tgelislistefrm(w);
-        new Tyekulfrm(w);
-        new Tgonderyolfrm(w);
-        new Tstoklistefrm(w);
-        new Tkimefrm(w);
-        registerDefinitionOpeners();
-        registerStockOpeners();
-        registerAccountOpeners();
-        registerSalesOpeners();
-        registerRetailOpeners();
-        registerListPrintOpeners();
-        registerCashBankOpeners();
-        registerChequeOpeners();
-        registerStaffOpeners();
-        registerCollectionOpeners();
-        registerMessagingOpeners();
-        registerServiceReportOpeners();
-        w->refreshMenuItems();
-        w->show();
+        QVERIFY2(program.open(QStringLiteral(
+                     "INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, DURUM) VALUES ('M1','M1','Ali Can','Aktif');"
+                     "INSERT INTO serviskart (SERVISNO, SERVISREFNO, HESAP_KODU, HESAPREFNO, HESAP_ADI, PLAKA_NO, SERVISDURUM,"
+                     " GELIS_TARIHI) VALUES ('S1','S1','M1','M1','Ali Can','34 AB 1','Açık', CURDATE())")),
+                 qPrintable(program.db().lastError()));
+        w = program.window();
     }
-    void cleanupTestCase()
-    {
-        delete w;
-        delete loginfrm;
-        delete DataModule2;
-        dataModule.close();
-    }
+    void cleanupTestCase() { program.close(); }
 
     void items_data()
     {

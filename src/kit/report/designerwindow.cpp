@@ -400,7 +400,8 @@ DesignerWindow::DesignerWindow(Report *report, QWidget *parent) : QDialog(parent
     m_renderTimer->setInterval(250);
     connect(m_renderTimer, &QTimer::timeout, this, &DesignerWindow::renderPreview);
 
-    resize(1200, 800);
+    // Its frame and title bar included, inside a 1280x800 screen.
+    resize(1200, 740);
     m_selection = QStringLiteral("page");
     rebuildTree();
     rebuildProperties();

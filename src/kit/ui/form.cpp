@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -195,10 +196,57 @@ Form::Form(QWidget *parent, Qt::WindowFlags flags) : QDialog(parent, flags), m_b
 
 Form::~Form() = default;
 
-int Form::showModal() { return exec(); }
+QWidget *openerWindow(const QWidget *self)
+{
+    const auto usable = [self](QWidget *w) { return w && w != self && !qobject_cast<QMenu *>(w) ? w->window() : nullptr; };
+    QWidget *w = usable(QApplication::activeModalWidget());
+    if (!w) w = usable(QApplication::activeWindow());
+    if (!w) w = usable(QApplication::focusWidget() ? QApplication::focusWidget()->window() : nullptr);
+    return w && w != self ? w : nullptr;
+}
+
+namespace {
+
+// Makes a form the child of its opener while it is shown, with the opener's
+// stay-on-top, and gives it back to its own parent afterwards.
+class ShownOverOpener {
+public:
+    explicit ShownOverOpener(Form *form) : m_form(form), m_parent(form->parentWidget()), m_flags(form->windowFlags())
+    {
+        QWidget *opener = openerWindow(form);
+        if (!opener || opener == form || form->isAncestorOf(opener)) return;
+        const bool onTop = opener->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        if (opener == (m_parent ? m_parent->window() : nullptr) && (!onTop || m_flags.testFlag(Qt::WindowStaysOnTopHint)))
+            return;
+        m_moved = true;
+        form->setParent(opener, onTop ? m_flags | Qt::WindowStaysOnTopHint : m_flags);
+    }
+    ~ShownOverOpener()
+    {
+        // An on-demand form may be gone already; a long-lived one goes home.
+        if (m_moved && m_form && !m_form->isVisible()) m_form->setParent(m_parent, m_flags);
+    }
+    ShownOverOpener(const ShownOverOpener &) = delete;
+    ShownOverOpener &operator=(const ShownOverOpener &) = delete;
+
+private:
+    QPointer<Form> m_form;
+    QPointer<QWidget> m_parent;
+    Qt::WindowFlags m_flags;
+    bool m_moved = false;
+};
+
+} // namespace
+
+int Form::showModal()
+{
+    const ShownOverOpener over(this);
+    return exec();
+}
 
 void Form::showModalUntilClosed()
 {
+    const ShownOverOpener over(this);
     QEventLoop loop;
     connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
     connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);

@@ -72,6 +72,12 @@ private:
     QPointer<QWidget> m_seenReceiver;
 };
 
+// The window a dialog about to show opens from: the modal window in front,
+// else the active window, else the window with the focus; never `self` nor a
+// menu. Every dialog and message is shown over it, as its child, so it stays
+// above it (also above a window that stays on top).
+QWidget *openerWindow(const QWidget *self = nullptr);
+
 // The base of every window but the main window.
 class Form : public QDialog {
     Q_OBJECT
@@ -99,7 +105,11 @@ public:
     void setDeleteOnClose(bool on) { setAttribute(Qt::WA_DeleteOnClose, on); }
     bool deleteOnClose() const { return testAttribute(Qt::WA_DeleteOnClose); }
 
-    int showModal();      // exec(): blocks until the form closes
+    // exec(): blocks until the form closes. For the time it is shown the form
+    // is a child of the window that opens it (openerWindow()), so it shows
+    // above that window, not under it; a long-lived form returns to its own
+    // parent afterwards.
+    int showModal();
     // Application-modal until the form closes; unlike showModal(), hiding the
     // form meanwhile (while a window it opened is in front) does not end it.
     void showModalUntilClosed();

@@ -13,9 +13,9 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -117,9 +117,24 @@ Grid::Grid(QWidget *parent) : QWidget(parent)
 
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
-        fitColumnsOnFirstShow();
+        fitColumns();
         scheduleCursorSync();
     });
+    // Rows of a paged result come as insertions, and a list edited in place
+    // starts on a blank line: the first rows with text are measured, once the
+    // turn that filled them is over; later rows, edits and sums only widen
+    // the columns of numbers and dates they outgrew.
+    const auto fitLater = [this] {
+        if (m_fitQueued) return;
+        m_fitQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_fitQueued = false;
+            fitColumns();
+        });
+    };
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, fitLater);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, fitLater);
+    connect(m_model, &GridModel::summariesChanged, this, fitLater);
     // Open details sit over their lines: they follow every change of the lines.
     connect(m_model, &QAbstractItemModel::modelReset, this, &Grid::placeDetails);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &Grid::placeDetails);
@@ -131,6 +146,7 @@ Grid::Grid(QWidget *parent) : QWidget(parent)
         if (row >= 0 && m_detailSource) setDetailExpanded(row, !isDetailExpanded(row));
     });
     m_view->viewport()->installEventFilter(this);
+    m_header->viewport()->installEventFilter(this);
     connect(m_model, &GridModel::linesRebuilt, this, [this] { updateGroupBar(); });
     connect(m_model, &GridModel::summariesChanged, m_footer, qOverload<>(&QWidget::update));
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -149,10 +165,13 @@ Grid::Grid(QWidget *parent) : QWidget(parent)
     });
     connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
         m_footer->update();
-        if (m_applying || m_autoWidth || newSize <= 0) return;
+        if (m_applying || newSize <= 0) return;
         if (Column *c = column(m_model->fieldName(logical))) {
             c->width = newSize;
+            c->from = WidthFrom::User;
             markUserChange();
+            // The other fitted columns share what is left.
+            if (m_autoWidth) spreadAutoWidths();
         }
     });
     connect(m_header, &QHeaderView::geometriesChanged, m_footer, qOverload<>(&QWidget::update));
@@ -180,6 +199,7 @@ void Grid::setDataset(Dataset *ds)
     if (m_ds == ds && (ds || !m_ownModel)) return;
     if (m_ds) m_ds->disconnect(this);
     m_ds = ds;
+    m_contentFitted = false;   // another list: its rows are measured anew
     DatasetModel *old = m_ownModel;
     m_ownModel = ds ? new DatasetModel(ds, this) : nullptr;
     m_model->setSourceModel(m_ownModel);
@@ -277,13 +297,13 @@ void Grid::applyColumns()
         ++pos;
         m_header->setSectionHidden(l, !c.visible);
         if (!m_autoWidth && c.visible) {
-            const int w = c.width > 0 ? c.width : c.fitted > 0 ? c.fitted : defaultWidth(l);
+            const int w = effectiveWidth(c, l);
             if (m_header->sectionSize(l) != w) m_header->resizeSection(l, w);
         }
     }
     for (int l = 0; l < count; ++l)
         if (!isColumn[l]) m_header->setSectionHidden(l, true);
-    m_header->setSectionResizeMode(m_autoWidth ? QHeaderView::Fixed : QHeaderView::Interactive);
+    m_header->setSectionResizeMode(QHeaderView::Interactive);
     spreadAutoWidths();
     const int sortCol = m_model->sortColumn();
     m_header->setSortIndicatorShown(sortCol >= 0);
@@ -297,72 +317,158 @@ void Grid::applyColumns()
     m_footer->update();
 }
 
-// The width the column's texts need over the rows at hand (as many as the
-// header measures when asked to size to contents). Laying out every cell's
-// text through the delegate took most of a list's opening: only the longest
-// texts by their letters are measured, which keeps the widest of them.
-int Grid::widestCell(int logical) const
+namespace {
+
+// Lines measured at the top of the list, and at most as many on screen below
+// them: a bounded sample, so a list of any length sizes in the same time.
+constexpr int SampleLines = 60;
+
+// A text that reads as a number, an amount with its currency, a percentage or
+// a date: such a cell is never to be shown cut.
+bool looksNumeric(const QString &text)
 {
-    constexpr int Measured = 16;
-    const int rows = qMin(m_model->rowCount(), m_header->resizeContentsPrecision() < 0
-                                                    ? m_model->rowCount()
-                                                    : qMax(1, m_header->resizeContentsPrecision()));
-    std::vector<QString> longest;
-    longest.reserve(Measured + 1);
-    const auto byLength = [](const QString &a, const QString &b) { return a.size() > b.size(); };
-    for (int r = 0; r < rows; ++r) {
-        QString text = m_model->index(r, logical).data(Qt::DisplayRole).toString();
-        if (longest.size() == size_t(Measured) && text.size() <= longest.back().size()) continue;
-        longest.insert(std::upper_bound(longest.begin(), longest.end(), text, byLength), std::move(text));
-        if (longest.size() > size_t(Measured)) longest.pop_back();
-    }
-    const QFontMetrics fm = m_view->fontMetrics();
-    const int margin = 2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1);
-    int widest = 0;
-    for (const QString &t : longest) widest = qMax(widest, fm.horizontalAdvance(t) + margin);
-    return widest;
+    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?\\d[\\d.,\\s]*(\\s?(TL|YTL|USD|EUR|TRY|\\$|€|₺|%))?\\s*$"));
+    return !text.isEmpty() && re.match(text).hasMatch();
 }
 
-// The header and the rows at hand decide; a stored or given width stays.
-void Grid::fitColumnsOnFirstShow()
+bool wholeByType(FieldType t)
 {
-    if (!m_fitPending || !isVisible() || m_model->columnCount() == 0 || m_header->count() != m_model->columnCount())
-        return;
-    m_fitPending = false;
+    return t == FieldType::Money || t == FieldType::Integer || t == FieldType::Date || t == FieldType::DateTime
+           || t == FieldType::Time;
+}
+
+} // namespace
+
+int Grid::effectiveWidth(const Column &c, int logical) const
+{
+    switch (c.from) {
+    case WidthFrom::User:
+    case WidthFrom::Layout: return c.width;
+    case WidthFrom::Code: return c.whole && c.least > c.width ? c.least : c.width;
+    case WidthFrom::None: break;
+    }
+    return c.fitted > 0 ? c.fitted : defaultWidth(logical);
+}
+
+QVector<int> Grid::sampleLines() const
+{
+    QVector<int> out;
+    const int n = m_model->rowCount();
+    auto take = [&](int line) {
+        if (m_model->groupOfLine(line) < 0 && m_model->datasetRowOfLine(line) >= 0) out.append(line);
+    };
+    const int head = qMin(n, SampleLines);
+    for (int line = 0; line < head; ++line) take(line);
+    const int top = m_view->rowAt(0);
+    if (top >= head) {
+        int bottom = m_view->rowAt(m_view->viewport()->height() - 1);
+        if (bottom < 0) bottom = n - 1;
+        bottom = qMin(bottom, top + SampleLines - 1);
+        for (int line = top; line <= bottom; ++line) take(line);
+    }
+    return out;
+}
+
+// Sized to header, content and footer when the first rows are on screen; a
+// later query only widens the columns whose numbers or dates grew.
+void Grid::fitColumns()
+{
+    if (!isVisible() || m_model->columnCount() == 0 || m_header->count() != m_model->columnCount()) return;
+    const QVector<int> lines = sampleLines();
+    if (m_contentFitted && lines.isEmpty()) return;
+    bool text = false;   // blank lines (a new document's first) size nothing yet
+    const QAbstractItemView *view = m_view;
+    const QFontMetrics footerFm = m_footer->fontMetrics();
+    bool changed = false;
     for (Column &c : m_columns) {
         const int l = m_model->columnOf(c.field);
-        if (l < 0 || !c.visible || (c.width > 0 && !m_autoWidth)) continue;
-        const int need = qMax(m_header->sectionSizeHint(l), widestCell(l)) + 8;
-        c.fitted = std::clamp(need, 40, 400);
+        if (l < 0 || !c.visible) continue;
+        const bool growOnly = m_contentFitted;
+        bool whole = c.whole || (!m_model->isComputed(l) && wholeByType(m_model->columnDef(l).type));
+        if (growOnly && !whole) continue;
+        int content = 0;
+        for (int line : lines) {
+            const QModelIndex idx = m_model->index(line, l);
+            const QString shown = idx.data().toString();
+            if (!shown.isEmpty()) text = true;
+            if (!whole && looksNumeric(shown)) whole = true;
+            content = qMax(content, view->sizeHintForIndex(idx).width() + 1);
+        }
+        const QString sum = m_model->summaryText(l);
+        if (!sum.isEmpty()) {
+            content = qMax(content, footerFm.horizontalAdvance(sum) + 2 * GridFooter::TextMargin + 2);
+            if (looksNumeric(sum)) whole = true;
+        }
+        // Fitted with a little air; a width the code gave yields only to what the values need.
+        const int need = std::clamp(qMax(m_header->sectionSizeHint(l), content) + 6, 40, whole ? 1200 : 400);
+        const int fitted = growOnly ? qMax(c.fitted, need) : need;
+        const int least = growOnly ? qMax(c.least, content) : content;
+        if (fitted != c.fitted || least != c.least || whole != c.whole) changed = true;
+        c.fitted = fitted;
+        c.least = least;
+        c.whole = whole;
     }
-    applyColumns();
+    m_contentFitted = m_contentFitted || text;
+    if (changed) applyColumns();
 }
 
-// Auto width: the columns at their needed widths, widened in proportion to
-// fill the grid when they leave room.
+// Auto width: the columns share the viewport. With room to spare each grows
+// in proportion to its need; short of room the text columns give up width,
+// down to a floor, before any number is cut; a column the user sized keeps
+// its width.
 void Grid::spreadAutoWidths()
 {
     if (!m_autoWidth || m_header->count() != m_model->columnCount()) return;
-    QVector<std::pair<int, int>> shown;   // logical index, needed width
-    int total = 0;
+    struct Item {
+        int logical, need, floor;
+        bool fixed;
+    };
+    QVector<Item> shown;
+    int total = 0, spare = 0, elastic = 0;
     for (const Column &c : std::as_const(m_columns)) {
         const int l = m_model->columnOf(c.field);
         if (l < 0 || !c.visible) continue;
-        const int need = c.fitted > 0 ? c.fitted : defaultWidth(l);
-        shown.append({l, need});
+        const bool fixed = c.from == WidthFrom::User;
+        const int need = fixed ? c.width : c.fitted > 0 ? c.fitted : defaultWidth(l);
+        const int floor = fixed || c.whole ? need : qMin(need, 40);
+        shown.append({l, need, floor, fixed});
         total += need;
+        spare += need - floor;
+        if (!fixed) elastic += need;
     }
     if (shown.isEmpty()) return;
     const int room = m_view->viewport()->width();
-    m_applying = true;
-    int used = 0;
-    for (int i = 0; i < shown.size(); ++i) {
-        const auto [l, need] = shown[i];
-        int w = need;
-        if (total < room) w = i + 1 == shown.size() ? room - used : int(qint64(need) * room / total);
-        if (m_header->sectionSize(l) != w) m_header->resizeSection(l, w);
-        used += w;
+    if (room <= 0) return;
+    QVector<int> widths(shown.size());
+    if (total <= room) {
+        // Extra room, in proportion to the needs of the columns not sized by hand.
+        const int extra = room - total;
+        int given = 0, lastElastic = -1;
+        for (int i = 0; i < shown.size(); ++i) {
+            widths[i] = shown[i].need;
+            if (shown[i].fixed || elastic <= 0) continue;
+            const int add = int(qint64(shown[i].need) * extra / elastic);
+            widths[i] += add;
+            given += add;
+            lastElastic = i;
+        }
+        if (lastElastic >= 0) widths[lastElastic] += extra - given;
+    } else {
+        // Short of room: the text columns shrink towards their floors.
+        const int cut = qMin(total - room, spare);
+        int taken = 0, last = -1;
+        for (int i = 0; i < shown.size(); ++i) {
+            const int give = shown[i].need - shown[i].floor;
+            const int t = spare > 0 ? int(qint64(give) * cut / spare) : 0;
+            widths[i] = shown[i].need - t;
+            taken += t;
+            if (give > 0) last = i;
+        }
+        if (last >= 0) widths[last] = qMax(shown[last].floor, widths[last] - (cut - taken));
     }
+    m_applying = true;
+    for (int i = 0; i < shown.size(); ++i)
+        if (m_header->sectionSize(shown[i].logical) != widths[i]) m_header->resizeSection(shown[i].logical, widths[i]);
     m_applying = false;
 }
 
@@ -451,6 +557,7 @@ void Grid::setColumnWidth(const QString &field, int px)
 {
     if (Column *c = column(field)) {
         c->width = px;
+        c->from = px > 0 ? WidthFrom::Code : WidthFrom::None;
         applyColumns();
     }
 }
@@ -695,7 +802,7 @@ Qt::SortOrder Grid::sortOrder() const { return m_model->sortOrder(); }
 void Grid::onSectionClicked(int logical)
 {
     const QString field = m_model->fieldName(logical);
-    if (field.isEmpty() || !m_userSortable || m_model->isComputed(logical)) return;
+    if (field.isEmpty() || !m_userSortable || m_model->isComputed(logical) || m_droppedOnGroupBox) return;
     if (QApplication::keyboardModifiers() & Qt::ControlModifier) {
         clearSort();
     } else if (m_model->sortColumn() == logical) {
@@ -732,9 +839,20 @@ void Grid::collapseAll() { m_model->setAllGroupsExpanded(false); }
 void Grid::updateGroupBar()
 {
     const int g = m_model->groupColumn();
-    m_groupBar->setVisible(g >= 0);
-    if (g >= 0) m_groupBar->setText(QStringLiteral("Gruplama: %1").arg(m_model->caption(g)));
+    m_groupBar->setVisible(g >= 0 || m_groupBox);
+    m_groupBar->setButtonsVisible(g >= 0);
+    m_groupBar->setText(g >= 0 ? QStringLiteral("Gruplama: %1").arg(m_model->caption(g))
+                               : QStringLiteral("Gruplamak için bir sütun başlığını buraya sürükleyin"));
 }
+
+void Grid::setGroupByBoxVisible(bool on)
+{
+    m_groupBox = on;
+    m_groupBar->setDark(on);
+    updateGroupBar();
+}
+
+QWidget *Grid::groupByBox() const { return m_groupBox ? m_groupBar : nullptr; }
 
 // ---------------------------------------------------------------- menus
 
@@ -995,7 +1113,10 @@ bool Grid::restoreLayout()
         const int px = w.mid(colon + 1).toInt(&ok);
         if (!ok || px < 8 || px > 5000) continue;
         for (Column &c : order)
-            if (sameField(c.field, w.left(colon))) c.width = px;
+            if (sameField(c.field, w.left(colon))) {
+                c.width = px;
+                c.from = WidthFrom::Layout;
+            }
     }
     if (!order.isEmpty() && std::none_of(order.begin(), order.end(), [](const Column &c) { return c.visible; }))
         order.first().visible = true;
@@ -1027,11 +1148,35 @@ void Grid::showEvent(QShowEvent *e)
         w->installEventFilter(this);
     }
     m_header->layoutEditors();
-    fitColumnsOnFirstShow();
+    fitColumns();
 }
 
 bool Grid::eventFilter(QObject *watched, QEvent *event)
 {
+    // A header dragged onto the group-by box groups by its column; whatever
+    // move the header made of the drag is undone.
+    if (m_groupBox && watched == m_header->viewport()) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (event->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+            m_pressedSection = m_header->logicalIndexAt(me->position().toPoint());
+        } else if (event->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton && m_pressedSection >= 0) {
+            const QString field = m_model->fieldName(m_pressedSection);
+            m_pressedSection = -1;
+            const QPoint at = m_groupBar->mapFromGlobal(m_header->viewport()->mapToGlobal(me->position().toPoint()));
+            if (m_groupBar->isVisible() && m_groupBar->rect().contains(at) && !field.isEmpty()
+                && !m_model->isComputed(m_model->columnOf(field))) {
+                m_droppedOnGroupBox = true;
+                const QVector<Column> order = m_columns;
+                QTimer::singleShot(0, this, [this, order, field] {
+                    m_droppedOnGroupBox = false;
+                    m_columns = order;
+                    applyColumns();
+                    groupBy(field);
+                    markUserChange();
+                });
+            }
+        }
+    }
     if (watched == m_view->viewport() && event->type() == QEvent::Resize) {
         spreadAutoWidths();
         placeDetails();

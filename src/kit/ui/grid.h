@@ -37,9 +37,14 @@ class GridGroupBar;
 //    by one column (group lines with caption and count, expandable), both on
 //    index vectors: no re-query, no copy of rows;
 //  - its layout (column order, visibility, widths, sort, grouping, filter row)
-//    in <appHome>/INI/<viewName>.INI, section "GridView". A column whose width
-//    neither the code nor a stored layout gives is sized to its header and
-//    content once, when the grid is first shown with its columns.
+//    in <appHome>/INI/<viewName>.INI, section "GridView".
+// Column widths: a grid sizes its columns to header, content and footer when
+// its first rows are on screen (measuring a bounded sample of lines, never
+// every row), and widens a column whose numbers or dates grew with a later
+// query; a width the code gives is kept for text and widened where a number
+// would not fit; a width from a stored layout or the user's hand stays. A
+// number that still does not fit is cut at its end with "…" (never its
+// leading digits) and shown whole on hover, in the cells and the footer.
 // Columns are the fields of the dataset, and computed columns (row number,
 // running sum, a blank place for buttons); setColumns()/addColumn() name the
 // ones the grid offers (every field when none is named).
@@ -85,9 +90,10 @@ public:
     void setReadOnly(bool on); // wins over the editable columns
     bool isReadOnly() const;
     void setCellStyle(CellStyle style);
-    // The columns share the grid's width, each at least as wide as its header
-    // and content need (past that the grid scrolls sideways); the user cannot
-    // resize them then.
+    // The columns share the grid's width: with room to spare each grows in
+    // proportion; short of room the text columns give up width (down to a
+    // floor) before numbers do, and only past that the grid scrolls sideways.
+    // The user can still resize a column; the others then share the rest.
     void setColumnsAutoWidth(bool on);
     // A number column at the left: each line's position, counted from 1.
     void setRowNumbersVisible(bool on);
@@ -143,6 +149,12 @@ public:
     void setGroupExpanded(int group, bool on);
     void expandAll();
     void collapseAll();
+    // The group-by box: a dark strip above the rows, shown also while the
+    // grid is not grouped, onto which the user drags a column header to
+    // group the rows by that column.
+    void setGroupByBoxVisible(bool on);
+    bool isGroupByBoxVisible() const { return m_groupBox; }
+    QWidget *groupByBox() const;
 
     // Detail level (master and detail rows): each row opens to lines of its
     // own, read when it opens (`source` gives them for the row: a dataset the
@@ -192,11 +204,15 @@ private:
     friend class GridHeader;
     friend class GridFooter;
 
+    enum class WidthFrom { None, Code, Layout, User };
     struct Column {
         QString field;
         bool visible = true;
         int width = -1;   // px given by the code, a stored layout or the user; -1 until known
-        int fitted = -1;  // px its header and content need, measured at the first show
+        int fitted = -1;  // px its header, content and footer need, as last measured
+        int least = -1;   // px its sampled values and footer need at the least (numbers, dates)
+        WidthFrom from = WidthFrom::None;
+        bool whole = false; // numbers or dates: never to be shown cut
     };
 
     int indexOf(const QString &field) const; // into m_columns
@@ -212,8 +228,9 @@ private:
     void updateGroupBar();
     void markUserChange() { m_userChanged = true; }
     int defaultWidth(int logical) const;
-    void fitColumnsOnFirstShow();
-    int widestCell(int logical) const;
+    int effectiveWidth(const Column &c, int logical) const;
+    QVector<int> sampleLines() const;
+    void fitColumns();
     void spreadAutoWidths();
     void connectDataset();
     void placeDetails();
@@ -238,7 +255,11 @@ private:
     bool m_cursorSyncQueued = false;
     bool m_revealRow = false;
     bool m_autoSave = true;
-    bool m_fitPending = true;
+    bool m_contentFitted = false; // the first rows have been measured
+    bool m_fitQueued = false;
+    bool m_groupBox = false;
+    int m_pressedSection = -1;   // header section under a left press, for a drop on the group-by box
+    bool m_droppedOnGroupBox = false;
     bool m_userSortable = true;
     QStringList m_filterable;
     mutable bool m_userChanged = false;

@@ -14,6 +14,8 @@
 #include <QStyleOption>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 
 namespace kit {
 
@@ -26,6 +28,28 @@ constexpr int ArrowArea = 20; // px at the left of a group line that open or clo
 GridView::GridView(Grid *grid) : QTableView(grid), m_grid(grid), m_delegate(new GridDelegate(this))
 {
     setItemDelegate(m_delegate);
+    // A cut text keeps its start: a number keeps its leading digits.
+    setTextElideMode(Qt::ElideRight);
+}
+
+bool GridView::viewportEvent(QEvent *e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(e);
+        const QModelIndex idx = indexAt(help->pos());
+        if (idx.isValid() && !idx.data(Qt::ToolTipRole).isValid()) {
+            const QString text = idx.data(Qt::DisplayRole).toString();
+            const QVariant font = idx.data(Qt::FontRole);
+            const QFontMetrics fm(font.isValid() ? font.value<QFont>() : this->font());
+            const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+            if (!text.isEmpty() && fm.horizontalAdvance(text) + margin > visualRect(idx).width()) {
+                QToolTip::showText(help->globalPos(), text, viewport(), visualRect(idx));
+                return true;
+            }
+            QToolTip::hideText();
+        }
+    }
+    return QTableView::viewportEvent(e);
 }
 
 int GridView::groupAt(int line) const { return m_grid->model()->groupOfLine(line); }
@@ -257,6 +281,40 @@ GridFooter::GridFooter(Grid *grid) : QWidget(grid), m_grid(grid)
 
 QSize GridFooter::sizeHint() const { return QSize(100, fontMetrics().height() + 8); }
 
+int GridFooter::viewportLeft() const
+{
+    return m_grid->view()->viewport()->mapTo(m_grid, QPoint(0, 0)).x() - pos().x();
+}
+
+QRect GridFooter::cellRect(int logical) const
+{
+    QHeaderView *header = m_grid->header();
+    if (logical < 0 || logical >= header->count() || header->isSectionHidden(logical)) return {};
+    return QRect(viewportLeft() + header->sectionViewportPosition(logical), 0, header->sectionSize(logical), height());
+}
+
+int GridFooter::logicalAt(const QPoint &pos) const
+{
+    return m_grid->header()->logicalIndexAt(pos.x() - viewportLeft());
+}
+
+bool GridFooter::event(QEvent *e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(e);
+        const int l = logicalAt(help->pos());
+        const QString text = l >= 0 ? m_grid->model()->summaryText(l) : QString();
+        const QRect cell = cellRect(l);
+        if (!text.isEmpty() && fontMetrics().horizontalAdvance(text) > cell.width() - 2 * TextMargin) {
+            QToolTip::showText(help->globalPos(), text, this, cell);
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QWidget::event(e);
+}
+
 void GridFooter::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -267,14 +325,12 @@ void GridFooter::paintEvent(QPaintEvent *)
     QTableView *view = m_grid->view();
     QHeaderView *header = m_grid->header();
     GridModel *m = m_grid->model();
-    const QWidget *vp = view->viewport();
-    const int x0 = vp->mapTo(m_grid, QPoint(0, 0)).x() - pos().x();
-    p.setClipRect(QRect(x0, 0, vp->width(), height()));
+    p.setClipRect(QRect(viewportLeft(), 0, view->viewport()->width(), height()));
     Dataset *ds = m->dataset();
     for (int v = 0; v < header->count(); ++v) {
         const int l = header->logicalIndex(v);
         if (header->isSectionHidden(l)) continue;
-        const QRect cell(x0 + header->sectionViewportPosition(l), 0, header->sectionSize(l), height());
+        const QRect cell = cellRect(l);
         p.setPen(palette().mid().color());
         p.drawLine(cell.topRight(), cell.bottomRight());
         const QString text = m->summaryText(l);
@@ -283,8 +339,13 @@ void GridFooter::paintEvent(QPaintEvent *)
                             (ds->fieldDefs()[size_t(l)].type == FieldType::Money ||
                              ds->fieldDefs()[size_t(l)].type == FieldType::Integer ||
                              m->summaryKind(l) == SummaryKind::Count);
+        // Too wide for its cell: cut at the end and marked, never clipped at
+        // the left, where a sum would lose its leading digits and read as
+        // another figure.
+        const QRect textRect = cell.adjusted(TextMargin, 0, -TextMargin, 0);
+        const QString shown = fontMetrics().elidedText(text, Qt::ElideRight, textRect.width());
         p.setPen(palette().buttonText().color());
-        p.drawText(cell.adjusted(4, 0, -4, 0), (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, text);
+        p.drawText(textRect, (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, shown);
     }
 }
 
@@ -305,6 +366,7 @@ GridGroupBar::GridGroupBar(Grid *grid) : QWidget(grid)
         b->setAutoRaise(true);
         connect(b, &QToolButton::clicked, grid, slot);
         lay->addWidget(b);
+        m_buttons.append(b);
     };
     add(QStringLiteral("Tümünü Aç"), "groupExpandAll", [grid] { grid->expandAll(); });
     add(QStringLiteral("Tümünü Kapat"), "groupCollapseAll", [grid] { grid->collapseAll(); });
@@ -312,5 +374,23 @@ GridGroupBar::GridGroupBar(Grid *grid) : QWidget(grid)
 }
 
 void GridGroupBar::setText(const QString &text) { m_label->setText(text); }
+
+void GridGroupBar::setButtonsVisible(bool on)
+{
+    for (QToolButton *b : std::as_const(m_buttons)) b->setVisible(on);
+}
+
+void GridGroupBar::setDark(bool on)
+{
+    setAutoFillBackground(on);
+    QPalette pal = parentWidget()->palette();
+    if (on) {
+        pal.setColor(QPalette::Window, QColor(0x4a, 0x55, 0x68));
+        pal.setColor(QPalette::WindowText, Qt::white);
+        pal.setColor(QPalette::ButtonText, Qt::white);
+    }
+    setPalette(pal);
+    setMinimumHeight(on ? fontMetrics().height() + 14 : 0);
+}
 
 } // namespace kit

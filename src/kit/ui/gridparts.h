@@ -46,6 +46,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
+    // A cell whose text does not fit shows it whole on hover.
+    bool viewportEvent(QEvent *e) override;
 
 private:
     int groupAt(int line) const;
@@ -83,29 +85,40 @@ private:
 };
 
 // The summary row under the table, drawn at the header's column positions.
+// A sum wider than its column is cut at its end with "…" and shown whole on hover.
 class GridFooter : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int TextMargin = 4; // px between a sum and its cell's edges
     explicit GridFooter(Grid *grid);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    // The cell of a column under the footer, in footer coordinates.
+    QRect cellRect(int logical) const;
+    int logicalAt(const QPoint &pos) const;
 
 protected:
     void paintEvent(QPaintEvent *e) override;
+    bool event(QEvent *e) override;
 
 private:
+    int viewportLeft() const;
     Grid *m_grid;
 };
 
-// The strip above the table while the grid is grouped.
+// The strip above the table: while the grid is grouped, its column and the
+// group buttons; as the group-by box, also the invitation to drop a header.
 class GridGroupBar : public QWidget {
     Q_OBJECT
 public:
     explicit GridGroupBar(Grid *grid);
     void setText(const QString &text);
+    void setButtonsVisible(bool on);
+    void setDark(bool on);
 
 private:
     QLabel *m_label;
+    QList<QToolButton *> m_buttons;
 };
 
 } // namespace kit

@@ -1,6 +1,7 @@
 #include "kit/ui/msg.h"
 
 #include "kit/db/dberror.h"
+#include "kit/ui/form.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -47,8 +48,7 @@ QString shownText(QString text)
 
 QMessageBox::StandardButton runBox(const Msg::Record &r)
 {
-    QWidget *parent = QApplication::activeModalWidget();
-    if (!parent) parent = QApplication::activeWindow();
+    QWidget *parent = openerWindow();
     QMessageBox box(r.icon, r.title, shownText(r.text), r.buttons, parent);
     if (r.defaultButton != QMessageBox::NoButton) box.setDefaultButton(r.defaultButton);
     if (!buttonsTranslated()) {

@@ -1,0 +1,361 @@
+// Every window the main menu opens, on a small period whose amounts run into
+// millions, on a 1280x800 screen: no window is larger than the screen, no
+// number in a grid cell or footer is narrower than its text (on any page of
+// the window), and the export dialog a window opens stands in front of it.
+#include "accounts/hesapsecfrm.h"
+#include "kit/db/dataset.h"
+#include "kit/ui/grid.h"
+#include "shell/gonderyolform.h"
+#include "shell/menuregistry.h"
+#include "support/mainwindowfixture.h"
+#include "support/testdb.h"
+#include "support/uitest.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+using testsupport::MessageRecorder;
+
+namespace {
+
+constexpr int ScreenWidth = 1280;
+constexpr int ScreenHeight = 800;
+
+// A number as the lists show it: an amount with its currency, a count, a
+// date; "34 AB 1" or "STK001" are not.
+bool isNumber(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*-?\\d[\\d.,]*( ?(TL|YTL|USD|EUR|TRY|\\$|€|%))?\\s*$"));
+    return re.match(text).hasMatch();
+}
+
+QString nameOf(const QWidget *w)
+{
+    return QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(" \"") + w->windowTitle() + u'"';
+}
+
+// Menu items that leave the program or lock it: not windows of the program.
+bool outsideTheProgram(const QString &caption)
+{
+    return caption == u"Fatura Gönder" || caption == u"Kur Güncelle" || caption == u"Ekran Kilidi"
+           || caption.startsWith(QStringLiteral("https://"));
+}
+
+void collectItems(const QString &prefix, QMenu *menu, QList<QPair<QString, QAction *>> &out)
+{
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        const QString caption = a->text().simplified();
+        if (a->menu()) collectItems(prefix + caption + QStringLiteral(" > "), a->menu(), out);
+        else if (!outsideTheProgram(caption)) out.append({prefix + caption, a});
+    }
+}
+
+QSet<QWidget *> shownWindows()
+{
+    QSet<QWidget *> out;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (t->isVisible() && !qobject_cast<QMenu *>(t)) out << t;
+    return out;
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+// Cells on screen and footer sums that hold a number and are cut.
+void checkGrid(const QString &where, kit::Grid *g, QStringList &problems)
+{
+    // A list that runs its query only on the user's word shows its design text's rows.
+    if (g->rowCount() == 0 && g->dataset() && !g->dataset()->isActive()) {
+        try {
+            g->dataset()->open();
+        } catch (const std::exception &) {
+        }
+        settle();
+    }
+    QTableView *v = g->view();
+    const QAbstractItemView *items = v;
+    QAbstractItemModel *m = v->model();
+    const int margin = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+    const int first = qMax(0, v->rowAt(0));
+    int last = v->rowAt(v->viewport()->height() - 1);
+    if (last < 0) last = m->rowCount() - 1;
+    last = qMin(last, first + 40);
+    const QFontMetrics footerFm(g->font());
+    for (const QString &field : g->visibleColumns()) {
+        const int col = g->model()->columnOf(field);
+        const int width = g->columnWidth(field);
+        const QString column = QStringLiteral("%1: grid %2, column \"%3\" (%4)")
+                                   .arg(where, g->objectName(), g->caption(field), field);
+        for (int line = first; line <= last; ++line) {
+            const QModelIndex idx = m->index(line, col);
+            if (idx.data(kit::GridModel::DatasetRowRole).toInt() < 0) continue;
+            const QString text = idx.data(Qt::DisplayRole).toString();
+            if (!isNumber(text)) continue;
+            const QVariant font = idx.data(Qt::FontRole);
+            int need = QFontMetrics(font.isValid() ? font.value<QFont>() : v->font()).horizontalAdvance(text) + margin;
+            if (v->itemDelegateForColumn(col)) need = qMax(need, items->sizeHintForIndex(idx).width());
+            if (need > width) {
+                problems << QStringLiteral("%1: cell \"%2\" needs %3 px, has %4").arg(column, text).arg(need).arg(width);
+                break;
+            }
+        }
+        const QString sum = g->summaryText(field);
+        const int need = footerFm.horizontalAdvance(sum) + 8;
+        if (g->isFooterVisible() && isNumber(sum) && need > width)
+            problems << QStringLiteral("%1: footer \"%2\" needs %3 px, has %4").arg(column, sum).arg(need).arg(width);
+    }
+}
+
+// Every grid of the window, on every page of its tab controls.
+void checkGrids(QWidget *win, QStringList &problems)
+{
+    const QString where = nameOf(win);
+    QSet<kit::Grid *> done;
+    const auto visibleGrids = [&] {
+        settle();
+        for (kit::Grid *g : win->findChildren<kit::Grid *>())
+            if (g->isVisible() && !done.contains(g)) {
+                done << g;
+                checkGrid(where, g, problems);
+            }
+    };
+    visibleGrids();
+    for (QTabWidget *tabs : win->findChildren<QTabWidget *>()) {
+        if (!tabs->isVisible()) continue;
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabEnabled(i)) continue;
+            tabs->setCurrentIndex(i);
+            visibleGrids();
+        }
+        tabs->setCurrentIndex(shown);
+    }
+}
+
+void checkSize(QWidget *win, QStringList &problems)
+{
+    settle();
+    const QSize size = win->frameGeometry().size().expandedTo(win->size());
+    const QSize least = win->minimumSizeHint().expandedTo(win->minimumSize());
+    if (size.width() > ScreenWidth || size.height() > ScreenHeight)
+        problems << QStringLiteral("%1: %2x%3 px, larger than the screen").arg(nameOf(win)).arg(size.width()).arg(size.height());
+    else if (least.width() > ScreenWidth || least.height() > ScreenHeight)
+        problems << QStringLiteral("%1: needs at least %2x%3 px, more than the screen")
+                        .arg(nameOf(win)).arg(least.width()).arg(least.height());
+}
+
+// The window's first list export, by its button or its menu item.
+std::function<void()> exportTrigger(QWidget *win)
+{
+    for (QAbstractButton *b : win->findChildren<QAbstractButton *>())
+        if (b->isVisible() && b->isEnabled()
+            && (b->text() == u"Excel" || b->toolTip() == u"Liste Excel'e Gönderilecek" || b->toolTip() == u"Listeyi Excel'e Gönder"))
+            return [b] { b->click(); };
+    for (QAction *a : win->findChildren<QAction *>())
+        if (a->isEnabled() && a->text() == u"Listeyi Excel'e Gönder") return [a] { a->trigger(); };
+    return {};
+}
+
+void checkExport(QWidget *win, QStringList &problems)
+{
+    const auto trigger = exportTrigger(win);
+    if (!trigger) return;
+    const QString where = nameOf(win);
+    const bool ok = testsupport::withModal(trigger, [&](QWidget *dialog) {
+        settle();
+        if (!qobject_cast<Tgonderyolfrm *>(dialog)) {
+            problems << where + QStringLiteral(": its export opened ") + nameOf(dialog);
+        } else {
+            QWidget *over = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+            if (over != win) problems << where + QStringLiteral(": the export dialog is not shown over it");
+            if (dialog->windowHandle() && win->windowHandle() && dialog->windowHandle()->transientParent() != win->windowHandle())
+                problems << where + QStringLiteral(": the export dialog does not belong to its window");
+            if (win->windowFlags().testFlag(Qt::WindowStaysOnTopHint) && !dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+                problems << where + QStringLiteral(": stays on top, its export dialog does not");
+            if (QApplication::activeWindow() != dialog)
+                problems << where + QStringLiteral(": the export dialog is not the active window");
+        }
+        testsupport::closeWindow(dialog);
+    });
+    if (!ok) problems << where + QStringLiteral(": its export showed no dialog");
+}
+
+} // namespace
+
+class TestMenuWindows : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_home;
+    testsupport::MainWindowFixture program;
+    TAnaMenu_Frm *w = nullptr;
+    QList<QPair<QString, QAction *>> m_items;
+
+private slots:
+    void initTestCase()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(screen.size(), QSize(ScreenWidth, ScreenHeight));
+        qputenv("ARVELON_HOME", m_home.path().toUtf8());
+        qputenv("ARVELON_MAKER_URL", "https://www.example.com.tr");
+        // A small period whose amounts run into millions.
+        QVERIFY2(program.open(QStringLiteral(
+            "INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, DURUM, CEPTEL, BORC_TOPLAM, ALACAK_TOPLAM, BAKIYE)"
+            " VALUES ('M1','M1','Ali Can','Aktif','532-1112233',2461234.20,1234567.89,1226666.31);"
+            "INSERT INTO hesaphareket (TARIH, ISLEMTURU, ISLEM, ISLEMNO, HESAP_KODU, HESAPREFNO, HESAP_ADI, BORC, ALACAK,"
+            " BAKIYE, DURUM, ACIKLAMA) VALUES"
+            " (CURDATE(),'Satış Faturası','Açık','SF1','M1','M1','Ali Can',2461234.20,0,2461234.20,'B','Fatura'),"
+            " (CURDATE(),'Tahsilat','Nakit','T1','M1','M1','Ali Can',0,1234567.89,-1234567.89,'A','Tahsilat');"
+            "INSERT INTO serviskart (SERVISNO, SERVISREFNO, HESAP_KODU, HESAPREFNO, HESAP_ADI, PLAKA_NO, SERVISDURUM,"
+            " GELIS_TARIHI, TESLIMTARIHI, G_BITIS, ISCILIKTOPLAM, PARCATOPLAM, UPTOPLAM, TUTAR) VALUES"
+            " ('S1','S1','M1','M1','Ali Can','34 AB 1','Açık', CURDATE(), CURDATE(), CURDATE(),"
+            " 1234567.89,1234567.89,1234567.89,2469135.78);"
+            "INSERT INTO parca (SERVISNO, SERVISREFNO, STOK_KODU, STOK_ADI, MIKTAR, SATIS_FIYATI, KDV, KDVTUTAR, TUTAR,"
+            " ISLEM_KODU, TARIH) VALUES ('S1','S1','STK00001','Fren Balatası',1,1234567.89,20,246913.58,1234567.89,'P',CURDATE());"
+            "INSERT INTO stok (STOK_KODU, STOKREFNO, STOK_ADI, BIRIMI, PARA_BIRIMI, GIREN_MIKTAR, CIKAN_MIKTAR, BAKIYE,"
+            " KDV, BIRIMFIYAT, MALIYET, BAYI, TOPTAN, KDVLIFIYAT) VALUES ('STK00001','STK00001','Fren Balatası','Adet','TL',"
+            " 1234567,1,1234566,20,1234567.89,1234567.89,1234567.89,1234567.89,1481481.47);"
+            "INSERT INTO stok_hareket (TARIH, REFNO, GC, ISLEM, STOK_KODU, STOK_ADI, MIKTAR, BIRIM_FIYAT, TUTAR, MALIYET,"
+            " HESAP_KODU, HESAP_ADI) VALUES (CURDATE(),'A1','G','Alış Faturası','STK00001','Fren Balatası',1234567,"
+            " 1234567.89,1234567.89,1234567.89,'M1','Ali Can');"
+            "INSERT INTO fatura_ust (FATURANO, REFNO, FATURATARIH, VADETAR, HESAP_KODU, HESAP_ADI, ODEME, TURU, ADRES,"
+            " TOPLAMTUTAR, ISKTUTAR, KDVTUTAR, GENELTOPLAM) VALUES"
+            " ('SF1','SF1',CURDATE(),CURDATE(),'M1','Ali Can','Açık Fatura','Satış Faturası','Atatürk Cad. No 1',"
+            " 2051028.50,1234567.89,410205.70,2461234.20),"
+            " ('AF1','AF1',CURDATE(),CURDATE(),'M1','Ali Can','Açık Fatura','Alış Faturası','Atatürk Cad. No 1',"
+            " 2345678.90,1234567.89,469135.78,2814814.68);"
+            "INSERT INTO fatura_alt (FATURANO, REFNO, TURU, FATURATARIH, HESAPKODU, STOKKODU, STOKCINSI, MIKTAR, KDV,"
+            " BIRIMFIYATI, SATIRTOPLAMIYTL) VALUES ('SF1','SF1','Satış Faturası',CURDATE(),'M1','STK00001','Fren Balatası',"
+            " 1,20,2051028.50,2461234.20);"
+            "INSERT INTO perakende_tablo (REFNO, TARIH, STOK_KODU, STOK_ADI, MIKTAR, BIRIMFIYATI, KDV, KDVTUTARIYTL,"
+            " SATIRTOPLAMYTL, TUTAR, MALIYET, MALIYETI, BIRIMMALIYET, KARTUTARI, BAYI, TOPTAN, KZ, ISKONTOYTL, PARA_BIRIMI,"
+            " ODEMESEKLI) VALUES ('P1',CURDATE(),'STK00001','Fren Balatası',1,1234567.89,20,246913.58,1481481.47,1481481.47,"
+            " 1234567.89,1234567.89,1234567.89,1234567.89,1234567.89,1234567.89,1234567.89,1234567.89,'TL','Nakit');"
+            "INSERT INTO kasa (KASA_NO, KASAREFNO, KASA_ADI, GIRENTUTAR, CIKANTUTAR, BAKIYE)"
+            " VALUES ('K1','K1','Merkez Kasa',2469135.78,1234567.89,1234567.89);"
+            "INSERT INTO kasahareket (KASAKODU, HESAP_KODU, HESAP_ADI, TARIH, SAAT, ISLEM, ISLEMADI, ISLEMTURU, KASABORC,"
+            " KASAALACAK, KZ, ACIKLAMA) VALUES ('K1','M1','Ali Can',CURDATE(),'10:00:00','Tahsilat','Tahsilat','Nakit',"
+            " 2469135.78,1234567.89,1234567.89,'Tahsilat');"
+            "INSERT INTO banka (BANKA_NO, BANKAREFNO, BANKA_ADI, HESAP_NO, GIRENTUTAR, CIKANTUTAR, BAKIYE)"
+            " VALUES ('B1','B1','Merkez Bank','123',2469135.78,1234567.89,1234567.89);"
+            "INSERT INTO bankahareket (BANKAKODU, ISLEMNO, HESAP_KODU, HESAP_ADI, TARIH, SAAT, ISLEM, ISLEMTURU, ISLEMADI,"
+            " BANKABORC, BANKAALACAK, BAKIYE, ACIKLAMA) VALUES ('B1','H1','M1','Ali Can',CURDATE(),'10:00:00','Havale',"
+            " 'Havale','Tahsilat',2469135.78,1234567.89,1234567.89,'Havale');"
+            "INSERT INTO cektablo (PORTFOYNO, HESAP_KODU, HESAP_ADI, TARIH, TIPI, VADE_TARIHI, SERINO, TUTAR, DOVIZ_TUTAR,"
+            " PARA_BIRIMI, DURUM, BANKA_ADI, BORCLUSU) VALUES ('C1','M1','Ali Can',CURDATE(),'Müşteri Çek',CURDATE(),'1234567',"
+            " 1234567.89,1234567.89,'TL','Pörtföyde','Merkez Bank','Ali Can');"
+            "INSERT INTO senettablo (PORTFOYNO, HESAP_KODU, HESAP_ADI, TARIH, TIPI, VADE_TARIHI, SERINO, TUTAR, DOVIZ_TUTAR,"
+            " PARA_BIRIMI, DURUM) VALUES ('N1','M1','Ali Can',CURDATE(),'Müşteri Senet',CURDATE(),'7654321',1234567.89,"
+            " 1234567.89,'TL','Pörtföyde');"
+            "INSERT INTO personel_tablo (PERSONEL_KODU, PERSONELADI, GOREVI, MAAS) VALUES ('P1','Veli Usta','Usta',1234567.89);"
+            "INSERT INTO personel_odeme (TARIH, PERSONEL_KODU, PERSONELADI, ISLEMNO, ISLEM, ISLEMADI, BORC, ALACAK)"
+            " VALUES (CURDATE(),'P1','Veli Usta','PO1','Maaş','Maaş',1234567.89,1234567.89);"
+            "INSERT INTO virman (ISLEMNO, ISLEM_TARIH, ISLEM_TURU, K_HESAPKODU, K_HESAPADI, H_HESAPKODU, H_HESAPADI, TUTAR)"
+            " VALUES ('V1',CURDATE(),'Virman','M1','Ali Can','M1','Ali Can',1234567.89);")),
+                 qPrintable(program.db().lastError()));
+        w = program.window();
+        for (QAction *top : w->menuBar()->actions())
+            if (top->menu()) collectItems(top->text().simplified() + QStringLiteral(" > "), top->menu(), m_items);
+        collectItems(QStringLiteral("PopupMenu1 > "), w->PopupMenu1, m_items);
+        collectItems(QStringLiteral("PopupMenu4 > "), w->PopupMenu4, m_items);
+        QVERIFY(m_items.size() > 80);
+    }
+    void cleanupTestCase() { program.close(); }
+
+    void windows_data()
+    {
+        QTest::addColumn<int>("item");
+        for (int i = 0; i < m_items.size(); ++i) QTest::newRow(qPrintable(m_items[i].first)) << i;
+    }
+    void windows()
+    {
+        QFETCH(int, item);
+        QAction *a = m_items[item].second;
+        if (!a->isEnabled()) return;   // "Şube Listesi" waits for a branch
+        MessageRecorder rec(QMessageBox::No);
+        // The lists on their first rows, as the pop-up items need a row.
+        shell::runOpener(QStringLiteral("Tüm Müşteri Listesi"));
+        shell::runOpener(QStringLiteral("Tüm Servis Listesi"));
+
+        const QSet<QWidget *> before = shownWindows();
+        QSet<QWidget *> seen;
+        QStringList problems;
+        bool busy = false;
+        const auto inspect = [&](QWidget *win) {
+            if (busy || seen.contains(win)) return;
+            busy = true;
+            seen << win;
+            checkSize(win, problems);
+            checkGrids(win, problems);
+            checkExport(win, problems);
+            testsupport::closeWindow(win);
+            busy = false;
+        };
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *m = QApplication::activeModalWidget();
+            if (m && !before.contains(m)) inspect(m);
+        });
+        poll.start();
+        a->trigger();
+        poll.stop();
+        for (QWidget *t : shownWindows())
+            if (!before.contains(t)) inspect(t);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // The account picker every money form opens (and the service list's "Servis Taşı").
+    void accountPicker()
+    {
+        MessageRecorder rec(QMessageBox::No);
+        auto *picker = new Thesapsecfrm(w);
+        picker->setDeleteOnClose(true);
+        picker->listAll();
+        QStringList problems;
+        QVERIFY(testsupport::withModal([&] { picker->showModal(); },
+                                       [&](QWidget *win) {
+                                           checkSize(win, problems);
+                                           checkGrids(win, problems);
+                                           testsupport::closeWindow(win);
+                                       }));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+};
+
+// The screen of the workstations the program is made for: 1280x800.
+int main(int argc, char **argv)
+{
+    QTemporaryFile screen(QDir::tempPath() + QStringLiteral("/arvelon-screen-XXXXXX.json"));
+    if (!screen.open()) return 1;
+    screen.write("{ \"screens\": [ { \"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": 1280, \"height\": 800,"
+                 " \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1 } ] }");
+    screen.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen.fileName()));
+    QApplication app(argc, argv);
+    kit::useTurkishLocale();
+    QTEST_SET_MAIN_SOURCE_PATH
+    int rc = 1;
+    {
+        testsupport::TestDatabase db;
+        TestMenuWindows tc;
+        rc = QTest::qExec(&tc, argc, argv);
+    }
+    return rc;
+}
+
+#include "tst_menuwindows.moc"
