@@ -159,6 +159,11 @@ private slots:
         QCOMPARE(messages.last().text, QStringLiteral("YENI-1 Kodlu Malzeme Bulunamadı\rTanımlamak İstermisiniz"));
         QCOMPARE(line("STOKKODU").asString(), QStringLiteral("YENI-1"));
         QCOMPARE(line("STOKCINSI").asString(), QString());
+        // The same code typed again changes nothing and asks nothing; an
+        // emptied code asks nothing either.
+        typeCell(0, "STOKKODU", QStringLiteral("YENI-1"));
+        typeCell(0, "STOKKODU", QString());
+        QCOMPARE(messages.count(), 1);
 
         messages.answerNext(QMessageBox::Yes);
         QString preset;
@@ -297,10 +302,11 @@ private slots:
         header("FATURANO").setValue(QStringLiteral("A-88"));
         f->faturaust->post();
         f->HESAP_KODU = QStringLiteral("T1");
-        const char *prices[] = {"150", "1300"};
+        fx.addCard({"AK-1", "Akü", "", "TL", "1300", "20"});   // a card without a barcode
+        const char *codes[] = {"FR-100", "AK-1"}, *prices[] = {"150", "1300"};
         for (int r = 0; r < 2; ++r) {
             newLine();
-            typeCell(r, "STOKKODU", QStringLiteral("FR-100"));
+            typeCell(r, "STOKKODU", QString::fromLatin1(codes[r]));
             typeCell(r, "BIRIMFIYATI", QString::fromLatin1(prices[r]));
         }
         QCOMPARE(header("GENELTOPLAM").asMoney(), Money(1740));
@@ -327,7 +333,7 @@ private slots:
         QTest::keyClick(barcode, Qt::Key_Tab);   // left as it was
         QTest::qWait(0);
         f->faturahafiza->setRow(1);
-        QCOMPARE(line("STOKKODU").asString(), QStringLiteral("FR-100"));
+        QCOMPARE(line("STOKKODU").asString(), QStringLiteral("AK-1"));
         QCOMPARE(line("SERINO").asString(), QStringLiteral("SR-1"));
         QCOMPARE(line("SATIRTOPLAMIYTL").asMoney(), Money(1560));
 
@@ -335,12 +341,12 @@ private slots:
         messages.answerNext(QMessageBox::Yes);   // go on with the save
         keyPress(f->cxDBTextEdit2, Qt::Key_F3);
         QCOMPARE(f->kayitdurum, QStringLiteral("Eski"));
-        QCOMPARE(rows("fatura_alt", QStringLiteral("REFNO = 'A-88' AND STOKKODU = 'FR-100'")), 2);
+        QCOMPARE(rows("fatura_alt", QStringLiteral("REFNO = 'A-88'")), 2);
         QCOMPARE(kit::moneyFromVariant(db().scalar(QStringLiteral("SELECT SUM(SATIRTOPLAMIYTL) FROM fatura_alt"))),
                  Money(1740));
         QCOMPARE(kit::moneyFromVariant(db().scalar(QStringLiteral("SELECT GENELTOPLAM FROM fatura_ust WHERE REFNO = 'A-88'"))),
                  Money(1740));
-        QCOMPARE(rows("stok_hareket", QStringLiteral("REFNO = 'A-88' AND STOK_KODU = 'FR-100' AND SERI_NO = 'SR-1'")), 1);
+        QCOMPARE(rows("stok_hareket", QStringLiteral("REFNO = 'A-88' AND STOK_KODU = 'AK-1' AND SERI_NO = 'SR-1'")), 1);
     }
 
     // A line that names no item but holds a quantity (a barcode no card
