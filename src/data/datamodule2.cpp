@@ -619,6 +619,8 @@ void TDataModule2::invoiceStockLookup(const QString &keyField, const QString &te
     const bool byCode = keyField == QLatin1String("STOK_KODU");
     auto set = [&l](const char *f, const QVariant &v) { l.fieldByName(n(f)).setValue(v); };
     set(byCode ? "STOKKODU" : "BARKOD", text);
+    // An emptied code or barcode names no card: the line keeps what it holds.
+    if (text.trimmed().isEmpty()) return;
 
     if (findStockCard(sqlfaturastok, keyField, text)) {
         SqlQuery &c = *sqlfaturastok;
@@ -744,6 +746,8 @@ void TDataModule2::retailStockLookup(const QString &keyField, const QString &tex
     const bool byCode = keyField == QLatin1String("STOK_KODU");
     auto set = [&l](const char *f, const QVariant &v) { l.fieldByName(n(f)).setValue(v); };
     set(byCode ? "STOK_KODU" : "BARKOD", text);
+    // An emptied code or barcode names no card: the line keeps what it holds.
+    if (text.trimmed().isEmpty()) return;
 
     // The card is read as it is now, not from the list loaded when the screen
     // opened, so a card added or repriced meanwhile is found as it stands.

@@ -124,7 +124,9 @@ void followUpCell(const QString &field, const CellFollowUp &e)
         QTimer::singleShot(0, e.form, [f = e.focusCell] { f(QStringLiteral("BIRIMI")); });
     } else if (field == QLatin1String("BARKOD")) {
         e.hesapla();
-        // A scanner goes on with the next item on a line of its own.
+        // A scanner goes on with the next item on a line of its own; an
+        // emptied barcode scanned nothing.
+        if (lines().fieldByName(QStringLiteral("BARKOD")).asString().trimmed().isEmpty()) return;
         QTimer::singleShot(0, e.form, [f = e.focusCell, n = e.newLine] {
             n();
             f(QStringLiteral("STOKCINSI"));

@@ -134,11 +134,46 @@ Row warrantyLineRow(kit::Dataset &h, kit::Dataset &l)
     return r;
 }
 
-bool isBlankLine(kit::Dataset &l)
+namespace {
+
+QVariant lineValue(kit::Dataset &l, int row, const char *field)
 {
-    for (const char *f : {"STOKKODU", "BARKOD", "STOKCINSI", "SERINO"})
-        if (!text(l, f).trimmed().isEmpty()) return false;
-    return true;
+    const int col = l.fieldIndex(n(field));
+    if (col < 0 || row < 0 || row >= l.recordCount()) return {};
+    return row == l.row() ? l.field(col).value() : l.valueAt(row, col);
+}
+
+bool namesItem(kit::Dataset &l) { return lineHasText(l, l.row(), {"STOKKODU", "BARKOD", "STOKCINSI", "SERINO"}); }
+bool holdsAmount(kit::Dataset &l)
+{
+    return lineHasAmount(l, l.row(), {"MIKTAR", "BIRIMFIYATI", "TOPLAMTUTARYTL", "SATIRTOPLAMIYTL"});
+}
+
+} // namespace
+
+bool lineHasText(kit::Dataset &lines, int row, std::initializer_list<const char *> texts)
+{
+    for (const char *f : texts)
+        if (!lineValue(lines, row, f).toString().trimmed().isEmpty()) return true;
+    return false;
+}
+
+bool lineHasAmount(kit::Dataset &lines, int row, std::initializer_list<const char *> numbers)
+{
+    for (const char *f : numbers)
+        if (kit::moneyFromVariant(lineValue(lines, row, f)) != kit::Money()) return true;
+    return false;
+}
+
+bool isBlankLine(kit::Dataset &l) { return !namesItem(l) && !holdsAmount(l); }
+
+bool isUnnamedLine(kit::Dataset &l) { return !namesItem(l) && holdsAmount(l); }
+
+QString unnamedLineMessage(int position)
+{
+    return QStringLiteral("%1. satır: Stok kodu, barkod, stok cinsi ve seri no boş, ama miktar ya da tutar girilmiş.\r"
+                          "Satırı tamamlayınız ya da siliniz; kayıt yapılmadı.")
+        .arg(position);
 }
 
 } // namespace sales

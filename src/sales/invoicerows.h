@@ -65,8 +65,20 @@ Row lineRow(kit::Dataset &header, kit::Dataset &line, int position);
 Row warrantyHeaderRow(kit::Dataset &header, const QString &serviceNo, const QString &retailRefNo);
 Row warrantyLineRow(kit::Dataset &header, kit::Dataset &line);
 
-// A line with no stock code, barcode, item text or serial number: the empty
-// line the grid keeps ready for typing, which is nothing to invoice.
+// What row `row` of a line buffer holds (the edit buffer when it is the
+// current row): any text in `texts`, any number other than 0 in `numbers`.
+// Fields the buffer does not have count as empty.
+bool lineHasText(kit::Dataset &lines, int row, std::initializer_list<const char *> texts);
+bool lineHasAmount(kit::Dataset &lines, int row, std::initializer_list<const char *> numbers);
+
+// A line with no stock code, barcode, item text or serial number, no
+// quantity and no amount: the empty line the grid keeps ready for typing,
+// the only line a save leaves out.
 bool isBlankLine(kit::Dataset &line);
+// A line that holds a quantity or an amount but names no item: neither
+// saved (it names no card) nor left out (its amount would go missing).
+bool isUnnamedLine(kit::Dataset &line);
+// The refusal of such a line, `position` its place in the grid from 1.
+QString unnamedLineMessage(int position);
 
 } // namespace sales

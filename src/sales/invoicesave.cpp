@@ -496,17 +496,24 @@ void gatherDocument(SaveRequest &r, Row header, kit::Dataset &ust, kit::Dataset 
     r.header = std::move(header);
     r.balanceShown = ust.fieldByName(QStringLiteral("HESAPBAKIYE")).asMoney();
     r.typedNumber = r.number().trimmed();
-    const int at = hafiza.row();
     int position = 0;
-    for (int i = 0; i < hafiza.recordCount(); ++i) {
-        hafiza.setRow(i);
-        if (isBlankLine(hafiza)) continue;
-        r.lines.push_back(line(++position));
-    }
-    if (at >= 0 && at < hafiza.recordCount()) hafiza.setRow(at);
+    forEachSavedLine(hafiza, [&] { r.lines.push_back(line(++position)); });
 }
 
 } // namespace
+
+void forEachSavedLine(kit::Dataset &lines, const std::function<void()> &take)
+{
+    if (lines.isEditing()) lines.post();
+    const int at = lines.row();
+    for (int i = 0; i < lines.recordCount(); ++i) {
+        lines.setRow(i);
+        if (isBlankLine(lines)) continue;
+        if (isUnnamedLine(lines)) throw SaveRefused(unnamedLineMessage(i + 1), Shown::Box);
+        take();
+    }
+    if (at >= 0 && at < lines.recordCount()) lines.setRow(at);
+}
 
 SaveRequest gatherRequest(kit::Dataset &ust, kit::Dataset &hafiza, kit::Dataset &servis, kit::Dataset &arsiv,
                           const HeaderExtras &extras, const EInvoiceParams &einvoice)

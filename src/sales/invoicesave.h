@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -99,6 +100,12 @@ struct SaveRequest {
     bool warranty() const { return kind == WarrantyInvoiceKind; }
     bool taxEditorShown = true;  // "Vergi No :" shown (else "Kimlik No :")
 };
+
+// Runs `take` on each line of a buffer that is to be saved, in order, that
+// line current: blank lines are left out, and a line that holds a quantity
+// or an amount but names no item refuses the save by its place in the grid
+// (it stays current). Every other line is taken: no amount goes missing.
+void forEachSavedLine(kit::Dataset &lines, const std::function<void()> &take);
 
 // Builds a request from the editor's buffers (blank lines left out).
 SaveRequest gatherRequest(kit::Dataset &faturaust, kit::Dataset &faturahafiza, kit::Dataset &faturaservis,

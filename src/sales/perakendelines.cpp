@@ -23,6 +23,7 @@
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "sales/amountdiscount.h"
+#include "sales/invoicerows.h"
 #include "sales/retailexport.h"
 #include "sales/satistahsilatform.h"
 #include "sales/stokfiyatform.h"
@@ -54,13 +55,15 @@ QString walkInName()
     return QStringLiteral("Perakende Satış - ") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
 }
 
-// A line with nothing typed into it: the empty line kept ready for typing.
-bool isBlankRow(kit::Dataset &l, int row)
+bool namesItem(kit::Dataset &l, int row) { return sales::lineHasText(l, row, {"STOK_KODU", "BARKOD", "STOK_ADI", "SERI_NO"}); }
+bool holdsAmount(kit::Dataset &l, int row)
 {
-    for (const char *f : {"STOK_KODU", "BARKOD", "STOK_ADI", "SERI_NO"})
-        if (!l.valueAt(row, l.fieldIndex(QString::fromLatin1(f))).toString().isEmpty()) return false;
-    return true;
+    return sales::lineHasAmount(l, row, {"MIKTAR", "BIRIMFIYATI", "TUTAR", "TOPLAMTUTARYTL", "SATIRTOPLAMIYTL"});
 }
+
+// A line with nothing typed into it: the empty line kept ready for typing,
+// the only line the confirm leaves out.
+bool isBlankRow(kit::Dataset &l, int row) { return !namesItem(l, row) && !holdsAmount(l, row); }
 
 } // namespace
 
@@ -270,7 +273,9 @@ void Tperakendefrm::lineEdited(const QString &field)
         Hesapla();
     } else if (field == QLatin1String("BARKOD")) {
         Hesapla();
-        // A scanner goes on with the next item on a line of its own.
+        // A scanner goes on with the next item on a line of its own; an
+        // emptied barcode scanned nothing.
+        if (lines().fieldByName(QStringLiteral("BARKOD")).asString().trimmed().isEmpty()) return;
         QTimer::singleShot(0, this, [this] { newLine(satisKodu()); });
     }
 }
@@ -436,12 +441,20 @@ void Tperakendefrm::sButton2Click()
     try {
         if (l.isEditing()) l.post();
         l.last();
-        if (hasRows() && l.fieldByName(QStringLiteral("STOK_KODU")).asString().isEmpty()) l.deleteRecord();
+        if (hasRows() && isBlankRow(l, l.row())) l.deleteRecord();
     } catch (const std::exception &e) {
         Msg::dbError(e);
         return;
     }
     kalemsayisi();
+    // A line with a quantity or an amount is sold or the sale waits for it.
+    for (int r = 0; r < l.recordCount(); ++r) {
+        if (namesItem(l, r) || !holdsAmount(l, r)) continue;
+        Msg::error(sales::unnamedLineMessage(r + 1));
+        l.setRow(r);
+        focusCell(QStringLiteral("STOK_KODU"));
+        return;
+    }
     if (!hasRows()) {
         Msg::show(QStringLiteral("Uyarı"), QStringLiteral("Lütfen Malzeme Girişi Yapınız"), QMessageBox::Critical);
         return;

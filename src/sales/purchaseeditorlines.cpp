@@ -203,6 +203,8 @@ void PurchaseEditor::kartGirildi(purchase::Lookup how)
     const bool byCode = how == purchase::Lookup::Code;
     QString &typed = byCode ? kod : barkodkodu;
     typed = l.fieldByName(byCode ? QStringLiteral("STOKKODU") : QStringLiteral("BARKOD")).asString();
+    // An emptied code or barcode names no card: the line keeps what it holds.
+    if (typed.trimmed().isEmpty()) return;
     const QString key = byCode ? QStringLiteral("STOK_KODU") : QStringLiteral("BARKOD");
     try {
         if (TDataModule2::findStockCard(sqlstok, key, typed)) {

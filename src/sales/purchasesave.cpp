@@ -358,12 +358,7 @@ Request gather(Kind kind, kit::Dataset &header, kit::Dataset &lines)
     r.header = headerRow(kind, header);
     r.balanceShown = header.fieldByName(QStringLiteral("HESAPBAKIYE")).asMoney();
     r.typedNumber = r.number().trimmed();
-    const int at = lines.row();
-    for (int i = 0; i < lines.recordCount(); ++i) {
-        lines.setRow(i);
-        if (!isBlankLine(lines)) r.lines.push_back(lineRow(kind, header, lines));
-    }
-    if (at >= 0 && at < lines.recordCount()) lines.setRow(at);
+    forEachSavedLine(lines, [&] { r.lines.push_back(lineRow(kind, header, lines)); });
     return r;
 }
 

@@ -8,6 +8,7 @@
 #include "kit/db/transaction.h"
 #include "kit/text/switches.h"
 #include "kit/text/turkish.h"
+#include "sales/invoicerows.h"
 #include "stock/stockledger.h"
 
 #include <QSqlQuery>
@@ -114,6 +115,13 @@ bool takesBank(const QString &kind)
 void checkSale(const RetailSale &sale, const RetailPayment &payment)
 {
     if (sale.lines.isEmpty()) throw RetailRefused(QStringLiteral("Lütfen Malzeme Girişi Yapınız"));
+    // A line naming no card would move no stock item; its amount is not left out either.
+    for (qsizetype i = 0; i < sale.lines.size(); ++i) {
+        const RetailLine &l = sale.lines[i];
+        const bool named = !(l.code + l.barcode + l.name + l.serialNo).trimmed().isEmpty();
+        const bool held = l.quantity != 0 || l.unitPrice != Money() || l.amount != Money() || l.total != Money();
+        if (!named && held) throw RetailRefused(unnamedLineMessage(int(i) + 1));
+    }
     for (const RetailLine &l : sale.lines)
         if (l.quantity <= 0) throw RetailRefused(RetailSales::quantityMessage());
     if (!paykind::all().contains(payment.kind))

@@ -248,7 +248,6 @@ private slots:
             << "STOKKODU" << "YOK-1" << "20" << "";
         QTest::newRow("unknown barcode: barcode removed, VAT 18, e-invoice fields kept")
             << "BARKOD" << "0000000000000" << "18" << "C62";
-        QTest::newRow("emptied barcode finds no card without a barcode") << "BARKOD" << "" << "18" << "C62";
     }
     void unknownKeyResetsLine()
     {

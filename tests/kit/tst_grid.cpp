@@ -935,6 +935,55 @@ private slots:
         QCOMPARE(g.view()->editTriggers(), QAbstractItemView::NoEditTriggers);
     }
 
+    // A cell left as it was is no edit: no change signal, no field rule, no
+    // follow-up (a barcode cell left empty must not look the empty text up).
+    // The row filled by fill(): AD "a", TUTAR 1, ADET 1, DURUM "Aktif",
+    // TARIH empty; DURUM emptied first where `durum` is null.
+    void unchangedCellIsNoEdit_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("durum");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("same text") << "AD" << "Aktif" << "a" << false;
+        QTest::newRow("empty text left empty") << "DURUM" << QString() << "" << false;
+        QTest::newRow("same amount, written otherwise") << "TUTAR" << "Aktif" << "1,00" << false;
+        QTest::newRow("same count") << "ADET" << "Aktif" << "1" << false;
+        QTest::newRow("empty date left empty") << "TARIH" << "Aktif" << "" << false;
+        QTest::newRow("text changed") << "AD" << "Aktif" << "b" << true;
+        QTest::newRow("text emptied") << "AD" << "Aktif" << "" << true;
+        QTest::newRow("amount changed") << "TUTAR" << "Aktif" << "1,01" << true;
+        QTest::newRow("date typed") << "TARIH" << "Aktif" << "05.03.2027" << true;
+    }
+    void unchangedCellIsNoEdit()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, durum);
+        QFETCH(QString, typed);
+        QFETCH(bool, edited);
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, names({"a"}));
+        if (durum.isNull()) {
+            t.edit();
+            t["DURUM"].clear();
+            t.post();
+        }
+        int rules = 0;
+        t.onFieldEdited = [&rules](Dataset &, Field) { ++rules; };
+        Grid g;
+        g.setDataset(&t);
+        g.setColumnEditable(field, true);
+        QSignalSpy changed(g.model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy followUps(g.model(), &GridModel::cellEdited);
+        QSignalSpy rows(&t, &Dataset::fieldChanged);
+        QVERIFY(g.model()->setData(g.model()->index(0, t.fieldIndex(field)), typed, Qt::EditRole));
+        QCOMPARE(followUps.count(), edited ? 1 : 0);
+        QCOMPARE(rules, edited ? 1 : 0);
+        QCOMPARE(rows.isEmpty(), !edited);
+        if (!edited) QCOMPARE(changed.count(), 0);
+        QCOMPARE(t.state(), Dataset::State::Browse);
+    }
+
     void followsReopenAndRowChanges()
     {
         MemTable t(QStringLiteral("t"), defs());

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -161,6 +162,11 @@ private slots:
         QCOMPARE(messages.last().text, QStringLiteral("YENI-1 Kodlu Malzeme Bulunamadı\rTanımlamak İstermisiniz"));
         QCOMPARE(line("STOKKODU").asString(), QStringLiteral("YENI-1"));
         QCOMPARE(line("STOKCINSI").asString(), QString());
+        // The same code typed again changes nothing and asks nothing; an
+        // emptied code asks nothing either.
+        typeCell(0, "STOKKODU", QStringLiteral("YENI-1"));
+        typeCell(0, "STOKKODU", QString());
+        QCOMPARE(messages.count(), 1);
 
         messages.answerNext(QMessageBox::Yes);
         QString preset;
@@ -339,6 +345,87 @@ private slots:
         for (QSignalSpy *s : {&yeni, &kaydet, &iptal, &ekle, &cikar}) QCOMPARE(s->count(), 1);
         QCOMPARE(f->faturahafiza->recordCount(), 1);
         QCOMPARE(messages.count(), 1);
+    }
+
+    // A serial number typed and Enter: the grid stands on the empty
+    // "Barkod"; leaving it as it is looks nothing up and clears nothing, and
+    // F3 saves every line, the stored total being the lines' total.
+    void serialEnterAndSaveKeepEveryLine()
+    {
+        open(true);
+        f->faturaust->edit();
+        header("KDVDH").setValue(QStringLiteral("Hariç"));
+        header("HESAP_KODU").setValue(QStringLiteral("T1"));
+        header("FATURANO").setValue(QStringLiteral("A-88"));
+        f->faturaust->post();
+        f->HESAP_KODU = QStringLiteral("T1");
+        fx.addCard({"AK-1", "Akü", "", "TL", "1300", "20"});   // a card without a barcode
+        const char *codes[] = {"FR-100", "AK-1"}, *prices[] = {"150", "1300"};
+        for (int r = 0; r < 2; ++r) {
+            newLine();
+            typeCell(r, "STOKKODU", QString::fromLatin1(codes[r]));
+            typeCell(r, "BIRIMFIYATI", QString::fromLatin1(prices[r]));
+        }
+        QCOMPARE(header("GENELTOPLAM").asMoney(), Money(1740));
+
+        QTableView *v = f->afaturagrid->view();
+        const auto cellEditor = [v]() -> QLineEdit * {
+            for (QLineEdit *e : v->viewport()->findChildren<QLineEdit *>())
+                if (e->isVisible()) return e;
+            return nullptr;
+        };
+        const auto currentField = [this, v] { return f->afaturagrid->model()->fieldName(v->currentIndex().column()); };
+        f->afaturagrid->focusCell(1, QStringLiteral("SERINO"));
+        QTest::keyClick(v, 'S');   // the first key opens the cell's editor
+        QLineEdit *serial = cellEditor();
+        QVERIFY(serial);
+        QTest::keyClicks(serial, "R-1");
+        QTest::keyClick(serial, Qt::Key_Return);
+        QTest::qWait(0);
+        QCOMPARE(currentField(), QStringLiteral("BARKOD"));
+        if (!cellEditor()) v->edit(v->currentIndex());
+        QLineEdit *barcode = cellEditor();
+        QVERIFY(barcode);
+        QVERIFY(barcode->text().isEmpty());
+        QTest::keyClick(barcode, Qt::Key_Tab);   // left as it was
+        QTest::qWait(0);
+        f->faturahafiza->setRow(1);
+        QCOMPARE(line("STOKKODU").asString(), QStringLiteral("AK-1"));
+        QCOMPARE(line("SERINO").asString(), QStringLiteral("SR-1"));
+        QCOMPARE(line("SATIRTOPLAMIYTL").asMoney(), Money(1560));
+
+        MessageRecorder messages;
+        messages.answerNext(QMessageBox::Yes);   // go on with the save
+        keyPress(f->cxDBTextEdit2, Qt::Key_F3);
+        QCOMPARE(f->kayitdurum, QStringLiteral("Eski"));
+        QCOMPARE(rows("fatura_alt", QStringLiteral("REFNO = 'A-88'")), 2);
+        QCOMPARE(kit::moneyFromVariant(db().scalar(QStringLiteral("SELECT SUM(SATIRTOPLAMIYTL) FROM fatura_alt"))),
+                 Money(1740));
+        QCOMPARE(kit::moneyFromVariant(db().scalar(QStringLiteral("SELECT GENELTOPLAM FROM fatura_ust WHERE REFNO = 'A-88'"))),
+                 Money(1740));
+        QCOMPARE(rows("stok_hareket", QStringLiteral("REFNO = 'A-88' AND STOK_KODU = 'AK-1' AND SERI_NO = 'SR-1'")), 1);
+    }
+
+    // A line that names no item but holds a quantity (a barcode no card
+    // has) is neither saved nor left out: the save names it.
+    void lineNamingNoItemRefusesTheSave()
+    {
+        open(true);
+        f->faturaust->edit();
+        header("HESAP_KODU").setValue(QStringLiteral("T1"));
+        header("FATURANO").setValue(QStringLiteral("A-89"));
+        f->faturaust->post();
+        newLine();
+        typeCell(0, "STOKKODU", QStringLiteral("FR-100"));
+        newLine();
+        typeCell(1, "BARKOD", QStringLiteral("0000000000000"));
+        QCOMPARE(line("MIKTAR").asMoney(), Money(1));
+        MessageRecorder messages;
+        f->cxButton8->click();
+        QVERIFY2(messages.last().text.startsWith(QStringLiteral("2. satır: ")), qPrintable(messages.last().text));
+        QCOMPARE(f->kayitdurum, QStringLiteral("Yeni"));
+        QCOMPARE(rows("fatura_ust"), 0);
+        QCOMPARE(f->faturahafiza->row(), 1);
     }
 
     // ---------------------------------------------------------------- save and cancel

@@ -596,6 +596,9 @@ private slots:
 
         // A name with ";" stays one field of the file.
         db().exec(QStringLiteral("UPDATE stok SET STOK_ADI = 'Filtre; orijinal' WHERE STOK_KODU = 'FLT-1'"));
+        // The same barcode typed again is no edit: emptied (which clears
+        // nothing) and scanned anew, it reads the card as it is now.
+        QVERIFY(typeCell(1, "BARKOD", QString()));
         QVERIFY(typeCell(1, "BARKOD", QStringLiteral("8690000000017")));
         f->RzBitBtn5->click();
         QFile csv(sales::retailCsvPath());

@@ -6,6 +6,7 @@
 #include "kit/db/memtable.h"
 #include "sales/einvoice.h"
 #include "sales/invoicerows.h"
+#include "sales/invoicesave.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -117,6 +118,87 @@ private slots:
                 QVERIFY2(!column.startsWith(QLatin1String("ISKSUZ_")), qPrintable(column));
         for (const char *never : {"GIZLE", "HESAPBORC", "OTVTUTAR", "POSTAKODU", "GIB_UUID"})
             QVERIFY2(!sales::rowHas(head, QString::fromLatin1(never)), never);
+    }
+
+    // An emptied code or barcode names no card: it clears nothing, in the
+    // invoice lines (sales, warranty) and in the retail basket.
+    void emptyLookupKeepsTheLine_data()
+    {
+        QTest::addColumn<bool>("retail");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("invoice, barcode") << false << "BARKOD";
+        QTest::newRow("invoice, code") << false << "STOKKODU";
+        QTest::newRow("retail, barcode") << true << "BARKOD";
+        QTest::newRow("retail, code") << true << "STOK_KODU";
+    }
+    void emptyLookupKeepsTheLine()
+    {
+        QFETCH(bool, retail);
+        QFETCH(QString, field);
+        kit::Dataset &l = retail ? *dm->hafizaliste : *dm->faturahafiza;
+        TDataModule2::emptyBuffer(&l);
+        const QString code = retail ? QStringLiteral("STOK_KODU") : QStringLiteral("STOKKODU");
+        const QString name = retail ? QStringLiteral("STOK_ADI") : QStringLiteral("STOKCINSI");
+        l.append();
+        l.fieldByName(code).setValue(QStringLiteral("FR-100"));
+        l.fieldByName(name).setValue(QStringLiteral("Fren Balatası"));
+        l.fieldByName(QStringLiteral("BARKOD")).setValue(QStringLiteral("8690000000017"));
+        l.fieldByName(QStringLiteral("MIKTAR")).setValue(2);
+        l.fieldByName(QStringLiteral("BIRIMFIYATI")).setValue(QVariant::fromValue(m("1300")));
+        l.post();
+        l.edit();
+        l.fieldByName(field).setText(QString());
+        l.post();
+        QCOMPARE(l.fieldByName(field).asString(), QString());
+        QCOMPARE(l.fieldByName(name).asString(), QStringLiteral("Fren Balatası"));
+        QCOMPARE(l.fieldByName(field == code ? QStringLiteral("BARKOD") : code).asString(),
+                 field == code ? QStringLiteral("8690000000017") : QStringLiteral("FR-100"));
+        QCOMPARE(l.fieldByName(QStringLiteral("MIKTAR")).asMoney(), Money(2));
+        QCOMPARE(l.fieldByName(QStringLiteral("BIRIMFIYATI")).asMoney(), m("1300"));
+    }
+
+    // What a save takes of the lines: the empty line kept for typing is left
+    // out; a line with a quantity or an amount is saved, or, naming no item,
+    // refuses the save by its place. Lines: "code|quantity|price".
+    void savedLines_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("taken");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("the empty line is left out") << QStringList{"FR-100|1|150", "||"} << 1 << QString();
+        QTest::newRow("a line with a price is taken") << QStringList{"FR-100|1|150", "YG-1|1|1300"} << 2 << QString();
+        QTest::newRow("a code without quantity is taken") << QStringList{"FR-100||"} << 1 << QString();
+        QTest::newRow("a quantity naming no item")
+            << QStringList{"FR-100|1|150", "|1|"} << 0 << QStringLiteral("2. satır: ");
+        QTest::newRow("a price naming no item") << QStringList{"||1300", "FR-100|1|150"} << 0 << QStringLiteral("1. satır: ");
+    }
+    void savedLines()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, taken);
+        QFETCH(QString, refusal);
+        kit::Dataset &l = *dm->faturahafiza;
+        TDataModule2::emptyBuffer(&l);
+        for (const QString &spec : lines) {
+            const QStringList p = spec.split(u'|');
+            l.append();
+            l.fieldByName(QStringLiteral("STOKKODU")).setValue(p[0]);
+            if (!p[1].isEmpty()) l.fieldByName(QStringLiteral("MIKTAR")).setValue(p[1].toInt());
+            if (!p[2].isEmpty()) l.fieldByName(QStringLiteral("BIRIMFIYATI")).setValue(QVariant::fromValue(m(qPrintable(p[2]))));
+            l.post();
+        }
+        QStringList codes;
+        try {
+            sales::forEachSavedLine(l, [&] { codes << l.fieldByName(QStringLiteral("STOKKODU")).asString(); });
+            QVERIFY2(refusal.isEmpty(), "the save was not refused");
+        } catch (const sales::SaveRefused &e) {
+            QVERIFY2(!refusal.isEmpty(), qPrintable(e.message()));
+            QVERIFY2(e.message().startsWith(refusal), qPrintable(e.message()));
+            QCOMPARE(l.row(), refusal.left(1).toInt() - 1);   // the line is shown
+            return;
+        }
+        QCOMPARE(codes.size(), taken);
+        QVERIFY(!codes.contains(QString()));
     }
 
     // The header's due date, identity number and VAT choice as stored.

@@ -132,6 +132,11 @@ bool Connection::isOpen() const { return QSqlDatabase::contains(m_name) && datab
 
 QVariant Connection::bindable(const QVariant &v)
 {
+    // A text is written as text, also when it is empty: a null string would
+    // store NULL where every other writer and the column's default store ''.
+    // Only a value of no type (QVariant()) or a typed null date or number is
+    // NULL.
+    if (v.metaType().id() == QMetaType::QString && v.toString().isNull()) return QStringLiteral("");
     if (!v.isValid() || v.isNull()) return v;
     if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>().toString(5);
     if (v.metaType().id() == QMetaType::QDate) {

@@ -92,7 +92,8 @@ public:
     static void setDefaultConnection(Connection *c);
 
     // Turns a value into what the driver binds: Money as decimal text, an
-    // empty date as NULL, everything else as it is.
+    // empty date as NULL, a null text as '' (never NULL), everything else
+    // as it is.
     static QVariant bindable(const QVariant &v);
 
 private:

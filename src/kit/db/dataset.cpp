@@ -83,7 +83,9 @@ bool Field::asBoolean() const
 
 void Field::setValue(const QVariant &v) const { m_ds->setCurrentValue(m_col, v, false); }
 
-void Field::setText(const QString &text) const
+void Field::setText(const QString &text) const { m_ds->setCurrentValue(m_col, valueOfText(text), true); }
+
+QVariant Field::valueOfText(const QString &text) const
 {
     QVariant v = text;
     switch (type()) {
@@ -108,7 +110,7 @@ void Field::setText(const QString &text) const
     }
     default: break;
     }
-    m_ds->setCurrentValue(m_col, v, true);
+    return Dataset::coerce(m_ds->m_defs[m_col], v);
 }
 
 // ---------------------------------------------------------------- Dataset
@@ -565,6 +567,19 @@ void Dataset::emptyTable()
     if (isEditing()) cancel();
     beginLoad();
     endLoad();
+}
+
+bool Dataset::sameValue(const FieldDef &def, const QVariant &a, const QVariant &b)
+{
+    const QVariant x = coerce(def, a), y = coerce(def, b);
+    switch (def.type) {
+    case FieldType::String:
+    case FieldType::Memo: return x.toString() == y.toString();
+    default: break;
+    }
+    if (x.isNull() || y.isNull()) return x.isNull() && y.isNull();
+    if (def.type == FieldType::Money) return x.value<Money>() == y.value<Money>();
+    return x == y;
 }
 
 static bool matches(const FieldDef &def, const QVariant &have, const QVariant &want, LocateOptions opts)

@@ -64,6 +64,8 @@ public:
     // parseNumber; text that is no number, or one outside the field's limits,
     // throws DbError naming the field and leaves the field as it was.
     void setText(const QString &text) const;
+    // The value setText would assign, without assigning it (same refusals).
+    QVariant valueOfText(const QString &text) const;
 
 private:
     Dataset *m_ds = nullptr;
@@ -175,6 +177,9 @@ public:
 
     // Converts a value to the stored form of a field type.
     static QVariant coerce(const FieldDef &def, const QVariant &v);
+    // Whether two values are the same stored value of a field (an empty text
+    // is the same as no text).
+    static bool sameValue(const FieldDef &def, const QVariant &a, const QVariant &b);
     // Why a field's value cannot be stored (too long for its width, outside
     // its number range), naming the field; empty when it can.
     static QString refusal(const FieldDef &def, const QVariant &v);

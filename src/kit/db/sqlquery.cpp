@@ -276,7 +276,9 @@ void SqlQuery::doPost(Row &row, bool inserting, const QVector<bool> &changed)
     for (int i = 0; i < fieldCount(); ++i) {
         if (i == key || !changed.value(i)) continue;
         cols << quoted(m_defs[i].name);
-        vals << row[i];
+        // An emptied text field is bound as text (written ''), never as a typeless NULL.
+        const bool text = m_defs[i].type == FieldType::String || m_defs[i].type == FieldType::Memo;
+        vals << (text && !row[i].isValid() ? QVariant(QMetaType::fromType<QString>()) : row[i]);
     }
     if (inserting) {
         QString text;

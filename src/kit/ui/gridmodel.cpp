@@ -1050,9 +1050,15 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     const int row = datasetRowOfLine(index.row());
     if (!ds || row < 0) return false;
     try {
+        const Field f = ds->field(index.column());
+        // Leaving a cell as it was is no edit: the field's rules (a code or
+        // barcode looked up again) and the form's follow-ups do not run.
+        const QVariant before = ds->isEditing() && ds->row() == row ? f.value() : ds->valueAt(row, index.column());
+        if (Dataset::sameValue(ds->fieldDefs()[size_t(index.column())], before, f.valueOfText(value.toString())))
+            return true;
         ds->setRow(row);
         ds->edit();
-        ds->field(index.column()).setText(value.toString());
+        f.setText(value.toString());
         ds->post();
     } catch (const DbError &e) {
         if (ds->isEditing()) ds->cancel();
