@@ -163,7 +163,7 @@ private slots:
         QTest::newRow("February") << "Şubat" << 2025 << "01.02.2025" << "28.02.2025";
         QTest::newRow("April") << "Nisan" << 2025 << "01.04.2025" << "30.04.2025";
         QTest::newRow("December") << "Aralık" << 2025 << "01.12.2025" << "31.12.2025";
-        QTest::newRow("none") << "" << 2025 << " " << " ";
+        QTest::newRow("none") << "" << 2025 << "" << "";
     }
     void monthOfTheYear()
     {
