@@ -179,8 +179,8 @@ private slots:
         QFETCH(QString, refusal);
         kit::Dataset &l = *dm->faturahafiza;
         TDataModule2::emptyBuffer(&l);
-        for (const QString &spec : lines) {
-            const QStringList p = spec.split(u'|');
+        for (const QString &line : lines) {
+            const QStringList p = line.split(u'|');
             l.append();
             l.fieldByName(QStringLiteral("STOKKODU")).setValue(p[0]);
             if (!p[1].isEmpty()) l.fieldByName(QStringLiteral("MIKTAR")).setValue(p[1].toInt());
