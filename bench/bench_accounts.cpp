@@ -19,8 +19,8 @@
 #include "benchsupport.h"
 
 #include "accounts/accountservice.h"
-#include "accounts/carikartform.h"
-#include "accounts/hesapsecfrm.h"
+#include "accounts/forms/carikartform.h"
+#include "accounts/forms/hesapsecfrm.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/db/connection.h"
@@ -28,9 +28,9 @@
 #include "kit/db/transaction.h"
 #include "kit/ui/buttonedit.h"
 #include "kit/ui/grid.h"
-#include "messaging/gsmlisteform.h"
-#include "messaging/kimeform.h"
-#include "messaging/smsform.h"
+#include "messaging/forms/gsmlisteform.h"
+#include "messaging/forms/kimeform.h"
+#include "messaging/forms/smsform.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -17,10 +17,10 @@
 
 #include "benchsupport.h"
 
-#include "cheques/ceklisteform.h"
+#include "cheques/forms/ceklisteform.h"
 #include "cheques/paperlists.h"
 #include "cheques/papersteps.h"
-#include "cheques/senetlisteform.h"
+#include "cheques/forms/senetlisteform.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/db/sqlquery.h"
@@ -29,7 +29,7 @@
 #include "kit/db/memtable.h"
 #include "kit/ui/msg.h"
 #include "shell/reminders.h"
-#include "shell/uyariform.h"
+#include "shell/forms/uyariform.h"
 
 #include <QApplication>
 #include <QComboBox>

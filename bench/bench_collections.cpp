@@ -15,7 +15,7 @@
 #include "collections/movements.h"
 #include "collections/statement.h"
 #include "collections/transfers.h"
-#include "collections/virmanlisteform.h"
+#include "collections/forms/virmanlisteform.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/db/connection.h"

@@ -13,7 +13,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/ui/msg.h"
 #include "sales/invoicereopen.h"
-#include "sales/mavufaturalisteform.h"
+#include "sales/forms/mavufaturalisteform.h"
 #include "stock/fifocost.h"
 
 #include <QApplication>

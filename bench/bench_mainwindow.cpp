@@ -22,8 +22,8 @@
 #include "kit/text/money.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "shell/anamenuform.h"
-#include "shell/loginform.h"
+#include "shell/forms/anamenuform.h"
+#include "shell/forms/loginform.h"
 #include "shell/mainsearch.h"
 
 #include <QAbstractItemView>

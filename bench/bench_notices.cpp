@@ -8,7 +8,7 @@
 
 #include "benchsupport.h"
 
-#include "accounts/odemelisteform.h"
+#include "accounts/forms/odemelisteform.h"
 #include "accounts/paymentnotices.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"

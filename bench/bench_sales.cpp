@@ -30,10 +30,10 @@
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "sales/invoicesave.h"
-#include "sales/mavualisfaturaform.h"
-#include "sales/mavusatisfaturaform.h"
+#include "sales/forms/mavualisfaturaform.h"
+#include "sales/forms/mavusatisfaturaform.h"
 #include "sales/purchasesave.h"
-#include "sales/salesopeners.h"
+#include "sales/forms/salesopeners.h"
 #include "stock/stockledger.h"
 
 #include <QApplication>

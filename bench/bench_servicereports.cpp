@@ -9,16 +9,16 @@
 
 #include "benchsupport.h"
 
-#include "accounts/arackontrolform.h"
-#include "accounts/gelisform.h"
-#include "accounts/gelislisteform.h"
-#include "accounts/servissecform.h"
+#include "accounts/forms/arackontrolform.h"
+#include "accounts/forms/gelisform.h"
+#include "accounts/forms/gelislisteform.h"
+#include "accounts/forms/servissecform.h"
 #include "data/datamodule1.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "shell/anamenuform.h"
+#include "shell/forms/anamenuform.h"
 
 #include <QApplication>
 #include <QPointer>

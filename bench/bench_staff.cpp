@@ -19,9 +19,9 @@
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/msg.h"
-#include "staff/personelform.h"
-#include "staff/personellisteform.h"
-#include "staff/pperformansform.h"
+#include "staff/forms/personelform.h"
+#include "staff/forms/personellisteform.h"
+#include "staff/forms/pperformansform.h"
 #include "staff/staffledger.h"
 
 #include <QApplication>

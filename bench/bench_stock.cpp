@@ -22,17 +22,17 @@
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "stock/branchtransfer.h"
-#include "stock/cihazhareketform.h"
+#include "stock/forms/cihazhareketform.h"
 #include "stock/movementlist.h"
-#include "stock/parcasecform.h"
+#include "stock/forms/parcasecform.h"
 #include "stock/partlines.h"
 #include "stock/partpicker.h"
 #include "stock/stocklistsearch.h"
 #include "stock/stockcount.h"
 #include "stock/stockreports.h"
 #include "stock/stockvoucher.h"
-#include "stock/stoklisteform.h"
-#include "stock/transferlisteform.h"
+#include "stock/forms/stoklisteform.h"
+#include "stock/forms/transferlisteform.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,5 @@
 #include "accounts/accountservice.h"
 
-#include "accounts/accountopeners.h"
 #include "accounts/servicejob.h"
 #include "data/datamodule1.h"
 #include "data/numberseries.h"
@@ -267,6 +266,11 @@ std::optional<AccountProblem> registrationProblem(const AccountRecord &a, bool e
     if (!a.identityNo.isEmpty() && a.identityNo.size() < 11)
         return AccountProblem{QStringLiteral("Lütfen Kimlik Numarasını Kontrol Ediniz."), F::IdentityNo};
     return std::nullopt;
+}
+
+QString missingAccountText()
+{
+    return QStringLiteral("Bu kayda ait müşteri hesabı bulunamadı.\rHesap silinmiş olabilir.");
 }
 
 } // namespace accounts

@@ -130,4 +130,7 @@ AccountRecord trimmedForSave(AccountRecord account);
 // demanded too.
 std::optional<AccountProblem> registrationProblem(const AccountRecord &account, bool eInvoice);
 
+// "Bu kayda ait müşteri hesabı bulunamadı...": an opener's account no longer exists.
+QString missingAccountText();
+
 } // namespace accounts

@@ -4,10 +4,10 @@
 #include "data/datamodule2.h"
 #include "kit/ui/application.h"
 #include "kit/ui/msg.h"
-#include "shell/anamenuform.h"
-#include "shell/kilitform.h"
-#include "shell/loginform.h"
-#include "shell/programforms.h"
+#include "shell/forms/anamenuform.h"
+#include "shell/forms/kilitform.h"
+#include "shell/forms/loginform.h"
+#include "shell/forms/programforms.h"
 
 int main(int argc, char **argv)
 {

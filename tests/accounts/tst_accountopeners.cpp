@@ -3,8 +3,8 @@
 // a new one), the page and the blinking "Yeni Servis Aç" it leaves, the
 // message for an account that is gone, and the lists it resets once the card
 // has closed.
-#include "accounts/accountopeners.h"
-#include "accounts/carikartform.h"
+#include "accounts/forms/accountopeners.h"
+#include "accounts/forms/carikartform.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "data/session.h"

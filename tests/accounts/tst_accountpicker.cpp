@@ -2,8 +2,8 @@
 // code, the new customer it offers, moving a service job to another account,
 // and the invoice headers a chosen account fills.
 #include "accounts/accountpicker.h"
-#include "accounts/hesapsecfrm.h"
-#include "accounts/musterikayitfrm.h"
+#include "accounts/forms/hesapsecfrm.h"
+#include "accounts/forms/musterikayitfrm.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/db/connection.h"

@@ -2,8 +2,8 @@
 // job load, stepping through the jobs with the save question, "Servis Aç"
 // from a visit, the plate box and its pop-ups, the money formats, the page
 // labels, keys, and the grid layouts stored only by a clean close.
-#include "accounts/accountopeners.h"
-#include "accounts/carikartform.h"
+#include "accounts/forms/accountopeners.h"
+#include "accounts/forms/carikartform.h"
 #include "accounts/servicejob.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"

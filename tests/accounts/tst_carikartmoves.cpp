@@ -1,13 +1,13 @@
 // The customer card's movement list: its columns, the running balance in
 // date order and under the "İşlem Türü" filter, due dates, colours, the
 // footer and the list's export.
-#include "accounts/carikartform.h"
+#include "accounts/forms/carikartform.h"
 #include "data/datamodule1.h"
 #include "kit/db/connection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/grid.h"
-#include "shell/gonderyolform.h"
-#include "shell/gridrows.h"
+#include "shell/forms/gonderyolform.h"
+#include "shell/forms/gridrows.h"
 #include "support/cardfixture.h"
 #include "support/testdb.h"
 

@@ -1,10 +1,10 @@
 // The customer card's job form and acceptance form, printed from the shipped
 // templates with the job's lines and ticked accessories, and the job form
 // mailed as a JPEG picture to a local SMTP server.
-#include "accounts/carikartform.h"
+#include "accounts/forms/carikartform.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
-#include "kit/report/previewwindow.h"
+#include "kit/ui/previewwindow.h"
 #include "kit/report/report.h"
 #include "kit/text/money.h"
 #include "support/datamodule1fixture.h"

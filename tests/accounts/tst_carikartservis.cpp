@@ -1,14 +1,14 @@
 // The customer card's job page as the user drives it: a new job, the checks
 // of the save and their messages, the cancel and its refusals, and closing
 // the card without saving a new job.
-#include "accounts/carikartform.h"
+#include "accounts/forms/carikartform.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/db/connection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/dates.h"
 #include "kit/text/money.h"
-#include "stock/parcasecform.h"
+#include "stock/forms/parcasecform.h"
 #include "stock/partlines.h"
 #include "support/cardfixture.h"
 #include "support/testdb.h"

@@ -3,7 +3,7 @@
 // from the ledger; a sheet code already on file is skipped; the whole import
 // is one transaction. The form is driven on a file written at test time.
 #include "accounts/customerimport.h"
-#include "accounts/excelcekmusteriform.h"
+#include "accounts/forms/excelcekmusteriform.h"
 #include "cashbank/postings.h"
 #include "data/datamodule1.h"
 #include "kit/db/connection.h"

@@ -1,9 +1,9 @@
 // Customer registration: the save's checks in their order, a new account
 // and the serial mode, an edit that keeps what it does not show, and the
 // form the customer card opens.
-#include "accounts/accountopeners.h"
-#include "accounts/carikartform.h"
-#include "accounts/musterikayitfrm.h"
+#include "accounts/forms/accountopeners.h"
+#include "accounts/forms/carikartform.h"
+#include "accounts/forms/musterikayitfrm.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/db/connection.h"

@@ -1,10 +1,10 @@
 // Payment notices on screen: the customer card's "Ödeme Bildirimi" page with
 // its entry form (add, edit, delete, refusals), and the list of notices due
 // that the menu opens and whose rows open the card on that page.
-#include "accounts/accountopeners.h"
-#include "accounts/carikartform.h"
-#include "accounts/odemebildirimiform.h"
-#include "accounts/odemelisteform.h"
+#include "accounts/forms/accountopeners.h"
+#include "accounts/forms/carikartform.h"
+#include "accounts/forms/odemebildirimiform.h"
+#include "accounts/forms/odemelisteform.h"
 #include "accounts/paymentnotices.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"

@@ -1,16 +1,16 @@
 // The service reports of the main menu: the detailed service query that
 // narrows the main window's job list, the repeat-arrival query and the
 // overdue-maintenance list.
-#include "accounts/arackontrolform.h"
-#include "accounts/gelisform.h"
-#include "accounts/gelislisteform.h"
+#include "accounts/forms/arackontrolform.h"
+#include "accounts/forms/gelisform.h"
+#include "accounts/forms/gelislisteform.h"
 #include "accounts/servicereports.h"
-#include "accounts/servissecform.h"
+#include "accounts/forms/servissecform.h"
 #include "data/datamodule1.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
-#include "shell/anamenuform.h"
+#include "shell/forms/anamenuform.h"
 #include "support/datamodule1fixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"

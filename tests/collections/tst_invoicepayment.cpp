@@ -3,8 +3,8 @@
 // bank rows writeInvoicePayment leaves for each kind of invoice.
 #include "cashbank/postings.h"
 #include "collections/invoicepayment.h"
-#include "collections/mavufaturatahsilatform.h"
-#include "collections/mavufaturatediyeform.h"
+#include "collections/forms/mavufaturatahsilatform.h"
+#include "collections/forms/mavufaturatediyeform.h"
 #include "data/session.h"
 #include "kit/db/memtable.h"
 #include "kit/db/retry.h"

@@ -1,6 +1,6 @@
 // The generic print of a list: what the grid shows, as it shows it.
 #include "kit/db/memtable.h"
-#include "kit/report/gridprint.h"
+#include "kit/ui/gridprint.h"
 #include "kit/report/prepared.h"
 #include "kit/report/report.h"
 #include "kit/text/money.h"

@@ -3,6 +3,7 @@
 #include "kit/db/memtable.h"
 #include "kit/report/exporters.h"
 #include "kit/report/report.h"
+#include "kit/ui/reportwindows.h"
 #include "kit/report/reporterror.h"
 #include "kit/text/money.h"
 
@@ -160,7 +161,7 @@ private slots:
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(out);
-        f.report.print(printer);
+        kit::report::print(f.report, printer);
         QVERIFY(QFileInfo(out).size() > 1000);
         if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()) QSKIP("pdftotext is not installed");
         QCOMPARE(pdfText(out).count(u'\f'), 2);
@@ -171,7 +172,7 @@ private slots:
         one.setOutputFileName(second);
         one.setPrintRange(QPrinter::PageRange);
         one.setFromTo(2, 2);
-        f.report.print(one);
+        kit::report::print(f.report, one);
         const QString text = pdfText(second);
         QCOMPARE(text.count(u'\f'), 1);
         QVERIFY(text.contains(u"Sayfa 2 / 2"_s));

@@ -1,9 +1,10 @@
 // The preview window and the designer, driven headless.
 #include "kit/db/memtable.h"
-#include "kit/report/designerwindow.h"
-#include "kit/report/pageview.h"
-#include "kit/report/previewwindow.h"
+#include "kit/ui/designerwindow.h"
+#include "kit/ui/pageview.h"
+#include "kit/ui/previewwindow.h"
 #include "kit/report/report.h"
+#include "kit/ui/reportwindows.h"
 #include "kit/report/reporterror.h"
 #include "kit/text/money.h"
 #include "support/uitest.h"
@@ -130,7 +131,7 @@ private slots:
     {
         Fixture f;
         bool seen = false;
-        QVERIFY(testsupport::withModal([&] { f.report.showPreview(nullptr, true); },
+        QVERIFY(testsupport::withModal([&] { kit::report::showPreview(f.report, nullptr, true); },
                                        [&](QWidget *w) {
                                            auto *preview = qobject_cast<PreviewWindow *>(w);
                                            QVERIFY(preview);
@@ -144,7 +145,7 @@ private slots:
     void nonModalPreviewDeletesItselfOnClose()
     {
         Fixture f;
-        f.report.showPreview(nullptr, false);
+        kit::report::showPreview(f.report, nullptr, false);
         PreviewWindow *w = nullptr;
         for (QWidget *top : QApplication::topLevelWidgets())
             if (auto *p = qobject_cast<PreviewWindow *>(top); p && p->isVisible()) w = p;
@@ -319,7 +320,7 @@ private slots:
     void reportOpensTheDesignerModally()
     {
         Fixture f;
-        QVERIFY(testsupport::withModal([&] { f.report.showDesigner(nullptr, true); },
+        QVERIFY(testsupport::withModal([&] { kit::report::showDesigner(f.report, nullptr, true); },
                                        [&](QWidget *w) {
                                            QVERIFY(qobject_cast<DesignerWindow *>(w));
                                            qobject_cast<DesignerWindow *>(w)->reject();

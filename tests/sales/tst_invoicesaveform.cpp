@@ -2,15 +2,15 @@
 // counter uses them: the questions, the e-invoice and collection dialogs,
 // the rows after a save with cash and after a second save, the print's
 // amount in words, and the cancel with and without the delete right.
-#include "collections/mavufaturatahsilatform.h"
+#include "collections/forms/mavufaturatahsilatform.h"
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/sqlquery.h"
-#include "kit/report/previewwindow.h"
+#include "kit/ui/previewwindow.h"
 #include "kit/report/prepared.h"
 #include "kit/report/report.h"
 #include "kit/ui/editors.h"
-#include "sales/efaturaonayform.h"
+#include "sales/forms/efaturaonayform.h"
 #include "support/salesfixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"

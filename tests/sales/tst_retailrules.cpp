@@ -1,7 +1,7 @@
 // The retail payment step's rules and the basket export, as pure functions:
 // the paid amount at the money decimals, the layout of each payment kind,
 // the save's checks in their order, and the excel.csv text.
-#include "sales/retailexport.h"
+#include "sales/forms/retailexport.h"
 #include "sales/retailpayment.h"
 #include "sales/retailsale.h"
 

@@ -11,7 +11,7 @@
 #include "kit/report/report.h"
 #include "kit/ui/editors.h"
 #include "sales/amountdiscount.h"
-#include "sales/garantifaturaform.h"
+#include "sales/forms/garantifaturaform.h"
 #include "sales/invoicereopen.h"
 #include "support/salesfixture.h"
 #include "support/testdb.h"

@@ -1,9 +1,9 @@
 // The list export dialog: its code table, the files it writes and opens, and
 // what it says when something is missing.
 #include "kit/db/memtable.h"
-#include "kit/io/gridexport.h"
+#include "kit/io/tableexport.h"
 #include "kit/ui/grid.h"
-#include "shell/gonderyolform.h"
+#include "shell/forms/gonderyolform.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 

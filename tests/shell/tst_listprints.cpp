@@ -4,10 +4,10 @@
 // a designer entry opens the editor on its template.
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
-#include "kit/report/designerwindow.h"
+#include "kit/ui/designerwindow.h"
 #include "kit/report/report.h"
 #include "kit/report/resolver.h"
-#include "shell/listprints.h"
+#include "shell/forms/listprints.h"
 #include "shell/menuregistry.h"
 #include "support/datamodule1fixture.h"
 #include "support/testdb.h"

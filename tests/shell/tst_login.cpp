@@ -1,6 +1,6 @@
 // Logging in: the failures and their messages, the settings file written back,
 // the reminder scan and the booking of cheques collected through a bank.
-#include "accounts/odemelisteform.h"
+#include "accounts/forms/odemelisteform.h"
 #include "data/datamodule1.h"
 #include "kit/db/connection.h"
 #include "kit/db/transaction.h"
@@ -8,8 +8,8 @@
 #include "kit/text/money.h"
 #include "kit/ui/msg.h"
 #include "kit/ui/savenotice.h"
-#include "shell/anamenuform.h"
-#include "shell/loginform.h"
+#include "shell/forms/anamenuform.h"
+#include "shell/forms/loginform.h"
 #include "shell/reminders.h"
 #include "support/testdb.h"
 #include "support/uitest.h"

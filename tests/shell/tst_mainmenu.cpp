@@ -2,7 +2,7 @@
 // menu, each item whose form is part of the program opens that form (or the
 // main window's page), and the items of forms still to come are shown but
 // do nothing.
-#include "shell/listprints.h"
+#include "shell/forms/listprints.h"
 #include "shell/menuregistry.h"
 #include "support/mainwindowfixture.h"
 #include "support/testdb.h"

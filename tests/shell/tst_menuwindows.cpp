@@ -2,10 +2,10 @@
 // millions, on a 1280x800 screen: no window is larger than the screen, no
 // number in a grid cell or footer is narrower than its text (on any page of
 // the window), and the export dialog a window opens stands in front of it.
-#include "accounts/hesapsecfrm.h"
+#include "accounts/forms/hesapsecfrm.h"
 #include "kit/db/dataset.h"
 #include "kit/ui/grid.h"
-#include "shell/gonderyolform.h"
+#include "shell/forms/gonderyolform.h"
 #include "shell/menuregistry.h"
 #include "support/mainwindowfixture.h"
 #include "support/testdb.h"

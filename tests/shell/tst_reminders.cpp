@@ -3,16 +3,16 @@
 // list is built again without it; only a click on "Ref No" opens a row, a
 // cheque on the card of its kind as stored, an invoice through the invoice
 // subsystem's reopen.
-#include "cheques/chequeopeners.h"
-#include "cheques/firmacekform.h"
-#include "cheques/muscekform.h"
+#include "cheques/forms/chequeopeners.h"
+#include "cheques/forms/firmacekform.h"
+#include "cheques/forms/muscekform.h"
 #include "data/datamodule1.h"
 #include "kit/db/memtable.h"
 #include "kit/ui/grid.h"
-#include "shell/anamenuform.h"
-#include "shell/loginform.h"
+#include "shell/forms/anamenuform.h"
+#include "shell/forms/loginform.h"
 #include "shell/menuregistry.h"
-#include "shell/uyariform.h"
+#include "shell/forms/uyariform.h"
 #include "support/cardfixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"

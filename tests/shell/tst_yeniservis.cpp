@@ -1,15 +1,15 @@
 // The main window's new-service page: the plate lookup and its link labels,
 // linking a plate to an account, "Yeni Servis Aç" on the plate in the box,
 // and the quick customer.
-#include "accounts/carikartform.h"
+#include "accounts/forms/carikartform.h"
 #include "data/datamodule1.h"
 #include "kit/db/connection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/buttonedit.h"
 #include "kit/ui/editors.h"
-#include "shell/anamenuform.h"
-#include "shell/loginform.h"
-#include "shell/yeniservispage.h"
+#include "shell/forms/anamenuform.h"
+#include "shell/forms/loginform.h"
+#include "shell/forms/yeniservispage.h"
 #include "support/cardfixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"

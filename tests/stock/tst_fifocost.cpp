@@ -8,7 +8,7 @@
 #include "kit/text/money.h"
 #include "kit/ui/grid.h"
 #include "stock/fifocost.h"
-#include "stock/stokmaliyetform.h"
+#include "stock/forms/stokmaliyetform.h"
 #include "support/datamodule1fixture.h"
 #include "support/testdb.h"
 

@@ -10,7 +10,7 @@
 #include "kit/text/money.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
-#include "stock/parcasecform.h"
+#include "stock/forms/parcasecform.h"
 #include "stock/partpicker.h"
 #include "support/testdb.h"
 #include "support/uitest.h"

@@ -17,7 +17,7 @@
 #include "stock/stockbarcode.h"
 #include "stock/stockcard.h"
 #include "stock/stockledger.h"
-#include "stock/stokform.h"
+#include "stock/forms/stokform.h"
 #include "support/datamodule1fixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"

@@ -5,7 +5,7 @@
 #include "data/session.h"
 #include "kit/db/memtable.h"
 #include "kit/ui/savenotice.h"
-#include "stock/stokform.h"
+#include "stock/forms/stokform.h"
 #include "support/datamodule1fixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"

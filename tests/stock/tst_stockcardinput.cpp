@@ -9,7 +9,7 @@
 #include "kit/text/money.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/savenotice.h"
-#include "stock/stokform.h"
+#include "stock/forms/stokform.h"
 #include "support/datamodule1fixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"

@@ -7,7 +7,7 @@
 #include "kit/db/connection.h"
 #include "kit/db/memtable.h"
 #include "kit/text/money.h"
-#include "stock/excelcekform.h"
+#include "stock/forms/excelcekform.h"
 #include "stock/stockimport.h"
 #include "stock/stockledger.h"
 #include "support/datamodule1fixture.h"

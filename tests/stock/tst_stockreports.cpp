@@ -7,7 +7,7 @@
 #include "stock/stockcount.h"
 #include "stock/stockledger.h"
 #include "stock/stockreports.h"
-#include "stock/toplufiyatform.h"
+#include "stock/forms/toplufiyatform.h"
 #include "support/datamodule1fixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"

@@ -4,9 +4,9 @@
 // forms and every subsystem's menu openers.
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
-#include "shell/anamenuform.h"
-#include "shell/loginform.h"
-#include "shell/programforms.h"
+#include "shell/forms/anamenuform.h"
+#include "shell/forms/loginform.h"
+#include "shell/forms/programforms.h"
 #include "support/datamodule1fixture.h"
 
 namespace testsupport {

@@ -6,8 +6,8 @@
 #include "data/datamodule2.h"
 #include "kit/db/memtable.h"
 #include "kit/ui/savenotice.h"
-#include "sales/mavusatisfaturaform.h"
-#include "sales/salesopeners.h"
+#include "sales/forms/mavusatisfaturaform.h"
+#include "sales/forms/salesopeners.h"
 #include "support/datamodule1fixture.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 // The HTML and XML writers of list exports.
-#include "kit/io/gridexport.h"
+#include "kit/io/tableexport.h"
 
 #include "kit/text/dates.h"
 #include "kit/text/money.h"

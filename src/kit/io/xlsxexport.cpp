@@ -1,5 +1,5 @@
 // The spreadsheet writer of list exports (libxlsxwriter).
-#include "kit/io/gridexport.h"
+#include "kit/io/tableexport.h"
 
 #include "kit/text/dates.h"
 #include "kit/text/format.h"

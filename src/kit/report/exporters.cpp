@@ -1,6 +1,6 @@
 #include "kit/report/exporters.h"
 
-#include "kit/io/gridexport.h"
+#include "kit/io/tableexport.h"
 #include "kit/report/barcode.h"
 #include "kit/report/pagepainter.h"
 #include "kit/report/reporterror.h"
@@ -13,8 +13,6 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QSaveFile>
 
 #include <xlsxwriter.h>
@@ -43,39 +41,6 @@ QPageLayout pageLayoutOf(const QSizeF &s)
     const QPageSize size(landscape ? s.transposed() : s, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
     return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                        QPageLayout::Millimeter);
-}
-
-void printPages(const PreparedReport &report, QPrinter &printer)
-{
-    if (report.isEmpty()) return;
-    printer.setFullPage(true);
-    printer.setPageLayout(pageLayoutOf(report.pages.sizeMm(0)));
-    if (printer.docName().isEmpty()) printer.setDocName(report.title);
-    int from = 1, to = report.pageCount();
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        from = std::max(1, printer.fromPage());
-        to = std::min(report.pageCount(), printer.toPage() > 0 ? printer.toPage() : report.pageCount());
-    }
-    QPainter p;
-    if (!p.begin(&printer)) throw ReportError(QStringLiteral("Yazıcı açılamadı: %1").arg(printer.printerName()));
-    const double pixelsPerMm = printer.resolution() / 25.4;
-    for (int i = from; i <= to; ++i) {
-        if (i > from) printer.newPage();
-        paintPage(p, report.pages.at(i - 1), pixelsPerMm);
-    }
-    p.end();
-}
-
-bool printWithDialog(const PreparedReport &report, QWidget *parent)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    if (!report.isEmpty()) printer.setPageLayout(pageLayoutOf(report.pages.sizeMm(0)));
-    printer.setDocName(report.title);
-    QPrintDialog dialog(&printer, parent);
-    dialog.setMinMax(1, std::max(1, report.pageCount()));
-    if (dialog.exec() != QDialog::Accepted) return false;
-    printPages(report, printer);
-    return true;
 }
 
 void exportPdf(const PreparedReport &report, const QString &path)

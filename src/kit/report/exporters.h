@@ -1,5 +1,5 @@
 #pragma once
-// Output of prepared reports: printer, PDF, JPEG pictures, HTML and .xlsx.
+// Output of prepared reports to files: PDF, JPEG pictures, HTML and .xlsx.
 // Each takes the pages one at a time and writes a page before it unpacks the
 // next. Every function throws ReportError naming the file it could not write;
 // an existing file is overwritten.
@@ -9,20 +9,10 @@
 #include <QString>
 #include <QStringList>
 
-class QPrinter;
-class QWidget;
-
 namespace kit::report {
 
 // The page layout of a page of this size (paper size and orientation, no margins).
 QPageLayout pageLayoutOf(const QSizeF &sizeMm);
-
-// Prints the pages in the printer's page range (all when none is set).
-void printPages(const PreparedReport &report, QPrinter &printer);
-
-// Asks for a printer and a page range with the print dialog, then prints;
-// false when the dialog is cancelled.
-bool printWithDialog(const PreparedReport &report, QWidget *parent = nullptr);
 
 // PDF with the fonts embedded.
 void exportPdf(const PreparedReport &report, const QString &path);

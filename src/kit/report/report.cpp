@@ -1,13 +1,10 @@
 #include "kit/report/report.h"
 
-#include "kit/report/designerwindow.h"
 #include "kit/report/exporters.h"
-#include "kit/report/previewwindow.h"
 #include "kit/report/reporterror.h"
 #include "kit/report/resolver.h"
 
 #include <QFileInfo>
-#include <QPrinter>
 
 namespace kit::report {
 
@@ -154,37 +151,9 @@ const PreparedReport &Report::ensurePrepared()
     return m_isPrepared ? m_prepared : prepare();
 }
 
-namespace {
-
-// A modal window is gone when this returns; another one deletes itself when closed.
-void openWindow(QDialog *w, bool modal)
-{
-    if (modal) {
-        w->exec();
-        delete w;
-    } else {
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        w->show();
-    }
-}
-
-} // namespace
-
-void Report::showPreview(QWidget *parent, bool modal)
-{
-    prepare();
-    openWindow(new PreviewWindow(m_prepared, parent), modal);
-}
-
-void Report::print(QPrinter &printer) { printPages(ensurePrepared(), printer); }
-
-bool Report::printWithDialog(QWidget *parent) { return kit::report::printWithDialog(ensurePrepared(), parent); }
-
 void Report::exportPdf(const QString &path) { kit::report::exportPdf(ensurePrepared(), path); }
 QStringList Report::exportJpeg(const QString &pathOrPattern, int dpi) { return kit::report::exportJpeg(ensurePrepared(), pathOrPattern, dpi); }
 void Report::exportHtml(const QString &path) { kit::report::exportHtml(ensurePrepared(), path); }
 void Report::exportXlsx(const QString &path) { kit::report::exportXlsx(ensurePrepared(), path); }
-
-void Report::showDesigner(QWidget *parent, bool modal) { openWindow(new DesignerWindow(this, parent), modal); }
 
 } // namespace kit::report

@@ -2,14 +2,15 @@
 // kit::report::Report: the object the program prints through. A caller
 // loads a template (or keeps its default layout), offers its datasets under
 // their user names, sets variables and script lines, and shows the preview
-// or writes a file:
+// or writes a file (the preview, printer and designer windows are in
+// kit/ui/reportwindows.h):
 //
 //   Report r;
 //   r.setDataset("musteri", &sqlhesap);
 //   r.loadFromFile(resolveTemplate(RAPORYOL, "\\musteriliste.fr3"), Report::MissingFile::Throw);
 //   r.setVariable("devir", "'1234,5'");
 //   r.setScriptLines({"Begin", "Memo13.Text:='';", "end."});
-//   r.showPreview(this);
+//   kit::report::showPreview(r, this);
 #include "kit/report/engine.h"
 #include "kit/report/prepared.h"
 #include "kit/report/template.h"
@@ -20,9 +21,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
-class QPrinter;
-class QWidget;
 
 namespace kit {
 class Dataset;
@@ -98,24 +96,16 @@ public:
     bool isPrepared() const { return m_isPrepared; }
     void setRenderOptions(const RenderOptions &options) { m_options = options; }
 
-    // Prepares and shows the preview window; modal returns when it closes.
-    void showPreview(QWidget *parent = nullptr, bool modal = true);
-    // Prints the prepared pages (prepares first when needed).
-    void print(QPrinter &printer);
-    // Asks for a printer with the print dialog and prints; false when cancelled.
-    bool printWithDialog(QWidget *parent = nullptr);
     void exportPdf(const QString &path);
     QStringList exportJpeg(const QString &pathOrPattern, int dpi = 150);
     void exportHtml(const QString &path);
     void exportXlsx(const QString &path);
 
-    // Opens the designer on this report's template (modal by default). Saving
-    // there writes the file and puts the edited template back into this report.
-    void showDesigner(QWidget *parent = nullptr, bool modal = true);
+    // The prepared pages, prepared now when the template or data changed since.
+    const PreparedReport &ensurePrepared();
 
 private:
     void invalidate() { m_isPrepared = false; }
-    const PreparedReport &ensurePrepared();
 
     Template m_default;
     Template m_template;

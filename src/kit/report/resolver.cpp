@@ -1,6 +1,6 @@
 #include "kit/report/resolver.h"
 
-#include "kit/ui/application.h"
+#include "kit/io/apphome.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -31,11 +31,4 @@ bool Application::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
-QString appHome()
-{
-    const QString home = qEnvironmentVariable("ARVELON_HOME");
-    if (!home.isEmpty()) return QDir::cleanPath(home);
-    return QCoreApplication::applicationDirPath();
-}
-
 } // namespace kit

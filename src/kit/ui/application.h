@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/io/apphome.h"
+
 #include <QApplication>
 #include <QString>
 
@@ -18,9 +20,5 @@ public:
 // Dates, day and month names and numbers in every widget in Turkish, whatever
 // the system's locale (LANG=C included). The Application does it at start.
 void useTurkishLocale();
-
-// The folder the program keeps its settings, INI and report files in: the
-// ARVELON_HOME environment variable when set, else the program's own folder.
-QString appHome();
 
 } // namespace kit

@@ -1,0 +1,208 @@
+// The customer card's account operations: the "İŞLEMLER" menu that starts
+// collections, payments and notes on the account, "Düzenle" and "Sil" on a
+// movement (and the pop-up's cancel), the date-range query and the card's
+// recompute. The forms and the services are the collection subsystem's.
+#include "accounts/forms/carikartform.h"
+
+#include "accounts/cardbuffers.h"
+#include "collections/forms/carihesapsorguform.h"
+#include "collections/forms/collectionwidgets.h"
+#include "collections/forms/devirbakiyeform.h"
+#include "collections/forms/mavutahsilatform.h"
+#include "collections/forms/mavutediyeform.h"
+#include "collections/movements.h"
+#include "data/datamodule1.h"
+#include "data/datamodule2.h"
+#include "data/rights.h"
+#include "data/session.h"
+#include "kit/db/sqlquery.h"
+#include "kit/ui/editors.h"
+#include "kit/ui/msg.h"
+
+#include <QPushButton>
+
+using collections::Movement;
+using kit::Msg;
+
+namespace {
+
+TCariKart_Frm::InvoiceReopener &invoiceReopener()
+{
+    static TCariKart_Frm::InvoiceReopener reopener;
+    return reopener;
+}
+
+kit::SqlQuery *movements() { return DataModule1 ? DataModule1->sqlhesaphareket : nullptr; }
+
+// The movement on the grid's row, made current; nothing on an empty list.
+std::optional<Movement> movementAt(int row)
+{
+    kit::SqlQuery *moves = movements();
+    if (!moves || !moves->isActive() || moves->isEmpty()) return std::nullopt;
+    if (row >= 0 && row < moves->recordCount()) moves->setRow(row);
+    return Movement::fromRow(*moves);
+}
+
+void reopenCards()
+{
+    try {
+        TDataModule1::reopen(DataModule1->kasa);
+        TDataModule1::reopen(DataModule1->banka);
+    } catch (const std::exception &e) {
+        Msg::dbError(e);
+    }
+}
+
+} // namespace
+
+void TCariKart_Frm::registerInvoiceReopener(InvoiceReopener reopener) { invoiceReopener() = std::move(reopener); }
+
+QString TCariKart_Frm::bufferText(const char *field) const
+{
+    kit::Dataset *account = DataModule2 ? DataModule2->hafizahesap : nullptr;
+    return accounts::holdsRow(account) ? account->fieldByName(QLatin1String(field)).asString() : QString();
+}
+
+void TCariKart_Frm::reloadHeaderTotals()
+{
+    collections::copyAccountTotals(bufferText("HESAP_KODU"));
+}
+
+void TCariKart_Frm::bakiyeguncelle()
+{
+    const std::optional<Movement> m = movementAt(-1);
+    try {
+        collections::recomputeCardTotals(connection(), bufferText("HESAP_KODU"), m ? m->box : QString(),
+                                         m ? m->bank : QString());
+    } catch (const std::exception &e) {
+        Msg::dbError(e);
+    }
+}
+
+// ---------------------------------------------------------------- İŞLEMLER
+
+void TCariKart_Frm::openMoneyForm(bool collection)
+{
+    reopenCards();
+    collections::MoneyForm *f = collection ? static_cast<collections::MoneyForm *>(new Tmavutahsilatfrm(this))
+                                           : new Tmavutediyefrm(this);
+    f->ESKI_KASANO.clear();
+    f->ESKI_BANKANO.clear();
+    f->prepare(hanegoruntu);
+    f->setAccount(bufferText("HESAP_KODU"), bufferText("HESAP_ADI"), borcEdit->text(), alacakEdit->text(),
+                  bakiyeEdit->text());
+    f->HESAPREFNO = HESAPREFNO;
+    f->host = HOST;
+    f->ip = IP;
+    f->showModal();
+}
+
+void TCariKart_Frm::ahsilatYap1Click() { openMoneyForm(true); }
+
+void TCariKart_Frm::demeYap1Click() { openMoneyForm(false); }
+
+void TCariKart_Frm::noteClick(int kind)
+{
+    auto *f = new Tdevirbakiyefrm(this);
+    f->kayitdurum = QStringLiteral("Yeni");
+    f->HESAP_KODU = bufferText("HESAP_KODU");
+    f->HESAP_ADI = bufferText("HESAP_ADI");
+    f->HOST = HOST;
+    f->IP = IP;
+    f->KULLANICI_ADI = session().userName;
+    f->cxComboBox1->setCurrentIndex(kind);
+    f->showModal();
+}
+
+void TCariKart_Frm::Bul1Click()
+{
+    auto *f = new Tcarihesapsorgufrm(this);
+    f->HESAPREFNO = HESAPREFNO;
+    f->onShown = [this](const kit::Money &carry) { DEVIRBAKIYE = carry; };
+    f->showModal();
+    cxPageControl1Change();
+}
+
+// ---------------------------------------------------------------- Düzenle
+
+void TCariKart_Frm::hesaphareketgridDblClick(int row) { editMovement(row); }
+
+void TCariKart_Frm::hesaphareketgridColumn2PropertiesButtonClick(int row, int button)
+{
+    if (button == 0) editMovement(row);
+    else if (button == 1) cancelMovementRow(row, false);
+}
+
+void TCariKart_Frm::editMovement(int row)
+{
+    const std::optional<Movement> m = movementAt(row);
+    if (!m) return;
+    reopenCards();
+    if (collections::isNoteKind(m->family)) {
+        auto *f = new Tdevirbakiyefrm(this);
+        f->loadMovement(*m);
+        f->HESAP_KODU = bufferText("HESAP_KODU");
+        f->HESAP_ADI = bufferText("HESAP_ADI");
+        f->HOST = HOST;
+        f->IP = IP;
+        f->KULLANICI_ADI = session().userName;
+        f->showModal();
+    } else if (collections::isMoneyKind(m->family)) {
+        const bool collection = m->family == collections::familyText(collections::Direction::Collection);
+        collections::MoneyForm *f = collection ? static_cast<collections::MoneyForm *>(new Tmavutahsilatfrm(this))
+                                               : new Tmavutediyefrm(this);
+        f->prepare(hanegoruntu);
+        f->setAccount(bufferText("HESAP_KODU"), bufferText("HESAP_ADI"), borcEdit->text(), alacakEdit->text(),
+                      bakiyeEdit->text());
+        f->host = HOST;
+        f->ip = IP;
+        f->loadMovement(*m);
+        f->butondurum();
+        f->RzBitBtn3->setEnabled(false);
+        f->showModal();
+    } else if (m->family == u"Satış Faturası" || m->family == u"Alış Faturası") {
+        // Only these two invoices reopen from the card; a warranty invoice's
+        // or a services-bought invoice's row does nothing here.
+        if (!invoiceReopener()) return;
+        invoiceReopener()(*this, m->family, m->number);
+        collections::refreshCardMovements();
+    } else {
+        return;
+    }
+    reloadHeaderTotals();
+}
+
+// ---------------------------------------------------------------- Sil and the pop-up's cancel
+
+void TCariKart_Frm::HareketiptalEt1Click()
+{
+    kit::SqlQuery *moves = movements();
+    if (moves && moves->isActive()) cancelMovementRow(moves->row(), true);
+}
+
+void TCariKart_Frm::cancelMovementRow(int row, bool fromPopup)
+{
+    const std::optional<Movement> m = movementAt(row);
+    if (!m) return;
+    const bool note = collections::isNoteKind(m->family);
+    if (fromPopup ? !collections::popupCancels(m->family) : !note && !collections::isMoneyKind(m->family)) return;
+    // Both ways of taking a posting back need the delete right.
+    if (const std::optional<QString> refused = deleteRefusal()) {
+        Msg::error(*refused);
+        return;
+    }
+    const QString question =
+        fromPopup ? QStringLiteral("İşlem Silinecek Devam Etmek İstiyor Musunuz?")
+                  : (note ? m->number : m->documentNumber()) + QStringLiteral(" Nolu ") + m->family
+                        + QStringLiteral(" İptal Edilecek\rDevam Etmek İstiyormusunuz?");
+    if (!Msg::ask(question, fromPopup ? QMessageBox::Information : QMessageBox::Question)) return;
+    try {
+        collections::cancelMovement(connection(), m->sn);
+    } catch (const std::exception &e) {
+        Msg::dbError(e);
+        return;
+    }
+    collections::refreshCardMovements();
+    reloadHeaderTotals();
+    cxPageControl1Change();
+}

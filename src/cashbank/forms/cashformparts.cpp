@@ -1,0 +1,99 @@
+#include "cashbank/forms/cashformparts.h"
+
+#include "data/datamodule1.h"
+#include "kit/text/turkish.h"
+#include "kit/ui/msg.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace cashbank {
+
+namespace {
+
+struct ListColumns {
+    const char *number, *name, *numberCaption, *nameCaption;
+};
+const ListColumns CashBoxColumns{"KASA_NO", "KASA_ADI", "Kasa No", "Kasa Adı"};
+const ListColumns BankColumns{"BANKA_NO", "BANKA_ADI", "Banka No", "Banka Adı"};
+
+kit::Dataset *sharedList(CardKind kind) { return kind == CardKind::Bank ? DataModule1->banka : DataModule1->kasa; }
+
+bool sameNumber(const QString &a, const QString &b) { return kit::trEqualsCI(a, b); }
+
+} // namespace
+
+QLineEdit *amountEdit(QWidget *parent, const char *name, bool readOnly)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    e->setReadOnly(readOnly);
+    if (readOnly) e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+void fillCardChooser(QComboBox *combo, CardKind kind, int shownColumn, bool header)
+{
+    const ListColumns &c = kind == CardKind::Bank ? BankColumns : CashBoxColumns;
+    auto *model = new QStandardItemModel(0, 2, combo);
+    model->setHorizontalHeaderLabels({QString::fromUtf8(c.numberCaption), QString::fromUtf8(c.nameCaption)});
+    try {
+        kit::Dataset *cards = sharedList(kind);
+        if (!cards->isActive()) TDataModule1::reopen(cards);
+        const int nc = cards->fieldIndex(QLatin1String(c.number));
+        const int ac = cards->fieldIndex(QLatin1String(c.name));
+        for (int r = 0; r < cards->recordCount(); ++r)
+            model->appendRow({new QStandardItem(cards->valueAt(r, nc).toString()),
+                              new QStandardItem(cards->valueAt(r, ac).toString())});
+    } catch (const std::exception &e) {
+        kit::Msg::dbError(e);
+    }
+    auto *view = new QTableView(combo);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setVisible(header);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->setMinimumWidth(320);
+    combo->setModel(model);
+    combo->setView(view);
+    combo->setModelColumn(shownColumn);
+    combo->setCurrentIndex(-1);
+    if (combo->isEditable()) combo->setEditText(QString());
+}
+
+QString chosenCard(const QComboBox *combo)
+{
+    const int row = combo->currentIndex();
+    return row < 0 ? QString() : combo->model()->index(row, 0).data().toString();
+}
+
+bool chooseCard(QComboBox *combo, const QString &number)
+{
+    const QAbstractItemModel *m = combo->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        if (sameNumber(m->index(r, 0).data().toString(), number)) {
+            combo->setCurrentIndex(r);
+            return true;
+        }
+    }
+    combo->setCurrentIndex(-1);
+    return false;
+}
+
+QString cardName(CardKind kind, const QString &number)
+{
+    const ListColumns &c = kind == CardKind::Bank ? BankColumns : CashBoxColumns;
+    kit::Dataset *cards = sharedList(kind);
+    if (number.isEmpty() || !cards->isActive() || cards->isEmpty()) return {};
+    const int nc = cards->fieldIndex(QLatin1String(c.number));
+    const int ac = cards->fieldIndex(QLatin1String(c.name));
+    for (int r = 0; r < cards->recordCount(); ++r)
+        if (sameNumber(cards->valueAt(r, nc).toString(), number)) return cards->valueAt(r, ac).toString();
+    return {};
+}
+
+} // namespace cashbank

@@ -1,0 +1,10 @@
+#include "cheques/forms/firmacekform.h"
+
+Tfirmacekfrm *firmacekfrm = nullptr;
+
+Tfirmacekfrm::Tfirmacekfrm(QWidget *parent) : PaperCard(cheques::PaperKind::CompanyCheque, parent) { firmacekfrm = this; }
+
+Tfirmacekfrm::~Tfirmacekfrm()
+{
+    if (firmacekfrm == this) firmacekfrm = nullptr;
+}

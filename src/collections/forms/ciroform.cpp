@@ -1,0 +1,10 @@
+#include "collections/forms/ciroform.h"
+
+Tcirofrm *cirofrm = nullptr;
+
+Tcirofrm::Tcirofrm(QWidget *parent) : EndorsementForm(cheques::PaperKind::CustomerCheque, parent) { cirofrm = this; }
+
+Tcirofrm::~Tcirofrm()
+{
+    if (cirofrm == this) cirofrm = nullptr;
+}

@@ -1,0 +1,239 @@
+#include "collections/forms/collectionwidgets.h"
+
+#include "collections/transfers.h"
+#include "data/datamodule1.h"
+#include "data/datamodule2.h"
+#include "kit/db/dataset.h"
+#include "kit/text/dates.h"
+#include "kit/text/format.h"
+#include "kit/text/numbers.h"
+#include "kit/text/turkish.h"
+#include "kit/ui/buttonedit.h"
+#include "kit/ui/form.h"
+#include "kit/ui/formparts.h"
+#include "kit/ui/msg.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimeEdit>
+
+namespace collections {
+
+namespace {
+// The amounts go into DECIMAL(20,5) columns.
+const kit::NumberLimits AmountLimits = kit::NumberLimits::decimal(20, 5);
+} // namespace
+
+AmountEdit::AmountEdit(QWidget *parent, const char *name, const QString &caption) : QLineEdit(parent), m_caption(caption)
+{
+    setObjectName(QString::fromLatin1(name));
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    showValue();
+    connect(this, &QLineEdit::editingFinished, this, &AmountEdit::readTyped);
+}
+
+void AmountEdit::setValue(const kit::Money &v)
+{
+    m_value = v;
+    showValue();
+}
+
+QString AmountEdit::amountText() const
+{
+    QString shown = text();
+    const QString currency = kit::readNumberSection(kit::numberPatternSections(m_pattern).value(0)).suffix.trimmed();
+    if (!currency.isEmpty() && shown.endsWith(currency)) shown.chop(currency.size());
+    return shown.trimmed();
+}
+
+void AmountEdit::showValue() { setText(kit::formatNumber(m_value, m_pattern)); }
+
+void AmountEdit::readTyped()
+{
+    // The shown text (with its currency) reads back as the same amount.
+    QString typed = text();
+    const QString shown = kit::formatNumber(m_value, m_pattern);
+    if (typed == shown) return;
+    const kit::NumberSection section = kit::readNumberSection(kit::numberPatternSections(m_pattern).value(0));
+    if (!section.suffix.trimmed().isEmpty()) typed.remove(section.suffix.trimmed());
+    const kit::ParsedNumber n = kit::parseNumber(typed, AmountLimits);
+    if (n.status == kit::ParsedNumber::Empty || n.ok()) {
+        m_value = n.ok() ? n.value : kit::Money();
+        showValue();
+        emit valueEdited();
+        return;
+    }
+    const QString refusal = kit::numberRefusal(n, m_caption, text(), AmountLimits);
+    showValue();
+    kit::Msg::warn(refusal);
+}
+
+FormFoot frameForm(kit::Form *form, const QString &heading, QLayout *fields)
+{
+    FormFoot foot{kit::formButton(form, "cxButton1", QStringLiteral("Kaydet")),
+                  kit::formButton(form, "cxButton2", QStringLiteral("Vazgeç"))};
+    auto *lay = new QVBoxLayout(form);
+    lay->addWidget(kit::headingLabel(form, "Label1", heading, 1.4));
+    lay->addLayout(fields);
+    lay->addStretch();
+    lay->addLayout(kit::buttonRow({foot.save}, foot.cancel));
+    QObject::connect(foot.cancel, &QPushButton::clicked, form, &QDialog::close);
+    return foot;
+}
+
+void showTransferProblem(const TransferProblem &problem, std::initializer_list<QWidget *> fields)
+{
+    kit::Msg::notice(problem.message);
+    if (QWidget *w = fields.begin()[int(problem.focus)]) w->setFocus();
+}
+
+void reopenTransferLists(bool accounts)
+{
+    try {
+        TDataModule1::reopen(DataModule1->sqlliste);
+        if (accounts && DataModule1->sqlhesap->isActive()) DataModule1->sqlhesap->refresh();
+    } catch (const std::exception &e) {
+        kit::Msg::dbError(e);
+    }
+}
+
+QLineEdit *readOnlyEdit(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+kit::ButtonEdit *pickEdit(QWidget *parent, const char *name, const QString &hint)
+{
+    auto *e = new kit::ButtonEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->addButton(QStringLiteral("..."), hint);
+    e->lineEdit()->setReadOnly(true);
+    return e;
+}
+
+QHBoxLayout *dateTimeRow(QWidget *date, QTimeEdit *time)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(date);
+    row->addWidget(time);
+    row->addStretch();
+    return row;
+}
+
+QTimeEdit *timeEdit(QWidget *parent, const char *name)
+{
+    auto *e = new QTimeEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setDisplayFormat(QStringLiteral("HH:mm"));
+    e->setTime(QTime::currentTime());
+    return e;
+}
+
+CardCombo::CardCombo(QWidget *parent, const char *name) : QComboBox(parent)
+{
+    setObjectName(QString::fromLatin1(name));
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    auto *view = new QTableView(this);
+    view->horizontalHeader()->setVisible(false);
+    view->verticalHeader()->setVisible(false);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->horizontalHeader()->setStretchLastSection(true);
+    setView(view);
+    setModel(new QStandardItemModel(0, 2, this));
+}
+
+void CardCombo::load(kit::Dataset *cards, const QString &numberField, const QString &nameField)
+{
+    auto *m = static_cast<QStandardItemModel *>(model());
+    const QString keep = currentText();
+    m->setRowCount(0);
+    if (cards && cards->isActive()) {
+        // Read in place: the shared table's current row stays where it is.
+        const int number = cards->fieldIndex(numberField), name = cards->fieldIndex(nameField);
+        for (int r = 0; r < cards->recordCount(); ++r)
+            m->appendRow({new QStandardItem(cards->valueAt(r, number).toString()),
+                          new QStandardItem(cards->valueAt(r, name).toString())});
+    }
+    setCurrentIndex(-1);
+    setEditText(keep);
+    static_cast<QTableView *>(view())->resizeColumnToContents(0);
+    view()->setMinimumWidth(260);
+}
+
+void CardCombo::setCode(const QString &code)
+{
+    const int i = findText(code, Qt::MatchFixedString);
+    setCurrentIndex(i);
+    setEditText(code);
+}
+
+QString CardCombo::nameOf(const QString &code) const
+{
+    for (int r = 0; r < count(); ++r)
+        if (kit::trEqualsCI(itemText(r), code)) return model()->index(r, 1).data().toString();
+    return {};
+}
+
+QString settingText(const char *column)
+{
+    kit::Dataset *p = DataModule1 ? DataModule1->parametreler : nullptr;
+    if (!p) return {};
+    if (!p->isActive()) TDataModule1::reopen(p);
+    return p->isEmpty() ? QString() : p->fieldByName(QLatin1String(column)).asString();
+}
+
+void refreshCardMovements()
+{
+    try {
+        if (DataModule1 && DataModule1->sqlhesaphareket->isActive()) DataModule1->sqlhesaphareket->refresh();
+    } catch (const std::exception &e) {
+        kit::Msg::dbError(e);
+    }
+}
+
+void copyAccountTotals(const QString &accountCode)
+{
+    kit::Dataset *account = DataModule2 ? DataModule2->hafizahesap : nullptr;
+    if (!account || !account->isActive() || account->isEmpty()) return;
+    try {
+        const cashbank::Totals t = cashbank::storedAccountTotals(DataModule1->baglanti1, accountCode);
+        account->edit();
+        account->fieldByName(QStringLiteral("BORC_TOPLAM")).setValue(QVariant::fromValue(t.in));
+        account->fieldByName(QStringLiteral("ALACAK_TOPLAM")).setValue(QVariant::fromValue(t.out));
+        account->fieldByName(QStringLiteral("BAKIYE")).setValue(QVariant::fromValue(t.balance));
+        account->post();
+    } catch (const std::exception &e) {
+        if (account->isEditing()) account->cancel();
+        kit::Msg::dbError(e);
+    }
+}
+
+QComboBox *staffCombo(QWidget *parent, const char *name)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    kit::Dataset *staff = DataModule1 ? DataModule1->personel_tablo : nullptr;
+    if (staff) {
+        if (!staff->isActive()) TDataModule1::reopen(staff);
+        c->addItem(QString());
+        const int name = staff->fieldIndex(QStringLiteral("PERSONELADI"));
+        for (int r = 0; r < staff->recordCount(); ++r) c->addItem(staff->valueAt(r, name).toString());
+    }
+    c->setCurrentIndex(-1);
+    c->setEditText(QString());
+    return c;
+}
+
+} // namespace collections

@@ -1,0 +1,24 @@
+#include "sales/forms/mavualisfaturaform.h"
+
+#include "sales/forms/documentform.h"
+#include "shell/forms/anamenuform.h"
+
+Tmavualisfaturafrm *mavualisfaturafrm = nullptr;
+
+Tmavualisfaturafrm::Tmavualisfaturafrm(QWidget *parent)
+    : PurchaseEditor(sales::purchase::Kind::Goods, QStringLiteral("mavualisfaturafrm"), parent)
+{
+    mavualisfaturafrm = this;
+}
+
+Tmavualisfaturafrm::~Tmavualisfaturafrm()
+{
+    if (mavualisfaturafrm == this) mavualisfaturafrm = nullptr;
+}
+
+Tmavualisfaturafrm *Tmavualisfaturafrm::createNew(QWidget *parent)
+{
+    return sales::makeDocumentForm<Tmavualisfaturafrm>(parent, [](Tmavualisfaturafrm &f) { f.startNew(); });
+}
+
+void Tmavualisfaturafrm::openNew() { sales::showDocumentForm(createNew(AnaMenu_Frm)); }

@@ -1,0 +1,24 @@
+#include "sales/forms/mavuhizmetfaturaform.h"
+
+#include "sales/forms/documentform.h"
+#include "shell/forms/anamenuform.h"
+
+Tmavuhizmetfaturafrm *mavuhizmetfaturafrm = nullptr;
+
+Tmavuhizmetfaturafrm::Tmavuhizmetfaturafrm(QWidget *parent)
+    : PurchaseEditor(sales::purchase::Kind::Services, QStringLiteral("mavuhizmetfaturafrm"), parent)
+{
+    mavuhizmetfaturafrm = this;
+}
+
+Tmavuhizmetfaturafrm::~Tmavuhizmetfaturafrm()
+{
+    if (mavuhizmetfaturafrm == this) mavuhizmetfaturafrm = nullptr;
+}
+
+Tmavuhizmetfaturafrm *Tmavuhizmetfaturafrm::createNew(QWidget *parent)
+{
+    return sales::makeDocumentForm<Tmavuhizmetfaturafrm>(parent, [](Tmavuhizmetfaturafrm &f) { f.startNew(); });
+}
+
+void Tmavuhizmetfaturafrm::openNew() { sales::showDocumentForm(createNew(AnaMenu_Frm)); }

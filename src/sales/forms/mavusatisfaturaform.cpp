@@ -1,0 +1,453 @@
+// The sales invoice window: its widgets, openers, keys and closing. What the
+// buttons and the line grid do is in mavusatisfaturalines.cpp.
+#include "sales/forms/mavusatisfaturaform.h"
+
+#include "data/datamodule1.h"
+#include "data/datamodule2.h"
+#include "data/numberseries.h"
+#include "data/session.h"
+#include "kit/db/memtable.h"
+#include "kit/db/sqlquery.h"
+#include "kit/ui/editors.h"
+#include "kit/ui/formparts.h"
+#include "kit/ui/grid.h"
+#include "kit/ui/msg.h"
+#include "sales/forms/documentform.h"
+#include "sales/einvoice.h"
+#include "sales/forms/invoicegridcells.h"
+#include "shell/forms/anamenuform.h"
+#include "shell/forms/gridrows.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+using kit::Msg;
+
+Tmavusatisfaturafrm *mavusatisfaturafrm = nullptr;
+
+namespace {
+
+const QString HeaderMoney = QStringLiteral(",0.00;-,0.00");
+const QString LiraColumn = QStringLiteral(",0.00");
+
+using sales::boundEditor;
+using sales::caption;
+
+template <class Editor>
+Editor *bound(QWidget *parent, const char *name, kit::Dataset *ds, const char *field)
+{
+    return boundEditor<Editor>(parent, name, ds, field);
+}
+
+kit::DbMoneyEdit *amount(QWidget *parent, const char *name, kit::Dataset *ds, const char *field, int decimals,
+                         bool readOnly)
+{
+    return sales::moneyEditor(parent, name, ds, field, decimals, readOnly);
+}
+
+// The line grid's columns in screen order. DAHILMI is neither shown nor
+// offered; RecId carries the line's remove button.
+const std::initializer_list<sales::LineColumn> LineColumns = {
+    {"STOKKODU", "Stok Kodu", true},
+    {"STOKCINSI", "Stok Cinsi", true},
+    {"SERINO", "Seri No", true},
+    {"BARKOD", "Barkod", true},
+    {"MARKA", "Marka", true},
+    {"MODEL", "Model", true},
+    {"RAFNO", "Raf No", true},
+    {"BIRIMI", "Birimi", true},
+    {"RENK", "Renk", true},
+    {"PARA_BIRIMI", "Para Brimi", true},
+    {"MIKTAR", "Miktar", true},
+    {"BIRIMFIYATI", "Birim Fiyatı", true},
+    {"KDV", "Kdv %", true},
+    {"ISK1", "İsk1 %", true},
+    {"ISK2", "İsk2 %", true},
+    {"ISK3", "İsk3 %", true},
+    {"BIRIMFIYATIYTL", "Birim Fiyatı (TL)", false},
+    {"ISKBIRIMFIYATYTL", "İsk.Birim Fiyatı (TL)", false},
+    {"TOPLAMTUTARYTL", "Toplam Tutar (TL)", false},
+    {"ISKONTOYTL", "İskonto (TL)", false},
+    {"KDVTUTARIYTL", "Kdv Tutarı (TL)", false},
+    {"SATIRTOPLAMIYTL", "Satır Toplamı (TL)", false},
+    {"ISKSUZ_SATIRTOPLAM", "İskontosuz Toplam (TL)", false},
+    {"TEVKIFAT_KODU", "Tevkifat Kodu", true},
+    {"TEVKIFAT_ADI", "Tevkifat Adı", false},
+    {"TEVKIFAT_YUZDE", "Tevkifat Oran", false},
+    {"TEVKIFAT_TUTAR", "Tevkifat Tutar", false},
+    {"RecId", " ", false},
+};
+const QStringList WithholdingColumns = {QStringLiteral("TEVKIFAT_KODU"), QStringLiteral("TEVKIFAT_ADI"),
+                                        QStringLiteral("TEVKIFAT_YUZDE"), QStringLiteral("TEVKIFAT_TUTAR")};
+
+} // namespace
+
+// ---------------------------------------------------------------- construction
+
+Tmavusatisfaturafrm::Tmavusatisfaturafrm(QWidget *parent) : kit::Form(parent)
+{
+    mavusatisfaturafrm = this;
+    setObjectName(QStringLiteral("mavusatisfaturafrm"));
+    setWindowTitle(QStringLiteral("SATIŞ FATURASI"));
+    HOST = session().host;
+    IP = session().ip;
+
+    hafizaservis = new kit::MemTable(QStringLiteral("hafizaservis"),
+                                     {{QStringLiteral("SERVISNO"), kit::FieldType::String, 50, {}},
+                                      {QStringLiteral("STOKKODU"), kit::FieldType::String, 25, {}},
+                                      {QStringLiteral("STOKCINSI"), kit::FieldType::String, 150, {}},
+                                      {QStringLiteral("MIKTAR"), kit::FieldType::Money, 0, {}}},
+                                     this);
+    p_arsiv = new kit::MemTable(QStringLiteral("p_arsiv"),
+                                {{QStringLiteral("FATURANO"), kit::FieldType::String, 30, {}},
+                                 {QStringLiteral("PERAKENDE_REFNO"), kit::FieldType::String, 15, {}}},
+                                this);
+    hafizaservis->open();
+    p_arsiv->open();
+    sqlhesapbilgi = new kit::SqlQuery(&DataModule1->baglanti1, QStringLiteral("sqlhesapbilgi"),
+                                      QStringLiteral("Select BORC_TOPLAM,ALACAK_TOPLAM,BAKIYE,HESAP_KODU,HESAP_ADI from "
+                                                     "hesapkart\nWhere HESAP_KODU=:OLD_HESAP_KODU"),
+                                      this);
+
+    auto *heading = kit::headingLabel(this, "Label1", QStringLiteral("SATIŞ FATURASI"), 1.4);
+    Label2 = kit::headingLabel(this, "Label2", QStringLiteral("Servis Faturası"), 1.1);
+    Label2->hide();
+
+    cxPageControl1 = new QTabWidget(this);
+    cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
+    auto *accountPage = new QWidget(cxPageControl1);
+    buildHeader(accountPage);
+    cxPageControl1->addTab(accountPage, QStringLiteral("Hesap Bilgileri"));
+    auto *notePage = new QWidget(cxPageControl1);
+    cxDBMemo2 = bound<kit::DbMemo>(notePage, "cxDBMemo2", DataModule2->faturaust, "ACIKLAMA");
+    auto *noteLay = new QVBoxLayout(notePage);
+    noteLay->addWidget(caption(QStringLiteral("Açıklama"), notePage, cxDBMemo2));
+    noteLay->addWidget(cxDBMemo2, 1);
+    cxPageControl1->addTab(notePage, QStringLiteral("Ek Bilgiler"));
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(cxPageControl1, 1);
+    top->addWidget(buildSideGroup());
+
+    RzToolbarButton3 = kit::formToolButton(this, "RzToolbarButton3", QStringLiteral("Malzeme Ekle [F6]"));
+    RzToolbarButton4 = kit::formToolButton(this, "RzToolbarButton4", QStringLiteral("Malzeme Çıkar [F7]"));
+    Label4 = new QLabel(this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Servis Ara"));
+    RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("Perakende Ekle"));
+    auto *toolbar = new QHBoxLayout;
+    toolbar->addWidget(RzToolbarButton3);
+    toolbar->addWidget(RzToolbarButton4);
+    toolbar->addSpacing(16);
+    toolbar->addWidget(Label4);
+    toolbar->addStretch();
+    toolbar->addWidget(RzBitBtn1);
+    toolbar->addWidget(RzBitBtn2);
+
+    buildGrid();
+
+    cxButton3 = kit::formButton(this, "cxButton3", QStringLiteral("Yeni\n[F2]"));
+    cxButton8 = kit::formButton(this, "cxButton8", QStringLiteral("Kaydet\n[F3]"));
+    cxButton2 = kit::formButton(this, "cxButton2", QStringLiteral("Yazdır\n[F5]"));
+    cxButton10 = kit::formButton(this, "cxButton10", QStringLiteral("İptal Et\n[F4]"));
+    cxButton11 = kit::formButton(this, "cxButton11", QStringLiteral("Çıkış\n[Esc]"));
+    // The account panel has the window's width: its totals are never cut.
+    QWidget *lowerPanel = buildLowerPanel();
+    auto *buttons = kit::buttonRow({cxButton3, cxButton8, cxButton2, cxButton10}, cxButton11);
+
+    auto *headings = new QHBoxLayout;
+    headings->addWidget(heading);
+    headings->addStretch();
+    headings->addWidget(Label2);
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(headings);
+    lay->addLayout(top);
+    lay->addLayout(toolbar);
+    lay->addWidget(sfaturagrid, 1);
+    lay->addWidget(lowerPanel);
+    lay->addLayout(buttons);
+
+    bindKey(Qt::Key_F2, cxButton3);
+    bindKey(Qt::Key_F3, cxButton8);
+    bindKey(Qt::Key_F4, cxButton10);
+    bindKey(Qt::Key_F5, cxButton2);
+    bindKey(Qt::Key_F6, RzToolbarButton3);
+    bindKey(Qt::Key_F7, RzToolbarButton4);
+    connectHandlers();
+    resize(1280, 800);
+}
+
+Tmavusatisfaturafrm::~Tmavusatisfaturafrm()
+{
+    if (mavusatisfaturafrm == this) mavusatisfaturafrm = nullptr;
+}
+
+void Tmavusatisfaturafrm::buildHeader(QWidget *page)
+{
+    kit::Dataset *ust = DataModule2->faturaust;
+    cxDBDateEdit1 = bound<kit::DbDateEdit>(page, "cxDBDateEdit1", ust, "FATURATARIH");
+    cxDBTimeEdit1 = bound<kit::DbTimeEdit>(page, "cxDBTimeEdit1", ust, "SAAT");
+    cxDBTextEdit1 = bound<kit::DbTextEdit>(page, "cxDBTextEdit1", ust, "FATURANO");
+    cxDBButtonEdit1 = sales::accountCodeEditor(page, ust, [this] { cxDBButtonEdit1PropertiesButtonClick(); });
+    cxDBTextEdit2 = bound<kit::DbTextEdit>(page, "cxDBTextEdit2", ust, "HESAP_ADI");
+    cxDBMemo1 = bound<kit::DbMemo>(page, "cxDBMemo1", ust, "ADRES");
+    cxDBMemo1->setFixedHeight(cxDBTextEdit2->sizeHint().height() * 2);
+    cxDBTextEdit3 = bound<kit::DbTextEdit>(page, "cxDBTextEdit3", ust, "VDAIRE");
+    cxDBTextEdit6 = bound<kit::DbTextEdit>(page, "cxDBTextEdit6", ust, "VNO");
+    cxDBTextEdit4 = bound<kit::DbTextEdit>(page, "cxDBTextEdit4", ust, "F_KIMLIKNO");
+    Label10 = caption(QStringLiteral("Vergi Dairesi :"), page, cxDBTextEdit3);
+    Label10->setObjectName(QStringLiteral("Label10"));
+    Label13 = caption(QStringLiteral("Vergi No :"), page, cxDBTextEdit6);
+    Label13->setObjectName(QStringLiteral("Label13"));
+    cxDBDateEdit2 = bound<kit::DbDateEdit>(page, "cxDBDateEdit2", ust, "VADETAR");
+    auto *country = bound<kit::DbTextEdit>(page, "cxDBTextEdit7", ust, "ULKE");
+    auto *province = bound<kit::DbTextEdit>(page, "cxDBTextEdit8", ust, "IL");
+    auto *district = bound<kit::DbTextEdit>(page, "cxDBTextEdit9", ust, "ILCE");
+    auto *mail = bound<kit::DbTextEdit>(page, "cxDBTextEdit10", ust, "F_EPOSTA");
+    cxDBComboBox3 = bound<kit::DbComboBox>(page, "cxDBComboBox3", ust, "PARA_BIRIMI");
+    cxDBComboBox3->setItems({QStringLiteral("TRY"), QStringLiteral("USD"), QStringLiteral("EUR")});
+    cxDBCurrencyEdit1 = amount(page, "cxDBCurrencyEdit1", ust, "DOLAR_KUR", 4, false);
+    cxDBCurrencyEdit2 = amount(page, "cxDBCurrencyEdit2", ust, "EURO_KUR", 4, false);
+    RzToolbarButton2 = kit::formToolButton(page, "RzToolbarButton2", QStringLiteral("Kur Güncelle"));
+    RzToolbarButton2->setToolTip(QStringLiteral("Güncelle"));
+    cxDBCheckBox1 = new kit::DbCheckBox(QStringLiteral("Tevkifatlı"), kit::DbCheckBox::TrueFalse, page);
+    cxDBCheckBox1->setObjectName(QStringLiteral("cxDBCheckBox1"));
+    cxDBCheckBox1->bind(ust, QStringLiteral("TEVKIFAT"));
+    Toplamtutaredit = amount(page, "Toplamtutaredit", ust, "TOPLAMTUTAR", 2, true);
+    iskontotutaredit = amount(page, "iskontotutaredit", ust, "ISKTUTAR", 2, false);
+    kdvtutariedit = amount(page, "kdvtutariedit", ust, "KDVTUTAR", 2, true);
+    tevkifatkdvtutaredit = amount(page, "tevkifatkdvtutaredit", ust, "TEVKIFATKDVTUTAR", 2, true);
+    geneltoplamedit = amount(page, "geneltoplamedit", ust, "GENELTOPLAM", 2, true);
+    QFont bold = geneltoplamedit->font();
+    bold.setBold(true);
+    geneltoplamedit->setFont(bold);
+
+    auto *dateTime = new QHBoxLayout;
+    dateTime->addWidget(cxDBDateEdit1);
+    dateTime->addWidget(cxDBTimeEdit1);
+    auto *tax = new QHBoxLayout;
+    tax->addWidget(cxDBTextEdit3, 1);
+    tax->addWidget(Label13);
+    tax->addWidget(cxDBTextEdit6, 1);
+    tax->addWidget(cxDBTextEdit4, 1);
+    auto *rates = new QHBoxLayout;
+    rates->addWidget(cxDBCurrencyEdit1);
+    rates->addWidget(cxDBCurrencyEdit2);
+    rates->addWidget(RzToolbarButton2);
+    auto *currency = new QHBoxLayout;
+    currency->addWidget(cxDBComboBox3);
+    currency->addStretch();
+    currency->addWidget(cxDBCheckBox1);
+
+    // Three columns of captioned fields: the account, its address, the totals.
+    QGridLayout *g = sales::captionedGrid(page, {
+        {0, 0, "Fatura Tarih :", cxDBDateEdit1, dateTime},
+        {1, 0, "Fatura No :", cxDBTextEdit1},
+        {2, 0, "Müşteri Kodu :", cxDBButtonEdit1},
+        {3, 0, "Müşteri Adı :", cxDBTextEdit2},
+        {4, 0, "Fatura Adresi :", cxDBMemo1, nullptr, 2},
+        {0, 2, "Ülke :", country},
+        {1, 2, "İl :", province},
+        {2, 2, "İlçe :", district},
+        {3, 2, "E-Posta :", mail},
+        {4, 2, "Dolar / Euro :", cxDBCurrencyEdit1, rates},
+        {5, 2, "Para Birimi :", cxDBComboBox3, currency},
+        {0, 4, "Toplam Tutar :", Toplamtutaredit},
+        {1, 4, "İskonto Tutarı :", iskontotutaredit},
+        {2, 4, "Kdv Tutarı :", kdvtutariedit},
+        {3, 4, "Tevkifat Kdv Tutarı :", tevkifatkdvtutaredit},
+        {4, 4, "Genel Toplam :", geneltoplamedit},
+    });
+    g->addWidget(Label10, 6, 0);
+    g->addLayout(tax, 6, 1);
+    // The due date is kept but not shown.
+    cxDBDateEdit2->hide();
+    g->setColumnStretch(1, 3);
+    g->setColumnStretch(3, 2);
+    g->setColumnStretch(5, 1);
+}
+
+QWidget *Tmavusatisfaturafrm::buildSideGroup()
+{
+    kit::Dataset *ust = DataModule2->faturaust;
+    auto *box = new QGroupBox(this);
+    box->setObjectName(QStringLiteral("RzGroupBox1"));
+    RzToolbarButton6 = kit::formToolButton(box, "RzToolbarButton6", QStringLiteral("Tutar İskonto"));
+    cxDBCurrencyEdit3 = amount(box, "cxDBCurrencyEdit3", ust, "ISKYUZDE", 2, false);
+    RzToolbarButton1 = kit::formToolButton(box, "RzToolbarButton1", QStringLiteral("Kalem İskonto Uygula"));
+    RzToolbarButton5 = kit::formToolButton(box, "RzToolbarButton5", QStringLiteral("X"));
+    RzToolbarButton5->setToolTip(QStringLiteral("Temizle"));
+    cxDBComboBox2 = bound<kit::DbComboBox>(box, "cxDBComboBox2", ust, "KDVDH");
+    cxDBComboBox2->setItems({QStringLiteral("Dahil"), QStringLiteral("Hariç")});
+    cxDBComboBox1 = bound<kit::DbComboBox>(box, "cxDBComboBox1", ust, "ODEME");
+    cxDBComboBox1->setItems({QStringLiteral("Açık Fatura"), QStringLiteral("Kapalı Fatura")});
+
+    auto *g = new QGridLayout(box);
+    g->addWidget(RzToolbarButton6, 0, 0, 1, 3);
+    g->addWidget(caption(QStringLiteral("Kalem .İsk% :"), box, cxDBCurrencyEdit3), 1, 0);
+    g->addWidget(cxDBCurrencyEdit3, 1, 1);
+    g->addWidget(RzToolbarButton5, 1, 2);
+    g->addWidget(RzToolbarButton1, 2, 0, 1, 3);
+    g->addWidget(caption(QStringLiteral("Kdv :"), box, cxDBComboBox2), 3, 0);
+    g->addWidget(cxDBComboBox2, 3, 1, 1, 2);
+    g->addWidget(caption(QStringLiteral("Fatura Türü :"), box, cxDBComboBox1), 4, 0);
+    g->addWidget(cxDBComboBox1, 4, 1, 1, 2);
+    g->setRowStretch(5, 1);
+    return box;
+}
+
+void Tmavusatisfaturafrm::buildGrid()
+{
+    sfaturagrid = new kit::Grid(this);
+    sfaturagrid->setObjectName(QStringLiteral("sfaturagrid"));
+    sfaturagrid->setViewName(QStringLiteral("sfaturagridayar"));
+    sales::addLineColumns(sfaturagrid, DataModule2->faturahafiza, LineColumns);
+    for (const char *f : {"ISK1", "ISK2", "ISK3"}) sfaturagrid->setDisplayFormat(QString::fromLatin1(f), HeaderMoney);
+    for (const char *f : {"BIRIMFIYATIYTL", "ISKBIRIMFIYATYTL", "TOPLAMTUTARYTL", "ISKONTOYTL", "KDVTUTARIYTL",
+                          "SATIRTOPLAMIYTL", "ISKSUZ_SATIRTOPLAM", "TEVKIFAT_TUTAR"})
+        sfaturagrid->setDisplayFormat(QString::fromLatin1(f), LiraColumn);
+    for (const char *f : {"TOPLAMTUTARYTL", "ISKONTOYTL", "KDVTUTARIYTL", "SATIRTOPLAMIYTL", "ISKSUZ_SATIRTOPLAM",
+                          "TEVKIFAT_TUTAR"})
+        sfaturagrid->setSummary(QString::fromLatin1(f), kit::SummaryKind::Sum, LiraColumn);
+    sfaturagrid->setFooterVisible(true);
+    sfaturagrid->setFormatter(QStringLiteral("RecId"), [](const QVariant &) { return QString(); });
+    sfaturagrid->setColumnWidth(QStringLiteral("STOKCINSI"), 220);
+    sfaturagrid->setColumnWidth(QStringLiteral("BARKOD"), 120);
+    sfaturagrid->setColumnWidth(QStringLiteral("RecId"), 60);
+    sfaturagrid->restoreLayout();
+    sfaturagrid->setColumnVisible(QStringLiteral("BIRIMFIYATIYTL"), false);
+    sfaturagrid->setColumnVisible(QStringLiteral("ISKSUZ_SATIRTOPLAM"), false);
+    tevkifatSutunlari(false);
+
+    sales::setupLineView(sfaturagrid);
+    sfaturagrid->view()->setItemDelegateForColumn(
+        sfaturagrid->model()->columnOf(QStringLiteral("TEVKIFAT_KODU")),
+        new sales::LookupCell(DataModule2->sqltevkifatkodlari, QStringLiteral("TEVKIFAT_KODU"),
+                              {QStringLiteral("TEVKIFAT_ADI"), QStringLiteral("TEVKIFAT_YUZDE")}, sfaturagrid));
+    kit::Dataset *lines = DataModule2->faturahafiza;
+    sales::addButtonCell(sfaturagrid, lines, "STOKKODU", [this] { sfaturagridayarSTOKKODUPropertiesButtonClick(); });
+    sales::addButtonCell(sfaturagrid, lines, "STOKCINSI", [this] { sfaturagridayarSTOKCINSIPropertiesButtonClick(); });
+    sales::addButtonCell(sfaturagrid, lines, "BIRIMFIYATI", [this] { sfaturagridayarBIRIMFIYATIPropertiesButtonClick(); });
+    auto *remove = new shell::ButtonColumn(sfaturagrid, QStringLiteral("RecId"), QStringLiteral("Çıkar"));
+    connect(remove, &shell::ButtonColumn::clicked, this, [this](int row) {
+        DataModule2->faturahafiza->setRow(row);
+        RzToolbarButton4Click();
+    });
+}
+
+QWidget *Tmavusatisfaturafrm::buildLowerPanel()
+{
+    cxPageControl2 = sales::infoPanel(this, sqlhesapbilgi, DataModule2->sqlstokbilgi);
+    return cxPageControl2;
+}
+
+void Tmavusatisfaturafrm::connectHandlers()
+{
+    connect(cxButton3, &QPushButton::clicked, this, &Tmavusatisfaturafrm::cxButton3Click);
+    connect(cxButton8, &QPushButton::clicked, this, &Tmavusatisfaturafrm::cxButton8Click);
+    connect(cxButton2, &QPushButton::clicked, this, &Tmavusatisfaturafrm::cxButton2Click);
+    connect(cxButton10, &QPushButton::clicked, this, &Tmavusatisfaturafrm::cxButton10Click);
+    connect(cxButton11, &QPushButton::clicked, this, &Tmavusatisfaturafrm::cxButton11Click);
+    // "Servis Ara" and "Perakende Ekle" are reached by the mouse only.
+    RzBitBtn1->setFocusPolicy(Qt::NoFocus);
+    RzBitBtn2->setFocusPolicy(Qt::NoFocus);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &Tmavusatisfaturafrm::RzBitBtn1Click);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &Tmavusatisfaturafrm::RzBitBtn2Click);
+    connect(RzToolbarButton1, &QToolButton::clicked, this, &Tmavusatisfaturafrm::RzToolbarButton1Click);
+    connect(RzToolbarButton2, &QToolButton::clicked, this, &Tmavusatisfaturafrm::RzToolbarButton2Click);
+    connect(RzToolbarButton3, &QToolButton::clicked, this, &Tmavusatisfaturafrm::RzToolbarButton3Click);
+    connect(RzToolbarButton4, &QToolButton::clicked, this, &Tmavusatisfaturafrm::RzToolbarButton4Click);
+    connect(RzToolbarButton5, &QToolButton::clicked, this, &Tmavusatisfaturafrm::RzToolbarButton5Click);
+    connect(RzToolbarButton6, &QToolButton::clicked, this, &Tmavusatisfaturafrm::RzToolbarButton6Click);
+    connect(cxDBComboBox2, &QComboBox::activated, this, &Tmavusatisfaturafrm::cxDBComboBox2PropertiesCloseUp);
+    connect(cxDBCheckBox1, &QCheckBox::clicked, this, &Tmavusatisfaturafrm::cxDBCheckBox1Click);
+    connect(cxDBButtonEdit1, &QLineEdit::editingFinished, this, &Tmavusatisfaturafrm::cxDBButtonEdit1Exit);
+
+    // A typed cell is followed up once its edit is stored: the buffer's own
+    // field rules have filled the line by then.
+    connect(sfaturagrid->model(), &kit::GridModel::cellEdited, this, &Tmavusatisfaturafrm::lineEdited);
+}
+
+// ---------------------------------------------------------------- openers
+
+Tmavusatisfaturafrm *Tmavusatisfaturafrm::createNew(QWidget *parent)
+{
+    return sales::makeDocumentForm<Tmavusatisfaturafrm>(parent, [](Tmavusatisfaturafrm &f) {
+        TDataModule1::reopen(DataModule1->kasa);
+        TDataModule1::reopen(DataModule1->banka);
+        f.yeniFatura();
+    });
+}
+
+void Tmavusatisfaturafrm::openNew() { sales::showDocumentForm(createNew(AnaMenu_Frm)); }
+
+// ---------------------------------------------------------------- showing, keys, closing
+
+void Tmavusatisfaturafrm::formShow() { cxDBButtonEdit1->setFocus(); }
+
+bool Tmavusatisfaturafrm::formCloseQuery() { return sales::mayCloseInvoice(kayitdurum); }
+
+void Tmavusatisfaturafrm::formClose() { sfaturagrid->saveLayout(); }
+
+bool Tmavusatisfaturafrm::formKeyDown(QKeyEvent *e)
+{
+    QWidget *focus = focusWidget();
+    if (sales::accountPickerKey(e, focus, cxDBButtonEdit1, [this] { cxDBButtonEdit1PropertiesButtonClick(); }))
+        return true;
+    return sales::lineGridKey(sfaturagrid, *DataModule2->faturahafiza, focus, e, [this] {
+        newLine();
+        focusCell(QStringLiteral("STOKKODU"));
+    });
+}
+
+// ---------------------------------------------------------------- small pieces
+
+QString Tmavusatisfaturafrm::VirgulSil(const QString &text) { return sales::VirgulSil(text); }
+
+void Tmavusatisfaturafrm::eidolustur() { E_ID = sales::newEInvoiceId(); }
+
+QString Tmavusatisfaturafrm::otosfno()
+{
+    sfno = data::proposeNumber(DataModule1->baglanti1, data::Series::SatisFatura);
+    return sfno;
+}
+
+void Tmavusatisfaturafrm::kalemsayisi()
+{
+    kit::Dataset *lines = DataModule2->faturahafiza;
+    Label4->setText(QStringLiteral("Kalem Sayısı : ") + QString::number(lines->isActive() ? lines->recordCount() : 0));
+}
+
+void Tmavusatisfaturafrm::vergiAlanlari(bool taxNumber)
+{
+    cxDBTextEdit3->setVisible(taxNumber);
+    cxDBTextEdit6->setVisible(taxNumber);
+    Label13->setVisible(taxNumber);
+    cxDBTextEdit4->setVisible(!taxNumber);
+    Label10->setText(taxNumber ? QStringLiteral("Vergi Dairesi :") : QStringLiteral("Kimlik No :"));
+    Label10->setBuddy(taxNumber ? static_cast<QWidget *>(cxDBTextEdit3) : cxDBTextEdit4);
+}
+
+void Tmavusatisfaturafrm::tevkifatSutunlari(bool on)
+{
+    QStringList cols = sfaturagrid->columns();
+    for (const QString &f : WithholdingColumns) cols.removeAll(f);
+    if (on) {
+        const qsizetype at = cols.indexOf(QStringLiteral("RecId"));
+        for (qsizetype i = 0; i < WithholdingColumns.size(); ++i)
+            cols.insert(at < 0 ? cols.size() : at + i, WithholdingColumns[i]);
+    }
+    sfaturagrid->setColumns(cols);
+    for (const QString &f : WithholdingColumns)
+        if (on) sfaturagrid->setColumnVisible(f, true);
+}

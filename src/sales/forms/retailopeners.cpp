@@ -1,0 +1,29 @@
+#include "sales/forms/retailopeners.h"
+
+#include "accounts/forms/hesapsecfrm.h"
+#include "data/datamodule2.h"
+#include "sales/amountdiscount.h"
+#include "sales/forms/kalemsatislisteform.h"
+#include "sales/forms/perakendeform.h"
+#include "sales/forms/satislisteform.h"
+#include "shell/menuregistry.h"
+
+void registerRetailOpeners()
+{
+    shell::registerOpener(QStringLiteral("Yeni Satış Hazırla"), [] { Tperakendefrm::openNew(); });
+    shell::registerOpener(QStringLiteral("Satış Listesi (Genel)"), [] { Tsatislistefrm::openList(); });
+    shell::registerOpener(QStringLiteral("Satış Listesi (Kalem Bazında)"), [] { Tkalemsatislistefrm::openList(); });
+
+    // The pickers write into the counter that opened them: the one open now.
+    Thesapsecfrm::registerHandOver(QStringLiteral("PERAKENDE"),
+                                   [](Thesapsecfrm &, const accounts::PickedAccount &account) {
+                                       if (perakendefrm) perakendefrm->hesapSecildi(account);
+                                       return true;
+                                   });
+    sales::AmountDiscountTarget discount;
+    discount.totalWithoutDiscount1 = [] { return DataModule2->retailTotalWithoutDiscount(); };
+    discount.apply = [](kit::Money percent) {
+        if (perakendefrm) perakendefrm->tutarIskontoUygula(percent);
+    };
+    sales::registerAmountDiscountTarget(sales::discountcaller::RetailSale, discount);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// "Excel Stok Yükle": stock cards from a spreadsheet, as new cards or as a
+// count load that replaces every stock balance.
+#include "shell/forms/sheetimportform.h"
+#include "stock/stockimport.h"
+
+class Texcelcekfrm : public shell::SheetImportForm {
+    Q_OBJECT
+public:
+    explicit Texcelcekfrm(QWidget *parent = nullptr);
+    ~Texcelcekfrm() override;
+
+    QPushButton *cxButton5;   // "Sayım Güncelle"
+
+    // The preview's rows as the services take them.
+    std::vector<stock::StockImportRow> rows() const;
+
+public slots:
+    void cxButton3Click();   // "Veri Tabanına Aktar": new cards
+    void cxButton5Click();   // "Sayım Güncelle": count load
+};
+
+extern Texcelcekfrm *excelcekfrm;
