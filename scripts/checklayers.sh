@@ -2,7 +2,7 @@
 # Includes point one way only (docs/source.md draws the picture):
 #   kit core (db, io, text, report)  <-  kit/ui
 #   kit core  <-  data  <-  services, subsystem by subsystem from the bottom up:
-#       stock <- cashbank <- accounts <- collections <- sales, cheques, staff, messaging <- shell
+#       stock <- cashbank <- messaging <- accounts <- collections <- sales, cheques, staff <- shell
 #   every services tier  <-  forms (src/<subsystem>/forms), which also use kit/ui
 #   the shell's forms (login, main window, menu) on top of every other form.
 # A subsystem's services may use its own services, data, the kit core and the
@@ -15,8 +15,8 @@ root=${1:-src}
 grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' "$root" |
 awk -v root="$root" '
 function level(s) {
-    return s == "stock" ? 1 : s == "cashbank" ? 2 : s == "accounts" ? 3 : s == "collections" ? 4 :
-           (s == "sales" || s == "cheques" || s == "staff" || s == "messaging") ? 5 : s == "shell" ? 6 : 0
+    return s == "stock" ? 1 : s == "cashbank" ? 2 : s == "messaging" ? 3 : s == "accounts" ? 4 :
+           s == "collections" ? 5 : (s == "sales" || s == "cheques" || s == "staff") ? 6 : s == "shell" ? 7 : 0
 }
 # The layer of a path below the source root: "kit", "kitui", "data", "app",
 # "svc:<subsystem>" or "form:<subsystem>"; "" for what is not ours (Qt, moc files).

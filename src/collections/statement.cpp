@@ -1,8 +1,12 @@
 #include "collections/statement.h"
 
+#include "data/datamodule1.h"
+#include "data/datamodule2.h"
 #include "kit/db/connection.h"
 #include "kit/db/retry.h"
 #include "kit/db/sqlquery.h"
+#include "kit/report/report.h"
+#include "kit/report/resolver.h"
 #include "kit/text/numbers.h"
 
 namespace collections {
@@ -46,6 +50,22 @@ kit::Money openStatement(kit::Connection &conn, kit::SqlQuery &moves, const QStr
 QString carryOverExpression(const kit::Money &carry)
 {
     return QLatin1Char('\'') + kit::plainNumberText(carry) + QLatin1Char('\'');
+}
+
+QString statementTemplate() { return kit::report::resolveTemplate(QString(), QStringLiteral("Rapor\\hesaphareket.fr3")); }
+
+QString mailedStatementTemplate(const QString &faturaYol)
+{
+    return kit::report::resolveTemplate(faturaYol + QStringLiteral("\\hesaphareket.fr3"));
+}
+
+kit::report::Report &loadStatement(const QString &templatePath, std::optional<kit::Money> carryOver)
+{
+    if (DataModule1 && !DataModule1->sirket->isActive()) TDataModule1::reopen(DataModule1->sirket);
+    kit::report::Report &r = *DataModule2->ektre;
+    r.loadFromFile(templatePath, kit::report::Report::MissingFile::Throw);
+    if (carryOver) r.setVariable(QStringLiteral("devir"), carryOverExpression(*carryOver));
+    return r;
 }
 
 } // namespace collections

@@ -7,10 +7,15 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace kit {
 class Connection;
 class SqlQuery;
+}
+
+namespace kit::report {
+class Report;
 }
 
 namespace collections {
@@ -31,5 +36,17 @@ kit::Money openStatement(kit::Connection &conn, kit::SqlQuery &moves, const QStr
 // The report variable devir: the carry-over as quoted text, shortest
 // decimals with a decimal comma and no grouping ("'1234,5'", "'0'").
 QString carryOverExpression(const kit::Money &carry);
+
+// The account statement's prints: DataModule2's report ektre over the
+// customer buffer, the letterhead and the card's movement list, with the
+// carry-over in its variable devir.
+// "Rapor\hesaphareket.fr3" beside the program: the printed statements'.
+QString statementTemplate();
+// FATURA_YOL followed by "\hesaphareket.fr3": the mailed statement's.
+QString mailedStatementTemplate(const QString &faturaYol);
+
+// Loads the template into ektre (a missing one throws) and sets devir from
+// the carry-over; without one devir keeps the template's own value.
+kit::report::Report &loadStatement(const QString &templatePath, std::optional<kit::Money> carryOver);
 
 } // namespace collections

@@ -7,7 +7,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/ui/grid.h"
 #include "shell/forms/gonderyolform.h"
-#include "shell/forms/gridrows.h"
+#include "kit/ui/gridrows.h"
 #include "support/cardfixture.h"
 #include "support/testdb.h"
 
@@ -64,7 +64,7 @@ private slots:
         const auto delegateOf = [&g](const char *f) {
             return g.view()->itemDelegateForColumn(g.model()->columnOf(QString::fromLatin1(f)));
         };
-        QVERIFY(qobject_cast<shell::ButtonColumn *>(delegateOf("Column2")));
+        QVERIFY(qobject_cast<kit::ButtonColumn *>(delegateOf("Column2")));
         QVERIFY(!delegateOf("ISLEMTURU"));
 
         QCOMPARE(column(g, QStringLiteral("SIRANO")), (QStringList{"1", "2", "3", "4"}));

@@ -167,7 +167,7 @@ private slots:
         }));
         MessageRecorder messages;
         Texcelcekmusterifrm f;
-        shell::SheetImportForm::openFileDialog = [&](QWidget *) { return path; };
+        kit::SheetImportForm::openFileDialog = [&](QWidget *) { return path; };
         f.cxButton1->click();
         f.chooser(QStringLiteral("HESAP_ADI"))->setCurrentText(QStringLiteral("B"));
         f.cxButton2->click();

@@ -17,7 +17,7 @@
 #include "cheques/forms/senetciroform.h"
 #include "cheques/forms/senettahsilatform.h"
 #include "cheques/forms/senettediyeform.h"
-#include "collections/forms/ciroform.h"
+#include "cheques/forms/ciroform.h"
 #include "data/datamodule1.h"
 #include "data/numberseries.h"
 #include "kit/db/sqlquery.h"

@@ -11,7 +11,7 @@
 #include "shell/forms/cihazadiform.h"
 #include "shell/forms/definitionopeners.h"
 #include "shell/definitions.h"
-#include "shell/forms/gridrows.h"
+#include "kit/ui/gridrows.h"
 #include "shell/forms/ilceform.h"
 #include "shell/forms/islemadiform.h"
 #include "shell/forms/islemkodform.h"

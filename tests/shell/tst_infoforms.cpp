@@ -2,10 +2,10 @@
 // warning message and the vehicle's earlier visits.
 #include "kit/db/connection.h"
 #include "kit/ui/savenotice.h"
-#include "shell/forms/eskiserinoform.h"
+#include "accounts/forms/eskiserinoform.h"
 #include "shell/forms/hakkindaform.h"
 #include "shell/forms/kayitform.h"
-#include "shell/forms/mesajgosterform.h"
+#include "accounts/forms/mesajgosterform.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 

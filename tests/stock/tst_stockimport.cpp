@@ -76,7 +76,7 @@ class TestStockImport : public QObject {
     Texcelcekfrm *formWithSample(MessageRecorder &messages)
     {
         auto *f = new Texcelcekfrm;
-        shell::SheetImportForm::openFileDialog = [this](QWidget *) { return sheetPath; };
+        kit::SheetImportForm::openFileDialog = [this](QWidget *) { return sheetPath; };
         f->cxButton1->click();
         f->chooser(QStringLiteral("STOK_KODU"))->setCurrentText(QStringLiteral("A"));
         f->chooser(QStringLiteral("STOK_ADI"))->setCurrentText(QStringLiteral("B"));
@@ -223,7 +223,7 @@ private slots:
         QCOMPARE(messages.last().title, QStringLiteral("Uyarı"));
 
         const QString missing = dir.filePath(QStringLiteral("yok.xlsx"));
-        shell::SheetImportForm::openFileDialog = [&](QWidget *) { return missing; };
+        kit::SheetImportForm::openFileDialog = [&](QWidget *) { return missing; };
         f.cxButton1->click();
         QCOMPARE(messages.last().text, QStringLiteral("Dosya bulunamadı. '%1'").arg(missing));
 
@@ -232,7 +232,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("bu bir not\n");
         file.close();
-        shell::SheetImportForm::openFileDialog = [&](QWidget *) { return text; };
+        kit::SheetImportForm::openFileDialog = [&](QWidget *) { return text; };
         f.cxButton1->click();
         QVERIFY(messages.last().text.startsWith(
             QStringLiteral("Excel açılamadı. Excel meşgul olabilir veya sistemde yüklü değil. Sistem Mesajı:\n")));

@@ -1,4 +1,5 @@
 #pragma once
+#include "collections/movements.h"
 #include "kit/ui/form.h"
 #include "stock/partlines.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -149,6 +151,19 @@ public:
     using InvoiceReopener = std::function<void(TCariKart_Frm &card, const QString &invoiceKind, const QString &number)>;
     static void registerInvoiceReopener(InvoiceReopener reopener);
 
+    // The postings page's windows (a collection or payment, a note, the
+    // statement's date-range query) belong to the collections subsystem,
+    // which registers them at start-up: each is given the card and, to edit
+    // one, the movement. Until one is registered its button does nothing.
+    struct PostingWindows {
+        std::function<void(TCariKart_Frm &card, bool collection, const std::optional<collections::Movement> &edited)> money;
+        std::function<void(TCariKart_Frm &card, int kind, const std::optional<collections::Movement> &edited)> note;
+        std::function<void(TCariKart_Frm &card)> query;
+    };
+    static void registerPostingWindows(PostingWindows windows);
+    // A buffered field of the customer, "" when no customer is held.
+    QString bufferText(const char *field) const;
+
     // The stored totals of the account, the current movement's cash box and
     // bank account rebuilt from their journals.
     void bakiyeguncelle();
@@ -285,7 +300,6 @@ private:
     void mailReport(kit::report::Report &report, const QString &fileStem, const QString &to, const QString &senderName,
                     const QString &subject, const QString &body);
     // The account of the card's buffer and the header's three totals as shown.
-    QString bufferText(const char *field) const;
     void openMoneyForm(bool collection);
     void editMovement(int row);
     void cancelMovementRow(int row, bool fromPopup);

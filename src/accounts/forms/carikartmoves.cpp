@@ -6,7 +6,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/ui/grid.h"
 #include "shell/forms/gonderyolform.h"
-#include "shell/forms/gridrows.h"
+#include "kit/ui/gridrows.h"
 
 #include <QAction>
 #include <QColor>
@@ -57,8 +57,8 @@ void TCariKart_Frm::buildMovementGrid(QWidget *page)
     }
     g->setColumnWidth(RowButtons, 150);
     // "Düzenle" and "Sil" on every row (a double click is "Düzenle").
-    auto *buttons = new shell::ButtonColumn(g, RowButtons, QStringList{QStringLiteral("Düzenle"), QStringLiteral("Sil")});
-    connect(buttons, &shell::ButtonColumn::buttonClicked, this, &TCariKart_Frm::hesaphareketgridColumn2PropertiesButtonClick);
+    auto *buttons = new kit::ButtonColumn(g, RowButtons, QStringList{QStringLiteral("Düzenle"), QStringLiteral("Sil")});
+    connect(buttons, &kit::ButtonColumn::buttonClicked, this, &TCariKart_Frm::hesaphareketgridColumn2PropertiesButtonClick);
     connect(g, &kit::Grid::rowDoubleClicked, this, &TCariKart_Frm::hesaphareketgridDblClick);
 
     // In date order as read, the kind of posting the only filter, and the

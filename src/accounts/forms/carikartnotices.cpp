@@ -12,7 +12,7 @@
 #include "kit/text/dates.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/gridrows.h"
+#include "kit/ui/gridrows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,7 +72,7 @@ QWidget *TCariKart_Frm::buildNoticesPage()
     bildirimgrid->setSummary(QStringLiteral("ODEME_TUTARI"), kit::SummaryKind::Sum, QStringLiteral(",0.00"));
     bildirimgrid->setFooterVisible(true);
     bildirimgrid->setColumnsAutoWidth(true);
-    auto *edit = new shell::ButtonColumn(bildirimgrid, EditButton, QStringLiteral("Düzenle"));
+    auto *edit = new kit::ButtonColumn(bildirimgrid, EditButton, QStringLiteral("Düzenle"));
     v->addWidget(bildirimgrid, 1);
     auto *hint = new QLabel(QStringLiteral("Çift Tıklayarak Ödeme Bildirimini Düzenleyebilirsiniz."), page);
     hint->setObjectName(QStringLiteral("bildirimHint"));
@@ -81,7 +81,7 @@ QWidget *TCariKart_Frm::buildNoticesPage()
     connect(yeniBildirimButton, &QToolButton::clicked, this, &TCariKart_Frm::yeniBildirimClick);
     connect(bildirimSilButton, &QToolButton::clicked, this, &TCariKart_Frm::bildirimSilClick);
     connect(bildirimgrid, &kit::Grid::rowDoubleClicked, this, &TCariKart_Frm::bildirimgridDblClick);
-    connect(edit, &shell::ButtonColumn::clicked, this, &TCariKart_Frm::bildirimgridDblClick);
+    connect(edit, &kit::ButtonColumn::clicked, this, &TCariKart_Frm::bildirimgridDblClick);
     return page;
 }
 

@@ -4,12 +4,9 @@
 // recompute. The forms and the services are the collection subsystem's.
 #include "accounts/forms/carikartform.h"
 
+#include "accounts/forms/cardrefresh.h"
 #include "accounts/cardbuffers.h"
-#include "collections/forms/carihesapsorguform.h"
-#include "collections/forms/collectionwidgets.h"
-#include "collections/forms/devirbakiyeform.h"
-#include "collections/forms/mavutahsilatform.h"
-#include "collections/forms/mavutediyeform.h"
+#include "collections/moneyposting.h"
 #include "collections/movements.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
@@ -30,6 +27,12 @@ TCariKart_Frm::InvoiceReopener &invoiceReopener()
 {
     static TCariKart_Frm::InvoiceReopener reopener;
     return reopener;
+}
+
+TCariKart_Frm::PostingWindows &postingWindows()
+{
+    static TCariKart_Frm::PostingWindows windows;
+    return windows;
 }
 
 kit::SqlQuery *movements() { return DataModule1 ? DataModule1->sqlhesaphareket : nullptr; }
@@ -57,6 +60,8 @@ void reopenCards()
 
 void TCariKart_Frm::registerInvoiceReopener(InvoiceReopener reopener) { invoiceReopener() = std::move(reopener); }
 
+void TCariKart_Frm::registerPostingWindows(PostingWindows windows) { postingWindows() = std::move(windows); }
+
 QString TCariKart_Frm::bufferText(const char *field) const
 {
     kit::Dataset *account = DataModule2 ? DataModule2->hafizahesap : nullptr;
@@ -65,7 +70,7 @@ QString TCariKart_Frm::bufferText(const char *field) const
 
 void TCariKart_Frm::reloadHeaderTotals()
 {
-    collections::copyAccountTotals(bufferText("HESAP_KODU"));
+    accounts::copyAccountTotals(bufferText("HESAP_KODU"));
 }
 
 void TCariKart_Frm::bakiyeguncelle()
@@ -84,17 +89,7 @@ void TCariKart_Frm::bakiyeguncelle()
 void TCariKart_Frm::openMoneyForm(bool collection)
 {
     reopenCards();
-    collections::MoneyForm *f = collection ? static_cast<collections::MoneyForm *>(new Tmavutahsilatfrm(this))
-                                           : new Tmavutediyefrm(this);
-    f->ESKI_KASANO.clear();
-    f->ESKI_BANKANO.clear();
-    f->prepare(hanegoruntu);
-    f->setAccount(bufferText("HESAP_KODU"), bufferText("HESAP_ADI"), borcEdit->text(), alacakEdit->text(),
-                  bakiyeEdit->text());
-    f->HESAPREFNO = HESAPREFNO;
-    f->host = HOST;
-    f->ip = IP;
-    f->showModal();
+    if (postingWindows().money) postingWindows().money(*this, collection, std::nullopt);
 }
 
 void TCariKart_Frm::ahsilatYap1Click() { openMoneyForm(true); }
@@ -103,23 +98,12 @@ void TCariKart_Frm::demeYap1Click() { openMoneyForm(false); }
 
 void TCariKart_Frm::noteClick(int kind)
 {
-    auto *f = new Tdevirbakiyefrm(this);
-    f->kayitdurum = QStringLiteral("Yeni");
-    f->HESAP_KODU = bufferText("HESAP_KODU");
-    f->HESAP_ADI = bufferText("HESAP_ADI");
-    f->HOST = HOST;
-    f->IP = IP;
-    f->KULLANICI_ADI = session().userName;
-    f->cxComboBox1->setCurrentIndex(kind);
-    f->showModal();
+    if (postingWindows().note) postingWindows().note(*this, kind, std::nullopt);
 }
 
 void TCariKart_Frm::Bul1Click()
 {
-    auto *f = new Tcarihesapsorgufrm(this);
-    f->HESAPREFNO = HESAPREFNO;
-    f->onShown = [this](const kit::Money &carry) { DEVIRBAKIYE = carry; };
-    f->showModal();
+    if (postingWindows().query) postingWindows().query(*this);
     cxPageControl1Change();
 }
 
@@ -139,33 +123,16 @@ void TCariKart_Frm::editMovement(int row)
     if (!m) return;
     reopenCards();
     if (collections::isNoteKind(m->family)) {
-        auto *f = new Tdevirbakiyefrm(this);
-        f->loadMovement(*m);
-        f->HESAP_KODU = bufferText("HESAP_KODU");
-        f->HESAP_ADI = bufferText("HESAP_ADI");
-        f->HOST = HOST;
-        f->IP = IP;
-        f->KULLANICI_ADI = session().userName;
-        f->showModal();
+        if (postingWindows().note) postingWindows().note(*this, -1, m);
     } else if (collections::isMoneyKind(m->family)) {
         const bool collection = m->family == collections::familyText(collections::Direction::Collection);
-        collections::MoneyForm *f = collection ? static_cast<collections::MoneyForm *>(new Tmavutahsilatfrm(this))
-                                               : new Tmavutediyefrm(this);
-        f->prepare(hanegoruntu);
-        f->setAccount(bufferText("HESAP_KODU"), bufferText("HESAP_ADI"), borcEdit->text(), alacakEdit->text(),
-                      bakiyeEdit->text());
-        f->host = HOST;
-        f->ip = IP;
-        f->loadMovement(*m);
-        f->butondurum();
-        f->RzBitBtn3->setEnabled(false);
-        f->showModal();
+        if (postingWindows().money) postingWindows().money(*this, collection, m);
     } else if (m->family == u"Satış Faturası" || m->family == u"Alış Faturası") {
         // Only these two invoices reopen from the card; a warranty invoice's
         // or a services-bought invoice's row does nothing here.
         if (!invoiceReopener()) return;
         invoiceReopener()(*this, m->family, m->number);
-        collections::refreshCardMovements();
+        accounts::refreshCardMovements();
     } else {
         return;
     }
@@ -202,7 +169,7 @@ void TCariKart_Frm::cancelMovementRow(int row, bool fromPopup)
         Msg::dbError(e);
         return;
     }
-    collections::refreshCardMovements();
+    accounts::refreshCardMovements();
     reloadHeaderTotals();
     cxPageControl1Change();
 }

@@ -6,7 +6,7 @@
 #include "accounts/forms/carikartform.h"
 
 #include "accounts/servicejob.h"
-#include "collections/forms/statementprint.h"
+#include "collections/statement.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/io/mailer.h"

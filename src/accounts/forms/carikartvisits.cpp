@@ -15,8 +15,8 @@
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "shell/definitions.h"
-#include "shell/forms/eskiserinoform.h"
-#include "shell/forms/mesajgosterform.h"
+#include "accounts/forms/eskiserinoform.h"
+#include "accounts/forms/mesajgosterform.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -31,7 +31,7 @@ kit::MemTable *hafizamusteri()
                               {QStringLiteral("ADRES2"), FieldType::String, 255}});
 }
 
-QList<shell::SheetField> customerFields()
+QList<kit::SheetField> customerFields()
 {
     return {
         {QStringLiteral("HESAP_KODU"), QStringLiteral("Hesap Kodu :"), QStringLiteral("Hesap Kodu"),
@@ -56,7 +56,7 @@ const QStringList GridOrder{QStringLiteral("HESAP_KODU"), QStringLiteral("GRUBU"
 } // namespace
 
 Texcelcekmusterifrm::Texcelcekmusterifrm(QWidget *parent)
-    : shell::SheetImportForm(QStringLiteral("Excelden Veri Çek (MÜŞTERİ TRANSFERİ)"), hafizamusteri(),
+    : kit::SheetImportForm(QStringLiteral("Excelden Veri Çek (MÜŞTERİ TRANSFERİ)"), hafizamusteri(),
                              customerFields(), 3, parent)
 {
     setObjectName(QStringLiteral("excelcekmusterifrm"));

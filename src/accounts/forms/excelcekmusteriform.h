@@ -1,9 +1,9 @@
 #pragma once
 // "Excel Müşteri Yükle": customers with opening balances from a spreadsheet.
 #include "accounts/customerimport.h"
-#include "shell/forms/sheetimportform.h"
+#include "kit/ui/sheetimportform.h"
 
-class Texcelcekmusterifrm : public shell::SheetImportForm {
+class Texcelcekmusterifrm : public kit::SheetImportForm {
     Q_OBJECT
 public:
     explicit Texcelcekmusterifrm(QWidget *parent = nullptr);

@@ -9,7 +9,6 @@
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "shell/forms/anamenuform.h"
-#include "shell/forms/loginform.h"
 #include "shell/menuregistry.h"
 
 #include <QLabel>
@@ -104,5 +103,6 @@ void Todemelistefrm::cxButton1Click() { close(); }
 void registerPaymentNoticeOpeners()
 {
     shell::registerOpener(QStringLiteral("Ödeme Bildirim Listesi"), [] { Todemelistefrm::openDue(); });
-    Tloginfrm::openPaymentNotices = [] { Todemelistefrm::showList(); };
+    // The list the login shows when notices are due.
+    shell::registerOpener(QStringLiteral("Giriş: Ödeme Bildirimleri"), [] { Todemelistefrm::showList(); });
 }

@@ -12,7 +12,7 @@
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "shell/forms/gonderyolform.h"
-#include "shell/forms/gridrows.h"
+#include "kit/ui/gridrows.h"
 
 #include <QApplication>
 #include <QColor>
@@ -148,8 +148,8 @@ Tharicilistefrm::Tharicilistefrm(QWidget *parent) : kit::Form(parent)
     g->setReadOnly(true);
     g->setColumnsAutoWidth(true);
     g->setColumnWidth(RowButtons, 150);
-    auto *buttons = new shell::ButtonColumn(g, RowButtons, QStringList{QStringLiteral("Düzenle"), QStringLiteral("İptal Et")});
-    connect(buttons, &shell::ButtonColumn::buttonClicked, this,
+    auto *buttons = new kit::ButtonColumn(g, RowButtons, QStringList{QStringLiteral("Düzenle"), QStringLiteral("İptal Et")});
+    connect(buttons, &kit::ButtonColumn::buttonClicked, this,
             [this](int row, int button) { button == 0 ? editRow(row) : cancelRow(row); });
     g->setCellStyle([g](int row, int, int role) -> QVariant {
         if (role != Qt::BackgroundRole && role != Qt::ForegroundRole) return {};

@@ -18,7 +18,7 @@
 #include "cheques/forms/senettahsilatform.h"
 #include "cheques/forms/senettediyeform.h"
 #include "cheques/stepdialogs.h"
-#include "collections/forms/ciroform.h"
+#include "cheques/forms/ciroform.h"
 #include "data/datamodule1.h"
 #include "kit/ui/msg.h"
 #include "shell/menuregistry.h"

@@ -1,6 +1,11 @@
 #include "collections/forms/collectionopeners.h"
 
 #include "accounts/forms/hesapsecfrm.h"
+#include "collections/forms/mavutediyeform.h"
+#include "collections/forms/mavutahsilatform.h"
+#include "collections/forms/devirbakiyeform.h"
+#include "collections/forms/carihesapsorguform.h"
+#include "accounts/forms/carikartform.h"
 #include "cashbank/forms/cardpicker.h"
 #include "collections/forms/bankavirmanform.h"
 #include "collections/forms/carivirmanform.h"
@@ -15,6 +20,8 @@
 #include "shell/menuregistry.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QPushButton>
 #include <QTimeEdit>
 
 namespace {
@@ -55,10 +62,60 @@ void openTransferList()
     f->showModal();
 }
 
+// The customer card's postings page: a collection or payment, a note and the
+// statement's query, new or opened from a movement row.
+void registerCardPostingWindows()
+{
+    TCariKart_Frm::PostingWindows w;
+    w.money = [](TCariKart_Frm &card, bool collection, const std::optional<collections::Movement> &edited) {
+        collections::MoneyForm *f = collection ? static_cast<collections::MoneyForm *>(new Tmavutahsilatfrm(&card))
+                                               : new Tmavutediyefrm(&card);
+        if (!edited) {
+            f->ESKI_KASANO.clear();
+            f->ESKI_BANKANO.clear();
+        }
+        f->prepare(card.hanegoruntu);
+        f->setAccount(card.bufferText("HESAP_KODU"), card.bufferText("HESAP_ADI"), card.borcEdit->text(),
+                      card.alacakEdit->text(), card.bakiyeEdit->text());
+        if (!edited) f->HESAPREFNO = card.HESAPREFNO;
+        f->host = card.HOST;
+        f->ip = card.IP;
+        if (edited) {
+            f->loadMovement(*edited);
+            f->butondurum();
+            f->RzBitBtn3->setEnabled(false);
+        }
+        f->showModal();
+    };
+    w.note = [](TCariKart_Frm &card, int kind, const std::optional<collections::Movement> &edited) {
+        auto *f = new Tdevirbakiyefrm(&card);
+        if (edited) f->loadMovement(*edited);
+        else f->kayitdurum = QStringLiteral("Yeni");
+        f->HESAP_KODU = card.bufferText("HESAP_KODU");
+        f->HESAP_ADI = card.bufferText("HESAP_ADI");
+        f->HOST = card.HOST;
+        f->IP = card.IP;
+        f->KULLANICI_ADI = session().userName;
+        if (!edited) f->cxComboBox1->setCurrentIndex(kind);
+        f->showModal();
+    };
+    w.query = [](TCariKart_Frm &card) {
+        auto *f = new Tcarihesapsorgufrm(&card);
+        f->HESAPREFNO = card.HESAPREFNO;
+        QPointer<TCariKart_Frm> guard(&card);
+        f->onShown = [guard](const kit::Money &carry) {
+            if (guard) guard->DEVIRBAKIYE = carry;
+        };
+        f->showModal();
+    };
+    TCariKart_Frm::registerPostingWindows(std::move(w));
+}
+
 } // namespace
 
 void registerCollectionOpeners()
 {
+    registerCardPostingWindows();
     shell::registerOpener(QStringLiteral("Müşteri Hesapları Arası Virman"), openAccountTransfer);
     shell::registerOpener(QStringLiteral("Kasa ve Banka Hesapları Arası Virman"), openCashBankTransfer);
     shell::registerOpener(QStringLiteral("Virman Listesi"), openTransferList);

@@ -192,32 +192,6 @@ QString settingText(const char *column)
     return p->isEmpty() ? QString() : p->fieldByName(QLatin1String(column)).asString();
 }
 
-void refreshCardMovements()
-{
-    try {
-        if (DataModule1 && DataModule1->sqlhesaphareket->isActive()) DataModule1->sqlhesaphareket->refresh();
-    } catch (const std::exception &e) {
-        kit::Msg::dbError(e);
-    }
-}
-
-void copyAccountTotals(const QString &accountCode)
-{
-    kit::Dataset *account = DataModule2 ? DataModule2->hafizahesap : nullptr;
-    if (!account || !account->isActive() || account->isEmpty()) return;
-    try {
-        const cashbank::Totals t = cashbank::storedAccountTotals(DataModule1->baglanti1, accountCode);
-        account->edit();
-        account->fieldByName(QStringLiteral("BORC_TOPLAM")).setValue(QVariant::fromValue(t.in));
-        account->fieldByName(QStringLiteral("ALACAK_TOPLAM")).setValue(QVariant::fromValue(t.out));
-        account->fieldByName(QStringLiteral("BAKIYE")).setValue(QVariant::fromValue(t.balance));
-        account->post();
-    } catch (const std::exception &e) {
-        if (account->isEditing()) account->cancel();
-        kit::Msg::dbError(e);
-    }
-}
-
 QComboBox *staffCombo(QWidget *parent, const char *name)
 {
     auto *c = new QComboBox(parent);

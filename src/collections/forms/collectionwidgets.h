@@ -107,12 +107,6 @@ public:
 // A column of the settings row as text (empty when it cannot be read).
 QString settingText(const char *column);
 
-// After a posting on the customer card's account: its movement list read
-// again, and the account's stored totals copied into the card's buffer
-// (DataModule2.hafizahesap), which its header shows. A failure is shown.
-void refreshCardMovements();
-void copyAccountTotals(const QString &accountCode);
-
 // The staff names of personel_tablo; a name may also be typed.
 QComboBox *staffCombo(QWidget *parent, const char *name);
 

@@ -1,5 +1,6 @@
 #include "collections/forms/devirbakiyeform.h"
 
+#include "accounts/forms/cardrefresh.h"
 #include "collections/forms/collectionwidgets.h"
 #include "collections/movements.h"
 #include "collections/notes.h"
@@ -94,8 +95,8 @@ void Tdevirbakiyefrm::cxButton1Click()
             HARICIREFNO = collections::saveNote(DataModule1->baglanti1, n, kayitdurum == u"Eski" ? editedSn : 0);
         }))
         return;
-    collections::copyAccountTotals(HESAP_KODU);
+    accounts::copyAccountTotals(HESAP_KODU);
     Tkayitfrm::showNotice();
-    collections::refreshCardMovements();
+    accounts::refreshCardMovements();
     close();
 }

@@ -1,5 +1,6 @@
 #include "collections/forms/moneyform.h"
 
+#include "accounts/forms/cardrefresh.h"
 #include "accounts/forms/hesapsecfrm.h"
 #include "cashbank/postings.h"
 #include "collections/forms/collectionwidgets.h"
@@ -438,9 +439,9 @@ void MoneyForm::RzBitBtn2Click()
 
 void MoneyForm::afterSave()
 {
-    refreshCardMovements();
+    accounts::refreshCardMovements();
     Tkayitfrm::showNotice();
-    copyAccountTotals(HESAP_KODU);
+    accounts::copyAccountTotals(HESAP_KODU);
     offerReceipt();
 }
 

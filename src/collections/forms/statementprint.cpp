@@ -12,22 +12,6 @@
 
 namespace collections {
 
-QString statementTemplate() { return kit::report::resolveTemplate(QString(), QStringLiteral("Rapor\\hesaphareket.fr3")); }
-
-QString mailedStatementTemplate(const QString &faturaYol)
-{
-    return kit::report::resolveTemplate(faturaYol + QStringLiteral("\\hesaphareket.fr3"));
-}
-
-kit::report::Report &loadStatement(const QString &templatePath, std::optional<kit::Money> carryOver)
-{
-    if (DataModule1 && !DataModule1->sirket->isActive()) TDataModule1::reopen(DataModule1->sirket);
-    kit::report::Report &r = *DataModule2->ektre;
-    r.loadFromFile(templatePath, kit::report::Report::MissingFile::Throw);
-    if (carryOver) r.setVariable(QStringLiteral("devir"), carryOverExpression(*carryOver));
-    return r;
-}
-
 void printListedCustomerStatement(QWidget *parent)
 {
     kit::SqlQuery *list = DataModule1 ? DataModule1->sqlhesap : nullptr;

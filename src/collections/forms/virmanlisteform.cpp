@@ -9,7 +9,7 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/gridrows.h"
+#include "kit/ui/gridrows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,7 +67,7 @@ Tvirmanlistefrm::Tvirmanlistefrm(QWidget *parent) : kit::Form(parent)
     g->setFilterableColumns({QStringLiteral("ISLEM"), QStringLiteral("DEKONT")});
     g->setFilterRowVisible(true);
     g->setAutoSaveLayout(false);
-    auto *buttons = new shell::ButtonColumn(g, Buttons, QStringList{QStringLiteral("Düzenle"), QStringLiteral("İptal")});
+    auto *buttons = new kit::ButtonColumn(g, Buttons, QStringList{QStringLiteral("Düzenle"), QStringLiteral("İptal")});
 
     RzBitBtn4 = kit::formButton(this, "RzBitBtn4", QStringLiteral("Çıkış [Esc]"));
     auto *lay = new QVBoxLayout(this);
@@ -78,7 +78,7 @@ Tvirmanlistefrm::Tvirmanlistefrm(QWidget *parent) : kit::Form(parent)
     resize(1100, 640);
     setWindowState(Qt::WindowMaximized);
 
-    connect(buttons, &shell::ButtonColumn::buttonClicked, this, [this](int row, int button) {
+    connect(buttons, &kit::ButtonColumn::buttonClicked, this, [this](int row, int button) {
         if (button == 0) duzenle(row);
         else iptal(row);
     });

@@ -16,7 +16,7 @@
 #include "sales/einvoice.h"
 #include "sales/forms/invoicegridcells.h"
 #include "shell/forms/anamenuform.h"
-#include "shell/forms/gridrows.h"
+#include "kit/ui/gridrows.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -338,8 +338,8 @@ void Tmavusatisfaturafrm::buildGrid()
     sales::addButtonCell(sfaturagrid, lines, "STOKKODU", [this] { sfaturagridayarSTOKKODUPropertiesButtonClick(); });
     sales::addButtonCell(sfaturagrid, lines, "STOKCINSI", [this] { sfaturagridayarSTOKCINSIPropertiesButtonClick(); });
     sales::addButtonCell(sfaturagrid, lines, "BIRIMFIYATI", [this] { sfaturagridayarBIRIMFIYATIPropertiesButtonClick(); });
-    auto *remove = new shell::ButtonColumn(sfaturagrid, QStringLiteral("RecId"), QStringLiteral("Çıkar"));
-    connect(remove, &shell::ButtonColumn::clicked, this, [this](int row) {
+    auto *remove = new kit::ButtonColumn(sfaturagrid, QStringLiteral("RecId"), QStringLiteral("Çıkar"));
+    connect(remove, &kit::ButtonColumn::clicked, this, [this](int row) {
         DataModule2->faturahafiza->setRow(row);
         RzToolbarButton4Click();
     });

@@ -1,5 +1,6 @@
 #include "sales/forms/salesopeners.h"
 
+#include "accounts/forms/cardrefresh.h"
 #include "data/datamodule2.h"
 #include "data/session.h"
 #include "accounts/forms/carikartform.h"
@@ -57,7 +58,7 @@ void registerSalesOpeners()
     TCariKart_Frm::registerInvoiceReopener([](TCariKart_Frm &card, const QString &kind, const QString &number) {
         QPointer<TCariKart_Frm> guard(&card);
         sales::reopenFromAccount(*kit::Connection::defaultConnection(), number, kind, card.HOST, card.IP, &card, [guard] {
-            collections::refreshCardMovements();
+            accounts::refreshCardMovements();
             if (guard) guard->reloadHeaderTotals();
         });
     });

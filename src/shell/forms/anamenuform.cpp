@@ -15,7 +15,7 @@
 #include "shell/mainsearch.h"
 #include "shell/forms/definitionopeners.h"
 #include "shell/forms/gonderyolform.h"
-#include "shell/forms/gridrows.h"
+#include "kit/ui/gridrows.h"
 #include "shell/menuregistry.h"
 #include "shell/forms/hakkindaform.h"
 #include "shell/forms/kilitform.h"
@@ -285,7 +285,7 @@ QWidget *TAnaMenu_Frm::buildServicePage()
     const QString move = QStringLiteral("Column1");
     servisgrid->addComputedColumn(move, kit::ComputedKind::Blank);
     servisgrid->moveColumn(move, int(servisgrid->columns().indexOf(QStringLiteral("ISKONTO"))));
-    connect(new shell::ButtonColumn(servisgrid, move, QStringLiteral("Servis Taşı")), &shell::ButtonColumn::clicked,
+    connect(new kit::ButtonColumn(servisgrid, move, QStringLiteral("Servis Taşı")), &kit::ButtonColumn::clicked,
             this, [](int row) {
                 DataModule1->sqltumservisler->setRow(row);
                 accounts::moveJobFromServiceList();

@@ -3,7 +3,7 @@
 #include "data/datamodule1.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/gridrows.h"
+#include "kit/ui/gridrows.h"
 
 #include <QKeyEvent>
 #include <QTableView>
@@ -25,7 +25,7 @@ Tilcefrm::Tilcefrm(QWidget *parent) : shell::DefinitionForm(DataModule1->ilce, f
     ilcefrm = this;
     setDeleteOnClose(true);
     // The list's own keys: Insert starts a new district, Ctrl+Delete removes the current one.
-    m_rows = new shell::RowAppender(cxGrid1, DataModule1->ilce, {QStringLiteral("ilce_adi")}, this);
+    m_rows = new kit::RowAppender(cxGrid1, DataModule1->ilce, {QStringLiteral("ilce_adi")}, this);
     m_rows->setAppendOnInsertKey(true);
     m_rows->fillNew = [this](kit::Dataset &t) { t.fieldByName(QStringLiteral("il_id")).setValue(il_id); };
     cxGrid1->view()->installEventFilter(this);

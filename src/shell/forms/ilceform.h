@@ -1,7 +1,7 @@
 #pragma once
 #include "shell/forms/definitionform.h"
 
-namespace shell {
+namespace kit {
 class RowAppender;
 }
 
@@ -24,7 +24,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    shell::RowAppender *m_rows;
+    kit::RowAppender *m_rows;
 };
 
 extern Tilcefrm *ilcefrm;

@@ -33,8 +33,6 @@ public:
     QString prgyol;                      // the program's settings folder, with a trailing separator
     std::unique_ptr<kit::IniFile> dosya; // INI/Ayar.ini
 
-    // Opens the payment-notice list when notices are due (set by the module that owns that list).
-    static std::function<void()> openPaymentNotices;
     // Whether the application quits when the form closes (tests turn it off).
     bool quitOnClose = true;
 

@@ -5,7 +5,7 @@
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "shell/definitions.h"
-#include "shell/forms/gridrows.h"
+#include "kit/ui/gridrows.h"
 #include "shell/forms/ilceform.h"
 
 #include <QHeaderView>
@@ -44,8 +44,8 @@ Tsehirfrm::Tsehirfrm(QWidget *parent) : kit::Form(parent)
     cxGrid1->setFormatter(kId, [](const QVariant &) { return QString(); });
     cxGrid1->setColumnWidth(kId, 80);
     cxGrid1->restoreLayout();
-    m_districtButtons = new shell::ButtonColumn(cxGrid1, kId, QStringLiteral("İlçe"));
-    m_rows = new shell::RowAppender(cxGrid1, DataModule1->sehir, {kName}, this);
+    m_districtButtons = new kit::ButtonColumn(cxGrid1, kId, QStringLiteral("İlçe"));
+    m_rows = new kit::RowAppender(cxGrid1, DataModule1->sehir, {kName}, this);
     cxGrid1->view()->installEventFilter(this);
 
     RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Yeni"));
@@ -59,7 +59,7 @@ Tsehirfrm::Tsehirfrm(QWidget *parent) : kit::Form(parent)
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tsehirfrm::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tsehirfrm::RzBitBtn2Click);
     connect(RzBitBtn3, &QPushButton::clicked, this, &QDialog::close);
-    connect(m_districtButtons, &shell::ButtonColumn::clicked, this, &Tsehirfrm::ilceButtonClick);
+    connect(m_districtButtons, &kit::ButtonColumn::clicked, this, &Tsehirfrm::ilceButtonClick);
 }
 
 Tsehirfrm::~Tsehirfrm()

@@ -5,11 +5,9 @@ class QLabel;
 class QPushButton;
 
 namespace kit {
-class Grid;
-}
-namespace shell {
 class ButtonColumn;
 class RowAppender;
+class Grid;
 }
 
 // Provinces (DataModule1->sehir), edited in place; each row has a button that
@@ -42,8 +40,8 @@ protected:
 private:
     void moveToNextCell();
 
-    shell::RowAppender *m_rows;
-    shell::ButtonColumn *m_districtButtons;
+    kit::RowAppender *m_rows;
+    kit::ButtonColumn *m_districtButtons;
 };
 
 extern Tsehirfrm *sehirfrm;

@@ -4,7 +4,7 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/gridrows.h"
+#include "kit/ui/gridrows.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -39,7 +39,7 @@ Tsitefrm::Tsitefrm(QWidget *parent) : kit::Form(parent)
     cxGrid1->setCaption(kNot, QStringLiteral("Açıklama"));
     for (const QString &f : {kAdi, kLink, kNot}) cxGrid1->setColumnEditable(f, true);
     cxGrid1->restoreLayout();
-    m_rows = new shell::RowAppender(cxGrid1, DataModule1->sitetablo, {kAdi, kLink, kNot}, this);
+    m_rows = new kit::RowAppender(cxGrid1, DataModule1->sitetablo, {kAdi, kLink, kNot}, this);
 
     RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Sil"));
     RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("Çıkış [Esc]"));

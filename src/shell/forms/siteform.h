@@ -5,10 +5,8 @@ class QLabel;
 class QPushButton;
 
 namespace kit {
-class Grid;
-}
-namespace shell {
 class RowAppender;
+class Grid;
 }
 
 // A free list of web sites the business keeps at hand (DataModule1->sitetablo),
@@ -24,7 +22,7 @@ public:
     QPushButton *RzBitBtn1;   // "Sil"
     QPushButton *RzBitBtn2;   // "Çıkış [Esc]"
 
-    shell::RowAppender *rows() const { return m_rows; }
+    kit::RowAppender *rows() const { return m_rows; }
 
 public slots:
     void RzBitBtn1Click();
@@ -33,7 +31,7 @@ protected:
     void formClose() override;
 
 private:
-    shell::RowAppender *m_rows;
+    kit::RowAppender *m_rows;
 };
 
 extern Tsitefrm *sitefrm;

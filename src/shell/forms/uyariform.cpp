@@ -6,7 +6,7 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/gridrows.h"
+#include "kit/ui/gridrows.h"
 #include "shell/reminders.h"
 
 #include <QHeaderView>
@@ -78,8 +78,8 @@ Tuyarifrm::Tuyarifrm(QWidget *parent) : kit::Form(parent)
         }
         return {};
     });
-    auto *hide = new shell::ButtonColumn(g, Hide, QStringLiteral("Gizle"));
-    connect(hide, &shell::ButtonColumn::clicked, this, &Tuyarifrm::gizleClick);
+    auto *hide = new kit::ButtonColumn(g, Hide, QStringLiteral("Gizle"));
+    connect(hide, &kit::ButtonColumn::clicked, this, &Tuyarifrm::gizleClick);
     connect(g->view(), &QTableView::clicked, this, [this, g](const QModelIndex &index) {
         const int row = index.data(kit::GridModel::DatasetRowRole).toInt();
         if (row >= 0 && g->model()->fieldName(index.column()) == RefNo) refNoClick(row);

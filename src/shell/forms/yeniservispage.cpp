@@ -14,7 +14,7 @@
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "shell/forms/anamenuform.h"
-#include "shell/forms/gridrows.h"
+#include "kit/ui/gridrows.h"
 #include "shell/mainsearch.h"
 
 #include <QComboBox>
@@ -80,7 +80,7 @@ kit::Grid *listGrid(QWidget *parent, const char *name, kit::Dataset *ds,
     g->addComputedColumn(buttons, kit::ComputedKind::Blank);
     g->setColumnWidth(buttons, 100);
     g->setReadOnly(true);
-    QObject::connect(new shell::ButtonColumn(g, buttons, button), &shell::ButtonColumn::clicked, g,
+    QObject::connect(new kit::ButtonColumn(g, buttons, button), &kit::ButtonColumn::clicked, g,
                      [ds, clicked = std::move(clicked)](int row) {
                          ds->setRow(row);
                          clicked();

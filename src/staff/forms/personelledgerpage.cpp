@@ -10,7 +10,7 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/gridrows.h"
+#include "kit/ui/gridrows.h"
 #include "staff/forms/paylikform.h"
 #include "staff/forms/personelform.h"
 #include "staff/forms/personelislemform.h"
@@ -123,7 +123,7 @@ QWidget *TPersonelfrm::buildLedgerPage()
     personelodemegrid->setColumnWidth(RowButtons, 130);
     personelodemegrid->setReadOnly(true);
     personelodemegrid->setFooterVisible(true);
-    auto *buttons = new shell::ButtonColumn(personelodemegrid, RowButtons,
+    auto *buttons = new kit::ButtonColumn(personelodemegrid, RowButtons,
                                             QStringList{QStringLiteral("Düzenle"), QStringLiteral("Sil")});
     auto *listLay = new QVBoxLayout(list);
     listLay->addWidget(personelodemegrid);
@@ -140,7 +140,7 @@ QWidget *TPersonelfrm::buildLedgerPage()
     connect(RzToolbarButton2, &QToolButton::clicked, this, &TPersonelfrm::RzToolbarButton2Click);
     connect(RzToolbarButton3, &QToolButton::clicked, this, &TPersonelfrm::RzToolbarButton3Click);
     connect(RzToolbarButton4, &QToolButton::clicked, this, &TPersonelfrm::RzToolbarButton4Click);
-    connect(buttons, &shell::ButtonColumn::buttonClicked, this,
+    connect(buttons, &kit::ButtonColumn::buttonClicked, this,
             &TPersonelfrm::personelodemegridColumn1PropertiesButtonClick);
     // "Düzenle" is the row's default.
     connect(personelodemegrid, &kit::Grid::rowDoubleClicked, this, [this](int row) { editRow(row); });

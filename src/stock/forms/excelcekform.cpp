@@ -40,7 +40,7 @@ kit::MemTable *hafizastok()
 }
 
 // The choosers in the form's order; the preview shows the captions in the grid's order.
-QList<shell::SheetField> stockFields()
+QList<kit::SheetField> stockFields()
 {
     return {
         {QStringLiteral("STOK_KODU"), QStringLiteral("Stok Kodu :"), QStringLiteral("Stok Kodu"),
@@ -75,7 +75,7 @@ const QStringList GridOrder{
 } // namespace
 
 Texcelcekfrm::Texcelcekfrm(QWidget *parent)
-    : shell::SheetImportForm(QStringLiteral("Excelden Veri Çek (STOK TRANSFERİ)"), hafizastok(), stockFields(), 4,
+    : kit::SheetImportForm(QStringLiteral("Excelden Veri Çek (STOK TRANSFERİ)"), hafizastok(), stockFields(), 4,
                              parent)
 {
     setObjectName(QStringLiteral("excelcekfrm"));

@@ -1,10 +1,10 @@
 #pragma once
 // "Excel Stok Yükle": stock cards from a spreadsheet, as new cards or as a
 // count load that replaces every stock balance.
-#include "shell/forms/sheetimportform.h"
+#include "kit/ui/sheetimportform.h"
 #include "stock/stockimport.h"
 
-class Texcelcekfrm : public shell::SheetImportForm {
+class Texcelcekfrm : public kit::SheetImportForm {
     Q_OBJECT
 public:
     explicit Texcelcekfrm(QWidget *parent = nullptr);

@@ -5,7 +5,7 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/gridrows.h"
+#include "kit/ui/gridrows.h"
 #include "stock/fitments.h"
 #include "stock/forms/stokaracekleform.h"
 
@@ -87,7 +87,7 @@ Tstokaraclarfrm::Tstokaraclarfrm(QWidget *parent) : kit::Form(parent)
     const QString buttons = QStringLiteral("Duzenle");
     cxGrid1->addComputedColumn(buttons, kit::ComputedKind::Blank);
     cxGrid1->setColumnWidth(buttons, 90);
-    auto *edit = new shell::ButtonColumn(cxGrid1, buttons, QStringLiteral("Düzenle"));
+    auto *edit = new kit::ButtonColumn(cxGrid1, buttons, QStringLiteral("Düzenle"));
     RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Ekle"));
     RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("Çıkış"));
 
@@ -97,7 +97,7 @@ Tstokaraclarfrm::Tstokaraclarfrm(QWidget *parent) : kit::Form(parent)
     lay->addLayout(kit::buttonRow({RzBitBtn1}, RzBitBtn2));
     resize(720, 420);
 
-    connect(edit, &shell::ButtonColumn::clicked, this, &Tstokaraclarfrm::DuzenleClick);
+    connect(edit, &kit::ButtonColumn::clicked, this, &Tstokaraclarfrm::DuzenleClick);
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tstokaraclarfrm::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::close);
 }

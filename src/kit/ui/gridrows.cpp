@@ -1,4 +1,4 @@
-#include "shell/forms/gridrows.h"
+#include "kit/ui/gridrows.h"
 
 #include "kit/db/connection.h"
 #include "kit/db/sqlquery.h"
@@ -12,7 +12,7 @@
 #include <QTableView>
 #include <QTimer>
 
-namespace shell {
+namespace kit {
 
 // ---------------------------------------------------------------- RowAppender
 
@@ -188,4 +188,4 @@ bool ButtonColumn::editorEvent(QEvent *event, QAbstractItemModel *, const QStyle
     return true;
 }
 
-} // namespace shell
+} // namespace kit

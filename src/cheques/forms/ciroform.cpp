@@ -1,4 +1,4 @@
-#include "collections/forms/ciroform.h"
+#include "cheques/forms/ciroform.h"
 
 Tcirofrm *cirofrm = nullptr;
 

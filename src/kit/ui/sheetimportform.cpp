@@ -1,4 +1,4 @@
-#include "shell/forms/sheetimportform.h"
+#include "kit/ui/sheetimportform.h"
 
 #include "kit/db/memtable.h"
 #include "kit/ui/formparts.h"
@@ -15,7 +15,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace shell {
+namespace kit {
 
 namespace {
 
@@ -186,4 +186,4 @@ bool SheetImportForm::transferAllowed()
 
 void SheetImportForm::cxButton4Click() { close(); }
 
-} // namespace shell
+} // namespace kit

@@ -1,4 +1,4 @@
-#include "shell/forms/mesajgosterform.h"
+#include "accounts/forms/mesajgosterform.h"
 
 #include "kit/db/connection.h"
 #include "kit/ui/msg.h"

@@ -1,4 +1,4 @@
-#include "shell/forms/eskiserinoform.h"
+#include "accounts/forms/eskiserinoform.h"
 
 #include "data/datamodule1.h"
 #include "kit/db/datasetmodel.h"

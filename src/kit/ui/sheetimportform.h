@@ -24,7 +24,7 @@ class Grid;
 class MemTable;
 }
 
-namespace shell {
+namespace kit {
 
 // A field taken from a sheet column.
 struct SheetField {
@@ -80,4 +80,4 @@ private:
     QHBoxLayout *m_buttons = nullptr;
 };
 
-} // namespace shell
+} // namespace kit

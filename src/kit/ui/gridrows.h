@@ -12,7 +12,7 @@ class Grid;
 class SqlQuery;
 }
 
-namespace shell {
+namespace kit {
 
 // Gives a list that is edited in place the table's way of adding rows: a new
 // row is stored at once, empty (so the database gives it its keys), and its
@@ -81,4 +81,4 @@ private:
     QStringList m_texts;
 };
 
-} // namespace shell
+} // namespace kit
