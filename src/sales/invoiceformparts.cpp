@@ -58,7 +58,7 @@ QLabel *caption(const QString &text, QWidget *parent, QWidget *buddy)
     return l;
 }
 
-QGridLayout *captionedGrid(QWidget *page, std::initializer_list<CaptionedField> cells)
+QGridLayout *captionedGrid(QWidget *page, const std::vector<CaptionedField> &cells)
 {
     auto *g = new QGridLayout(page);
     for (const CaptionedField &c : cells) {

@@ -59,7 +59,7 @@ struct CaptionedField {
     QLayout *fields = nullptr;  // or the row of widgets placed instead
     int rows = 1;               // rows the field spans (its caption then sits at the top)
 };
-QGridLayout *captionedGrid(QWidget *page, std::initializer_list<CaptionedField> cells);
+QGridLayout *captionedGrid(QWidget *page, const std::vector<CaptionedField> &cells);
 
 // ---------------------------------------------------------------- the line grid
 
