@@ -11,7 +11,6 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "sales/amountdiscount.h"
 #include "sales/documentform.h"
 #include "sales/invoicereopen.h"
 #include "sales/invoicesave.h"
@@ -27,35 +26,6 @@ Tgarantifaturafrm *garantifaturafrm = nullptr;
 namespace {
 
 const QString LiraColumn = QStringLiteral(",0.00");
-
-// The line grid's columns in screen order (the row number stands before them).
-const std::vector<sales::LineColumn> LineColumns = {
-    {"STOKKODU", "Stok Kodu", true},
-    {"STOKCINSI", "Stok Cinsi", true},
-    {"SERINO", "Seri No", true},
-    {"BARKOD", "Barkod", true},
-    {"MARKA", "Marka", true},
-    {"MODEL", "Model", true},
-    {"BIRIMI", "Birimi", true},
-    {"RENK", "Renk", true},
-    {"PARA_BIRIMI", "Para Brimi", true},
-    {"MIKTAR", "Miktar", true},
-    {"BIRIMFIYATI", "Birim Fiyatı", true},
-    {"KDV", "Kdv %", true},
-    {"DAHILMI", "Dahil?", true},
-    {"ISK1", "İsk1 %", true},
-    {"ISK2", "İsk2 %", true},
-    {"ISK3", "İsk3 %", true},
-    {"BIRIMFIYATIYTL", "Birim Fiyatı (TL)", false},
-    {"ISKBIRIMFIYATYTL", "İsk.Birim Fiyatı (TL)", false},
-    {"TOPLAMTUTARYTL", "Toplam Tutar (TL)", false},
-    {"ISKONTOYTL", "İskonto (TL)", false},
-    {"KDVTUTARIYTL", "Kdv Tutarı (TL)", false},
-    {"SATIRTOPLAMIYTL", "Satır Toplamı (TL)", false},
-    {"ISKSUZ_SATIRTOPLAM", "ISKSUZ_SATIRTOPLAM", false},
-    {"MALIYET", "MALIYET", false},
-    {"KZ", "KZ", false},
-};
 
 } // namespace
 
@@ -89,7 +59,14 @@ void Tgarantifaturafrm::buildHeader(QWidget *page)
 void Tgarantifaturafrm::buildGrid()
 {
     kit::Dataset *lines = DataModule2->faturahafiza;
-    sales::addLineColumns(gfaturagrid, lines, LineColumns);
+    // The columns in screen order (the row number stands before them).
+    sales::addLineColumns(
+        gfaturagrid, lines,
+        sales::invoiceLineColumns(
+            {"STOKKODU", "STOKCINSI", "SERINO", "BARKOD", "MARKA", "MODEL", "BIRIMI", "RENK", "PARA_BIRIMI", "MIKTAR",
+             "BIRIMFIYATI", "KDV", "DAHILMI", "ISK1", "ISK2", "ISK3", "BIRIMFIYATIYTL", "ISKBIRIMFIYATYTL",
+             "TOPLAMTUTARYTL", "ISKONTOYTL", "KDVTUTARIYTL", "SATIRTOPLAMIYTL", "ISKSUZ_SATIRTOPLAM", "MALIYET", "KZ"},
+            {{"PARA_BIRIMI", "Para Brimi", true}, {"ISKSUZ_SATIRTOPLAM", "ISKSUZ_SATIRTOPLAM", false}}));
     for (const char *f : {"ISK1", "ISK2", "ISK3"}) gfaturagrid->setDisplayFormat(QString::fromLatin1(f), LiraColumn);
     for (const char *f : {"BIRIMFIYATIYTL", "ISKBIRIMFIYATYTL", "TOPLAMTUTARYTL", "ISKONTOYTL", "KDVTUTARIYTL",
                           "SATIRTOPLAMIYTL", "ISKSUZ_SATIRTOPLAM"})
@@ -129,11 +106,7 @@ void Tgarantifaturafrm::gfaturagridayarBIRIMFIYATIPropertiesButtonClick() { open
 
 Tgarantifaturafrm *Tgarantifaturafrm::createNew(QWidget *parent)
 {
-    return sales::makeDocumentForm<Tgarantifaturafrm>(parent, [](Tgarantifaturafrm &f) {
-        TDataModule1::reopen(DataModule1->kasa);
-        TDataModule1::reopen(DataModule1->banka);
-        f.yeniFatura();
-    });
+    return sales::makeDocumentForm<Tgarantifaturafrm>(parent, [](Tgarantifaturafrm &f) { f.startNew(); });
 }
 
 void Tgarantifaturafrm::openNew() { sales::showDocumentForm(createNew(AnaMenu_Frm)); }

@@ -1,6 +1,5 @@
 #include "sales/invoicebuffers.h"
 
-#include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "data/sayioku.h"
 #include "kit/db/memtable.h"
@@ -10,8 +9,6 @@
 #include "kit/ui/msg.h"
 #include "sales/invoiceformparts.h"
 #include "sales/invoicerows.h"
-#include "sales/stokfiyatform.h"
-#include "sales/tutariskform.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -92,15 +89,6 @@ bool computeAll(const std::function<void(kit::Dataset &)> &setLine, int &kayitno
     });
 }
 
-std::function<void(kit::Dataset &)> headerFirstDiscount()
-{
-    const Money percent = header().isActive() ? header().fieldByName(QStringLiteral("ISKYUZDE")).asMoney() : Money();
-    return [percent](kit::Dataset &l) {
-        setMoney(l, "ISKONTOYTL", Money());
-        setMoney(l, "ISK1", percent);
-    };
-}
-
 std::function<void(kit::Dataset &)> vatIncluded(const QString &kdvdh)
 {
     const QString dahil = kit::xText(kdvdh == QLatin1String("Dahil"));
@@ -149,60 +137,6 @@ void removeCurrentLine(const std::function<void()> &hesapla, std::initializer_li
         Msg::dbError(e);
     }
     showRemovedNotice();
-}
-
-bool pickPrice(QWidget *parent, const QString &mode, const int &picked)
-{
-    kit::Dataset &l = lines();
-    if (!hasLines()) return false;
-    Tstokfiyatfrm picker(parent);
-    picker.islemdurum = mode;
-    try {
-        picker.showStock(l.fieldByName(QStringLiteral("STOKKODU")).asString(),
-                         l.fieldByName(QStringLiteral("STOKCINSI")).asString());
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return false;
-    }
-    picker.showModal();
-    return picked == 1;
-}
-
-void openAmountDiscount(QWidget *parent, const QString &yer)
-{
-    Money total;
-    try {
-        if (lines().isEditing()) lines().post();
-        total = header().fieldByName(QStringLiteral("GENELTOPLAM")).asMoney();
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
-    Ttutariskfrm dialog(parent);
-    dialog.yer = yer;
-    dialog.toplamfatura = total;
-    dialog.showModal();
-}
-
-bool setDiscountPercent(Money percent)
-{
-    try {
-        header().edit();
-        setMoney(header(), "ISKYUZDE", percent);
-        header().post();
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return false;
-    }
-    return true;
-}
-
-QString salesCode()
-{
-    kit::Dataset *p = DataModule1->parametreler;
-    if (!p->isActive()) TDataModule1::reopen(p);
-    p->first();
-    return p->isEmpty() ? QString() : p->fieldByName(QStringLiteral("SATIS_KODU")).asString();
 }
 
 std::vector<VatAtRate> vatByRate(kit::Dataset &l)

@@ -1,22 +1,20 @@
 #include "sales/invoiceeditor.h"
 
-#include "accounts/accountpicker.h"
 #include "collections/invoicepaymentdialog.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "data/session.h"
 #include "kit/db/sqlquery.h"
 #include "kit/report/resolver.h"
-#include "kit/text/switches.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "sales/amountdiscount.h"
 #include "sales/invoicebuffers.h"
 #include "sales/invoicereopen.h"
 #include "sales/invoicesave.h"
 #include "sales/purchaselines.h"
-#include "sales/amountdiscount.h"
 #include "sales/stokfiyatform.h"
 #include "sales/tutariskform.h"
 #include "shell/kayitform.h"
@@ -301,6 +299,16 @@ void InvoiceEditor::cxButton3Click()
 
 void InvoiceEditor::cxButton11Click() { close(); }
 
+std::optional<QString> InvoiceEditor::settingOrTell(const char *column)
+{
+    try {
+        return setting(column);
+    } catch (const std::exception &e) {
+        Msg::dbError(e);
+        return std::nullopt;
+    }
+}
+
 void InvoiceEditor::setMoney(kit::Dataset &d, const char *field, Money v)
 {
     d.fieldByName(QString::fromLatin1(field)).setValue(QVariant::fromValue(v));
@@ -395,22 +403,17 @@ void InvoiceEditor::focusCell(const QString &field)
 
 void InvoiceEditor::RzToolbarButton3Click()
 {
-    QString kod;
-    try {
-        kod = setting("SATIS_KODU");
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
+    const std::optional<QString> kod = settingOrTell("SATIS_KODU");
+    if (!kod) return;
     cxPageControl2->setCurrentIndex(StockInfoPage);
-    if (kod == QLatin1String("Stok Kodu")) {
+    if (*kod == QLatin1String("Stok Kodu")) {
         // The picker adds the chosen card as a line of its own.
         openPartPicker();
         return;
     }
     newLine();
-    if (kod == QLatin1String("Barkod")) focusCell(QStringLiteral("BARKOD"));
-    else if (kod == QLatin1String("Seri No")) focusCell(QStringLiteral("SERINO"));
+    if (*kod == QLatin1String("Barkod")) focusCell(QStringLiteral("BARKOD"));
+    else if (*kod == QLatin1String("Seri No")) focusCell(QStringLiteral("SERINO"));
     else focusCell(QStringLiteral("STOKKODU"));
 }
 
@@ -534,6 +537,13 @@ void InvoiceEditor::tutarIskontoUygula(Money percent)
 }
 
 // ---------------------------------------------------------------- a new and a saved invoice
+
+void InvoiceEditor::startNew()
+{
+    TDataModule1::reopen(DataModule1->kasa);
+    TDataModule1::reopen(DataModule1->banka);
+    yeniFaturaMenuden();
+}
 
 void InvoiceEditor::newInvoiceShown()
 {
@@ -667,14 +677,8 @@ void InvoiceEditor::yazdir(const QString &file)
         Msg::info(QStringLiteral("Fatura çıktısı için önce faturayı kaydetmelisiniz"));
         return;
     }
-    QString folder;
-    try {
-        folder = setting("FATURA_YOL");
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
-    buffers::preview(this, kit::report::resolveTemplate(folder, file));
+    if (const std::optional<QString> folder = settingOrTell("FATURA_YOL"))
+        buffers::preview(this, kit::report::resolveTemplate(*folder, file));
 }
 
 void InvoiceEditor::iptalEt(const std::function<void(kit::Connection &)> &cancel)

@@ -15,6 +15,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 class QHBoxLayout;
 class QLabel;
@@ -24,19 +25,13 @@ class QToolButton;
 
 namespace kit {
 class Connection;
-class Dataset;
 class DbComboBox;
 class DbDateEdit;
 class DbMemo;
-class DbMoneyEdit;
-class DbTextEdit;
-class Grid;
-class SqlQuery;
 }
 
 namespace sales {
 
-class SaveRefused;
 struct ReopenCaller;
 
 // What sets one kind of invoice editor apart; the kinds are one table.
@@ -69,6 +64,10 @@ public:
     ~InvoiceEditor() override;
 
     const EditorKind &kind() const { return m_kind; }
+
+    // The menu opener's part: the cash box and bank lists read again, a new
+    // invoice as the menu opens it. Throws when the database cannot be read.
+    void startNew();
 
     // ---- public fields
     QString kayitdurum;        // "Yeni" a new invoice, "Eski" a saved one
@@ -214,11 +213,15 @@ protected:
     void openPricePicker();
     // The settings row's `column`.
     static QString setting(const char *column);
+    // The same; nothing, after telling the user, when it cannot be read.
+    static std::optional<QString> settingOrTell(const char *column);
     static void setMoney(kit::Dataset &d, const char *field, kit::Money v);
 
     // ---- a new and a saved invoice
     // "Yeni": empty buffers, a new header, the form's fields back to a new invoice.
     virtual void yeniFatura() = 0;
+    // A new invoice as the menu opens it: "Yeni"'s unless the kind's differs.
+    virtual void yeniFaturaMenuden() { yeniFatura(); }
     // The form's fields back to a new invoice whose buffers were just prepared.
     void newInvoiceShown();
     // The fields of a saved invoice (a stored fatura_ust row) whose buffers were just filled.

@@ -15,7 +15,6 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "sales/amountdiscount.h"
 #include "sales/documentform.h"
 #include "sales/einvoice.h"
 #include "sales/invoicegridcells.h"
@@ -63,36 +62,12 @@ kit::DbMoneyEdit *amount(QWidget *parent, const char *name, kit::Dataset *ds, co
 
 // The line grid's columns in screen order. DAHILMI is neither shown nor
 // offered; RecId carries the line's remove button.
-const std::initializer_list<sales::LineColumn> LineColumns = {
-    {"STOKKODU", "Stok Kodu", true},
-    {"STOKCINSI", "Stok Cinsi", true},
-    {"SERINO", "Seri No", true},
-    {"BARKOD", "Barkod", true},
-    {"MARKA", "Marka", true},
-    {"MODEL", "Model", true},
-    {"RAFNO", "Raf No", true},
-    {"BIRIMI", "Birimi", true},
-    {"RENK", "Renk", true},
-    {"PARA_BIRIMI", "Para Brimi", true},
-    {"MIKTAR", "Miktar", true},
-    {"BIRIMFIYATI", "Birim Fiyatı", true},
-    {"KDV", "Kdv %", true},
-    {"ISK1", "İsk1 %", true},
-    {"ISK2", "İsk2 %", true},
-    {"ISK3", "İsk3 %", true},
-    {"BIRIMFIYATIYTL", "Birim Fiyatı (TL)", false},
-    {"ISKBIRIMFIYATYTL", "İsk.Birim Fiyatı (TL)", false},
-    {"TOPLAMTUTARYTL", "Toplam Tutar (TL)", false},
-    {"ISKONTOYTL", "İskonto (TL)", false},
-    {"KDVTUTARIYTL", "Kdv Tutarı (TL)", false},
-    {"SATIRTOPLAMIYTL", "Satır Toplamı (TL)", false},
-    {"ISKSUZ_SATIRTOPLAM", "İskontosuz Toplam (TL)", false},
-    {"TEVKIFAT_KODU", "Tevkifat Kodu", true},
-    {"TEVKIFAT_ADI", "Tevkifat Adı", false},
-    {"TEVKIFAT_YUZDE", "Tevkifat Oran", false},
-    {"TEVKIFAT_TUTAR", "Tevkifat Tutar", false},
-    {"RecId", " ", false},
-};
+const std::vector<sales::LineColumn> LineColumns = sales::invoiceLineColumns(
+    {"STOKKODU", "STOKCINSI", "SERINO", "BARKOD", "MARKA", "MODEL", "RAFNO", "BIRIMI", "RENK", "PARA_BIRIMI",
+     "MIKTAR", "BIRIMFIYATI", "KDV", "ISK1", "ISK2", "ISK3", "BIRIMFIYATIYTL", "ISKBIRIMFIYATYTL", "TOPLAMTUTARYTL",
+     "ISKONTOYTL", "KDVTUTARIYTL", "SATIRTOPLAMIYTL", "ISKSUZ_SATIRTOPLAM", "TEVKIFAT_KODU", "TEVKIFAT_ADI",
+     "TEVKIFAT_YUZDE", "TEVKIFAT_TUTAR", "RecId"},
+    {{"PARA_BIRIMI", "Para Brimi", true}, {"RecId", " ", false}});
 const QStringList WithholdingColumns = {QStringLiteral("TEVKIFAT_KODU"), QStringLiteral("TEVKIFAT_ADI"),
                                         QStringLiteral("TEVKIFAT_YUZDE"), QStringLiteral("TEVKIFAT_TUTAR")};
 
@@ -310,11 +285,7 @@ void Tmavusatisfaturafrm::sfaturagridayarBIRIMFIYATIPropertiesButtonClick() { op
 
 Tmavusatisfaturafrm *Tmavusatisfaturafrm::createNew(QWidget *parent)
 {
-    return sales::makeDocumentForm<Tmavusatisfaturafrm>(parent, [](Tmavusatisfaturafrm &f) {
-        TDataModule1::reopen(DataModule1->kasa);
-        TDataModule1::reopen(DataModule1->banka);
-        f.yeniFatura();
-    });
+    return sales::makeDocumentForm<Tmavusatisfaturafrm>(parent, [](Tmavusatisfaturafrm &f) { f.startNew(); });
 }
 
 void Tmavusatisfaturafrm::openNew() { sales::showDocumentForm(createNew(AnaMenu_Frm)); }

@@ -6,18 +6,12 @@
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/db/memtable.h"
-#include "kit/ui/grid.h"
-#include "kit/ui/msg.h"
 #include "sales/invoicereopen.h"
 #include "sales/mavusatisfaturaform.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QToolButton>
-
-using kit::Msg;
 
 void Tmavusatisfaturafrm::reopen(const QVariantMap &row, const QString &host, const QString &ip,
                                  const sales::ReopenCaller &caller)

@@ -9,20 +9,14 @@
 #include "data/session.h"
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
-#include "kit/report/report.h"
-#include "kit/report/resolver.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/msg.h"
 #include "sales/efaturaonayform.h"
-#include "sales/invoicebuffers.h"
 #include "sales/invoicesave.h"
 #include "sales/mavusatisfaturaform.h"
-#include "shell/kayitform.h"
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTabWidget>
 
 using kit::Money;
 using kit::Msg;

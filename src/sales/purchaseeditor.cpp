@@ -38,22 +38,13 @@ namespace {
 const char *const LiraColumns[] = {"TOPLAMTUTARYTL", "ISKONTOYTL", "KDVTUTARIYTL", "SATIRTOPLAMIYTL",
                                    "BIRIMFIYATIYTL", "ISKBIRIMFIYATYTL"};
 
+// Goods keep their shelf on the line; services bought have none.
 std::vector<LineColumn> lineColumns(bool shelf)
 {
-    std::vector<LineColumn> c = {
-        {"STOKKODU", "Stok Kodu", true}, {"STOK_GRUBU", "Stok Grubu", true}, {"STOKCINSI", "Stok Cinsi", true},
-        {"SERINO", "Seri No", true},     {"BARKOD", "Barkod", true},         {"MARKA", "Marka", true},
-        {"MODEL", "Model", true},        {"RAFNO", "Raf No", true},          {"BIRIMI", "Birimi", true},
-        {"RENK", "Renk", true},          {"PARA_BIRIMI", "Para Birimi", true}, {"MIKTAR", "Miktar", true},
-        {"BIRIMFIYATI", "Birim Fiyatı", true}, {"KDV", "Kdv %", true},   {"ISK1", "İsk1 %", true},
-        {"ISK2", "İsk2 %", true},        {"ISK3", "İsk3 %", true},
-        {"BIRIMFIYATIYTL", "Birim Fiyatı (TL)", false},
-        {"ISKBIRIMFIYATYTL", "İsk.Birim Fiyatı (TL)", false},
-        {"TOPLAMTUTARYTL", "Toplam Tutar (TL)", false},
-        {"ISKONTOYTL", "İskonto (TL)", false},
-        {"KDVTUTARIYTL", "Kdv Tutarı (TL)", false},
-        {"SATIRTOPLAMIYTL", "Satır Toplamı (TL)", false},
-    };
+    std::vector<LineColumn> c = invoiceLineColumns(
+        {"STOKKODU", "STOK_GRUBU", "STOKCINSI", "SERINO", "BARKOD", "MARKA", "MODEL", "RAFNO", "BIRIMI", "RENK",
+         "PARA_BIRIMI", "MIKTAR", "BIRIMFIYATI", "KDV", "ISK1", "ISK2", "ISK3", "BIRIMFIYATIYTL", "ISKBIRIMFIYATYTL",
+         "TOPLAMTUTARYTL", "ISKONTOYTL", "KDVTUTARIYTL", "SATIRTOPLAMIYTL"});
     if (!shelf) std::erase_if(c, [](const LineColumn &l) { return qstrcmp(l.field, "RAFNO") == 0; });
     return c;
 }
@@ -140,12 +131,7 @@ void PurchaseEditor::connectKind()
 
 // ---------------------------------------------------------------- openers
 
-void PurchaseEditor::startNew()
-{
-    TDataModule1::reopen(DataModule1->kasa);
-    TDataModule1::reopen(DataModule1->banka);
-    yeniFatura(m_profile.openingVat);
-}
+void PurchaseEditor::yeniFaturaMenuden() { yeniFatura(m_profile.openingVat); }
 
 void PurchaseEditor::showSaved(const QVariantMap &row, const QString &host, const QString &ip,
                                const ReopenCaller &caller)

@@ -32,9 +32,6 @@ public:
 
     const purchase::Profile &profile() const { return m_profile; }
 
-    // The menu opener's part: today, the latest rates, "Açık Fatura", the
-    // kind's VAT choice. Throws when the database cannot be read.
-    void startNew();
     // A saved invoice (a stored fatura_ust row of this editor's kind) put
     // into this editor, made for it, which is then shown modally and freed
     // when closed; the caller's afterClose runs then. The buffers hold the
@@ -92,6 +89,8 @@ protected:
 private:
     // "Yeni": a new invoice with prices without VAT.
     void yeniFatura() override;
+    // The menu's: today, the latest rates, "Açık Fatura", the kind's VAT choice.
+    void yeniFaturaMenuden() override;
     // The opener and "Yeni": empty lines, a new header with `kdvdh`, the form's fields back to a new invoice.
     void yeniFatura(const QString &kdvdh);
     // A typed code or barcode looked up, the line filled (a new card offered for an unknown code).

@@ -6,22 +6,16 @@
 #include "data/datamodule2.h"
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
-#include "kit/text/switches.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "sales/invoicerows.h"
 #include "sales/invoicesave.h"
 #include "sales/purchaseeditor.h"
-#include "sales/stokfiyatform.h"
-#include "sales/tutariskform.h"
 #include "stock/parcasecform.h"
 #include "stock/stokform.h"
 
-#include <QLabel>
-#include <QTabWidget>
 #include <QTimer>
-#include <QToolButton>
 
 using kit::Money;
 using kit::Msg;

@@ -5,14 +5,11 @@
 #include "data/datamodule1.h"
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
-#include "kit/ui/editors.h"
 #include "kit/ui/msg.h"
 #include "sales/invoicesave.h"
 #include "sales/purchaseeditor.h"
 #include "sales/purchasesave.h"
-#include "shell/kayitform.h"
 
-#include <QTabWidget>
 
 using kit::Money;
 using kit::Msg;
