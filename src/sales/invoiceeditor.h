@@ -72,7 +72,7 @@ public:
     // ---- public fields
     QString kayitdurum;        // "Yeni" a new invoice, "Eski" a saved one
     QString faturanokontrol;   // the number as loaded or last saved; empty for a new invoice
-    QString storedRef;             // REFNO the invoice's rows are stored under
+    QString storedRef;         // REFNO the invoice's rows are stored under
     QString HESAP_KODU;        // the header's account, key of the account summary
     QString HOST, IP;
     int kayitno = -1;          // the line a recompute started on
@@ -103,7 +103,7 @@ public:
     QToolButton *RzToolbarButton2;   // every line at the rates now
     QToolButton *RzToolbarButton3;   // "Malzeme Ekle [F6]"
     QToolButton *RzToolbarButton4;   // "Malzeme Çıkar [F7]"
-    QToolButton *RzToolbarButton5;
+    QToolButton *RzToolbarButton5;   // the kind's own: a second "Güncelle", or clearing ISKYUZDE
     QToolButton *RzToolbarButton6;   // the amount discount
     QPushButton *cxButton3;          // "Yeni [F2]"
     QPushButton *cxButton8;          // "Kaydet [F3]"

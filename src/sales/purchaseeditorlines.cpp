@@ -1,6 +1,6 @@
-// The supplier's invoice's actions: a new invoice, the line computation and
-// the passes over every line, the typed cells' follow-ups, the pickers and
-// dialogs it opens.
+// What the supplier's invoice does its own way: a new invoice, the purchase
+// arithmetic on its own buffers, a typed stock code or barcode looked up (a
+// new card offered), a removed line and the part picker's hand-over.
 #include "accounts/accountpicker.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
