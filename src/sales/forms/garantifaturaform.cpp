@@ -1,32 +1,23 @@
-// The warranty invoice window: its widgets, openers, keys and closing. What
-// the buttons and the line grid do is in garantifaturalines.cpp, the save,
-// print and cancel in garantifaturasave.cpp.
+// The warranty invoice window: the invoice editor on DataModule2's buffers
+// with the sales arithmetic and no withholding. "Kaydet", "Yazdır" and
+// "İptal Et" gather the invoice and the user's answer, then the sales save's
+// service writes or cancels it as a warranty invoice, in one transaction each.
 #include "sales/forms/garantifaturaform.h"
 
+#include "accounts/accountpicker.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
-#include "data/session.h"
-#include "kit/db/sqlquery.h"
+#include "data/numberseries.h"
 #include "kit/ui/editors.h"
-#include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "sales/forms/documentform.h"
-#include "sales/forms/invoiceformparts.h"
 #include "sales/invoicereopen.h"
+#include "sales/invoicesave.h"
 #include "sales/forms/retailgridcells.h"
 #include "shell/forms/anamenuform.h"
 
-#include <QCoreApplication>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QPushButton>
-#include <QTabWidget>
 #include <QTableView>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 using kit::Msg;
 
@@ -36,102 +27,15 @@ namespace {
 
 const QString LiraColumn = QStringLiteral(",0.00");
 
-// The line grid's columns in screen order (the row number stands before them).
-const std::vector<sales::LineColumn> LineColumns = {
-    {"STOKKODU", "Stok Kodu", true},
-    {"STOKCINSI", "Stok Cinsi", true},
-    {"SERINO", "Seri No", true},
-    {"BARKOD", "Barkod", true},
-    {"MARKA", "Marka", true},
-    {"MODEL", "Model", true},
-    {"BIRIMI", "Birimi", true},
-    {"RENK", "Renk", true},
-    {"PARA_BIRIMI", "Para Brimi", true},
-    {"MIKTAR", "Miktar", true},
-    {"BIRIMFIYATI", "Birim Fiyatı", true},
-    {"KDV", "Kdv %", true},
-    {"DAHILMI", "Dahil?", true},
-    {"ISK1", "İsk1 %", true},
-    {"ISK2", "İsk2 %", true},
-    {"ISK3", "İsk3 %", true},
-    {"BIRIMFIYATIYTL", "Birim Fiyatı (TL)", false},
-    {"ISKBIRIMFIYATYTL", "İsk.Birim Fiyatı (TL)", false},
-    {"TOPLAMTUTARYTL", "Toplam Tutar (TL)", false},
-    {"ISKONTOYTL", "İskonto (TL)", false},
-    {"KDVTUTARIYTL", "Kdv Tutarı (TL)", false},
-    {"SATIRTOPLAMIYTL", "Satır Toplamı (TL)", false},
-    {"ISKSUZ_SATIRTOPLAM", "ISKSUZ_SATIRTOPLAM", false},
-    {"MALIYET", "MALIYET", false},
-    {"KZ", "KZ", false},
-};
-
 } // namespace
 
 // ---------------------------------------------------------------- construction
 
-Tgarantifaturafrm::Tgarantifaturafrm(QWidget *parent) : kit::Form(parent)
+Tgarantifaturafrm::Tgarantifaturafrm(QWidget *parent)
+    : InvoiceEditor(sales::EditorKind::Warranty, parent)
 {
     garantifaturafrm = this;
-    setObjectName(QStringLiteral("garantifaturafrm"));
-    setWindowTitle(QStringLiteral("GARANTİ FATURASI"));
-    HOST = session().host;
-    IP = session().ip;
-    sqlhesapbilgi = new kit::SqlQuery(&DataModule1->baglanti1, QStringLiteral("sqlhesapbilgi"),
-                                      QStringLiteral("Select BORC_TOPLAM,ALACAK_TOPLAM,BAKIYE,HESAP_KODU,HESAP_ADI from "
-                                                     "hesapkart\nWhere HESAP_KODU=:OLD_HESAP_KODU"),
-                                      this);
-
-    auto *heading = kit::headingLabel(this, "Label1", QStringLiteral("GARANTİ FATURASI"), 1.4);
-
-    cxPageControl1 = new QTabWidget(this);
-    cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
-    auto *accountPage = new QWidget(cxPageControl1);
-    buildHeader(accountPage);
-    cxPageControl1->addTab(accountPage, QStringLiteral("Hesap Bilgileri"));
-    auto *notePage = new QWidget(cxPageControl1);
-    cxDBMemo2 = sales::boundEditor<kit::DbMemo>(notePage, "cxDBMemo2", DataModule2->faturaust, "ACIKLAMA");
-    auto *noteLay = new QVBoxLayout(notePage);
-    noteLay->addWidget(sales::caption(QStringLiteral("Açıklama"), notePage, cxDBMemo2));
-    noteLay->addWidget(cxDBMemo2, 1);
-    cxPageControl1->addTab(notePage, QStringLiteral("Ek Bilgiler"));
-
-    RzToolbarButton3 = kit::formToolButton(this, "RzToolbarButton3", QStringLiteral("Malzeme Ekle [F6]"));
-    RzToolbarButton4 = kit::formToolButton(this, "RzToolbarButton4", QStringLiteral("Malzeme Çıkar [F7]"));
-    Label4 = new QLabel(this);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    auto *toolbar = new QHBoxLayout;
-    toolbar->addWidget(RzToolbarButton3);
-    toolbar->addWidget(RzToolbarButton4);
-    toolbar->addSpacing(16);
-    toolbar->addWidget(Label4);
-    toolbar->addStretch();
-
-    buildGrid();
-
-    cxButton3 = kit::formButton(this, "cxButton3", QStringLiteral("Yeni\n[F2]"));
-    cxButton8 = kit::formButton(this, "cxButton8", QStringLiteral("Kaydet\n[F3]"));
-    cxButton10 = kit::formButton(this, "cxButton10", QStringLiteral("İptal Et\n[F4]"));
-    cxButton2 = kit::formButton(this, "cxButton2", QStringLiteral("Yazdır\n[F5]"));
-    cxButton11 = kit::formButton(this, "cxButton11", QStringLiteral("Çıkış\n[Esc]"));
-    cxPageControl2 = sales::infoPanel(this, sqlhesapbilgi, DataModule2->sqlstokbilgi);
-
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(heading);
-    lay->addWidget(cxPageControl1);
-    lay->addLayout(toolbar);
-    lay->addWidget(gfaturagrid, 1);
-    lay->addWidget(cxPageControl2);
-    lay->addLayout(kit::buttonRow({cxButton3, cxButton8, cxButton10, cxButton2}, cxButton11));
-
-    // The keys the captions name, as on the sales invoice.
-    bindKey(Qt::Key_F2, cxButton3);
-    bindKey(Qt::Key_F3, cxButton8);
-    bindKey(Qt::Key_F4, cxButton10);
-    bindKey(Qt::Key_F5, cxButton2);
-    bindKey(Qt::Key_F6, RzToolbarButton3);
-    bindKey(Qt::Key_F7, RzToolbarButton4);
-    connectHandlers();
-    resize(1280, 800);
+    build(DataModule2->faturaust, DataModule2->faturahafiza, DataModule2->sqlstokbilgi);
 }
 
 Tgarantifaturafrm::~Tgarantifaturafrm()
@@ -141,75 +45,28 @@ Tgarantifaturafrm::~Tgarantifaturafrm()
 
 void Tgarantifaturafrm::buildHeader(QWidget *page)
 {
-    using sales::boundEditor;
-    using sales::moneyEditor;
-    kit::Dataset *ust = DataModule2->faturaust;
-    cxDBDateEdit1 = boundEditor<kit::DbDateEdit>(page, "cxDBDateEdit1", ust, "FATURATARIH");
-    cxDBButtonEdit1 = sales::accountCodeEditor(page, ust, [this] { cxDBButtonEdit1PropertiesButtonClick(); });
-    cxDBTextEdit2 = boundEditor<kit::DbTextEdit>(page, "cxDBTextEdit2", ust, "HESAP_ADI");
-    cxDBMemo1 = boundEditor<kit::DbMemo>(page, "cxDBMemo1", ust, "ADRES");
-    cxDBMemo1->setFixedHeight(cxDBTextEdit2->sizeHint().height() * 2);
-    cxDBTextEdit3 = boundEditor<kit::DbTextEdit>(page, "cxDBTextEdit3", ust, "VDAIRE");
-    cxDBTextEdit4 = boundEditor<kit::DbTextEdit>(page, "cxDBTextEdit4", ust, "VNO");
-    cxDBCurrencyEdit1 = moneyEditor(page, "cxDBCurrencyEdit1", ust, "DOLAR_KUR", 4, false);
-    cxDBCurrencyEdit2 = moneyEditor(page, "cxDBCurrencyEdit2", ust, "EURO_KUR", 4, false);
-    RzToolbarButton2 = kit::formToolButton(page, "RzToolbarButton2", QStringLiteral("Güncelle"));
-    RzToolbarButton5 = kit::formToolButton(page, "RzToolbarButton5", QStringLiteral("Güncelle"));
-    cxDBTextEdit1 = boundEditor<kit::DbTextEdit>(page, "cxDBTextEdit1", ust, "FATURANO");
-    cxDBDateEdit2 = boundEditor<kit::DbDateEdit>(page, "cxDBDateEdit2", ust, "VADETAR");
-    cxDBComboBox1 = boundEditor<kit::DbComboBox>(page, "cxDBComboBox1", ust, "ODEME");
-    cxDBComboBox1->setItems({QStringLiteral("Açık Fatura"), QStringLiteral("Kapalı Fatura")});
-    cxDBComboBox2 = boundEditor<kit::DbComboBox>(page, "cxDBComboBox2", ust, "KDVDH");
-    cxDBComboBox2->setItems({QStringLiteral("Dahil"), QStringLiteral("Hariç")});
-    cxDBCurrencyEdit3 = moneyEditor(page, "cxDBCurrencyEdit3", ust, "ISKYUZDE", 2, false);
-    RzToolbarButton1 = kit::formToolButton(page, "RzToolbarButton1", QStringLiteral("Kalem İskonto Uygula"));
-    RzToolbarButton6 = kit::formToolButton(page, "RzToolbarButton6", QStringLiteral("T. İsk"),
-                                           QStringLiteral("Tutar İskonto Uygula"));
-    Toplamtutaredit = moneyEditor(page, "Toplamtutaredit", ust, "TOPLAMTUTAR", 2, true);
-    iskontotutaredit = moneyEditor(page, "iskontotutaredit", ust, "ISKTUTAR", 2, false);
-    kdvtutariedit = moneyEditor(page, "kdvtutariedit", ust, "KDVTUTAR", 2, true);
-    geneltoplamedit = moneyEditor(page, "geneltoplamedit", ust, "GENELTOPLAM", 2, true);
-    QFont bold = geneltoplamedit->font();
-    bold.setBold(true);
-    geneltoplamedit->setFont(bold);
-
-    const auto beside = [](std::initializer_list<QWidget *> widgets) {
-        auto *row = new QHBoxLayout;
-        for (QWidget *w : widgets) row->addWidget(w, qobject_cast<QToolButton *>(w) ? 0 : 1);
-        return row;
-    };
-    // Three columns of captioned fields: the customer, the invoice, the totals.
-    QGridLayout *g = sales::captionedGrid(page, {
-        {0, 0, "Fatura Tarih :", cxDBDateEdit1},
-        {1, 0, "Müşteri Kodu :", cxDBButtonEdit1},
-        {2, 0, "Müşteri Adı :", cxDBTextEdit2},
-        {3, 0, "Adres :", cxDBMemo1, nullptr, 2},
-        {5, 0, "Vergi Dairesi :", cxDBTextEdit3},
-        {6, 0, "Vergi No :", cxDBTextEdit4},
-        {0, 2, "Dolar :", cxDBCurrencyEdit1, beside({cxDBCurrencyEdit1, RzToolbarButton2})},
-        {1, 2, "Euro :", cxDBCurrencyEdit2, beside({cxDBCurrencyEdit2, RzToolbarButton5})},
-        {2, 2, "Fatura No :", cxDBTextEdit1},
-        {3, 2, "Vade Tarihi :", cxDBDateEdit2},
-        {4, 2, "Fatura Türü :", cxDBComboBox1},
-        {5, 2, "Kdv :", cxDBComboBox2},
-        {6, 2, "K.İsk% :", cxDBCurrencyEdit3, beside({cxDBCurrencyEdit3, RzToolbarButton1, RzToolbarButton6})},
-        {0, 4, "Toplam Tutar :", Toplamtutaredit},
-        {1, 4, "İskonto Tutarı :", iskontotutaredit},
-        {2, 4, "Kdv Tutarı :", kdvtutariedit},
-        {3, 4, "Genel Toplam :", geneltoplamedit},
-    });
-    g->setColumnStretch(1, 3);
-    g->setColumnStretch(3, 2);
-    g->setColumnStretch(5, 2);
+    cxDBTextEdit4 = buildColumnsHeader(page, {.taxNoName = "cxDBTextEdit4",
+                                              .kindBeforeNumber = false,
+                                              .rateHint = {},
+                                              .applyCaption = QStringLiteral("Kalem İskonto Uygula"),
+                                              .applyHint = {},
+                                              .discountTyped = true,
+                                              .specialTax = false,
+                                              .totalsInLira = false})
+                        .taxNo;
 }
 
 void Tgarantifaturafrm::buildGrid()
 {
-    gfaturagrid = new kit::Grid(this);
-    gfaturagrid->setObjectName(QStringLiteral("gfaturagrid"));
-    gfaturagrid->setViewName(QStringLiteral("gfaturagridayar"));
     kit::Dataset *lines = DataModule2->faturahafiza;
-    sales::addLineColumns(gfaturagrid, lines, LineColumns);
+    // The columns in screen order (the row number stands before them).
+    sales::addLineColumns(
+        gfaturagrid, lines,
+        sales::invoiceLineColumns(
+            {"STOKKODU", "STOKCINSI", "SERINO", "BARKOD", "MARKA", "MODEL", "BIRIMI", "RENK", "PARA_BIRIMI", "MIKTAR",
+             "BIRIMFIYATI", "KDV", "DAHILMI", "ISK1", "ISK2", "ISK3", "BIRIMFIYATIYTL", "ISKBIRIMFIYATYTL",
+             "TOPLAMTUTARYTL", "ISKONTOYTL", "KDVTUTARIYTL", "SATIRTOPLAMIYTL", "ISKSUZ_SATIRTOPLAM", "MALIYET", "KZ"},
+            {{"PARA_BIRIMI", "Para Brimi", true}, {"ISKSUZ_SATIRTOPLAM", "ISKSUZ_SATIRTOPLAM", false}}));
     for (const char *f : {"ISK1", "ISK2", "ISK3"}) gfaturagrid->setDisplayFormat(QString::fromLatin1(f), LiraColumn);
     for (const char *f : {"BIRIMFIYATIYTL", "ISKBIRIMFIYATYTL", "TOPLAMTUTARYTL", "ISKONTOYTL", "KDVTUTARIYTL",
                           "SATIRTOPLAMIYTL", "ISKSUZ_SATIRTOPLAM"})
@@ -233,34 +90,23 @@ void Tgarantifaturafrm::buildGrid()
     sales::addButtonCell(gfaturagrid, lines, "BIRIMFIYATI", [this] { gfaturagridayarBIRIMFIYATIPropertiesButtonClick(); });
 }
 
-void Tgarantifaturafrm::connectHandlers()
+void Tgarantifaturafrm::connectKind()
 {
-    connect(cxButton3, &QPushButton::clicked, this, &Tgarantifaturafrm::cxButton3Click);
-    connect(cxButton8, &QPushButton::clicked, this, &Tgarantifaturafrm::cxButton8Click);
-    connect(cxButton2, &QPushButton::clicked, this, &Tgarantifaturafrm::cxButton2Click);
-    connect(cxButton10, &QPushButton::clicked, this, &Tgarantifaturafrm::cxButton10Click);
-    connect(cxButton11, &QPushButton::clicked, this, &Tgarantifaturafrm::cxButton11Click);
-    connect(RzToolbarButton1, &QToolButton::clicked, this, &Tgarantifaturafrm::RzToolbarButton1Click);
-    connect(RzToolbarButton2, &QToolButton::clicked, this, &Tgarantifaturafrm::RzToolbarButton2Click);
+    // Both "Güncelle" buttons price every line at the rates as they stand.
     connect(RzToolbarButton5, &QToolButton::clicked, this, &Tgarantifaturafrm::RzToolbarButton2Click);
-    connect(RzToolbarButton3, &QToolButton::clicked, this, &Tgarantifaturafrm::RzToolbarButton3Click);
-    connect(RzToolbarButton4, &QToolButton::clicked, this, &Tgarantifaturafrm::RzToolbarButton4Click);
-    connect(RzToolbarButton6, &QToolButton::clicked, this, &Tgarantifaturafrm::RzToolbarButton6Click);
-    connect(cxDBComboBox2, &QComboBox::activated, this, &Tgarantifaturafrm::cxDBComboBox2PropertiesCloseUp);
-    connect(cxDBButtonEdit1, &QLineEdit::editingFinished, this, &Tgarantifaturafrm::cxDBButtonEdit1Exit);
-    // A typed cell is followed up once its edit is stored.
-    connect(gfaturagrid->model(), &kit::GridModel::cellEdited, this, &Tgarantifaturafrm::lineEdited);
 }
+
+void Tgarantifaturafrm::gfaturagridayarSTOKKODUPropertiesButtonClick() { openPartPicker(); }
+
+void Tgarantifaturafrm::gfaturagridayarSTOKCINSIPropertiesButtonClick() { openPartPicker(); }
+
+void Tgarantifaturafrm::gfaturagridayarBIRIMFIYATIPropertiesButtonClick() { openPricePicker(); }
 
 // ---------------------------------------------------------------- openers
 
 Tgarantifaturafrm *Tgarantifaturafrm::createNew(QWidget *parent)
 {
-    return sales::makeDocumentForm<Tgarantifaturafrm>(parent, [](Tgarantifaturafrm &f) {
-        TDataModule1::reopen(DataModule1->kasa);
-        TDataModule1::reopen(DataModule1->banka);
-        f.yeniFatura();
-    });
+    return sales::makeDocumentForm<Tgarantifaturafrm>(parent, [](Tgarantifaturafrm &f) { f.startNew(); });
 }
 
 void Tgarantifaturafrm::openNew() { sales::showDocumentForm(createNew(AnaMenu_Frm)); }
@@ -269,64 +115,89 @@ void Tgarantifaturafrm::reopen(const QVariantMap &row, const QString &host, cons
                                const sales::ReopenCaller &caller)
 {
     auto *f = new Tgarantifaturafrm(caller.parent);
-    f->setDeleteOnClose(true);
-    // Many lines load without the grid redrawing for each of them.
-    f->gfaturagrid->hide();
-    try {
-        sales::fillBuffers(DataModule1->baglanti1, sales::ReopenKind::Warranty, row, *DataModule2->faturaust,
-                           *DataModule2->faturahafiza);
-        f->eskiFatura(row, host, ip);
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        delete f;
-        return;
-    }
-    f->gfaturagrid->show();
-    if (caller.afterClose) connect(f, &QObject::destroyed, qApp, caller.afterClose);
-    f->setWindowState(f->windowState() | Qt::WindowMaximized);
-    f->showModal();
+    f->showSaved(
+        [&] {
+            sales::fillBuffers(DataModule1->baglanti1, sales::ReopenKind::Warranty, row, *DataModule2->faturaust,
+                               *DataModule2->faturahafiza);
+            f->eskiFatura(row, host, ip);
+        },
+        caller);
 }
 
 void Tgarantifaturafrm::eskiFatura(const QVariantMap &row, const QString &host, const QString &ip)
 {
-    const auto v = [&row](const char *c) { return row.value(QLatin1String(c)).toString(); };
-    SFATURAREFNO = v("REFNO");
-    TEKNISYEN = v("TEKNISYEN");
-    HOST = host;
-    IP = ip;
-    faturanokontrol = v("FATURANO");
-    kasakodu = v("KASA_NO");
-    bankakodu = v("BANKA_NO");
-    HESAP_KODU = v("HESAP_KODU");
-    kayitdurum = QStringLiteral("Eski");
-    kalemsayisi();
-    RzToolbarButton4->setEnabled(DataModule2->faturahafiza->recordCount() > 0);
-    hesapBilgisiOku();
+    TEKNISYEN = row.value(QStringLiteral("TEKNISYEN")).toString();
+    savedInvoiceShown(row, host, ip);
 }
 
-// ---------------------------------------------------------------- showing, keys, closing
+// ---------------------------------------------------------------- a new invoice
 
-void Tgarantifaturafrm::formShow() { cxDBButtonEdit1->setFocus(); }
-
-bool Tgarantifaturafrm::formCloseQuery() { return sales::mayCloseInvoice(kayitdurum); }
-
-void Tgarantifaturafrm::formClose() { gfaturagrid->saveLayout(); }
-
-bool Tgarantifaturafrm::formKeyDown(QKeyEvent *e)
+void Tgarantifaturafrm::yeniFatura()
 {
-    QWidget *focus = focusWidget();
-    if (sales::accountPickerKey(e, focus, cxDBButtonEdit1, [this] { cxDBButtonEdit1PropertiesButtonClick(); }))
-        return true;
-    return sales::lineGridKey(gfaturagrid, *DataModule2->faturahafiza, focus, e, [this] {
-        newLine();
-        focusCell(QStringLiteral("STOKKODU"));
+    // The latest rates too: a line in Dolar or Euro is priced at once.
+    DataModule2->startInvoice(TDataModule2::InvoiceKind::Warranty);
+    header().post();
+    forgetPayment();
+    SERVISNO.clear();
+    PERAKENDE_REFNO.clear();
+    servis = QStringLiteral("0");
+    newInvoiceShown();
+}
+
+QString Tgarantifaturafrm::otosfno()
+{
+    sfno = data::proposeNumber(DataModule1->baglanti1, data::Series::GarantiFatura);
+    return sfno;
+}
+
+// ---------------------------------------------------------------- account
+
+void Tgarantifaturafrm::hesapSecildi(kit::Dataset &account)
+{
+    const accounts::PickedAccount a = accounts::PickedAccount::fromRow(account);
+    try {
+        accounts::fillWarrantyInvoiceHeader(header(), a, QDate::currentDate());
+    } catch (const std::exception &e) {
+        Msg::dbError(e);
+        return;
+    }
+    HESAP_KODU = a.code;
+}
+
+// ---------------------------------------------------------------- save, print, cancel
+
+void Tgarantifaturafrm::cxButton8Click()
+{
+    try {
+        postTyped();
+        sales::SaveRequest r = sales::gatherWarrantyRequest(header(), lines(), SERVISNO, PERAKENDE_REFNO);
+        fillRequest(r);
+        sales::checkBeforeQuestion(r);
+        if (!Msg::ask(QStringLiteral("Kayıt İşlemine Devam Etmek İstiyormusunuz?"))) return;
+        sales::checkTypedNumber(DataModule1->baglanti1, r);
+        sales::refuseNegativeQuantities(r.lines);
+        kaydedildi(sales::saveInvoice(DataModule1->baglanti1, r).number);
+    } catch (const sales::SaveRefused &e) {
+        kayitReddi(e);
+    } catch (const std::exception &e) {
+        // Rolled back whole: the buffers and the form stay as they were.
+        Msg::dbError(e);
+    }
+}
+
+// The warranty's own form beside the sales invoice's.
+void Tgarantifaturafrm::cxButton2Click() { yazdir(QStringLiteral("sf.fr3")); }
+
+void Tgarantifaturafrm::cxButton10Click()
+{
+    if (kayitdurum == QLatin1String("Yeni")) return;
+    iptalEt([this](kit::Connection &db) {
+        sales::CancelRequest c;
+        c.kind = sales::WarrantyInvoiceKind;
+        c.ref = SFATURAREFNO;
+        c.shownAccount = HESAP_KODU;
+        c.shownBox = kasakodu;
+        c.shownBank = bankakodu;
+        sales::cancelInvoice(db, c);
     });
 }
-
-void Tgarantifaturafrm::kalemsayisi()
-{
-    kit::Dataset *lines = DataModule2->faturahafiza;
-    Label4->setText(QStringLiteral("Kalem Sayısı : ") + QString::number(lines->isActive() ? lines->recordCount() : 0));
-}
-
-void Tgarantifaturafrm::cxButton11Click() { close(); }

@@ -1,6 +1,6 @@
 #include "sales/forms/invoicebuffers.h"
 
-#include "data/datamodule1.h"
+#include "kit/ui/reportwindows.h"
 #include "data/datamodule2.h"
 #include "data/sayioku.h"
 #include "kit/db/memtable.h"
@@ -10,9 +10,6 @@
 #include "kit/ui/msg.h"
 #include "sales/forms/invoiceformparts.h"
 #include "sales/invoicerows.h"
-#include "sales/forms/stokfiyatform.h"
-#include "sales/forms/tutariskform.h"
-#include "kit/ui/reportwindows.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -93,15 +90,6 @@ bool computeAll(const std::function<void(kit::Dataset &)> &setLine, int &kayitno
     });
 }
 
-std::function<void(kit::Dataset &)> headerFirstDiscount()
-{
-    const Money percent = header().isActive() ? header().fieldByName(QStringLiteral("ISKYUZDE")).asMoney() : Money();
-    return [percent](kit::Dataset &l) {
-        setMoney(l, "ISKONTOYTL", Money());
-        setMoney(l, "ISK1", percent);
-    };
-}
-
 std::function<void(kit::Dataset &)> vatIncluded(const QString &kdvdh)
 {
     const QString dahil = kit::xText(kdvdh == QLatin1String("Dahil"));
@@ -150,60 +138,6 @@ void removeCurrentLine(const std::function<void()> &hesapla, std::initializer_li
         Msg::dbError(e);
     }
     showRemovedNotice();
-}
-
-bool pickPrice(QWidget *parent, const QString &mode, const int &picked)
-{
-    kit::Dataset &l = lines();
-    if (!hasLines()) return false;
-    Tstokfiyatfrm picker(parent);
-    picker.islemdurum = mode;
-    try {
-        picker.showStock(l.fieldByName(QStringLiteral("STOKKODU")).asString(),
-                         l.fieldByName(QStringLiteral("STOKCINSI")).asString());
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return false;
-    }
-    picker.showModal();
-    return picked == 1;
-}
-
-void openAmountDiscount(QWidget *parent, const QString &yer)
-{
-    Money total;
-    try {
-        if (lines().isEditing()) lines().post();
-        total = header().fieldByName(QStringLiteral("GENELTOPLAM")).asMoney();
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
-    Ttutariskfrm dialog(parent);
-    dialog.yer = yer;
-    dialog.toplamfatura = total;
-    dialog.showModal();
-}
-
-bool setDiscountPercent(Money percent)
-{
-    try {
-        header().edit();
-        setMoney(header(), "ISKYUZDE", percent);
-        header().post();
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return false;
-    }
-    return true;
-}
-
-QString salesCode()
-{
-    kit::Dataset *p = DataModule1->parametreler;
-    if (!p->isActive()) TDataModule1::reopen(p);
-    p->first();
-    return p->isEmpty() ? QString() : p->fieldByName(QStringLiteral("SATIS_KODU")).asString();
 }
 
 std::vector<VatAtRate> vatByRate(kit::Dataset &l)

@@ -3,9 +3,8 @@
 // What the sales and the warranty invoice editors do alike on DataModule2's
 // invoice buffers (faturaust, faturahafiza): the line arithmetic with the
 // failures an editor shows, the passes over every line, a removed line, the
-// follow-up of a typed cell, the price picker, the amount discount and the
-// print's preview. The editors keep their own widgets; these touch only the
-// buffers and the dialogs they open.
+// follow-up of a typed cell and the print's preview. The editors keep their
+// own widgets; these touch only the buffers and the dialogs they open.
 #include "kit/text/money.h"
 
 #include <QString>
@@ -36,9 +35,6 @@ bool computeCurrent();
 // position; then the totals once. Leaves the last line current. False when
 // a line could not be computed.
 bool computeAll(const std::function<void(kit::Dataset &)> &setLine, int &kayitno);
-// What computeAll gives every line for "Kalem İskonto Uygula": the header's
-// ISKYUZDE as its first discount, its amount discount 0.
-std::function<void(kit::Dataset &)> headerFirstDiscount();
 // What "Kdv :" chosen gives every line: DAHILMI "X" for "Dahil", else empty.
 std::function<void(kit::Dataset &)> vatIncluded(const QString &kdvdh);
 
@@ -60,17 +56,6 @@ void followUpCell(const QString &field, const CellFollowUp &editor);
 // line left the header's `zeroed` totals go to 0. Tells the user a database
 // error; shows the removal notice.
 void removeCurrentLine(const std::function<void()> &hesapla, std::initializer_list<const char *> zeroed);
-
-// The price picker opened for the current line's card with caller code
-// `mode`; true when its hand-over put a price on the line (`picked` 1).
-bool pickPrice(QWidget *parent, const QString &mode, const int &picked);
-// The amount discount dialog for caller `yer`, on the header's grand total.
-void openAmountDiscount(QWidget *parent, const QString &yer);
-// The header's "K.İsk%" (ISKYUZDE) set; false after telling the user.
-bool setDiscountPercent(kit::Money percent);
-
-// The setting SATIS_KODU: what "Malzeme Ekle" starts a line with.
-QString salesCode();
 
 // The VAT of the lines by rate, lowest rate first: the base (gross less
 // discount) and the VAT of every line at that rate. Blank lines count not.

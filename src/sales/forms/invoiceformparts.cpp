@@ -24,6 +24,8 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <algorithm>
+
 using kit::Money;
 using kit::Msg;
 
@@ -58,7 +60,7 @@ QLabel *caption(const QString &text, QWidget *parent, QWidget *buddy)
     return l;
 }
 
-QGridLayout *captionedGrid(QWidget *page, std::initializer_list<CaptionedField> cells)
+QGridLayout *captionedGrid(QWidget *page, const std::vector<CaptionedField> &cells)
 {
     auto *g = new QGridLayout(page);
     for (const CaptionedField &c : cells) {
@@ -71,6 +73,56 @@ QGridLayout *captionedGrid(QWidget *page, std::initializer_list<CaptionedField> 
 }
 
 // ---------------------------------------------------------------- the line grid
+
+std::vector<LineColumn> invoiceLineColumns(std::initializer_list<const char *> fields,
+                                           std::initializer_list<LineColumn> own)
+{
+    static const LineColumn columns[] = {
+        {"STOKKODU", "Stok Kodu", true},
+        {"STOK_GRUBU", "Stok Grubu", true},
+        {"STOKCINSI", "Stok Cinsi", true},
+        {"SERINO", "Seri No", true},
+        {"BARKOD", "Barkod", true},
+        {"MARKA", "Marka", true},
+        {"MODEL", "Model", true},
+        {"RAFNO", "Raf No", true},
+        {"BIRIMI", "Birimi", true},
+        {"RENK", "Renk", true},
+        {"PARA_BIRIMI", "Para Birimi", true},
+        {"MIKTAR", "Miktar", true},
+        {"BIRIMFIYATI", "Birim Fiyatı", true},
+        {"KDV", "Kdv %", true},
+        {"DAHILMI", "Dahil?", true},
+        {"ISK1", "İsk1 %", true},
+        {"ISK2", "İsk2 %", true},
+        {"ISK3", "İsk3 %", true},
+        {"BIRIMFIYATIYTL", "Birim Fiyatı (TL)", false},
+        {"ISKBIRIMFIYATYTL", "İsk.Birim Fiyatı (TL)", false},
+        {"TOPLAMTUTARYTL", "Toplam Tutar (TL)", false},
+        {"ISKONTOYTL", "İskonto (TL)", false},
+        {"KDVTUTARIYTL", "Kdv Tutarı (TL)", false},
+        {"SATIRTOPLAMIYTL", "Satır Toplamı (TL)", false},
+        {"ISKSUZ_SATIRTOPLAM", "İskontosuz Toplam (TL)", false},
+        {"MALIYET", "MALIYET", false},
+        {"KZ", "KZ", false},
+        {"TEVKIFAT_KODU", "Tevkifat Kodu", true},
+        {"TEVKIFAT_ADI", "Tevkifat Adı", false},
+        {"TEVKIFAT_YUZDE", "Tevkifat Oran", false},
+        {"TEVKIFAT_TUTAR", "Tevkifat Tutar", false},
+    };
+    std::vector<LineColumn> out;
+    for (const char *field : fields) {
+        const auto named = [field](const LineColumn &c) { return qstrcmp(c.field, field) == 0; };
+        if (const auto mine = std::find_if(own.begin(), own.end(), named); mine != own.end()) {
+            out.push_back(*mine);
+        } else {
+            const auto known = std::find_if(std::begin(columns), std::end(columns), named);
+            Q_ASSERT(known != std::end(columns));
+            out.push_back(known != std::end(columns) ? *known : LineColumn{field, field, false});
+        }
+    }
+    return out;
+}
 
 void addLineColumns(kit::Grid *grid, kit::Dataset *lines, const std::vector<LineColumn> &columns)
 {

@@ -59,7 +59,7 @@ struct CaptionedField {
     QLayout *fields = nullptr;  // or the row of widgets placed instead
     int rows = 1;               // rows the field spans (its caption then sits at the top)
 };
-QGridLayout *captionedGrid(QWidget *page, std::initializer_list<CaptionedField> cells);
+QGridLayout *captionedGrid(QWidget *page, const std::vector<CaptionedField> &cells);
 
 // ---------------------------------------------------------------- the line grid
 
@@ -69,6 +69,11 @@ struct LineColumn {
     bool editable;
 };
 
+// The line columns of `fields` in that order, captioned as the invoices
+// caption them (`own` for a kind's own captions); what the arithmetic
+// computes is read-only.
+std::vector<LineColumn> invoiceLineColumns(std::initializer_list<const char *> fields,
+                                           std::initializer_list<LineColumn> own = {});
 // The grid over `lines` with `columns` in that order, the typed ones editable.
 void addLineColumns(kit::Grid *grid, kit::Dataset *lines, const std::vector<LineColumn> &columns);
 // Once the grid's columns stand (its layout restored): the line numbers at

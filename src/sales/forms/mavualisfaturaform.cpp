@@ -6,7 +6,7 @@
 Tmavualisfaturafrm *mavualisfaturafrm = nullptr;
 
 Tmavualisfaturafrm::Tmavualisfaturafrm(QWidget *parent)
-    : PurchaseEditor(sales::purchase::Kind::Goods, QStringLiteral("mavualisfaturafrm"), parent)
+    : PurchaseEditor(sales::purchase::Kind::Goods, parent)
 {
     mavualisfaturafrm = this;
 }

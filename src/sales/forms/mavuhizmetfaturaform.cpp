@@ -6,7 +6,7 @@
 Tmavuhizmetfaturafrm *mavuhizmetfaturafrm = nullptr;
 
 Tmavuhizmetfaturafrm::Tmavuhizmetfaturafrm(QWidget *parent)
-    : PurchaseEditor(sales::purchase::Kind::Services, QStringLiteral("mavuhizmetfaturafrm"), parent)
+    : PurchaseEditor(sales::purchase::Kind::Services, parent)
 {
     mavuhizmetfaturafrm = this;
 }

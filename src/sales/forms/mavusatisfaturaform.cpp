@@ -1,7 +1,10 @@
-// The sales invoice window: its widgets, openers, keys and closing. What the
-// buttons and the line grid do is in mavusatisfaturalines.cpp.
+// The sales invoice window: the invoice editor on DataModule2's buffers with
+// withholding, the tax or identity fields of the account, the bill of
+// service jobs and retail sales (mavusatisfaturabilling.cpp), the e-invoice
+// and the payment of its save (mavusatisfaturasave.cpp).
 #include "sales/forms/mavusatisfaturaform.h"
 
+#include "accounts/accountpicker.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "data/numberseries.h"
@@ -15,6 +18,7 @@
 #include "sales/forms/documentform.h"
 #include "sales/einvoice.h"
 #include "sales/forms/invoicegridcells.h"
+#include "sales/withholding.h"
 #include "shell/forms/anamenuform.h"
 #include "kit/ui/gridrows.h"
 
@@ -31,6 +35,7 @@
 
 #include <utility>
 
+using kit::Money;
 using kit::Msg;
 
 Tmavusatisfaturafrm *mavusatisfaturafrm = nullptr;
@@ -57,36 +62,12 @@ kit::DbMoneyEdit *amount(QWidget *parent, const char *name, kit::Dataset *ds, co
 
 // The line grid's columns in screen order. DAHILMI is neither shown nor
 // offered; RecId carries the line's remove button.
-const std::initializer_list<sales::LineColumn> LineColumns = {
-    {"STOKKODU", "Stok Kodu", true},
-    {"STOKCINSI", "Stok Cinsi", true},
-    {"SERINO", "Seri No", true},
-    {"BARKOD", "Barkod", true},
-    {"MARKA", "Marka", true},
-    {"MODEL", "Model", true},
-    {"RAFNO", "Raf No", true},
-    {"BIRIMI", "Birimi", true},
-    {"RENK", "Renk", true},
-    {"PARA_BIRIMI", "Para Brimi", true},
-    {"MIKTAR", "Miktar", true},
-    {"BIRIMFIYATI", "Birim Fiyatı", true},
-    {"KDV", "Kdv %", true},
-    {"ISK1", "İsk1 %", true},
-    {"ISK2", "İsk2 %", true},
-    {"ISK3", "İsk3 %", true},
-    {"BIRIMFIYATIYTL", "Birim Fiyatı (TL)", false},
-    {"ISKBIRIMFIYATYTL", "İsk.Birim Fiyatı (TL)", false},
-    {"TOPLAMTUTARYTL", "Toplam Tutar (TL)", false},
-    {"ISKONTOYTL", "İskonto (TL)", false},
-    {"KDVTUTARIYTL", "Kdv Tutarı (TL)", false},
-    {"SATIRTOPLAMIYTL", "Satır Toplamı (TL)", false},
-    {"ISKSUZ_SATIRTOPLAM", "İskontosuz Toplam (TL)", false},
-    {"TEVKIFAT_KODU", "Tevkifat Kodu", true},
-    {"TEVKIFAT_ADI", "Tevkifat Adı", false},
-    {"TEVKIFAT_YUZDE", "Tevkifat Oran", false},
-    {"TEVKIFAT_TUTAR", "Tevkifat Tutar", false},
-    {"RecId", " ", false},
-};
+const std::vector<sales::LineColumn> LineColumns = sales::invoiceLineColumns(
+    {"STOKKODU", "STOKCINSI", "SERINO", "BARKOD", "MARKA", "MODEL", "RAFNO", "BIRIMI", "RENK", "PARA_BIRIMI",
+     "MIKTAR", "BIRIMFIYATI", "KDV", "ISK1", "ISK2", "ISK3", "BIRIMFIYATIYTL", "ISKBIRIMFIYATYTL", "TOPLAMTUTARYTL",
+     "ISKONTOYTL", "KDVTUTARIYTL", "SATIRTOPLAMIYTL", "ISKSUZ_SATIRTOPLAM", "TEVKIFAT_KODU", "TEVKIFAT_ADI",
+     "TEVKIFAT_YUZDE", "TEVKIFAT_TUTAR", "RecId"},
+    {{"PARA_BIRIMI", "Para Brimi", true}, {"RecId", " ", false}});
 const QStringList WithholdingColumns = {QStringLiteral("TEVKIFAT_KODU"), QStringLiteral("TEVKIFAT_ADI"),
                                         QStringLiteral("TEVKIFAT_YUZDE"), QStringLiteral("TEVKIFAT_TUTAR")};
 
@@ -94,14 +75,10 @@ const QStringList WithholdingColumns = {QStringLiteral("TEVKIFAT_KODU"), QString
 
 // ---------------------------------------------------------------- construction
 
-Tmavusatisfaturafrm::Tmavusatisfaturafrm(QWidget *parent) : kit::Form(parent)
+Tmavusatisfaturafrm::Tmavusatisfaturafrm(QWidget *parent)
+    : InvoiceEditor(sales::EditorKind::Sales, parent)
 {
     mavusatisfaturafrm = this;
-    setObjectName(QStringLiteral("mavusatisfaturafrm"));
-    setWindowTitle(QStringLiteral("SATIŞ FATURASI"));
-    HOST = session().host;
-    IP = session().ip;
-
     hafizaservis = new kit::MemTable(QStringLiteral("hafizaservis"),
                                      {{QStringLiteral("SERVISNO"), kit::FieldType::String, 50, {}},
                                       {QStringLiteral("STOKKODU"), kit::FieldType::String, 25, {}},
@@ -114,77 +91,22 @@ Tmavusatisfaturafrm::Tmavusatisfaturafrm(QWidget *parent) : kit::Form(parent)
                                 this);
     hafizaservis->open();
     p_arsiv->open();
-    sqlhesapbilgi = new kit::SqlQuery(&DataModule1->baglanti1, QStringLiteral("sqlhesapbilgi"),
-                                      QStringLiteral("Select BORC_TOPLAM,ALACAK_TOPLAM,BAKIYE,HESAP_KODU,HESAP_ADI from "
-                                                     "hesapkart\nWhere HESAP_KODU=:OLD_HESAP_KODU"),
-                                      this);
+    build(DataModule2->faturaust, DataModule2->faturahafiza, DataModule2->sqlstokbilgi);
+}
 
-    auto *heading = kit::headingLabel(this, "Label1", QStringLiteral("SATIŞ FATURASI"), 1.4);
+QWidget *Tmavusatisfaturafrm::buildSideHeading()
+{
     Label2 = kit::headingLabel(this, "Label2", QStringLiteral("Servis Faturası"), 1.1);
     Label2->hide();
+    return Label2;
+}
 
-    cxPageControl1 = new QTabWidget(this);
-    cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
-    auto *accountPage = new QWidget(cxPageControl1);
-    buildHeader(accountPage);
-    cxPageControl1->addTab(accountPage, QStringLiteral("Hesap Bilgileri"));
-    auto *notePage = new QWidget(cxPageControl1);
-    cxDBMemo2 = bound<kit::DbMemo>(notePage, "cxDBMemo2", DataModule2->faturaust, "ACIKLAMA");
-    auto *noteLay = new QVBoxLayout(notePage);
-    noteLay->addWidget(caption(QStringLiteral("Açıklama"), notePage, cxDBMemo2));
-    noteLay->addWidget(cxDBMemo2, 1);
-    cxPageControl1->addTab(notePage, QStringLiteral("Ek Bilgiler"));
-
-    auto *top = new QHBoxLayout;
-    top->addWidget(cxPageControl1, 1);
-    top->addWidget(buildSideGroup());
-
-    RzToolbarButton3 = kit::formToolButton(this, "RzToolbarButton3", QStringLiteral("Malzeme Ekle [F6]"));
-    RzToolbarButton4 = kit::formToolButton(this, "RzToolbarButton4", QStringLiteral("Malzeme Çıkar [F7]"));
-    Label4 = new QLabel(this);
-    Label4->setObjectName(QStringLiteral("Label4"));
+void Tmavusatisfaturafrm::buildToolbarEnd(QHBoxLayout *toolbar)
+{
     RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Servis Ara"));
     RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("Perakende Ekle"));
-    auto *toolbar = new QHBoxLayout;
-    toolbar->addWidget(RzToolbarButton3);
-    toolbar->addWidget(RzToolbarButton4);
-    toolbar->addSpacing(16);
-    toolbar->addWidget(Label4);
-    toolbar->addStretch();
     toolbar->addWidget(RzBitBtn1);
     toolbar->addWidget(RzBitBtn2);
-
-    buildGrid();
-
-    cxButton3 = kit::formButton(this, "cxButton3", QStringLiteral("Yeni\n[F2]"));
-    cxButton8 = kit::formButton(this, "cxButton8", QStringLiteral("Kaydet\n[F3]"));
-    cxButton2 = kit::formButton(this, "cxButton2", QStringLiteral("Yazdır\n[F5]"));
-    cxButton10 = kit::formButton(this, "cxButton10", QStringLiteral("İptal Et\n[F4]"));
-    cxButton11 = kit::formButton(this, "cxButton11", QStringLiteral("Çıkış\n[Esc]"));
-    // The account panel has the window's width: its totals are never cut.
-    QWidget *lowerPanel = buildLowerPanel();
-    auto *buttons = kit::buttonRow({cxButton3, cxButton8, cxButton2, cxButton10}, cxButton11);
-
-    auto *headings = new QHBoxLayout;
-    headings->addWidget(heading);
-    headings->addStretch();
-    headings->addWidget(Label2);
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(headings);
-    lay->addLayout(top);
-    lay->addLayout(toolbar);
-    lay->addWidget(sfaturagrid, 1);
-    lay->addWidget(lowerPanel);
-    lay->addLayout(buttons);
-
-    bindKey(Qt::Key_F2, cxButton3);
-    bindKey(Qt::Key_F3, cxButton8);
-    bindKey(Qt::Key_F4, cxButton10);
-    bindKey(Qt::Key_F5, cxButton2);
-    bindKey(Qt::Key_F6, RzToolbarButton3);
-    bindKey(Qt::Key_F7, RzToolbarButton4);
-    connectHandlers();
-    resize(1280, 800);
 }
 
 Tmavusatisfaturafrm::~Tmavusatisfaturafrm()
@@ -308,9 +230,6 @@ QWidget *Tmavusatisfaturafrm::buildSideGroup()
 
 void Tmavusatisfaturafrm::buildGrid()
 {
-    sfaturagrid = new kit::Grid(this);
-    sfaturagrid->setObjectName(QStringLiteral("sfaturagrid"));
-    sfaturagrid->setViewName(QStringLiteral("sfaturagridayar"));
     sales::addLineColumns(sfaturagrid, DataModule2->faturahafiza, LineColumns);
     for (const char *f : {"ISK1", "ISK2", "ISK3"}) sfaturagrid->setDisplayFormat(QString::fromLatin1(f), HeaderMoney);
     for (const char *f : {"BIRIMFIYATIYTL", "ISKBIRIMFIYATYTL", "TOPLAMTUTARYTL", "ISKONTOYTL", "KDVTUTARIYTL",
@@ -345,70 +264,31 @@ void Tmavusatisfaturafrm::buildGrid()
     });
 }
 
-QWidget *Tmavusatisfaturafrm::buildLowerPanel()
+void Tmavusatisfaturafrm::connectKind()
 {
-    cxPageControl2 = sales::infoPanel(this, sqlhesapbilgi, DataModule2->sqlstokbilgi);
-    return cxPageControl2;
-}
-
-void Tmavusatisfaturafrm::connectHandlers()
-{
-    connect(cxButton3, &QPushButton::clicked, this, &Tmavusatisfaturafrm::cxButton3Click);
-    connect(cxButton8, &QPushButton::clicked, this, &Tmavusatisfaturafrm::cxButton8Click);
-    connect(cxButton2, &QPushButton::clicked, this, &Tmavusatisfaturafrm::cxButton2Click);
-    connect(cxButton10, &QPushButton::clicked, this, &Tmavusatisfaturafrm::cxButton10Click);
-    connect(cxButton11, &QPushButton::clicked, this, &Tmavusatisfaturafrm::cxButton11Click);
     // "Servis Ara" and "Perakende Ekle" are reached by the mouse only.
     RzBitBtn1->setFocusPolicy(Qt::NoFocus);
     RzBitBtn2->setFocusPolicy(Qt::NoFocus);
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tmavusatisfaturafrm::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tmavusatisfaturafrm::RzBitBtn2Click);
-    connect(RzToolbarButton1, &QToolButton::clicked, this, &Tmavusatisfaturafrm::RzToolbarButton1Click);
-    connect(RzToolbarButton2, &QToolButton::clicked, this, &Tmavusatisfaturafrm::RzToolbarButton2Click);
-    connect(RzToolbarButton3, &QToolButton::clicked, this, &Tmavusatisfaturafrm::RzToolbarButton3Click);
-    connect(RzToolbarButton4, &QToolButton::clicked, this, &Tmavusatisfaturafrm::RzToolbarButton4Click);
     connect(RzToolbarButton5, &QToolButton::clicked, this, &Tmavusatisfaturafrm::RzToolbarButton5Click);
-    connect(RzToolbarButton6, &QToolButton::clicked, this, &Tmavusatisfaturafrm::RzToolbarButton6Click);
-    connect(cxDBComboBox2, &QComboBox::activated, this, &Tmavusatisfaturafrm::cxDBComboBox2PropertiesCloseUp);
     connect(cxDBCheckBox1, &QCheckBox::clicked, this, &Tmavusatisfaturafrm::cxDBCheckBox1Click);
-    connect(cxDBButtonEdit1, &QLineEdit::editingFinished, this, &Tmavusatisfaturafrm::cxDBButtonEdit1Exit);
-
-    // A typed cell is followed up once its edit is stored: the buffer's own
-    // field rules have filled the line by then.
-    connect(sfaturagrid->model(), &kit::GridModel::cellEdited, this, &Tmavusatisfaturafrm::lineEdited);
 }
+
+void Tmavusatisfaturafrm::sfaturagridayarSTOKKODUPropertiesButtonClick() { openPartPicker(true); }
+
+void Tmavusatisfaturafrm::sfaturagridayarSTOKCINSIPropertiesButtonClick() { openPartPicker(true); }
+
+void Tmavusatisfaturafrm::sfaturagridayarBIRIMFIYATIPropertiesButtonClick() { openPricePicker(); }
 
 // ---------------------------------------------------------------- openers
 
 Tmavusatisfaturafrm *Tmavusatisfaturafrm::createNew(QWidget *parent)
 {
-    return sales::makeDocumentForm<Tmavusatisfaturafrm>(parent, [](Tmavusatisfaturafrm &f) {
-        TDataModule1::reopen(DataModule1->kasa);
-        TDataModule1::reopen(DataModule1->banka);
-        f.yeniFatura();
-    });
+    return sales::makeDocumentForm<Tmavusatisfaturafrm>(parent, [](Tmavusatisfaturafrm &f) { f.startNew(); });
 }
 
 void Tmavusatisfaturafrm::openNew() { sales::showDocumentForm(createNew(AnaMenu_Frm)); }
-
-// ---------------------------------------------------------------- showing, keys, closing
-
-void Tmavusatisfaturafrm::formShow() { cxDBButtonEdit1->setFocus(); }
-
-bool Tmavusatisfaturafrm::formCloseQuery() { return sales::mayCloseInvoice(kayitdurum); }
-
-void Tmavusatisfaturafrm::formClose() { sfaturagrid->saveLayout(); }
-
-bool Tmavusatisfaturafrm::formKeyDown(QKeyEvent *e)
-{
-    QWidget *focus = focusWidget();
-    if (sales::accountPickerKey(e, focus, cxDBButtonEdit1, [this] { cxDBButtonEdit1PropertiesButtonClick(); }))
-        return true;
-    return sales::lineGridKey(sfaturagrid, *DataModule2->faturahafiza, focus, e, [this] {
-        newLine();
-        focusCell(QStringLiteral("STOKKODU"));
-    });
-}
 
 // ---------------------------------------------------------------- small pieces
 
@@ -420,12 +300,6 @@ QString Tmavusatisfaturafrm::otosfno()
 {
     sfno = data::proposeNumber(DataModule1->baglanti1, data::Series::SatisFatura);
     return sfno;
-}
-
-void Tmavusatisfaturafrm::kalemsayisi()
-{
-    kit::Dataset *lines = DataModule2->faturahafiza;
-    Label4->setText(QStringLiteral("Kalem Sayısı : ") + QString::number(lines->isActive() ? lines->recordCount() : 0));
 }
 
 void Tmavusatisfaturafrm::vergiAlanlari(bool taxNumber)
@@ -450,4 +324,65 @@ void Tmavusatisfaturafrm::tevkifatSutunlari(bool on)
     sfaturagrid->setColumns(cols);
     for (const QString &f : WithholdingColumns)
         if (on) sfaturagrid->setColumnVisible(f, true);
+}
+
+// ---------------------------------------------------------------- a new invoice
+
+void Tmavusatisfaturafrm::yeniFatura()
+{
+    TDataModule2::emptyBuffer(hafizaservis);
+    TDataModule2::emptyBuffer(p_arsiv);
+    // The opener's header, rates included: a line in Dolar or Euro is priced at once.
+    DataModule2->startInvoice(TDataModule2::InvoiceKind::Sales);
+
+    for (QString *s : {&SERVISNO, &PLAKANO, &TEKNISYEN, &PERAKENDE_REFNO, &E_ID}) s->clear();
+    forgetPayment();
+    servis = QStringLiteral("0");
+    Label2->hide();
+    tevkifatSutunlari(false);
+    tevkifatkontrol();
+    vergiAlanlari(true);
+    newInvoiceShown();
+}
+
+void Tmavusatisfaturafrm::toplamlar()
+{
+    // Without a line the totals keep what they show; removing the last line zeroes them.
+    if (hasLines()) DataModule2->recomputeInvoiceTotals();
+}
+
+void Tmavusatisfaturafrm::RzToolbarButton5Click() { tutarIskontoUygula(Money()); }
+
+// ---------------------------------------------------------------- account
+
+void Tmavusatisfaturafrm::hesapSecildi(kit::Dataset &account)
+{
+    const accounts::PickedAccount a = accounts::PickedAccount::fromRow(account);
+    try {
+        accounts::fillSalesInvoiceHeader(header(), a, QDate::currentDate(), QTime::currentTime(),
+                                         accounts::fallbackInvoiceEmail());
+    } catch (const std::exception &e) {
+        Msg::dbError(e);
+        return;
+    }
+    HESAP_KODU = a.code;
+    vergiAlanlari(a.hasTaxNo());
+}
+
+// ---------------------------------------------------------------- withholding
+
+void Tmavusatisfaturafrm::tevkifatkontrol()
+{
+    try {
+        sales::settleInvoiceWithholding(header(), lines(), DataModule2->invoiceWithholds());
+    } catch (const std::exception &e) {
+        Msg::dbError(e);
+    }
+}
+
+void Tmavusatisfaturafrm::cxDBCheckBox1Click()
+{
+    tevkifatSutunlari(cxDBCheckBox1->isChecked());
+    tevkifatkontrol();
+    if (hasLines()) hesapla();
 }

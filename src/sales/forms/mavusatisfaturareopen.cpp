@@ -6,47 +6,32 @@
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/db/memtable.h"
-#include "kit/ui/grid.h"
-#include "kit/ui/msg.h"
 #include "sales/invoicereopen.h"
 #include "sales/forms/mavusatisfaturaform.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QToolButton>
-
-using kit::Msg;
 
 void Tmavusatisfaturafrm::reopen(const QVariantMap &row, const QString &host, const QString &ip,
                                  const sales::ReopenCaller &caller)
 {
     auto *f = new Tmavusatisfaturafrm(caller.parent);
-    f->setDeleteOnClose(true);
-    // Many lines load without the grid redrawing for each of them.
-    f->sfaturagrid->hide();
-    try {
-        kit::Connection &conn = DataModule1->baglanti1;
-        TDataModule1::reopen(DataModule1->kasa);
-        TDataModule1::reopen(DataModule1->banka);
-        TDataModule1::reopen(DataModule2->sqltevkifatkodlari);
-        const sales::SalesReopen extras = sales::readSalesExtras(conn, row);
-        sales::fillBuffers(conn, sales::ReopenKind::Sales, row, *DataModule2->faturaust, *DataModule2->faturahafiza);
-        f->eskiFatura(row, extras, host, ip);
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        delete f;
-        return;
-    }
-    f->sfaturagrid->show();
-    if (caller.hideBillingButtons) {
-        f->RzBitBtn1->hide();
-        f->RzBitBtn2->hide();
-    }
-    if (caller.afterClose) connect(f, &QObject::destroyed, qApp, caller.afterClose);
-    f->setWindowState(f->windowState() | Qt::WindowMaximized);
-    f->showModal();
+    f->showSaved(
+        [&] {
+            kit::Connection &conn = DataModule1->baglanti1;
+            TDataModule1::reopen(DataModule1->kasa);
+            TDataModule1::reopen(DataModule1->banka);
+            TDataModule1::reopen(DataModule2->sqltevkifatkodlari);
+            const sales::SalesReopen extras = sales::readSalesExtras(conn, row);
+            sales::fillBuffers(conn, sales::ReopenKind::Sales, row, *DataModule2->faturaust, *DataModule2->faturahafiza);
+            f->eskiFatura(row, extras, host, ip);
+            if (caller.hideBillingButtons) {
+                f->RzBitBtn1->hide();
+                f->RzBitBtn2->hide();
+            }
+        },
+        caller);
 }
 
 void Tmavusatisfaturafrm::eskiFatura(const QVariantMap &row, const sales::SalesReopen &extras, const QString &host,
@@ -110,24 +95,13 @@ void Tmavusatisfaturafrm::eskiFatura(const QVariantMap &row, const sales::SalesR
     }
     tevkifatSutunlari(DataModule2->invoiceWithholds());
 
-    SFATURAREFNO = v("REFNO");
     TEKNISYEN = v("TEKNISYEN");
-    HOST = host;
-    IP = ip;
-    faturanokontrol = v("FATURANO");
-    kasakodu = v("KASA_NO");
-    bankakodu = v("BANKA_NO");
-    HESAP_KODU = v("HESAP_KODU");
-    kayitdurum = QStringLiteral("Eski");
+    savedInvoiceShown(row, host, ip);
     // Saved again, a paid invoice writes the payment it was paid with; the
     // stored header keeps its own cash and bank columns.
     if (extras.payment) {
         holdPayment(*extras.payment, *DataModule2->faturaust);
         kontrol = 0;
     }
-
-    kalemsayisi();
-    RzToolbarButton4->setEnabled(DataModule2->faturahafiza->recordCount() > 0);
-    hesapBilgisiOku();
     cxPageControl1->setCurrentIndex(0);
 }

@@ -9,48 +9,26 @@
 #include "data/session.h"
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
-#include "kit/report/report.h"
-#include "kit/report/resolver.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/msg.h"
 #include "sales/forms/efaturaonayform.h"
-#include "sales/forms/invoicebuffers.h"
 #include "sales/invoicesave.h"
 #include "sales/forms/mavusatisfaturaform.h"
-#include "shell/forms/kayitform.h"
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTabWidget>
 
 using kit::Money;
 using kit::Msg;
 
 namespace {
 
-kit::Dataset &header() { return *DataModule2->faturaust; }
 kit::Connection &db() { return DataModule1->baglanti1; }
-
-QString setting(const char *column)
-{
-    kit::Dataset *p = DataModule1->parametreler;
-    if (!p->isActive()) TDataModule1::reopen(p);
-    p->first();
-    return p->isEmpty() ? QString() : p->fieldByName(QLatin1String(column)).asString();
-}
-
-void billingRefused(const sales::billing::BillingRefused &e)
-{
-    Msg::show(e.title(), e.message(), QMessageBox::Critical);
-}
 
 void setText(kit::Dataset &d, const char *field, const QString &value)
 {
     d.fieldByName(QLatin1String(field)).setValue(value);
 }
-
-constexpr int AccountPage = 0;
 
 } // namespace
 
@@ -63,17 +41,10 @@ sales::SaveRequest Tmavusatisfaturafrm::kayitIstegi()
                                      E_FATURA_TIPI, E_ODEMEACIKLAMA, E_ID};
     sales::SaveRequest r = sales::gatherRequest(header(), *DataModule2->faturahafiza, *DataModule2->faturaservis,
                                                 *p_arsiv, extras, params);
-    r.isNew = kayitdurum == QLatin1String("Yeni");
-    r.storedRef = SFATURAREFNO;
-    r.loadedNumber = faturanokontrol;
+    fillRequest(r);
     r.links.servis = servis;
     r.taxEditorShown = !cxDBTextEdit6->isHidden();
     r.payment = heldPayment();
-    r.shownAccount = HESAP_KODU;
-    r.shownBox = kasakodu;
-    r.shownBank = bankakodu;
-    r.host = HOST;
-    r.ip = IP;
     return r;
 }
 
@@ -115,46 +86,10 @@ bool Tmavusatisfaturafrm::efaturaParametreleri()
     return true;
 }
 
-bool Tmavusatisfaturafrm::odemeAl()
-{
-    kontrol = 0;
-    if (!Msg::ask(QStringLiteral("Kasa veya Banka Bağlantısı Yapmak İstiyormusunuz.?"))) return true;
-    Tmavufaturatahsilatfrm dialog(this);
-    hesapBilgisiOku();   // the account's figures as they stand now
-    return sales::takePayment(dialog,
-                              sales::paymentOpening(collections::InvoiceSide::Sale, header(), HOST, IP,
-                                                    geneltoplamedit->text(), this, sqlhesapbilgi),
-                              *this, header());
-}
-
-// ---------------------------------------------------------------- "Kaydet"
-
-void Tmavusatisfaturafrm::kayitReddi(const sales::SaveRefused &e)
-{
-    using S = sales::SaveRefused;
-    sales::showRefusal(e);
-    QWidget *focus = nullptr;
-    switch (e.focus()) {
-    case S::Focus::PaymentKind: focus = cxDBComboBox1; break;
-    case S::Focus::Account: focus = cxDBButtonEdit1; break;
-    case S::Focus::Number: focus = cxDBTextEdit1; break;
-    case S::Focus::Province: focus = findChild<QWidget *>(QStringLiteral("cxDBTextEdit8")); break;
-    case S::Focus::District: focus = findChild<QWidget *>(QStringLiteral("cxDBTextEdit9")); break;
-    case S::Focus::None: break;
-    }
-    if (focus) focus->setFocus();
-}
-
 void Tmavusatisfaturafrm::cxButton8Click()
 {
     try {
-        // What is being typed counts: the number trimmed, the edits posted.
-        kit::Dataset &h = header();
-        if (!h.isEditing()) h.edit();
-        setText(h, "FATURANO", h.fieldByName(QStringLiteral("FATURANO")).asString().trimmed());
-        h.post();
-        if (DataModule2->faturahafiza->isEditing()) DataModule2->faturahafiza->post();
-
+        postTyped();
         sales::SaveRequest r = kayitIstegi();
         sales::checkBeforeQuestion(r);
         if (!Msg::ask(QStringLiteral("Kayıt İşlemine Devam Etmek İstiyormusunuz?"))) return;
@@ -163,14 +98,14 @@ void Tmavusatisfaturafrm::cxButton8Click()
         if (!efaturaParametreleri()) return;
         sales::checkChangedNumber(db(), r);
         if (r.isNew || E_ID.isEmpty()) eidolustur();
-        if (r.closed() && !odemeAl()) return;
+        if (r.closed() && !odemeAl<Tmavufaturatahsilatfrm>(collections::InvoiceSide::Sale, false)) return;
 
         const sales::Saved saved = sales::saveInvoice(db(), kayitIstegi());
         kaydedildi(saved.number, saved.eId);
     } catch (const sales::SaveRefused &e) {
         kayitReddi(e);
     } catch (const sales::billing::BillingRefused &e) {
-        billingRefused(e);
+        Msg::show(e.title(), e.message(), QMessageBox::Critical);
     } catch (const std::exception &e) {
         // Rolled back whole: the buffers and the form stay as they were.
         Msg::dbError(e);
@@ -179,15 +114,7 @@ void Tmavusatisfaturafrm::cxButton8Click()
 
 void Tmavusatisfaturafrm::kaydedildi(const QString &number, const QString &eId)
 {
-    kit::Dataset &h = header();
-    h.edit();
-    setText(h, "FATURANO", number);
-    setText(h, "REFNO", number);
-    if (h.fieldByName(QStringLiteral("ODEME")).asString() != sales::ClosedInvoice) {
-        for (const char *f : {"KASA_NO", "BANKA_NO"}) setText(h, f, QString());
-        for (const char *f : {"NAKIT", "BANKA"}) h.fieldByName(QLatin1String(f)).setValue(QVariant::fromValue(Money()));
-    }
-    h.post();
+    // The jobs and retail sales taken are linked to the number the invoice got.
     for (kit::Dataset *links : {static_cast<kit::Dataset *>(DataModule2->faturaservis), static_cast<kit::Dataset *>(p_arsiv)})
         for (int i = 0; i < links->recordCount(); ++i) {
             links->setRow(i);
@@ -196,46 +123,14 @@ void Tmavusatisfaturafrm::kaydedildi(const QString &number, const QString &eId)
             links->post();
         }
     E_ID = eId;
-    kontrol = 0;   // the payment is saved: a later save without the dialog keeps it, takes no new number
-    HESAP_KODU = h.fieldByName(QStringLiteral("HESAP_KODU")).asString();
-    hesapBilgisiOku();
-    try {
-        TDataModule1::reopen(DataModule1->sqlhesap);
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
-    Tkayitfrm::showNotice();
-    kayitdurum = QStringLiteral("Eski");
-    SFATURAREFNO = number;
-    faturanokontrol = cxDBTextEdit1->text();
-    cxPageControl2->setCurrentIndex(AccountPage);
-}
-
-void Tmavusatisfaturafrm::bakiyeguncelle()
-{
-    try {
-        sales::refreshTotals(db(), HESAP_KODU, kasakodu, bankakodu);
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
+    InvoiceEditor::kaydedildi(number);
 }
 
 // ---------------------------------------------------------------- "Yazdır"
 
-void Tmavusatisfaturafrm::cxButton2Click()
-{
-    if (kayitdurum == QLatin1String("Yeni")) {
-        Msg::info(QStringLiteral("Fatura çıktısı için önce faturayı kaydetmelisiniz"));
-        return;
-    }
-    // The setting names the invoice's template; one that names only the
-    // reports folder leaves the invoice form the program ships.
-    try {
-        sales::buffers::preview(this, kit::report::resolveTemplate(setting("FATURA_YOL")));
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
-}
+// The setting names the invoice's template; one that names only the reports
+// folder leaves the invoice form the program ships.
+void Tmavusatisfaturafrm::cxButton2Click() { yazdir({}); }
 
 // ---------------------------------------------------------------- "İptal Et"
 
@@ -246,17 +141,7 @@ void Tmavusatisfaturafrm::cxButton10Click()
         Msg::error(*refused);
         return;
     }
-    if (!Msg::ask(SFATURAREFNO + QStringLiteral(" Nolu Fatura İptal Edilecek.\rDevam Etmek İstiyormusunuz?"))) return;
-    try {
-        sales::cancelInvoice(db(), {SFATURAREFNO, E_ID, HESAP_KODU, kasakodu, bankakodu, session().userName});
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
-    try {
-        TDataModule1::reopen(DataModule1->sqlhesap);
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
-    close();
+    iptalEt([this](kit::Connection &db) {
+        sales::cancelInvoice(db, {SFATURAREFNO, E_ID, HESAP_KODU, kasakodu, bankakodu, session().userName});
+    });
 }

@@ -1,43 +1,26 @@
-// The supplier's invoice's actions: a new invoice, the line computation and
-// the passes over every line, the typed cells' follow-ups, the pickers and
-// dialogs it opens.
+// What the supplier's invoice does its own way: a new invoice, the purchase
+// arithmetic on its own buffers, a typed stock code or barcode looked up (a
+// new card offered), a removed line and the part picker's hand-over.
 #include "accounts/accountpicker.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
-#include "kit/text/switches.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "sales/invoicerows.h"
 #include "sales/invoicesave.h"
 #include "sales/forms/purchaseeditor.h"
-#include "sales/forms/stokfiyatform.h"
-#include "sales/forms/tutariskform.h"
 #include "stock/forms/parcasecform.h"
 #include "stock/forms/stokform.h"
 
-#include <QLabel>
-#include <QTabWidget>
 #include <QTimer>
-#include <QToolButton>
 
 using kit::Money;
 using kit::Msg;
 
 namespace sales {
-
-namespace {
-
-bool hasRows(kit::Dataset &d) { return d.isActive() && d.recordCount() > 0; }
-
-void setMoney(kit::Dataset &d, const char *field, Money v)
-{
-    d.fieldByName(QString::fromLatin1(field)).setValue(QVariant::fromValue(v));
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- a new invoice
 
@@ -56,38 +39,17 @@ void PurchaseEditor::yeniFatura(const QString &kdvdh)
     set("EURO_KUR", QVariant::fromValue(rates.euro));
     faturaust->post();
 
-    for (QString *s : {&faturanokontrol, &AFATURAREFNO, &HESAP_KODU}) s->clear();
     forgetPayment();
-    kayitdurum = QStringLiteral("Yeni");
-    hesapBilgisiOku();
-    cxPageControl1->setCurrentIndex(0);
-    cxPageControl2->setCurrentIndex(AccountInfoPage);
-    kalemsayisi();
-    RzToolbarButton4->setEnabled(hasRows(*faturahafiza));
-    cxDBButtonEdit1->setFocus();
+    newInvoiceShown();
 }
 
-void PurchaseEditor::cxButton3Click()
-{
-    try {
-        yeniFatura(QStringLiteral("Hariç"));
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
-}
-
-void PurchaseEditor::hesapBilgisiOku() { reopenWith(sqlhesapbilgi, QStringLiteral("OLD_HESAP_KODU"), HESAP_KODU); }
+void PurchaseEditor::yeniFatura() { yeniFatura(QStringLiteral("Hariç")); }
 
 void PurchaseEditor::stokBilgisiOku()
 {
     const bool onLine = faturahafiza->isActive() && !faturahafiza->isEmpty();
     reopenWith(sqlstokbilgi, QStringLiteral("OLD_STOK_KODU"),
                onLine ? faturahafiza->fieldByName(QStringLiteral("STOKKODU")).asString() : QString());
-}
-
-void PurchaseEditor::kalemsayisi()
-{
-    Label4->setText(QStringLiteral("Kalem Sayısı : ") + QString::number(faturahafiza->recordCount()));
 }
 
 // ---------------------------------------------------------------- computation
@@ -99,31 +61,22 @@ bool PurchaseEditor::hesaplaSatir()
     return ok;
 }
 
-void PurchaseEditor::afterCompute(bool ok)
+bool PurchaseEditor::computeCurrent()
 {
-    if (!ok) Msg::notice(QStringLiteral("Birim Fiyat Format Hatası"));
-    kalemsayisi();
-    RzToolbarButton4->setEnabled(hasRows(*faturahafiza));
-}
-
-void PurchaseEditor::hesapla()
-{
-    kayitno = faturahafiza->row();
     bool ok = true;
     try {
         ok = hesaplaSatir();
         // Without a line the totals keep what they show.
-        if (ok && hasRows(*faturahafiza)) purchase::recomputeTotals(*faturaust, *faturahafiza);
+        if (ok && hasLines()) purchase::recomputeTotals(*faturaust, *faturahafiza);
     } catch (const kit::NumberError &) {
         ok = storeLineAsItStands(*faturahafiza);
     } catch (const std::exception &e) {
         Msg::dbError(e);
     }
-    afterCompute(ok);
+    return ok;
 }
 
-template <class SetLine>
-void PurchaseEditor::hepsiniHesapla(SetLine setLine)
+bool PurchaseEditor::computeAll(const std::function<void(kit::Dataset &)> &setLine)
 {
     kit::Dataset &l = *faturahafiza;
     bool ok = true;
@@ -133,37 +86,15 @@ void PurchaseEditor::hepsiniHesapla(SetLine setLine)
             setLine(l);
             ok = hesaplaSatir() && ok;
         }
-        if (hasRows(l)) purchase::recomputeTotals(*faturaust, l);
+        if (hasLines()) purchase::recomputeTotals(*faturaust, l);
     } catch (const kit::NumberError &) {
         ok = storeLineAsItStands(l);
     } catch (const std::exception &e) {
         Msg::dbError(e);
     }
+    // The cursor goes back to the line the pass started on.
     if (kayitno >= 0 && kayitno < l.recordCount()) l.setRow(kayitno);
-    afterCompute(ok);
-}
-
-void PurchaseEditor::RzToolbarButton1Click()
-{
-    kayitno = faturahafiza->row();
-    const Money percent = faturaust->fieldByName(QStringLiteral("ISKYUZDE")).asMoney();
-    hepsiniHesapla([percent](kit::Dataset &l) {
-        setMoney(l, "ISKONTOYTL", Money());
-        setMoney(l, "ISK1", percent);
-    });
-}
-
-void PurchaseEditor::RzToolbarButton2Click()
-{
-    kayitno = faturahafiza->row();
-    hepsiniHesapla([](kit::Dataset &) {});
-}
-
-void PurchaseEditor::cxDBComboBox2PropertiesCloseUp()
-{
-    kayitno = faturahafiza->row();
-    const QString dahil = kit::xText(cxDBComboBox2->currentText() == QLatin1String("Dahil"));
-    hepsiniHesapla([&dahil](kit::Dataset &l) { l.fieldByName(QStringLiteral("DAHILMI")).setValue(dahil); });
+    return ok;
 }
 
 // ---------------------------------------------------------------- typed cells
@@ -198,7 +129,7 @@ void PurchaseEditor::fillLine(purchase::Lookup how)
 void PurchaseEditor::kartGirildi(purchase::Lookup how)
 {
     kit::Dataset &l = *faturahafiza;
-    if (!hasRows(l)) return;
+    if (!hasLines()) return;
     const int row = l.row();
     const bool byCode = how == purchase::Lookup::Code;
     QString &typed = byCode ? kod : barkodkodu;
@@ -240,39 +171,9 @@ void PurchaseEditor::kartGirildi(purchase::Lookup how)
 
 // ---------------------------------------------------------------- lines
 
-void PurchaseEditor::newLine()
-{
-    appendBlankLine(*faturahafiza);
-    kalemsayisi();
-    RzToolbarButton4->setEnabled(hasRows(*faturahafiza));
-}
-
-void PurchaseEditor::focusCell(const QString &field) { afaturagrid->focusCell(faturahafiza->row(), field); }
-
-void PurchaseEditor::RzToolbarButton3Click()
-{
-    QString kodu;
-    try {
-        kodu = setting("SATIS_KODU");
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
-    cxPageControl2->setCurrentIndex(StockInfoPage);
-    if (kodu == QLatin1String("Stok Kodu")) {
-        // The picker adds the chosen card as a line of its own.
-        openPartPicker();
-        return;
-    }
-    newLine();
-    if (kodu == QLatin1String("Barkod")) focusCell(QStringLiteral("BARKOD"));
-    else if (kodu == QLatin1String("Seri No")) focusCell(QStringLiteral("SERINO"));
-    else focusCell(QStringLiteral("STOKKODU"));
-}
-
 void PurchaseEditor::RzToolbarButton4Click()
 {
-    if (!hasRows(*faturahafiza)) return;
+    if (!hasLines()) return;
     try {
         faturahafiza->deleteRecord();
         faturaust->edit();
@@ -281,75 +182,35 @@ void PurchaseEditor::RzToolbarButton4Click()
     } catch (const std::exception &e) {
         Msg::dbError(e);
     }
-    if (hasRows(*faturahafiza)) hesapla();
+    if (hasLines()) hesapla();
     else afterCompute(true);
     showRemovedNotice();
 }
 
-void PurchaseEditor::openPartPicker()
+bool PurchaseEditor::openPartPickerFor()
 {
-    cxPageControl2->setCurrentIndex(StockInfoPage);
-    kit::Dataset &l = *faturahafiza;
     try {
-        // An empty line left for typing would stay behind the picked one.
-        if (l.isEditing()) l.post();
-        if (hasRows(l) && isBlankLine(l)) l.deleteRecord();
         TDataModule1::reopen(DataModule1->islemkod);
     } catch (const std::exception &e) {
         Msg::dbError(e);
-        return;
+        return false;
     }
     const auto hesaplaFn = [this] { hesapla(); };
     stock::PickerCaller caller;
-    caller.handOver = m_profile.movesStock ? stock::purchaseInvoiceHandOver(l, *faturaust, hesaplaFn)
-                                           : stock::servicesInvoiceHandOver(l, *faturaust, hesaplaFn);
+    caller.handOver = m_profile.movesStock ? stock::purchaseInvoiceHandOver(*faturahafiza, *faturaust, hesaplaFn)
+                                           : stock::servicesInvoiceHandOver(*faturahafiza, *faturaust, hesaplaFn);
     caller.priceFormat = hanegoruntu;
     Tparcasecfrm::open(m_profile.pickCode, caller);
-    hesapla();
-    if (hasRows(l)) focusCell(QStringLiteral("MIKTAR"));
+    return true;
 }
 
 void PurchaseEditor::afaturagridayarSTOKKODUPropertiesButtonClick() { openPartPicker(); }
 
 void PurchaseEditor::afaturagridayarSTOKCINSIPropertiesButtonClick() { openPartPicker(); }
 
-void PurchaseEditor::afaturagridayarBIRIMFIYATIPropertiesButtonClick()
-{
-    kit::Dataset &l = *faturahafiza;
-    if (!hasRows(l)) return;
-    fiyatdurdevam = 0;
-    Tstokfiyatfrm picker(this);
-    picker.islemdurum = m_profile.pickCode;
-    try {
-        picker.showStock(l.fieldByName(QStringLiteral("STOKKODU")).asString(),
-                         l.fieldByName(QStringLiteral("STOKCINSI")).asString());
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
-    picker.showModal();
-    if (fiyatdurdevam == 0) return;
-    hesapla();
-    // The header's discount goes to every line again, as after any price chosen.
-    RzToolbarButton1Click();
-}
-
-void PurchaseEditor::fiyatSecildi(Money price)
-{
-    if (takeLinePrice(*faturahafiza, price)) fiyatdurdevam = 1;
-}
+void PurchaseEditor::afaturagridayarBIRIMFIYATIPropertiesButtonClick() { openPricePicker(); }
 
 // ---------------------------------------------------------------- account
-
-void PurchaseEditor::cxDBButtonEdit1PropertiesButtonClick()
-{
-    cxPageControl1->setCurrentIndex(0);
-    cxPageControl2->setCurrentIndex(AccountInfoPage);
-    openAccountPicker(this, m_profile.pickCode);
-    hesapBilgisiOku();
-}
-
-void PurchaseEditor::cxDBButtonEdit1Exit() { HESAP_KODU = cxDBButtonEdit1->text(); }
 
 void PurchaseEditor::hesapSecildi(const accounts::PickedAccount &a)
 {
@@ -365,34 +226,5 @@ void PurchaseEditor::hesapSecildi(const accounts::PickedAccount &a)
 // ---------------------------------------------------------------- amount discount
 
 Money PurchaseEditor::toplamIskontosuz() { return purchase::totalWithoutFirstDiscount(*faturaust, *faturahafiza); }
-
-void PurchaseEditor::RzToolbarButton6Click()
-{
-    Money total;
-    try {
-        if (faturahafiza->isEditing()) faturahafiza->post();
-        total = faturaust->fieldByName(QStringLiteral("GENELTOPLAM")).asMoney();
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
-    Ttutariskfrm dialog(this);
-    dialog.yer = m_profile.discountCode;
-    dialog.toplamfatura = total;
-    dialog.showModal();
-}
-
-void PurchaseEditor::tutarIskontoUygula(Money percent)
-{
-    try {
-        faturaust->edit();
-        setMoney(*faturaust, "ISKYUZDE", percent);
-        faturaust->post();
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
-    RzToolbarButton1Click();
-}
 
 } // namespace sales
