@@ -4,7 +4,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
-#include "sales/forms/invoicegridcells.h"
+#include "kit/ui/gridcells.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -70,7 +70,7 @@ void Tefaturaonayfrm::prepare(bool withholds)
     cxTextEdit1->clear();
     kit::SqlQuery *codes = DataModule1->sqlodemetur;
     TDataModule1::reopen(codes);
-    sales::fillLookupCombo(cxLookupComboBox1, *codes, QStringLiteral("ODEME_KODU"), {QStringLiteral("ODEME_ACIKLAMA")});
+    kit::fillLookupCombo(cxLookupComboBox1, *codes, QStringLiteral("ODEME_KODU"), {QStringLiteral("ODEME_ACIKLAMA")});
 }
 
 void Tefaturaonayfrm::cxButton1Click()

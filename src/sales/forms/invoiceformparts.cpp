@@ -6,7 +6,7 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "sales/forms/invoicegridcells.h"
+#include "kit/ui/gridcells.h"
 #include "sales/invoicerows.h"
 #include "sales/invoicesave.h"
 #include "shell/forms/kayitform.h"
@@ -136,21 +136,21 @@ void setupLineView(kit::Grid *grid)
 {
     QTableView *view = grid->view();
     const int rowHeight = view->verticalHeader()->defaultSectionSize();
-    view->setVerticalHeader(new RowNumberHeader(view));
+    view->setVerticalHeader(new kit::RowNumberHeader(view));
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->verticalHeader()->setDefaultSectionSize(rowHeight);
     view->setTabKeyNavigation(true);
     view->setItemDelegateForColumn(
         grid->model()->columnOf(QStringLiteral("PARA_BIRIMI")),
-        new ListCell({QStringLiteral("TL"), QStringLiteral("Dolar"), QStringLiteral("Euro")}, grid));
+        new kit::ListCell({QStringLiteral("TL"), QStringLiteral("Dolar"), QStringLiteral("Euro")}, grid));
 }
 
 void addButtonCell(kit::Grid *grid, kit::Dataset *lines, const char *field, std::function<void()> handler)
 {
-    auto *cell = new ButtonCell(grid);
+    auto *cell = new kit::ButtonCell(grid);
     cell->setObjectName(QStringLiteral("buttonCell_") + QString::fromLatin1(field));
     grid->view()->setItemDelegateForColumn(grid->model()->columnOf(QString::fromLatin1(field)), cell);
-    QObject::connect(cell, &ButtonCell::buttonClicked, grid, [lines, h = std::move(handler)](const QModelIndex &index) {
+    QObject::connect(cell, &kit::ButtonCell::buttonClicked, grid, [lines, h = std::move(handler)](const QModelIndex &index) {
         const int row = index.data(kit::GridModel::DatasetRowRole).toInt();
         if (row >= 0) lines->setRow(row);
         h();

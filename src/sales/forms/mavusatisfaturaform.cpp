@@ -17,7 +17,7 @@
 #include "kit/ui/msg.h"
 #include "sales/forms/documentform.h"
 #include "sales/einvoice.h"
-#include "sales/forms/invoicegridcells.h"
+#include "kit/ui/gridcells.h"
 #include "sales/withholding.h"
 #include "shell/forms/anamenuform.h"
 #include "kit/ui/gridrows.h"
@@ -251,7 +251,7 @@ void Tmavusatisfaturafrm::buildGrid()
     sales::setupLineView(sfaturagrid);
     sfaturagrid->view()->setItemDelegateForColumn(
         sfaturagrid->model()->columnOf(QStringLiteral("TEVKIFAT_KODU")),
-        new sales::LookupCell(DataModule2->sqltevkifatkodlari, QStringLiteral("TEVKIFAT_KODU"),
+        new kit::LookupCell(DataModule2->sqltevkifatkodlari, QStringLiteral("TEVKIFAT_KODU"),
                               {QStringLiteral("TEVKIFAT_ADI"), QStringLiteral("TEVKIFAT_YUZDE")}, sfaturagrid));
     kit::Dataset *lines = DataModule2->faturahafiza;
     sales::addButtonCell(sfaturagrid, lines, "STOKKODU", [this] { sfaturagridayarSTOKKODUPropertiesButtonClick(); });

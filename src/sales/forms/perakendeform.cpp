@@ -12,7 +12,7 @@
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "sales/forms/documentform.h"
-#include "sales/forms/invoicegridcells.h"
+#include "kit/ui/gridcells.h"
 #include "sales/forms/retailgridcells.h"
 #include "sales/forms/satistahsilatform.h"
 #include "shell/forms/anamenuform.h"
@@ -278,7 +278,7 @@ void Tperakendefrm::buildGrid()
     auto attach = [view, model](const char *field, QAbstractItemDelegate *d) {
         view->setItemDelegateForColumn(model->columnOf(QString::fromLatin1(field)), d);
     };
-    attach("PARA_BIRIMI", new sales::ListCell({QStringLiteral("TL"), QStringLiteral("Dolar"), QStringLiteral("Euro")},
+    attach("PARA_BIRIMI", new kit::ListCell({QStringLiteral("TL"), QStringLiteral("Dolar"), QStringLiteral("Euro")},
                                                perakendegrid));
     attach("DAHILMI", new sales::CheckCell(perakendegrid));
     // Serial numbers of the line's item still in stock.
@@ -301,10 +301,10 @@ void Tperakendefrm::buildGrid()
         {"STOK_ADI", &Tperakendefrm::perakendegridSTOK_KODUPropertiesButtonClick},
         {"BIRIMFIYATI", &Tperakendefrm::stokFiyatListesi}};
     for (const auto &[field, handler] : buttons) {
-        auto *cell = new sales::ButtonCell(perakendegrid);
+        auto *cell = new kit::ButtonCell(perakendegrid);
         cell->setObjectName(QStringLiteral("buttonCell_") + QString::fromLatin1(field));
         attach(field, cell);
-        connect(cell, &sales::ButtonCell::buttonClicked, this, [this, h = handler](const QModelIndex &index) {
+        connect(cell, &kit::ButtonCell::buttonClicked, this, [this, h = handler](const QModelIndex &index) {
             const int row = index.data(kit::GridModel::DatasetRowRole).toInt();
             if (row >= 0) DataModule2->hafizaliste->setRow(row);
             (this->*h)();

@@ -17,7 +17,6 @@
 #include "sales/forms/stokfiyatform.h"
 #include "kit/db/memtable.h"
 #include "shell/menuregistry.h"
-#include "shell/forms/uyariform.h"
 
 #include <QPointer>
 
@@ -61,11 +60,6 @@ void registerSalesOpeners()
             accounts::refreshCardMovements();
             if (guard) guard->reloadHeaderTotals();
         });
-    });
-    // A due invoice's "Ref No" on the reminders.
-    Tuyarifrm::registerInvoiceReopener([](Tuyarifrm &reminders, const QString &kind, const QString &number) {
-        sales::reopenInvoice(sales::readInvoiceRow(*kit::Connection::defaultConnection(), number, kind), session().host,
-                             session().ip, sales::ReopenCaller{&reminders, false, {}});
     });
 
     // The pickers write into the invoice that opened them: the one open now.

@@ -12,7 +12,7 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
-#include "sales/forms/invoicegridcells.h"
+#include "kit/ui/gridcells.h"
 #include "sales/retailpayment.h"
 
 #include <QCheckBox>
@@ -82,7 +82,7 @@ QComboBox *codeList(QWidget *parent, const char *name, kit::Dataset *cards, cons
     c->setInsertPolicy(QComboBox::NoInsert);
     if (cards) {
         if (!cards->isActive()) TDataModule1::reopen(cards);
-        sales::fillLookupCombo(c, *cards, QString::fromLatin1(key), {QString::fromLatin1(shown)});
+        kit::fillLookupCombo(c, *cards, QString::fromLatin1(key), {QString::fromLatin1(shown)});
     }
     c->setCurrentIndex(-1);
     return c;

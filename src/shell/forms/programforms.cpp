@@ -12,6 +12,10 @@
 #include "sales/forms/retailopeners.h"
 #include "sales/forms/salesopeners.h"
 #include "shell/forms/anamenuform.h"
+#include "shell/forms/uyariform.h"
+#include "sales/invoicereopen.h"
+#include "kit/db/connection.h"
+#include "data/session.h"
 #include "shell/forms/definitionopeners.h"
 #include "shell/forms/gonderyolform.h"
 #include "shell/forms/kayitform.h"
@@ -49,6 +53,11 @@ void assembleProgram(TAnaMenu_Frm *mainWindow)
     registerCollectionOpeners();
     registerMessagingOpeners();
     registerServiceReportOpeners();
+    // A due invoice's "Ref No" on the reminders reopens it in its editor.
+    Tuyarifrm::registerInvoiceReopener([](Tuyarifrm &reminders, const QString &kind, const QString &number) {
+        sales::reopenInvoice(sales::readInvoiceRow(*kit::Connection::defaultConnection(), number, kind), session().host,
+                             session().ip, sales::ReopenCaller{&reminders, false, {}});
+    });
     mainWindow->refreshMenuItems();
 }
 

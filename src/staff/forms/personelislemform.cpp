@@ -6,7 +6,7 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
-#include "sales/forms/invoicegridcells.h"
+#include "kit/ui/gridcells.h"
 #include "staff/staffledger.h"
 
 #include <QFormLayout>
@@ -48,7 +48,7 @@ kit::DbComboBox *cardChooser(QWidget *parent, const char *name, kit::Dataset *ca
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
-    if (cards) sales::fillLookupCombo(c, *cards, QString::fromLatin1(number), {QString::fromLatin1(cardName)});
+    if (cards) kit::fillLookupCombo(c, *cards, QString::fromLatin1(number), {QString::fromLatin1(cardName)});
     c->bind(buffer, field);
     return c;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Cell editors of the invoice line grids: a cell chosen from a fixed list, a
+// Cell editors of line grids (invoices, staff entries): a cell chosen from a fixed list, a
 // cell chosen from the rows of a code list, and a cell typed into or filled
 // through its button. Each writes through the grid's model, so the line
 // buffer's field rules run as for any typed cell.
@@ -14,7 +14,7 @@ namespace kit {
 class Dataset;
 }
 
-namespace sales {
+namespace kit {
 
 // Fills a combo with one entry per row of `list`: the entry's text is the
 // key field, the drop-down shows it beside `shown` fields without a heading.
@@ -82,4 +82,4 @@ protected:
     QSize sectionSizeFromContents(int logicalIndex) const override;
 };
 
-} // namespace sales
+} // namespace kit

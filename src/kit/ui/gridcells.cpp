@@ -1,4 +1,4 @@
-#include "sales/forms/invoicegridcells.h"
+#include "kit/ui/gridcells.h"
 
 #include "kit/db/dataset.h"
 #include "kit/text/format.h"
@@ -14,7 +14,7 @@
 #include <QTableView>
 #include <QTimer>
 
-namespace sales {
+namespace kit {
 
 void fillLookupCombo(QComboBox *combo, kit::Dataset &list, const QString &keyField, const QStringList &shown)
 {
@@ -183,4 +183,4 @@ QSize RowNumberHeader::sectionSizeFromContents(int logicalIndex) const
     return {fontMetrics().horizontalAdvance(QString(qMax(digits, 2), u'0')) + 12, defaultSectionSize()};
 }
 
-} // namespace sales
+} // namespace kit
