@@ -18,18 +18,18 @@
 #include "benchsupport.h"
 
 #include "cheques/forms/ceklisteform.h"
+#include "cheques/forms/senetlisteform.h"
 #include "cheques/paperlists.h"
 #include "cheques/papersteps.h"
-#include "cheques/forms/senetlisteform.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
+#include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/transaction.h"
 #include "kit/ui/grid.h"
-#include "kit/db/memtable.h"
 #include "kit/ui/msg.h"
-#include "shell/reminders.h"
 #include "shell/forms/uyariform.h"
+#include "shell/reminders.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -11,11 +11,11 @@
 
 #include "benchsupport.h"
 
+#include "collections/forms/virmanlisteform.h"
 #include "collections/moneyposting.h"
 #include "collections/movements.h"
 #include "collections/statement.h"
 #include "collections/transfers.h"
-#include "collections/forms/virmanlisteform.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/db/connection.h"

@@ -12,8 +12,8 @@
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/msg.h"
-#include "sales/invoicereopen.h"
 #include "sales/forms/mavufaturalisteform.h"
+#include "sales/invoicereopen.h"
 #include "stock/fifocost.h"
 
 #include <QApplication>

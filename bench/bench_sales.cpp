@@ -29,11 +29,11 @@
 #include "kit/db/transaction.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "sales/invoicesave.h"
 #include "sales/forms/mavualisfaturaform.h"
 #include "sales/forms/mavusatisfaturaform.h"
-#include "sales/purchasesave.h"
 #include "sales/forms/salesopeners.h"
+#include "sales/invoicesave.h"
+#include "sales/purchasesave.h"
 #include "stock/stockledger.h"
 
 #include <QApplication>

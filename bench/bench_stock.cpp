@@ -23,16 +23,16 @@
 #include "kit/ui/msg.h"
 #include "stock/branchtransfer.h"
 #include "stock/forms/cihazhareketform.h"
-#include "stock/movementlist.h"
 #include "stock/forms/parcasecform.h"
-#include "stock/partlines.h"
-#include "stock/partpicker.h"
-#include "stock/stocklistsearch.h"
-#include "stock/stockcount.h"
-#include "stock/stockreports.h"
-#include "stock/stockvoucher.h"
 #include "stock/forms/stoklisteform.h"
 #include "stock/forms/transferlisteform.h"
+#include "stock/movementlist.h"
+#include "stock/partlines.h"
+#include "stock/partpicker.h"
+#include "stock/stockcount.h"
+#include "stock/stocklistsearch.h"
+#include "stock/stockreports.h"
+#include "stock/stockvoucher.h"
 
 #include <QApplication>
 #include <QComboBox>

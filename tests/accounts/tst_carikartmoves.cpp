@@ -6,8 +6,8 @@
 #include "kit/db/connection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/grid.h"
-#include "shell/forms/gonderyolform.h"
 #include "kit/ui/gridrows.h"
+#include "shell/forms/gonderyolform.h"
 #include "support/cardfixture.h"
 #include "support/testdb.h"
 

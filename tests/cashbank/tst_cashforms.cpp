@@ -2,21 +2,21 @@
 // and opening balances, a delete refused while the journal names the card,
 // lists that sum the journals, pickers that hand over by mode, and movement
 // lists by range and month with a running bank balance, keyed by number.
+#include "cashbank/cards.h"
 #include "cashbank/forms/cardform.h"
 #include "cashbank/forms/cardlistform.h"
 #include "cashbank/forms/cardpicker.h"
-#include "cashbank/cards.h"
 #include "cashbank/forms/cashbankopeners.h"
 #include "cashbank/forms/movementform.h"
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/sqlquery.h"
-#include "kit/ui/gridexport.h"
 #include "kit/io/sheetreader.h"
 #include "kit/report/report.h"
 #include "kit/text/format.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/gridexport.h"
 #include "shell/forms/gonderyolform.h"
 #include "shell/menuregistry.h"
 #include "support/cardfixture.h"

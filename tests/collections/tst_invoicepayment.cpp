@@ -2,9 +2,9 @@
 // (kinds on F5 to F8, their checks, what they hand back) and the cash and
 // bank rows writeInvoicePayment leaves for each kind of invoice.
 #include "cashbank/postings.h"
-#include "collections/invoicepayment.h"
 #include "collections/forms/mavufaturatahsilatform.h"
 #include "collections/forms/mavufaturatediyeform.h"
+#include "collections/invoicepayment.h"
 #include "data/session.h"
 #include "kit/db/memtable.h"
 #include "kit/db/retry.h"

@@ -1,8 +1,8 @@
 // List exports: every row of a grid to .xlsx, HTML and XML, read back.
 #include "kit/db/memtable.h"
-#include "kit/ui/gridexport.h"
 #include "kit/text/money.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/gridexport.h"
 
 #include <QFile>
 #include <QMap>

@@ -1,11 +1,11 @@
 // The generic print of a list: what the grid shows, as it shows it.
 #include "kit/db/memtable.h"
-#include "kit/ui/gridprint.h"
 #include "kit/report/prepared.h"
 #include "kit/report/report.h"
 #include "kit/text/money.h"
 #include "kit/ui/application.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/gridprint.h"
 
 #include <QApplication>
 #include <QTest>

@@ -3,9 +3,9 @@
 #include "kit/db/memtable.h"
 #include "kit/report/exporters.h"
 #include "kit/report/report.h"
-#include "kit/ui/reportwindows.h"
 #include "kit/report/reporterror.h"
 #include "kit/text/money.h"
+#include "kit/ui/reportwindows.h"
 
 #include <QPrinter>
 #include <QProcess>

@@ -1,12 +1,12 @@
 // The preview window and the designer, driven headless.
 #include "kit/db/memtable.h"
+#include "kit/report/report.h"
+#include "kit/report/reporterror.h"
+#include "kit/text/money.h"
 #include "kit/ui/designerwindow.h"
 #include "kit/ui/pageview.h"
 #include "kit/ui/previewwindow.h"
-#include "kit/report/report.h"
 #include "kit/ui/reportwindows.h"
-#include "kit/report/reporterror.h"
-#include "kit/text/money.h"
 #include "support/uitest.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 // sale through the payment step to the next sale, the step's layout and
 // checks, the function keys, the cancel of a reopened sale, the print and
 // the export.
+#include "cashbank/postings.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
-#include "cashbank/postings.h"
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
 #include "kit/report/prepared.h"
@@ -16,10 +16,10 @@
 #include "sales/forms/perakendeform.h"
 #include "sales/forms/retailexport.h"
 #include "sales/forms/retailopeners.h"
-#include "sales/retailsale.h"
 #include "sales/forms/satistahsilatform.h"
 #include "sales/forms/stokfiyatform.h"
 #include "sales/forms/tutariskform.h"
+#include "sales/retailsale.h"
 #include "support/salesfixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"

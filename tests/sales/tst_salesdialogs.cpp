@@ -1,12 +1,12 @@
 // What the sales invoice opens and what comes back from it: the menu item,
 // the account and part pickers' hand-overs, the price picker per caller
 // code, and the e-invoice parameters.
+#include "accounts/forms/hesapsecfrm.h"
 #include "data/datamodule1.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "accounts/forms/hesapsecfrm.h"
 #include "sales/forms/efaturaonayform.h"
 #include "sales/forms/stokfiyatform.h"
 #include "shell/menuregistry.h"

@@ -1,11 +1,11 @@
 // The small information forms: the save notice, the About box, the customer's
 // warning message and the vehicle's earlier visits.
+#include "accounts/forms/eskiserinoform.h"
+#include "accounts/forms/mesajgosterform.h"
 #include "kit/db/connection.h"
 #include "kit/ui/savenotice.h"
-#include "accounts/forms/eskiserinoform.h"
 #include "shell/forms/hakkindaform.h"
 #include "shell/forms/kayitform.h"
-#include "accounts/forms/mesajgosterform.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 

@@ -4,9 +4,9 @@
 // a designer entry opens the editor on its template.
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
-#include "kit/ui/designerwindow.h"
 #include "kit/report/report.h"
 #include "kit/report/resolver.h"
+#include "kit/ui/designerwindow.h"
 #include "shell/forms/listprints.h"
 #include "shell/menuregistry.h"
 #include "support/datamodule1fixture.h"

@@ -5,8 +5,8 @@
 #include "data/datamodule1.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/grid.h"
-#include "shell/forms/gonderyolform.h"
 #include "kit/ui/gridrows.h"
+#include "shell/forms/gonderyolform.h"
 
 #include <QAction>
 #include <QColor>

@@ -11,8 +11,8 @@
 #include "kit/db/sqlquery.h"
 #include "kit/text/dates.h"
 #include "kit/ui/grid.h"
-#include "kit/ui/msg.h"
 #include "kit/ui/gridrows.h"
+#include "kit/ui/msg.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,8 +4,8 @@
 // recompute. The forms and the services are the collection subsystem's.
 #include "accounts/forms/carikartform.h"
 
-#include "accounts/forms/cardrefresh.h"
 #include "accounts/cardbuffers.h"
+#include "accounts/forms/cardrefresh.h"
 #include "collections/moneyposting.h"
 #include "collections/movements.h"
 #include "data/datamodule1.h"

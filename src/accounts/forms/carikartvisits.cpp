@@ -4,6 +4,8 @@
 #include "accounts/forms/carikartform.h"
 
 #include "accounts/cardbuffers.h"
+#include "accounts/forms/eskiserinoform.h"
+#include "accounts/forms/mesajgosterform.h"
 #include "accounts/servicejob.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
@@ -15,8 +17,6 @@
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "shell/definitions.h"
-#include "accounts/forms/eskiserinoform.h"
-#include "accounts/forms/mesajgosterform.h"
 
 #include <QComboBox>
 #include <QLabel>

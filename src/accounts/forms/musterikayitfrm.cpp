@@ -1,8 +1,8 @@
 #include "accounts/forms/musterikayitfrm.h"
 
-#include "accounts/forms/accountopeners.h"
 #include "accounts/accountservice.h"
 #include "accounts/cardbuffers.h"
+#include "accounts/forms/accountopeners.h"
 #include "accounts/forms/carikartform.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"

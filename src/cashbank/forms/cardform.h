@@ -1,6 +1,6 @@
 #pragma once
-#include "kit/text/money.h"
 #include "cashbank/cardkind.h"
+#include "kit/text/money.h"
 #include "kit/ui/form.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "cashbank/forms/cardlistform.h"
 
 #include "cashbank/forms/cardform.h"
-#include "cashbank/ledgerlists.h"
 #include "cashbank/forms/movementform.h"
+#include "cashbank/ledgerlists.h"
 #include "data/datamodule1.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/formparts.h"

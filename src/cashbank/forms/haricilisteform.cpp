@@ -1,8 +1,8 @@
 #include "cashbank/forms/haricilisteform.h"
 
 #include "cashbank/forms/cashformparts.h"
-#include "cashbank/miscentries.h"
 #include "cashbank/forms/muhtelifform.h"
+#include "cashbank/miscentries.h"
 #include "data/datamodule1.h"
 #include "data/rights.h"
 #include "kit/db/sqlquery.h"
@@ -10,9 +10,9 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/gridrows.h"
 #include "kit/ui/msg.h"
 #include "shell/forms/gonderyolform.h"
-#include "kit/ui/gridrows.h"
 
 #include <QApplication>
 #include <QColor>

@@ -12,8 +12,8 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/gonderyolform.h"
 #include "kit/ui/reportwindows.h"
+#include "shell/forms/gonderyolform.h"
 
 #include <QComboBox>
 #include <QGridLayout>

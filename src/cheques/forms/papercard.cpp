@@ -2,9 +2,9 @@
 
 #include "accounts/accountpicker.h"
 #include "accounts/forms/hesapsecfrm.h"
+#include "cheques/forms/stepform.h"
 #include "cheques/papersteps.h"
 #include "cheques/stepdialogs.h"
-#include "cheques/forms/stepform.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "data/rights.h"

@@ -2,8 +2,8 @@
 
 #include "cheques/forms/ceksecform.h"
 #include "cheques/forms/chequeopeners.h"
-#include "cheques/paperlists.h"
 #include "cheques/forms/senetsecform.h"
+#include "cheques/paperlists.h"
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/sqlquery.h"

@@ -14,8 +14,8 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/kayitform.h"
 #include "kit/ui/reportwindows.h"
+#include "shell/forms/kayitform.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

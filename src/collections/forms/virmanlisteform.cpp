@@ -8,8 +8,8 @@
 #include "kit/ui/buttonedit.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
-#include "kit/ui/msg.h"
 #include "kit/ui/gridrows.h"
+#include "kit/ui/msg.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,11 +2,11 @@
 
 #include "kit/report/barcode.h"
 #include "kit/report/engine.h"
-#include "kit/ui/pageview.h"
 #include "kit/report/report.h"
 #include "kit/report/reporterror.h"
 #include "kit/report/textlayout.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/pageview.h"
 #include "kit/ui/reportwindows.h"
 
 #include <QCheckBox>

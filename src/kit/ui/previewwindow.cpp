@@ -1,10 +1,10 @@
 #include "kit/ui/previewwindow.h"
 
 #include "kit/report/exporters.h"
-#include "kit/ui/pageview.h"
 #include "kit/report/reporterror.h"
 #include "kit/text/turkish.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/pageview.h"
 #include "kit/ui/reportwindows.h"
 
 #include <QComboBox>

@@ -3,8 +3,8 @@
 #include "data/datamodule1.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/formparts.h"
-#include "kit/ui/msg.h"
 #include "kit/ui/gridcells.h"
+#include "kit/ui/msg.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -12,9 +12,9 @@
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "sales/forms/documentform.h"
+#include "sales/forms/retailgridcells.h"
 #include "sales/invoicereopen.h"
 #include "sales/invoicesave.h"
-#include "sales/forms/retailgridcells.h"
 #include "shell/forms/anamenuform.h"
 
 #include <QTableView>

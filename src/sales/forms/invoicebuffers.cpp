@@ -1,6 +1,5 @@
 #include "sales/forms/invoicebuffers.h"
 
-#include "kit/ui/reportwindows.h"
 #include "data/datamodule2.h"
 #include "data/sayioku.h"
 #include "kit/db/memtable.h"
@@ -8,6 +7,7 @@
 #include "kit/text/format.h"
 #include "kit/text/switches.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/reportwindows.h"
 #include "sales/forms/invoiceformparts.h"
 #include "sales/invoicerows.h"
 

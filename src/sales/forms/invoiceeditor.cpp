@@ -12,11 +12,11 @@
 #include "kit/ui/msg.h"
 #include "sales/amountdiscount.h"
 #include "sales/forms/invoicebuffers.h"
+#include "sales/forms/stokfiyatform.h"
+#include "sales/forms/tutariskform.h"
 #include "sales/invoicereopen.h"
 #include "sales/invoicesave.h"
 #include "sales/purchaselines.h"
-#include "sales/forms/stokfiyatform.h"
-#include "sales/forms/tutariskform.h"
 #include "shell/forms/kayitform.h"
 #include "stock/forms/parcasecform.h"
 

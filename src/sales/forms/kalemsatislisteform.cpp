@@ -1,19 +1,19 @@
 #include "sales/forms/kalemsatislisteform.h"
 
-#include "data/datamodule2.h"
 #include "data/datamodule1.h"
+#include "data/datamodule2.h"
 #include "kit/db/sqlquery.h"
 #include "kit/report/report.h"
 #include "kit/report/resolver.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/reportwindows.h"
 #include "sales/forms/retaillistbar.h"
-#include "sales/retaillists.h"
 #include "sales/forms/satistahsilatform.h"
+#include "sales/retaillists.h"
 #include "shell/forms/anamenuform.h"
 #include "shell/forms/gonderyolform.h"
-#include "kit/ui/reportwindows.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -14,13 +14,13 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
-#include "kit/ui/msg.h"
-#include "sales/forms/documentform.h"
-#include "sales/einvoice.h"
 #include "kit/ui/gridcells.h"
+#include "kit/ui/gridrows.h"
+#include "kit/ui/msg.h"
+#include "sales/einvoice.h"
+#include "sales/forms/documentform.h"
 #include "sales/withholding.h"
 #include "shell/forms/anamenuform.h"
-#include "kit/ui/gridrows.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

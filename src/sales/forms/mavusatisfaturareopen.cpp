@@ -6,8 +6,8 @@
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/db/memtable.h"
-#include "sales/invoicereopen.h"
 #include "sales/forms/mavusatisfaturaform.h"
+#include "sales/invoicereopen.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -12,8 +12,8 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/msg.h"
 #include "sales/forms/efaturaonayform.h"
-#include "sales/invoicesave.h"
 #include "sales/forms/mavusatisfaturaform.h"
+#include "sales/invoicesave.h"
 
 #include <QLabel>
 #include <QLineEdit>

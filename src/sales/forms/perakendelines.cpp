@@ -22,14 +22,14 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/reportwindows.h"
 #include "sales/amountdiscount.h"
-#include "sales/invoicerows.h"
 #include "sales/forms/retailexport.h"
 #include "sales/forms/satistahsilatform.h"
 #include "sales/forms/stokfiyatform.h"
 #include "sales/forms/tutariskform.h"
+#include "sales/invoicerows.h"
 #include "stock/forms/parcasecform.h"
-#include "kit/ui/reportwindows.h"
 
 #include <QComboBox>
 #include <QDesktopServices>

@@ -9,9 +9,9 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "sales/forms/purchaseeditor.h"
 #include "sales/invoicerows.h"
 #include "sales/invoicesave.h"
-#include "sales/forms/purchaseeditor.h"
 #include "stock/forms/parcasecform.h"
 #include "stock/forms/stokform.h"
 

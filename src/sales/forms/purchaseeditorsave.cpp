@@ -6,8 +6,8 @@
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/msg.h"
-#include "sales/invoicesave.h"
 #include "sales/forms/purchaseeditor.h"
+#include "sales/invoicesave.h"
 #include "sales/purchasesave.h"
 
 

@@ -9,8 +9,8 @@
 #include "kit/ui/msg.h"
 #include "sales/forms/perakendeform.h"
 #include "sales/forms/retaillistbar.h"
-#include "sales/retaillists.h"
 #include "sales/forms/satistahsilatform.h"
+#include "sales/retaillists.h"
 #include "shell/forms/anamenuform.h"
 #include "shell/forms/gonderyolform.h"
 

@@ -11,8 +11,8 @@
 #include "kit/text/turkish.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
-#include "kit/ui/msg.h"
 #include "kit/ui/gridcells.h"
+#include "kit/ui/msg.h"
 #include "sales/retailpayment.h"
 
 #include <QCheckBox>

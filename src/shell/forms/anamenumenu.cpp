@@ -2,8 +2,8 @@
 // registered under its caption; an item whose form is not part of the program
 // yet stays disabled.
 #include "shell/forms/anamenuform.h"
-#include "shell/menuregistry.h"
 #include "shell/forms/rightsmenu.h"
+#include "shell/menuregistry.h"
 
 #include <QMenuBar>
 

@@ -2,14 +2,13 @@
 
 #include "data/datamodule1.h"
 #include "kit/ui/msg.h"
+#include "shell/definitions.h"
 #include "shell/forms/anamenuform.h"
 #include "shell/forms/aractipiform.h"
 #include "shell/forms/cihazadiform.h"
-#include "shell/definitions.h"
 #include "shell/forms/islemadiform.h"
 #include "shell/forms/islemkodform.h"
 #include "shell/forms/markaform.h"
-#include "shell/menuregistry.h"
 #include "shell/forms/modelform.h"
 #include "shell/forms/sehirform.h"
 #include "shell/forms/servisdurumform.h"
@@ -19,6 +18,7 @@
 #include "shell/forms/subeform.h"
 #include "shell/forms/subelisteform.h"
 #include "shell/forms/yetkiliservisform.h"
+#include "shell/menuregistry.h"
 
 #include <QAction>
 #include <QPushButton>

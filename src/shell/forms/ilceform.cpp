@@ -2,8 +2,8 @@
 
 #include "data/datamodule1.h"
 #include "kit/ui/grid.h"
-#include "kit/ui/msg.h"
 #include "kit/ui/gridrows.h"
+#include "kit/ui/msg.h"
 
 #include <QKeyEvent>
 #include <QTableView>

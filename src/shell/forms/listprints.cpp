@@ -9,9 +9,9 @@
 #include "kit/report/resolver.h"
 #include "kit/report/template.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/reportwindows.h"
 #include "shell/forms/anamenuform.h"
 #include "shell/menuregistry.h"
-#include "kit/ui/reportwindows.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -9,8 +9,8 @@
 #include "kit/ui/application.h"
 #include "kit/ui/msg.h"
 #include "shell/forms/anamenuform.h"
-#include "shell/reminders.h"
 #include "shell/forms/uyariform.h"
+#include "shell/reminders.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -3,9 +3,9 @@
 #include "data/datamodule1.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/gridrows.h"
 #include "kit/ui/msg.h"
 #include "shell/definitions.h"
-#include "kit/ui/gridrows.h"
 #include "shell/forms/ilceform.h"
 
 #include <QHeaderView>

@@ -3,8 +3,8 @@
 #include "data/datamodule1.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
-#include "kit/ui/msg.h"
 #include "kit/ui/gridrows.h"
+#include "kit/ui/msg.h"
 
 #include <QLabel>
 #include <QPushButton>

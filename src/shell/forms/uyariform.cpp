@@ -5,8 +5,8 @@
 #include "kit/db/memtable.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
-#include "kit/ui/msg.h"
 #include "kit/ui/gridrows.h"
+#include "kit/ui/msg.h"
 #include "shell/reminders.h"
 
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "shell/forms/yeniservispage.h"
 
-#include "accounts/forms/accountopeners.h"
 #include "accounts/accountservice.h"
+#include "accounts/forms/accountopeners.h"
 #include "accounts/platelink.h"
 #include "data/datamodule1.h"
 #include "data/session.h"
@@ -12,9 +12,9 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/gridrows.h"
 #include "kit/ui/msg.h"
 #include "shell/forms/anamenuform.h"
-#include "kit/ui/gridrows.h"
 #include "shell/mainsearch.h"
 
 #include <QComboBox>

@@ -5,8 +5,8 @@
 #include "kit/db/memtable.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
-#include "kit/ui/msg.h"
 #include "kit/ui/gridcells.h"
+#include "kit/ui/msg.h"
 #include "staff/staffledger.h"
 
 #include <QFormLayout>

@@ -9,15 +9,15 @@
 #include "kit/report/resolver.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
-#include "kit/ui/msg.h"
 #include "kit/ui/gridrows.h"
+#include "kit/ui/msg.h"
+#include "kit/ui/reportwindows.h"
 #include "staff/forms/paylikform.h"
 #include "staff/forms/personelform.h"
 #include "staff/forms/personelislemform.h"
 #include "staff/forms/pislemform.h"
 #include "staff/staffledger.h"
 #include "staff/stafflists.h"
-#include "kit/ui/reportwindows.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -9,8 +9,8 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "staff/stafflists.h"
 #include "kit/ui/reportwindows.h"
+#include "staff/stafflists.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -10,15 +10,15 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/reportwindows.h"
 #include "shell/forms/gonderyolform.h"
 #include "stock/forms/listsearchpanel.h"
 #include "stock/forms/listtools.h"
-#include "stock/movementlist.h"
 #include "stock/forms/stkhareketform.h"
-#include "stock/stockledger.h"
 #include "stock/forms/stocksettings.h"
+#include "stock/movementlist.h"
+#include "stock/stockledger.h"
 #include "stock/stockvoucher.h"
-#include "kit/ui/reportwindows.h"
 
 #include <QAction>
 #include <QLabel>

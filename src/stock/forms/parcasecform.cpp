@@ -6,9 +6,9 @@
 #include "kit/db/dberror.h"
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
+#include "kit/text/turkish.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
-#include "kit/text/turkish.h"
 #include "kit/ui/msg.h"
 
 #include <QApplication>

@@ -3,15 +3,15 @@
 #include "data/datamodule1.h"
 #include "kit/db/connection.h"
 #include "kit/db/sqlquery.h"
-#include "kit/ui/gridprint.h"
 #include "kit/report/report.h"
 #include "kit/text/turkish.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/gridprint.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/reportwindows.h"
 #include "stock/forms/sayimonayform.h"
 #include "stock/stockcount.h"
-#include "kit/ui/reportwindows.h"
 
 #include <QApplication>
 #include <QButtonGroup>

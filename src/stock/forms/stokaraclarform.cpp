@@ -4,8 +4,8 @@
 #include "kit/db/memtable.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
-#include "kit/ui/msg.h"
 #include "kit/ui/gridrows.h"
+#include "kit/ui/msg.h"
 #include "stock/fitments.h"
 #include "stock/forms/stokaracekleform.h"
 

@@ -13,10 +13,10 @@
 #include "kit/text/turkish.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/reportwindows.h"
 #include "shell/forms/kayitform.h"
 #include "stock/forms/stkhareketform.h"
 #include "stock/stockbarcode.h"
-#include "kit/ui/reportwindows.h"
 
 #include <QEvent>
 #include <QFocusEvent>

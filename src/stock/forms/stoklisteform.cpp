@@ -7,16 +7,16 @@
 #include "kit/report/report.h"
 #include "kit/report/reporterror.h"
 #include "kit/report/resolver.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/reportwindows.h"
 #include "shell/forms/anamenuform.h"
-#include "kit/ui/formparts.h"
 #include "shell/forms/gonderyolform.h"
 #include "stock/forms/stkhareketform.h"
 #include "stock/forms/stocksettings.h"
 #include "stock/forms/stokaraclisteform.h"
 #include "stock/forms/stokform.h"
-#include "kit/ui/reportwindows.h"
 
 #include <QComboBox>
 #include <QGroupBox>

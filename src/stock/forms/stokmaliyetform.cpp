@@ -9,10 +9,10 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/reportwindows.h"
 #include "shell/forms/anamenuform.h"
 #include "shell/forms/gonderyolform.h"
 #include "stock/fifocost.h"
-#include "kit/ui/reportwindows.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
