@@ -24,7 +24,7 @@
 #include "kit/ui/msg.h"
 #include "shell/anamenuform.h"
 #include "shell/loginform.h"
-#include "shell/mainsearch.h"
+#include "data/mainsearch.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

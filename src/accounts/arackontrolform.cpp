@@ -6,7 +6,7 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "shell/anamenuform.h"
+#include "kit/ui/mainwindow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,7 +77,7 @@ Tarackontrolfrm::~Tarackontrolfrm()
     if (arackontrolfrm == this) arackontrolfrm = nullptr;
 }
 
-void Tarackontrolfrm::openFromMenu() { (new Tarackontrolfrm(AnaMenu_Frm))->showModal(); }
+void Tarackontrolfrm::openFromMenu() { (new Tarackontrolfrm(kit::mainWindow()))->showModal(); }
 
 void Tarackontrolfrm::RzBitBtn1Click()
 {

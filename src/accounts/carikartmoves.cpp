@@ -5,7 +5,7 @@
 #include "data/datamodule1.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/grid.h"
-#include "shell/gonderyolform.h"
+#include "kit/ui/gonderyolform.h"
 #include "shell/gridrows.h"
 
 #include <QAction>

@@ -14,7 +14,7 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "shell/kayitform.h"
+#include "kit/ui/kayitform.h"
 #include "stock/parcasecform.h"
 #include "stock/partpicker.h"
 

@@ -8,9 +8,9 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "shell/anamenuform.h"
+#include "kit/ui/mainwindow.h"
 #include "shell/loginform.h"
-#include "shell/menuregistry.h"
+#include "kit/ui/menuregistry.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -63,7 +63,7 @@ Todemelistefrm::~Todemelistefrm()
 
 Todemelistefrm *Todemelistefrm::showList()
 {
-    auto *list = new Todemelistefrm(AnaMenu_Frm);
+    auto *list = new Todemelistefrm(kit::mainWindow());
     list->showModeless();
     return list;
 }
@@ -103,6 +103,6 @@ void Todemelistefrm::cxButton1Click() { close(); }
 
 void registerPaymentNoticeOpeners()
 {
-    shell::registerOpener(QStringLiteral("Ödeme Bildirim Listesi"), [] { Todemelistefrm::openDue(); });
+    kit::registerOpener(QStringLiteral("Ödeme Bildirim Listesi"), [] { Todemelistefrm::openDue(); });
     Tloginfrm::openPaymentNotices = [] { Todemelistefrm::showList(); };
 }

@@ -3,11 +3,11 @@
 #include "accounts/arackontrolform.h"
 #include "accounts/gelisform.h"
 #include "accounts/servissecform.h"
-#include "shell/menuregistry.h"
+#include "kit/ui/menuregistry.h"
 
 void registerServiceReportOpeners()
 {
-    shell::registerOpener(QStringLiteral("Detaylı Servis Raporu"), Tservissecfrm::openFromMenu);
-    shell::registerOpener(QStringLiteral("Servise Birden Fazla Gelen Araçlar"), Tgelisfrm::openFromMenu);
-    shell::registerOpener(QStringLiteral("Servise Araç Geliş Kontrolü"), Tarackontrolfrm::openFromMenu);
+    kit::registerOpener(QStringLiteral("Detaylı Servis Raporu"), Tservissecfrm::openFromMenu);
+    kit::registerOpener(QStringLiteral("Servise Birden Fazla Gelen Araçlar"), Tgelisfrm::openFromMenu);
+    kit::registerOpener(QStringLiteral("Servise Araç Geliş Kontrolü"), Tarackontrolfrm::openFromMenu);
 }

@@ -4,7 +4,7 @@
 // came more than N times, and the vehicles overdue for maintenance. Pure
 // functions: every choice, date and count is a bound value.
 #include "kit/db/dataset.h"
-#include "shell/mainsearch.h"
+#include "data/mainsearch.h"
 
 #include <QDate>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "kit/text/numbers.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
-#include "shell/kayitform.h"
+#include "kit/ui/kayitform.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

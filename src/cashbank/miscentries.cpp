@@ -5,7 +5,7 @@
 #include "data/session.h"
 #include "kit/db/connection.h"
 #include "kit/db/retry.h"
-#include "shell/mainsearch.h"
+#include "data/mainsearch.h"
 
 #include <QSqlQuery>
 

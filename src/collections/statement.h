@@ -3,7 +3,7 @@
 // date range (both ends inclusive, a missing end open) and the balance
 // carried over from before its first day, read together so they agree.
 #include "kit/text/money.h"
-#include "shell/mainsearch.h"
+#include "data/mainsearch.h"
 
 #include <QDate>
 #include <QString>

@@ -7,7 +7,7 @@
 // an edit removes the stored transfer by its old kind and cards and keeps
 // its number, and every card touched, old and new, is recomputed.
 #include "kit/text/money.h"
-#include "shell/mainsearch.h"
+#include "data/mainsearch.h"
 
 #include <QDate>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "kit/ui/msg.h"
 #include "messaging/formfields.h"
 #include "messaging/mailservice.h"
-#include "shell/kayitform.h"
+#include "kit/ui/kayitform.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -7,7 +7,7 @@
 #include "messaging/smsayarform.h"
 #include "messaging/smsform.h"
 #include "messaging/smsgateway.h"
-#include "shell/menuregistry.h"
+#include "kit/ui/menuregistry.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -36,10 +36,10 @@ void openSmsSettings()
 
 void registerMessagingOpeners()
 {
-    shell::registerOpener(QStringLiteral("Sms Ayarları"), openSmsSettings);
-    shell::registerOpener(QStringLiteral("Sms Gönder"), openModal<Tsmsfrm>);
-    shell::registerOpener(QStringLiteral("E-Posta Ayarları"), openModal<Tmailayarfrm>);
-    shell::registerOpener(QStringLiteral("E-Posta Gönder"), openModal<Tmaillistfrm>);
+    kit::registerOpener(QStringLiteral("Sms Ayarları"), openSmsSettings);
+    kit::registerOpener(QStringLiteral("Sms Gönder"), openModal<Tsmsfrm>);
+    kit::registerOpener(QStringLiteral("E-Posta Ayarları"), openModal<Tmailayarfrm>);
+    kit::registerOpener(QStringLiteral("E-Posta Gönder"), openModal<Tmaillistfrm>);
 }
 
 void openSmsFormFor(const QString &gsm, const QString &name)

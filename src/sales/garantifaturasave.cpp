@@ -10,7 +10,7 @@
 #include "sales/invoicebuffers.h"
 #include "sales/invoiceformparts.h"
 #include "sales/invoicesave.h"
-#include "shell/kayitform.h"
+#include "kit/ui/kayitform.h"
 
 #include <QTabWidget>
 

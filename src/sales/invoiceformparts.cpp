@@ -9,7 +9,7 @@
 #include "sales/invoicegridcells.h"
 #include "sales/invoicerows.h"
 #include "sales/invoicesave.h"
-#include "shell/kayitform.h"
+#include "kit/ui/kayitform.h"
 
 #include <QAction>
 #include <QCoreApplication>

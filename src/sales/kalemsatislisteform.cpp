@@ -11,9 +11,11 @@
 #include "sales/retaillistbar.h"
 #include "sales/retaillists.h"
 #include "sales/satistahsilatform.h"
-#include "shell/anamenuform.h"
-#include "shell/gonderyolform.h"
+#include "kit/ui/mainwindow.h"
+#include "data/session.h"
+#include "kit/ui/gonderyolform.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -113,12 +115,10 @@ void Tkalemsatislistefrm::buildGrid()
 
 Tkalemsatislistefrm *Tkalemsatislistefrm::openList()
 {
-    auto *f = new Tkalemsatislistefrm(AnaMenu_Frm);
-    if (AnaMenu_Frm) {
-        f->HOST = AnaMenu_Frm->HOST;
-        f->IP = AnaMenu_Frm->IP;
-        f->KULLANICI_ADI = AnaMenu_Frm->kullanici;
-    }
+    auto *f = new Tkalemsatislistefrm(kit::mainWindow());
+    f->HOST = session().host;
+    f->IP = session().ip;
+    f->KULLANICI_ADI = session().userName;
     const QDate today = QDate::currentDate();
     f->bar->setDates(today, today);
     f->RzToolbarButton32Click();

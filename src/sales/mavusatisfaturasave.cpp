@@ -17,7 +17,7 @@
 #include "sales/invoicebuffers.h"
 #include "sales/invoicesave.h"
 #include "sales/mavusatisfaturaform.h"
-#include "shell/kayitform.h"
+#include "kit/ui/kayitform.h"
 
 #include <QFileInfo>
 #include <QLabel>

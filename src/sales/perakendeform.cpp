@@ -15,7 +15,7 @@
 #include "sales/invoicegridcells.h"
 #include "sales/retailgridcells.h"
 #include "sales/satistahsilatform.h"
-#include "shell/anamenuform.h"
+#include "kit/ui/mainwindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -384,7 +384,7 @@ Tperakendefrm *Tperakendefrm::createNew(QWidget *parent)
 
 void Tperakendefrm::openNew()
 {
-    if (!sales::showDocumentForm(createNew(AnaMenu_Frm))) return;
+    if (!sales::showDocumentForm(createNew(kit::mainWindow()))) return;
     // The accounts the sales posted to show their new totals.
     try {
         if (DataModule1->sqlhesap->isActive()) DataModule1->sqlhesap->refresh();

@@ -3,7 +3,7 @@
 // save and the cancel in purchaseeditorsave.cpp.
 #include "sales/purchaseeditor.h"
 
-#include "accounts/servicejob.h"
+#include "kit/text/format.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "data/session.h"
@@ -323,9 +323,9 @@ QString PurchaseEditor::setting(const char *column) const
 
 void PurchaseEditor::haneduzenle()
 {
-    std::optional<accounts::MoneyFormats> f;
+    std::optional<kit::MoneyFormats> f;
     try {
-        f = accounts::moneyFormats(setting("HANE"), QStringLiteral("TL"));
+        f = kit::moneyFormats(setting("HANE"), QStringLiteral("TL"));
     } catch (const std::exception &e) {
         Msg::dbError(e);
     }

@@ -10,7 +10,7 @@
 #include "sales/invoicesave.h"
 #include "sales/purchaseeditor.h"
 #include "sales/purchasesave.h"
-#include "shell/kayitform.h"
+#include "kit/ui/kayitform.h"
 
 #include <QTabWidget>
 

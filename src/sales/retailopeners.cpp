@@ -6,13 +6,13 @@
 #include "sales/kalemsatislisteform.h"
 #include "sales/perakendeform.h"
 #include "sales/satislisteform.h"
-#include "shell/menuregistry.h"
+#include "kit/ui/menuregistry.h"
 
 void registerRetailOpeners()
 {
-    shell::registerOpener(QStringLiteral("Yeni Satış Hazırla"), [] { Tperakendefrm::openNew(); });
-    shell::registerOpener(QStringLiteral("Satış Listesi (Genel)"), [] { Tsatislistefrm::openList(); });
-    shell::registerOpener(QStringLiteral("Satış Listesi (Kalem Bazında)"), [] { Tkalemsatislistefrm::openList(); });
+    kit::registerOpener(QStringLiteral("Yeni Satış Hazırla"), [] { Tperakendefrm::openNew(); });
+    kit::registerOpener(QStringLiteral("Satış Listesi (Genel)"), [] { Tsatislistefrm::openList(); });
+    kit::registerOpener(QStringLiteral("Satış Listesi (Kalem Bazında)"), [] { Tkalemsatislistefrm::openList(); });
 
     // The pickers write into the counter that opened them: the one open now.
     Thesapsecfrm::registerHandOver(QStringLiteral("PERAKENDE"),

@@ -9,7 +9,7 @@
 #include "shell/islemadiform.h"
 #include "shell/islemkodform.h"
 #include "shell/markaform.h"
-#include "shell/menuregistry.h"
+#include "kit/ui/menuregistry.h"
 #include "shell/modelform.h"
 #include "shell/sehirform.h"
 #include "shell/servisdurumform.h"
@@ -57,12 +57,12 @@ void updateBranchListItem()
     } catch (const std::exception &) {
     }
     AnaMenu_Frm->refreshMenuItems();
-    if (QAction *a = AnaMenu_Frm->menuItem(kBranchList)) a->setEnabled(any && shell::hasOpener(kBranchList));
+    if (QAction *a = AnaMenu_Frm->menuItem(kBranchList)) a->setEnabled(any && kit::hasOpener(kBranchList));
 }
 
 void registerDefinitionOpeners()
 {
-    using shell::registerOpener;
+    using kit::registerOpener;
     registerOpener(QStringLiteral("Marka Tanımla"), [] { showList<Tmarkafrm>({DataModule1->marka}); });
     registerOpener(QStringLiteral("Model Tanımla"), [] {
         if (!reopen({DataModule1->marka, DataModule1->model})) return;

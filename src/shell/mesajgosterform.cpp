@@ -3,7 +3,7 @@
 #include "kit/db/connection.h"
 #include "kit/ui/msg.h"
 #include "shell/customerwarning.h"
-#include "shell/windowplace.h"
+#include "kit/ui/mainwindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -83,5 +83,5 @@ void Tmesajgosterfrm::cikisClick()
 
 void Tmesajgosterfrm::formShow()
 {
-    shell::centreOnMainWindow(this);
+    kit::centreOnMainWindow(this);
 }

@@ -7,7 +7,7 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
 #include "shell/definitions.h"
-#include "shell/kayitform.h"
+#include "kit/ui/kayitform.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -15,7 +15,7 @@
 #include "kit/ui/msg.h"
 #include "shell/anamenuform.h"
 #include "shell/gridrows.h"
-#include "shell/mainsearch.h"
+#include "data/mainsearch.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -10,7 +10,7 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "shell/gonderyolform.h"
+#include "kit/ui/gonderyolform.h"
 #include "stock/listsearchpanel.h"
 #include "stock/listtools.h"
 #include "stock/movementlist.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "kit/ui/form.h"
-#include "shell/mainsearch.h"
+#include "data/mainsearch.h"
 #include "stock/listtools.h"
 
 #include <QString>

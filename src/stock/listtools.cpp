@@ -2,7 +2,7 @@
 
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
-#include "shell/gonderyolform.h"
+#include "kit/ui/gonderyolform.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -5,7 +5,8 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "shell/anamenuform.h"
+#include "kit/ui/mainwindow.h"
+#include "data/moneyformat.h"
 #include "stock/stockreports.h"
 
 #include <QHBoxLayout>
@@ -70,9 +71,9 @@ void Tmaliyetfrm::haneduzenle(const QString &hanegoruntu)
 
 void Tmaliyetfrm::openFromMenu()
 {
-    if (!maliyetfrm) new Tmaliyetfrm(AnaMenu_Frm);
+    if (!maliyetfrm) new Tmaliyetfrm(kit::mainWindow());
     Tmaliyetfrm *f = maliyetfrm;
-    if (AnaMenu_Frm && !AnaMenu_Frm->hanegoruntu.isEmpty()) f->haneduzenle(AnaMenu_Frm->hanegoruntu);
+    if (const auto formats = data::settingMoneyFormats()) f->haneduzenle(formats->display);
     try {
         f->sqlmaliyet->close();
         f->sqlmaliyet->open();

@@ -4,7 +4,7 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
-#include "shell/kayitform.h"
+#include "kit/ui/kayitform.h"
 #include "stock/sayimform.h"
 #include "stock/stockcount.h"
 

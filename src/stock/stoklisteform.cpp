@@ -1,6 +1,6 @@
 #include "stock/stoklisteform.h"
 
-#include "accounts/servicejob.h"
+#include "kit/text/format.h"
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/sqlquery.h"
@@ -9,9 +9,9 @@
 #include "kit/report/resolver.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "shell/anamenuform.h"
+#include "kit/ui/mainwindow.h"
 #include "kit/ui/formparts.h"
-#include "shell/gonderyolform.h"
+#include "kit/ui/gonderyolform.h"
 #include "stock/stkhareketform.h"
 #include "stock/stocksettings.h"
 #include "stock/stokaraclisteform.h"
@@ -207,10 +207,10 @@ void Tstoklistefrm::buildLayout()
 
 void Tstoklistefrm::openFromMenu()
 {
-    if (!stoklistefrm) new Tstoklistefrm(AnaMenu_Frm);
+    if (!stoklistefrm) new Tstoklistefrm(kit::mainWindow());
     Tstoklistefrm *f = stoklistefrm;
-    f->HOST = AnaMenu_Frm ? AnaMenu_Frm->HOST : session().host;
-    f->IP = AnaMenu_Frm ? AnaMenu_Frm->IP : session().ip;
+    f->HOST = session().host;
+    f->IP = session().ip;
     f->reopen();
     f->setWindowState(f->windowState() | Qt::WindowMaximized);
     f->showModeless();

@@ -9,8 +9,8 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "shell/anamenuform.h"
-#include "shell/gonderyolform.h"
+#include "kit/ui/mainwindow.h"
+#include "kit/ui/gonderyolform.h"
 #include "stock/fifocost.h"
 
 #include <QButtonGroup>
@@ -170,7 +170,7 @@ void Tstokmaliyetfrm::buildLayout()
 
 void Tstokmaliyetfrm::openFromMenu()
 {
-    auto *f = new Tstokmaliyetfrm(AnaMenu_Frm);
+    auto *f = new Tstokmaliyetfrm(kit::mainWindow());
     f->setDeleteOnClose(true);
     f->cxButton1->setEnabled(true);
     f->showModal();

@@ -6,8 +6,8 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "shell/anamenuform.h"
-#include "shell/gonderyolform.h"
+#include "kit/ui/mainwindow.h"
+#include "kit/ui/gonderyolform.h"
 #include "stock/branchtransfer.h"
 #include "stock/listsearchpanel.h"
 #include "stock/listtools.h"
@@ -151,12 +151,10 @@ void Ttransferlistefrm::buildLayout()
 
 void Ttransferlistefrm::openFromMenu()
 {
-    auto *f = new Ttransferlistefrm(AnaMenu_Frm);
-    if (AnaMenu_Frm) {
-        f->KULLANICI_ADI = AnaMenu_Frm->kullanici;
-        f->HOST = AnaMenu_Frm->HOST;
-        f->IP = AnaMenu_Frm->IP;
-    }
+    auto *f = new Ttransferlistefrm(kit::mainWindow());
+    f->KULLANICI_ADI = session().userName;
+    f->HOST = session().host;
+    f->IP = session().ip;
     f->setWindowState(f->windowState() | Qt::WindowMaximized);
     f->showModal();
 }

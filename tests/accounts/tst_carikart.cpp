@@ -5,6 +5,7 @@
 #include "accounts/accountopeners.h"
 #include "accounts/carikartform.h"
 #include "accounts/servicejob.h"
+#include "kit/text/format.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/db/connection.h"
@@ -179,7 +180,7 @@ private slots:
         QFETCH(int, year);
         QFETCH(QDate, first);
         QFETCH(QDate, last);
-        const auto r = accounts::monthRange(month, year);
+        const auto r = kit::monthRange(month, year);
         QCOMPARE(r.has_value(), first.isValid());
         if (r) {
             QCOMPARE(r->first, first);

@@ -6,7 +6,7 @@
 #include "kit/db/connection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/grid.h"
-#include "shell/gonderyolform.h"
+#include "kit/ui/gonderyolform.h"
 #include "shell/gridrows.h"
 #include "support/cardfixture.h"
 #include "support/testdb.h"

@@ -17,7 +17,7 @@
 #include "sales/retailsale.h"
 #include "sales/satislisteform.h"
 #include "sales/satistahsilatform.h"
-#include "shell/gonderyolform.h"
+#include "kit/ui/gonderyolform.h"
 #include "support/salesfixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"

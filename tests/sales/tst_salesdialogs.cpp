@@ -9,7 +9,7 @@
 #include "accounts/hesapsecfrm.h"
 #include "sales/efaturaonayform.h"
 #include "sales/stokfiyatform.h"
-#include "shell/menuregistry.h"
+#include "kit/ui/menuregistry.h"
 #include "stock/parcasecform.h"
 #include "support/salesfixture.h"
 #include "support/testdb.h"
@@ -66,9 +66,9 @@ private slots:
     {
         SalesFixture::closeForm(f);
         f = nullptr;
-        QVERIFY(shell::hasOpener(QStringLiteral("Satış Faturası")));
+        QVERIFY(kit::hasOpener(QStringLiteral("Satış Faturası")));
         MessageRecorder messages(QMessageBox::Yes);
-        QVERIFY(testsupport::withModal([] { shell::runOpener(QStringLiteral("Satış Faturası")); },
+        QVERIFY(testsupport::withModal([] { kit::runOpener(QStringLiteral("Satış Faturası")); },
                                        [](QWidget *w) {
                                            auto *form = qobject_cast<Tmavusatisfaturafrm *>(w);
                                            QVERIFY(form);

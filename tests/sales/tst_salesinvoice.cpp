@@ -5,7 +5,7 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "sales/tutariskform.h"
-#include "shell/kayitform.h"
+#include "kit/ui/kayitform.h"
 #include "support/salesfixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"

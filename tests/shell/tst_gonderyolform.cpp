@@ -3,7 +3,7 @@
 #include "kit/db/memtable.h"
 #include "kit/io/gridexport.h"
 #include "kit/ui/grid.h"
-#include "shell/gonderyolform.h"
+#include "kit/ui/gonderyolform.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 

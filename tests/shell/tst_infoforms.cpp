@@ -4,7 +4,7 @@
 #include "kit/ui/savenotice.h"
 #include "shell/eskiserinoform.h"
 #include "shell/hakkindaform.h"
-#include "shell/kayitform.h"
+#include "kit/ui/kayitform.h"
 #include "shell/mesajgosterform.h"
 #include "support/testdb.h"
 #include "support/uitest.h"

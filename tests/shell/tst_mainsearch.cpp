@@ -2,7 +2,7 @@
 // each statement finds, around the edges of its condition.
 #include "kit/db/connection.h"
 #include "kit/db/sqlquery.h"
-#include "shell/mainsearch.h"
+#include "data/mainsearch.h"
 #include "support/testdb.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "accounts/hesapsecfrm.h"
 #include "kit/db/dataset.h"
 #include "kit/ui/grid.h"
-#include "shell/gonderyolform.h"
-#include "shell/menuregistry.h"
+#include "kit/ui/gonderyolform.h"
+#include "kit/ui/menuregistry.h"
 #include "support/mainwindowfixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
@@ -288,8 +288,8 @@ private slots:
         if (!a->isEnabled()) return;   // "Şube Listesi" waits for a branch
         MessageRecorder rec(QMessageBox::No);
         // The lists on their first rows, as the pop-up items need a row.
-        shell::runOpener(QStringLiteral("Tüm Müşteri Listesi"));
-        shell::runOpener(QStringLiteral("Tüm Servis Listesi"));
+        kit::runOpener(QStringLiteral("Tüm Müşteri Listesi"));
+        kit::runOpener(QStringLiteral("Tüm Servis Listesi"));
 
         const QSet<QWidget *> before = shownWindows();
         QSet<QWidget *> seen;

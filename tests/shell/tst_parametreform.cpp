@@ -6,7 +6,7 @@
 #include "data/numberseries.h"
 #include "kit/db/transaction.h"
 #include "kit/ui/savenotice.h"
-#include "shell/kayitform.h"
+#include "kit/ui/kayitform.h"
 #include "shell/parametreform.h"
 #include "support/datamodule1fixture.h"
 #include "support/testdb.h"

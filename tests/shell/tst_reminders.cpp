@@ -11,7 +11,7 @@
 #include "kit/ui/grid.h"
 #include "shell/anamenuform.h"
 #include "shell/loginform.h"
-#include "shell/menuregistry.h"
+#include "kit/ui/menuregistry.h"
 #include "shell/uyariform.h"
 #include "support/cardfixture.h"
 #include "support/testdb.h"
@@ -52,7 +52,7 @@ class TestReminders : public QObject {
     // Runs the menu item and lets `act` work on the reminder screen, then closes it.
     void onScreen(const std::function<void(Tuyarifrm *)> &act)
     {
-        QVERIFY(withModal([] { shell::runOpener(QStringLiteral("Uyarı Ekranı")); },
+        QVERIFY(withModal([] { kit::runOpener(QStringLiteral("Uyarı Ekranı")); },
                           [&](QWidget *m) {
                               auto *f = qobject_cast<Tuyarifrm *>(m);
                               QVERIFY(f);

@@ -10,7 +10,7 @@
 #include "kit/ui/form.h"
 #include "shell/anamenuform.h"
 #include "shell/kilitform.h"
-#include "shell/menuregistry.h"
+#include "kit/ui/menuregistry.h"
 #include "shell/kullaniciform.h"
 #include "shell/paroladegisform.h"
 #include "shell/rightsmenu.h"
@@ -621,10 +621,10 @@ private slots:
         const QStringList stockCaptions{QStringLiteral("Yeni Stok                   [F3]"), QStringLiteral("Yeni Stok")};
         const QStringList customerCaptions{QStringLiteral("Yeni Müşteri Kartı Aç           [F2]"),
                                            QStringLiteral("Yeni Müşteri Kartı Aç")};
-        for (const QString &c : stockCaptions) shell::registerOpener(c, [&] { ++stock; });
-        for (const QString &c : customerCaptions) shell::registerOpener(c, [&] { ++customer; });
+        for (const QString &c : stockCaptions) kit::registerOpener(c, [&] { ++stock; });
+        for (const QString &c : customerCaptions) kit::registerOpener(c, [&] { ++customer; });
         const auto unregister = qScopeGuard([&] {
-            for (const QString &c : stockCaptions + customerCaptions) shell::registerOpener(c, {});
+            for (const QString &c : stockCaptions + customerCaptions) kit::registerOpener(c, {});
         });
         installScreenLockHotKey(*qApp);
 

@@ -6,7 +6,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/report/report.h"
 #include "kit/ui/grid.h"
-#include "shell/gonderyolform.h"
+#include "kit/ui/gonderyolform.h"
 #include "stock/stkhareketform.h"
 #include "stock/stocklistsearch.h"
 #include "stock/stoklisteform.h"

@@ -1,4 +1,4 @@
-#include "shell/gonderyolform.h"
+#include "kit/ui/gonderyolform.h"
 
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
