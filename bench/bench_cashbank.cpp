@@ -20,7 +20,6 @@
 
 #include "benchsupport.h"
 
-#include "accounts/servicejob.h"
 #include "cashbank/daybook.h"
 #include "cashbank/ledgerlists.h"
 #include "cashbank/miscentries.h"
@@ -30,6 +29,7 @@
 #include "kit/db/retry.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltext.h"
+#include "kit/text/dates.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
@@ -87,7 +87,7 @@ struct List {
 std::vector<List> lists()
 {
     Fixture &f = fixture();
-    const auto march = accounts::monthRange(QStringLiteral("Mart"), f.year);
+    const auto march = kit::monthRange(QStringLiteral("Mart"), f.year);
     return {
         {"list/cash_sums", cashListStatement()},
         {"list/bank_sums", bankListStatement()},

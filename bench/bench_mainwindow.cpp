@@ -16,6 +16,7 @@
 
 #include "accounts/servicejob.h"
 #include "data/datamodule1.h"
+#include "data/mainsearch.h"
 #include "kit/db/connection.h"
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
@@ -24,7 +25,6 @@
 #include "kit/ui/msg.h"
 #include "shell/forms/anamenuform.h"
 #include "shell/forms/loginform.h"
-#include "shell/mainsearch.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -4,7 +4,7 @@
 // search of active accounts and the e-mail test of the forms that take an
 // address. Each write runs in one transaction, joining the caller's when one
 // is open, and binds every value.
-#include "shell/mainsearch.h"
+#include "data/mainsearch.h"
 
 #include <QDate>
 #include <QString>

@@ -522,23 +522,6 @@ bool tarihbosmu(const QVariant &value)
     return d <= zero;
 }
 
-std::optional<MoneyFormats> moneyFormats(const QVariant &hane, const QString &paraBirimi)
-{
-    bool ok = false;
-    const int n = hane.toString().trimmed().toInt(&ok);
-    if (!ok || n < 0 || n > 5) return std::nullopt;
-    MoneyFormats f;
-    f.decimals = n;
-    if (n == 0) {
-        f.edit = QStringLiteral("0");
-        f.display = QStringLiteral("0 ") + paraBirimi;
-    } else {
-        f.edit = QStringLiteral(",0.") + QString(n, u'0');
-        f.display = f.edit + QLatin1Char(' ') + paraBirimi;
-    }
-    return f;
-}
-
 QStringList accessoryScript(bool radyo, bool kriko, bool ruhsat, bool stepne)
 {
     QStringList s{QStringLiteral("Begin")};
@@ -548,23 +531,6 @@ QStringList accessoryScript(bool radyo, bool kriko, bool ruhsat, bool stepne)
     if (stepne) s << QStringLiteral("Memo84.text:='X';");
     s << QStringLiteral("end.");
     return s;
-}
-
-const QStringList &monthNames()
-{
-    static const QStringList m{QStringLiteral("Ocak"),    QStringLiteral("Şubat"),  QStringLiteral("Mart"),
-                               QStringLiteral("Nisan"),   QStringLiteral("Mayıs"),  QStringLiteral("Haziran"),
-                               QStringLiteral("Temmuz"),  QStringLiteral("Ağustos"), QStringLiteral("Eylül"),
-                               QStringLiteral("Ekim"),    QStringLiteral("Kasım"),  QStringLiteral("Aralık")};
-    return m;
-}
-
-std::optional<std::pair<QDate, QDate>> monthRange(const QString &month, int year)
-{
-    const int i = monthNames().indexOf(month.trimmed());
-    if (i < 0) return std::nullopt;
-    const QDate first(year, i + 1, 1);
-    return std::make_pair(first, QDate(year, i + 1, first.daysInMonth()));
 }
 
 QString visitCountText(int count)

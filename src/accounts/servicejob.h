@@ -201,23 +201,9 @@ void copyVehicle(kit::Dataset &job, const QVariantMap &historyRow, bool onlyEmpt
 // after day 0. A text that is no date counts as not empty.
 bool tarihbosmu(const QVariant &value);
 
-// The money formats of HANE and PARA_BIRIMI (haneduzenle); nothing for a
-// HANE outside 0..5.
-struct MoneyFormats {
-    QString display;   // hanegoruntu: ",0.00 TL"
-    QString edit;      // haneedit: ",0.00"
-    int decimals = 2;
-};
-std::optional<MoneyFormats> moneyFormats(const QVariant &hane, const QString &paraBirimi);
-
 // The script of the job and acceptance forms: "Begin", one line per ticked
 // accessory (Radyo Teyp, Kriko, Ruhsat, Stepne), "end.".
 QStringList accessoryScript(bool radyo, bool kriko, bool ruhsat, bool stepne);
-
-// First and last day of a month ("Ocak" .. "Aralık") of a year; nothing for
-// another text.
-std::optional<std::pair<QDate, QDate>> monthRange(const QString &month, int year);
-const QStringList &monthNames();
 
 // "Müşteri N kez gelmiştir." / "0 kez gelmiştir"
 QString visitCountText(int count);

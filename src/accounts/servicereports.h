@@ -3,8 +3,8 @@
 // service query that narrows the main window's job list, the vehicles that
 // came more than N times, and the vehicles overdue for maintenance. Pure
 // functions: every choice, date and count is a bound value.
+#include "data/mainsearch.h"
 #include "kit/db/dataset.h"
-#include "shell/mainsearch.h"
 
 #include <QDate>
 #include <QString>

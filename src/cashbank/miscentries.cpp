@@ -1,11 +1,11 @@
 #include "cashbank/miscentries.h"
 
 #include "cashbank/postings.h"
+#include "data/mainsearch.h"
 #include "data/numberseries.h"
 #include "data/session.h"
 #include "kit/db/connection.h"
 #include "kit/db/retry.h"
-#include "shell/mainsearch.h"
 
 #include <QSqlQuery>
 

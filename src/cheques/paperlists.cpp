@@ -1,8 +1,8 @@
 #include "cheques/paperlists.h"
 
-#include "accounts/servicejob.h"
 #include "data/datamodule1.h"
 #include "kit/db/sqlquery.h"
+#include "kit/text/format.h"
 
 namespace cheques {
 
@@ -43,7 +43,7 @@ QString listMoneyPattern()
     kit::Dataset *p = DataModule1->parametreler;
     if (!p->isActive()) TDataModule1::reopen(p);
     if (p->isEmpty()) return QStringLiteral(",0.00");
-    const auto f = accounts::moneyFormats(p->fieldByName(QStringLiteral("HANE")).value(),
+    const auto f = kit::moneyFormats(p->fieldByName(QStringLiteral("HANE")).value(),
                                           p->fieldByName(QStringLiteral("PARA_BIRIMI")).asString());
     return f ? f->display : QStringLiteral(",0.00");
 }

@@ -3,7 +3,7 @@
 // text as a bound LIKE pattern, by account name) and the last search of the
 // run, which the shared list query keeps for the next list window.
 #include "cheques/papers.h"
-#include "shell/mainsearch.h"
+#include "data/mainsearch.h"
 
 #include <QStringList>
 #include <optional>

@@ -2,8 +2,8 @@
 // The account statement, without widgets: the card's movement list over a
 // date range (both ends inclusive, a missing end open) and the balance
 // carried over from before its first day, read together so they agree.
+#include "data/mainsearch.h"
 #include "kit/text/money.h"
-#include "shell/mainsearch.h"
 
 #include <QDate>
 #include <QString>

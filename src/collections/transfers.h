@@ -6,8 +6,8 @@
 // cancel is one transaction: a new transfer draws its VIRMAN_ number inside,
 // an edit removes the stored transfer by its old kind and cards and keeps
 // its number, and every card touched, old and new, is recomputed.
+#include "data/mainsearch.h"
 #include "kit/text/money.h"
-#include "shell/mainsearch.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "sales/retaillists.h"
 
-#include "accounts/servicejob.h"
 #include "kit/db/connection.h"
+#include "kit/text/dates.h"
 #include "sales/retailsale.h"
 
 #include <QSqlQuery>
@@ -87,7 +87,7 @@ Statement itemsBetween(const QDate &first, const QDate &last)
 std::optional<std::pair<QDate, QDate>> monthChoice(const QString &month, int year)
 {
     if (month.isEmpty()) return std::pair<QDate, QDate>{};
-    return accounts::monthRange(month, year);
+    return kit::monthRange(month, year);
 }
 
 std::optional<StoredSale> readStoredSale(kit::Connection &conn, const QString &number)

@@ -4,7 +4,7 @@
 // the retail screen to take back. No widgets: the forms hand in what the user
 // chose and run what comes back. Typed text is always a bound value; in the
 // LIKE patterns "%" and "_" stay wildcards.
-#include "shell/mainsearch.h"
+#include "data/mainsearch.h"
 
 #include <QDate>
 #include <QList>

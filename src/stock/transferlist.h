@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/mainsearch.h"
+#include "data/mainsearch.h"
 
 #include <QDate>
 #include <QString>

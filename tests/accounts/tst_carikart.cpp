@@ -10,6 +10,7 @@
 #include "kit/db/connection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/dates.h"
+#include "kit/text/format.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "support/cardfixture.h"
@@ -179,7 +180,7 @@ private slots:
         QFETCH(int, year);
         QFETCH(QDate, first);
         QFETCH(QDate, last);
-        const auto r = accounts::monthRange(month, year);
+        const auto r = kit::monthRange(month, year);
         QCOMPARE(r.has_value(), first.isValid());
         if (r) {
             QCOMPARE(r->first, first);

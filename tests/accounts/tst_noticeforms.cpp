@@ -11,7 +11,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
-#include "shell/menuregistry.h"
+#include "kit/ui/menuregistry.h"
 #include "support/cardfixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
@@ -247,7 +247,7 @@ private slots:
     void menuOpensTheDueList()
     {
         addNotice(QStringLiteral("M1"), today.addDays(-1), "10");
-        QVERIFY(shell::runOpener(QStringLiteral("Ödeme Bildirim Listesi")));
+        QVERIFY(kit::runOpener(QStringLiteral("Ödeme Bildirim Listesi")));
         QPointer<Todemelistefrm> list = odemelistefrm;
         QVERIFY(list && list->isVisible());
         QVERIFY(list->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -257,7 +257,7 @@ private slots:
         QTRY_VERIFY(!list);
 
         const QString paid = addNotice(QStringLiteral("M2"), today, "20", accounts::NoticePaid);
-        QVERIFY(shell::runOpener(QStringLiteral("Ödeme Bildirim Listesi")));
+        QVERIFY(kit::runOpener(QStringLiteral("Ödeme Bildirim Listesi")));
         list = odemelistefrm;
         QCOMPARE(list->cxGrid1->rowCount(), 1);
         QCOMPARE(DataModule1->sqlodemeler->fieldByName(QStringLiteral("ODEMEREFNO")).asString(), paid);
@@ -274,7 +274,7 @@ private slots:
     void dueRowOpensTheCardOnItsNotices()
     {
         addNotice(QStringLiteral("M2"), today.addDays(2), "75");
-        QVERIFY(shell::runOpener(QStringLiteral("Ödeme Bildirim Listesi")));
+        QVERIFY(kit::runOpener(QStringLiteral("Ödeme Bildirim Listesi")));
         QPointer<Todemelistefrm> list = odemelistefrm;
         QVERIFY(list);
 

@@ -19,9 +19,9 @@
 #include "kit/ui/buttonedit.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
-#include "shell/forms/gonderyolform.h"
-#include "shell/menuregistry.h"
+#include "kit/ui/menuregistry.h"
 #include "support/cardfixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
@@ -238,8 +238,8 @@ private slots:
     void menuOpensTheBookAndTheEntries()
     {
         for (const char *caption : {"Kasa Banka Hareketleri", "Muhtelif Gider Ekle", "Muhtelif Gelir Ekle", "Muhtelif İşlem Listesi"})
-            QVERIFY2(shell::hasOpener(QString::fromUtf8(caption)), caption);
-        QVERIFY(withModal([] { shell::runOpener(QStringLiteral("Kasa Banka Hareketleri")); },
+            QVERIFY2(kit::hasOpener(QString::fromUtf8(caption)), caption);
+        QVERIFY(withModal([] { kit::runOpener(QStringLiteral("Kasa Banka Hareketleri")); },
                           [](QWidget *w) {
                               auto *f = qobject_cast<Tkasabankafrm *>(w);
                               QVERIFY(f);
@@ -248,7 +248,7 @@ private slots:
                               QCOMPARE(f->day(), Today);
                               f->RzToolbarButton3->click();
                           }));
-        QVERIFY(withModal([] { shell::runOpener(QStringLiteral("Muhtelif Gelir Ekle")); },
+        QVERIFY(withModal([] { kit::runOpener(QStringLiteral("Muhtelif Gelir Ekle")); },
                           [](QWidget *w) {
                               auto *f = qobject_cast<Tmuhteliffrm *>(w);
                               QVERIFY(f);
@@ -263,7 +263,7 @@ private slots:
         save(entry(misc::CashKind, misc::Expense, "1", QStringLiteral("K1")));
         save(entry(misc::CashKind, misc::Expense, "2", QStringLiteral("K1"), Today.addDays(-8)));
         save(entry(misc::BankKind, misc::Expense, "3", QStringLiteral("B1")));
-        QVERIFY(withModal([] { shell::runOpener(QStringLiteral("Muhtelif İşlem Listesi")); },
+        QVERIFY(withModal([] { kit::runOpener(QStringLiteral("Muhtelif İşlem Listesi")); },
                           [](QWidget *w) {
                               auto *f = qobject_cast<Tharicilistefrm *>(w);
                               QVERIFY(f);

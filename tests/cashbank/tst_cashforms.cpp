@@ -15,10 +15,10 @@
 #include "kit/report/report.h"
 #include "kit/text/format.h"
 #include "kit/ui/editors.h"
+#include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/gridexport.h"
-#include "shell/forms/gonderyolform.h"
-#include "shell/menuregistry.h"
+#include "kit/ui/menuregistry.h"
 #include "support/cardfixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
@@ -608,8 +608,8 @@ private slots:
     {
         registerCashBankOpeners();
         for (const char *caption : {"Yeni Kasa Hesabı", "Yeni Banka Hesabı", "Kasa Listesi", "Banka Listesi"})
-            QVERIFY2(shell::hasOpener(QString::fromUtf8(caption)), caption);
-        QVERIFY(withModal([] { shell::runOpener(QStringLiteral("Yeni Banka Hesabı")); },
+            QVERIFY2(kit::hasOpener(QString::fromUtf8(caption)), caption);
+        QVERIFY(withModal([] { kit::runOpener(QStringLiteral("Yeni Banka Hesabı")); },
                           [](QWidget *w) {
                               auto *card = qobject_cast<Tbankafrm *>(w);
                               QVERIFY(card);
@@ -618,7 +618,7 @@ private slots:
                               card->close();
                           }));
         addBox(QStringLiteral("K1"), QStringLiteral("Merkez"));
-        QVERIFY(withModal([] { shell::runOpener(QStringLiteral("Kasa Listesi")); },
+        QVERIFY(withModal([] { kit::runOpener(QStringLiteral("Kasa Listesi")); },
                           [](QWidget *w) {
                               auto *list = qobject_cast<Tkasalistefrm *>(w);
                               QVERIFY(list);

@@ -2,7 +2,6 @@
 // the totals rule, each writer's row, removal keys, stored totals equal to
 // the journals after random sequences and concurrent postings, all-or-nothing
 // saves, and the statements of the lists.
-#include "accounts/servicejob.h"
 #include "cashbank/cards.h"
 #include "cashbank/ledgerlists.h"
 #include "cashbank/postings.h"
@@ -12,6 +11,7 @@
 #include "kit/db/dberror.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/transaction.h"
+#include "kit/text/dates.h"
 #include "kit/text/money.h"
 #include "support/testdb.h"
 
@@ -672,7 +672,7 @@ private slots:
         addRow(QStringLiteral("cash"), QStringLiteral("K1"), QStringLiteral("Nakit|Tahsilat||in:4"), QDate(2028, 2, 29));
         addRow(QStringLiteral("cash"), QStringLiteral("K1"), QStringLiteral("Nakit|Tahsilat||in:8"), QDate(2028, 3, 1));
         addRow(QStringLiteral("cash"), QStringLiteral("K2"), QStringLiteral("Nakit|Tahsilat||in:16"), QDate(2028, 2, 10));
-        const auto february = accounts::monthRange(QStringLiteral("Şubat"), 2028);
+        const auto february = kit::monthRange(QStringLiteral("Şubat"), 2028);
         QVERIFY(february);
         for (const auto &[box, sum] : {std::pair{"K1", "6"}, std::pair{"K2", "16"}}) {
             kit::SqlQuery *q = open(cashMovementsStatement(QString::fromLatin1(box), february->first, february->second));

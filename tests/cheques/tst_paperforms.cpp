@@ -20,9 +20,9 @@
 #include "kit/db/sqlquery.h"
 #include "kit/ui/buttonedit.h"
 #include "kit/ui/editors.h"
+#include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
-#include "shell/forms/gonderyolform.h"
-#include "shell/menuregistry.h"
+#include "kit/ui/menuregistry.h"
 #include "support/cardfixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
@@ -175,7 +175,7 @@ private slots:
     void customerChequeFromTheMenu()
     {
         MessageRecorder rec;
-        QVERIFY(withModal([] { shell::runOpener(QStringLiteral("Müşteri Çek Girişi")); },
+        QVERIFY(withModal([] { kit::runOpener(QStringLiteral("Müşteri Çek Girişi")); },
                           [&](QWidget *w) {
                               auto *card = qobject_cast<Tmuscekfrm *>(w);
                               QVERIFY(card);
@@ -323,7 +323,7 @@ private slots:
         auto unregister = qScopeGuard([] { registerStepDialog(DialogStep::Pay, PaperKind::CompanyCheque, {}); });
         MessageRecorder rec;
         QPointer<PaperCard> seen;
-        QVERIFY(withModal([] { shell::runOpener(QStringLiteral("Firma Çek Girişi")); },
+        QVERIFY(withModal([] { kit::runOpener(QStringLiteral("Firma Çek Girişi")); },
                           [&](QWidget *w) {
                               auto *card = qobject_cast<Tfirmacekfrm *>(w);
                               QVERIFY(card);
@@ -413,7 +413,7 @@ private slots:
     void companyNoteSavedAndDeletedFromTheList()
     {
         MessageRecorder rec;
-        QVERIFY(withModal([] { shell::runOpener(QStringLiteral("Firma Senet Girişi")); },
+        QVERIFY(withModal([] { kit::runOpener(QStringLiteral("Firma Senet Girişi")); },
                           [&](QWidget *w) {
                               auto *card = qobject_cast<Tfirmasenetfrm *>(w);
                               QVERIFY(card);
@@ -432,7 +432,7 @@ private slots:
         QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
         QCOMPARE(count(QStringLiteral("hesaphareket"), QStringLiteral("HESAP_KODU = 'S17' AND BORC = 800 AND ISLEMTURU = 'Firma Senet'")), 1);
 
-        shell::runOpener(QStringLiteral("Senet Listesi"));
+        kit::runOpener(QStringLiteral("Senet Listesi"));
         QPointer<Tsenetlistefrm> list = senetlistefrm;
         QVERIFY(list && list->isVisible());
         QCOMPARE(list->cxGrid1->displayText(0, QStringLiteral("SERINO")), QStringLiteral("N-5"));
@@ -495,7 +495,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         // The next window starts on the last search, its search box empty.
-        shell::runOpener(QStringLiteral("Çek Listesi"));
+        kit::runOpener(QStringLiteral("Çek Listesi"));
         QPointer<Tceklistefrm> again = ceklistefrm;
         QVERIFY(again && again->isVisible());
         QVERIFY(!list);

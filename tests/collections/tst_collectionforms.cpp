@@ -30,8 +30,8 @@
 #include "kit/ui/buttonedit.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/menuregistry.h"
 #include "kit/ui/previewwindow.h"
-#include "shell/menuregistry.h"
 #include "support/cardfixture.h"
 #include "support/smtpsink.h"
 #include "support/testdb.h"
@@ -509,7 +509,7 @@ private slots:
     void cashBankTransferForm()
     {
         MessageRecorder messages;
-        QVERIFY(withModal([] { shell::runOpener(QStringLiteral("Kasa ve Banka Hesapları Arası Virman")); },
+        QVERIFY(withModal([] { kit::runOpener(QStringLiteral("Kasa ve Banka Hesapları Arası Virman")); },
                           [&](QWidget *w) {
                               auto *f = qobject_cast<Tbankavirmanfrm *>(w);
                               QVERIFY(f);
@@ -544,7 +544,7 @@ private slots:
         MessageRecorder messages;
         // No to the first question writes nothing.
         messages.answerNext(QMessageBox::No);
-        QVERIFY(withModal([] { shell::runOpener(QStringLiteral("Müşteri Hesapları Arası Virman")); },
+        QVERIFY(withModal([] { kit::runOpener(QStringLiteral("Müşteri Hesapları Arası Virman")); },
                           [&](QWidget *w) {
                               auto *f = qobject_cast<Tcarivirmanfrm *>(w);
                               QCOMPARE(f->cxComboBox1->currentIndex(), -1);
@@ -583,7 +583,7 @@ private slots:
                                                  QStringLiteral("Merkez Kasa"), QStringLiteral("K2"), QStringLiteral("Şube"),
                                                  M("25"), {}});
         MessageRecorder messages;
-        QVERIFY(withModal([] { shell::runOpener(QStringLiteral("Virman Listesi")); },
+        QVERIFY(withModal([] { kit::runOpener(QStringLiteral("Virman Listesi")); },
                           [&](QWidget *w) {
                               auto *list = qobject_cast<Tvirmanlistefrm *>(w);
                               QVERIFY(list);
@@ -677,7 +677,7 @@ private slots:
 
         // The main window's statement lists every movement, without a carry-over.
         mainsearch::run(*DataModule1->sqlhesap, {QStringLiteral("select * from hesapkart ORDER BY HESAP_ADI"), {}});
-        const QString listed = previewOf([] { shell::runOpener(QStringLiteral("Müşteri Listesi: Hesap Ektresini Yazdır")); }).join(u'\n');
+        const QString listed = previewOf([] { kit::runOpener(QStringLiteral("Müşteri Listesi: Hesap Ektresini Yazdır")); }).join(u'\n');
         QCOMPARE(DataModule1->sqlhesaphareket->recordCount(), 4);
         QVERIFY(listed.contains(QStringLiteral("Önceki Dönemden Devir :\n0,00")));
         QVERIFY(listed.contains(QStringLiteral("1.039,50")));

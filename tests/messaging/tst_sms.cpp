@@ -9,6 +9,7 @@
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/menuregistry.h"
 #include "messaging/forms/gsmlisteform.h"
 #include "messaging/forms/mailayarform.h"
 #include "messaging/forms/maillistform.h"
@@ -17,7 +18,6 @@
 #include "messaging/forms/smsform.h"
 #include "messaging/forms/smsgateway.h"
 #include "messaging/smstext.h"
-#include "shell/menuregistry.h"
 #include "support/cardfixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
@@ -654,7 +654,7 @@ private slots:
         registerMessagingOpeners();
         QString opened, user;
         int numbers = -1;
-        const bool shown = testsupport::withModal([&] { QVERIFY(shell::runOpener(caption)); },
+        const bool shown = testsupport::withModal([&] { QVERIFY(kit::runOpener(caption)); },
                                                   [&](QWidget *w) {
                                                       opened = QString::fromLatin1(w->metaObject()->className());
                                                       if (auto *s = qobject_cast<Tsmsayarfrm *>(w)) user = s->cxTextEdit1->text();

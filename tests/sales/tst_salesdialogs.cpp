@@ -6,10 +6,10 @@
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/menuregistry.h"
 #include "kit/ui/msg.h"
 #include "sales/forms/efaturaonayform.h"
 #include "sales/forms/stokfiyatform.h"
-#include "shell/menuregistry.h"
 #include "stock/forms/parcasecform.h"
 #include "support/salesfixture.h"
 #include "support/testdb.h"
@@ -66,9 +66,9 @@ private slots:
     {
         SalesFixture::closeForm(f);
         f = nullptr;
-        QVERIFY(shell::hasOpener(QStringLiteral("Satış Faturası")));
+        QVERIFY(kit::hasOpener(QStringLiteral("Satış Faturası")));
         MessageRecorder messages(QMessageBox::Yes);
-        QVERIFY(testsupport::withModal([] { shell::runOpener(QStringLiteral("Satış Faturası")); },
+        QVERIFY(testsupport::withModal([] { kit::runOpener(QStringLiteral("Satış Faturası")); },
                                        [](QWidget *w) {
                                            auto *form = qobject_cast<Tmavusatisfaturafrm *>(w);
                                            QVERIFY(form);

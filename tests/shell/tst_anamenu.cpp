@@ -1,19 +1,19 @@
 // The main window: search over both lists, the list filters, formats, rates,
 // the closing question and the menu's openers.
 #include "data/datamodule1.h"
+#include "data/mainsearch.h"
 #include "kit/db/connection.h"
 #include "kit/text/money.h"
 #include "kit/ui/datenavigator.h"
 #include "kit/ui/dayview.h"
 #include "kit/ui/editors.h"
+#include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/menuregistry.h"
 #include "shell/forms/anamenuform.h"
 #include "shell/forms/calendarpage.h"
-#include "shell/forms/gonderyolform.h"
 #include "shell/forms/kilitform.h"
 #include "shell/forms/loginform.h"
-#include "shell/mainsearch.h"
-#include "shell/menuregistry.h"
 #include "support/datamodule1fixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
@@ -169,7 +169,7 @@ private slots:
     {
         QFETCH(QString, caption);
         QFETCH(QStringList, codes);
-        QVERIFY(shell::runOpener(caption));
+        QVERIFY(kit::runOpener(caption));
         QCOMPARE(column(DataModule1->sqlhesap, QStringLiteral("HESAP_KODU")), codes);
         QCOMPARE(w->cxPageControl1->currentIndex(), int(TAnaMenu_Frm::CustomerPage));
         QVERIFY(w->RzCheckBox1->isChecked());
@@ -211,8 +211,8 @@ private slots:
         QVERIFY(!stock->isEnabled());
         QVERIFY(w->menuItem(QStringLiteral("Tüm Müşteri Listesi"))->isEnabled());
         int ran = 0;
-        shell::registerOpener(QStringLiteral("Yeni Stok"), [&ran] { ++ran; });
-        shell::registerOpener(QStringLiteral("Yeni Stok                   [F3]"), [&ran] { ++ran; });
+        kit::registerOpener(QStringLiteral("Yeni Stok"), [&ran] { ++ran; });
+        kit::registerOpener(QStringLiteral("Yeni Stok                   [F3]"), [&ran] { ++ran; });
         w->refreshMenuItems();
         QVERIFY(stock->isEnabled());
         w->activateWindow();
@@ -251,8 +251,8 @@ private slots:
         QFETCH(QString, heading);
         QFETCH(QString, file);
         QFETCH(QString, expected);
-        shell::runOpener(QStringLiteral("Tüm Müşteri Listesi"));
-        shell::runOpener(QStringLiteral("Tüm Servis Listesi"));
+        kit::runOpener(QStringLiteral("Tüm Müşteri Listesi"));
+        kit::runOpener(QStringLiteral("Tüm Servis Listesi"));
         QStringList opened;
         Tgonderyolfrm::fileOpener = [&opened](const QString &path) { opened << path; };
         if (!gonderyolfrm) new Tgonderyolfrm(w);
@@ -281,7 +281,7 @@ private slots:
 
     void recordButtonsMoveOnTheShownList()
     {
-        shell::runOpener(QStringLiteral("Tüm Müşteri Listesi"));
+        kit::runOpener(QStringLiteral("Tüm Müşteri Listesi"));
         kit::Dataset *ds = DataModule1->sqlhesap;
         w->RzToolbarButton3->click();
         QCOMPARE(ds->row(), ds->recordCount() - 1);
@@ -291,7 +291,7 @@ private slots:
         QCOMPARE(ds->row(), 0);
         w->RzToolbarButton4->click();
         QCOMPARE(ds->row(), 1);
-        shell::runOpener(QStringLiteral("Tüm Servis Listesi"));
+        kit::runOpener(QStringLiteral("Tüm Servis Listesi"));
         DataModule1->sqltumservisler->first();
         w->RzToolbarButton3->click();
         QCOMPARE(DataModule1->sqltumservisler->row(), DataModule1->sqltumservisler->recordCount() - 1);
@@ -318,7 +318,7 @@ private slots:
     void missingInvoiceSenderIsSaid()
     {
         MessageRecorder messages;
-        QVERIFY(shell::runOpener(QStringLiteral("Fatura Gönder")));
+        QVERIFY(kit::runOpener(QStringLiteral("Fatura Gönder")));
         QCOMPARE(messages.count(), 1);
         QVERIFY(messages.texts().value(0).startsWith(QStringLiteral("E-Fatura Gönderim Programı Başlatılamadı:\r")));
         QVERIFY(messages.texts().value(0).endsWith(QStringLiteral("eFatura/VOvazozIzav.exe")));

@@ -7,6 +7,7 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/gridrows.h"
+#include "kit/ui/menuregistry.h"
 #include "kit/ui/savenotice.h"
 #include "shell/definitions.h"
 #include "shell/forms/aractipiform.h"
@@ -25,7 +26,6 @@
 #include "shell/forms/subeform.h"
 #include "shell/forms/subelisteform.h"
 #include "shell/forms/yetkiliservisform.h"
-#include "shell/menuregistry.h"
 #include "support/datamodule1fixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
@@ -187,7 +187,7 @@ private slots:
              {"Marka Tanımla", "Model Tanımla", "Yetkili Satıcı Tanımla", "Araç Tipi Tanımla", "Servis Türü Tanımla",
               "Servis Durumu Tanımla", "İşlem Kodu Tanımla", "Cihaz Departmanı Tanımla", "Harici İşlem Adı Tanımla",
               "Yeni Şube Tanımla", "Şube Listesi", "Şehir Tanımla", "Site Tanımı", "Şirket Bilgisi"})
-            QVERIFY2(shell::hasOpener(QString::fromUtf8(caption)), caption);
+            QVERIFY2(kit::hasOpener(QString::fromUtf8(caption)), caption);
     }
 
     // ------------------------------------------------------------ pick lists
@@ -365,7 +365,7 @@ private slots:
         db().exec(QStringLiteral("INSERT INTO model (MARKA, MODEL) VALUES ('Fiat', 'Punto'), ('Fiat', 'Doblo'), "
                                  "('Ford', 'Focus')"));
         MessageRecorder rec;
-        QVERIFY(withModal([] { shell::runOpener(QStringLiteral("Model Tanımla")); },
+        QVERIFY(withModal([] { kit::runOpener(QStringLiteral("Model Tanımla")); },
                           [&](QWidget *w) {
                               auto *f = qobject_cast<Tmodelfrm *>(w);
                               QVERIFY(f);

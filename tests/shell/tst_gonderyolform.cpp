@@ -2,8 +2,8 @@
 // what it says when something is missing.
 #include "kit/db/memtable.h"
 #include "kit/io/tableexport.h"
+#include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
-#include "shell/forms/gonderyolform.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 

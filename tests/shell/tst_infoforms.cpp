@@ -3,9 +3,9 @@
 #include "accounts/forms/eskiserinoform.h"
 #include "accounts/forms/mesajgosterform.h"
 #include "kit/db/connection.h"
+#include "kit/ui/kayitform.h"
 #include "kit/ui/savenotice.h"
 #include "shell/forms/hakkindaform.h"
-#include "shell/forms/kayitform.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 

@@ -7,8 +7,8 @@
 #include "kit/report/report.h"
 #include "kit/report/resolver.h"
 #include "kit/ui/designerwindow.h"
+#include "kit/ui/menuregistry.h"
 #include "shell/forms/listprints.h"
-#include "shell/menuregistry.h"
 #include "support/datamodule1fixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
@@ -155,7 +155,7 @@ private slots:
         MessageRecorder messages;
         QString opened;
         bool hasBands = false;
-        QVERIFY(testsupport::withModal([&] { QVERIFY(shell::runOpener(caption)); },
+        QVERIFY(testsupport::withModal([&] { QVERIFY(kit::runOpener(caption)); },
                                        [&](QWidget *w) {
                                            auto *d = qobject_cast<kit::report::DesignerWindow *>(w);
                                            QVERIFY(d);
@@ -175,7 +175,7 @@ private slots:
         QTemporaryDir empty;
         kit::report::setReportsBase(empty.path());
         MessageRecorder messages;
-        QVERIFY(testsupport::withModal([] { shell::runOpener(QStringLiteral("Hesap Ekstre Tasarımı")); },
+        QVERIFY(testsupport::withModal([] { kit::runOpener(QStringLiteral("Hesap Ekstre Tasarımı")); },
                                        [](QWidget *w) {
                                            auto *d = qobject_cast<kit::report::DesignerWindow *>(w);
                                            QVERIFY(d && !d->templ().isEmpty());

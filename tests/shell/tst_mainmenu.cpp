@@ -2,8 +2,8 @@
 // menu, each item whose form is part of the program opens that form (or the
 // main window's page), and the items of forms still to come are shown but
 // do nothing.
+#include "kit/ui/menuregistry.h"
 #include "shell/forms/listprints.h"
-#include "shell/menuregistry.h"
 #include "support/mainwindowfixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
@@ -219,8 +219,8 @@ private slots:
         QVERIFY(a->isEnabled());
         if (opens == u"enabled") return;
         // The lists on their first rows, as the pop-up items need a row.
-        shell::runOpener(QStringLiteral("Tüm Müşteri Listesi"));
-        shell::runOpener(QStringLiteral("Tüm Servis Listesi"));
+        kit::runOpener(QStringLiteral("Tüm Müşteri Listesi"));
+        kit::runOpener(QStringLiteral("Tüm Servis Listesi"));
         if (opens.startsWith(u"page ")) {
             w->cxPageControl1->setCurrentIndex(TAnaMenu_Frm::DuePapersPage);
             if (QAction *cal = w->menuItem(QStringLiteral("Ajanda"))) cal->setChecked(false);

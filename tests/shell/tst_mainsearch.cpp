@@ -1,8 +1,8 @@
 // The fixed lists of the main window (menu, quick buttons, tool bar): the rows
 // each statement finds, around the edges of its condition.
+#include "data/mainsearch.h"
 #include "kit/db/connection.h"
 #include "kit/db/sqlquery.h"
-#include "shell/mainsearch.h"
 #include "support/testdb.h"
 
 #include <QApplication>

@@ -4,9 +4,9 @@
 // the window), and the export dialog a window opens stands in front of it.
 #include "accounts/forms/hesapsecfrm.h"
 #include "kit/db/dataset.h"
+#include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
-#include "shell/forms/gonderyolform.h"
-#include "shell/menuregistry.h"
+#include "kit/ui/menuregistry.h"
 #include "support/mainwindowfixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
@@ -288,8 +288,8 @@ private slots:
         if (!a->isEnabled()) return;   // "Şube Listesi" waits for a branch
         MessageRecorder rec(QMessageBox::No);
         // The lists on their first rows, as the pop-up items need a row.
-        shell::runOpener(QStringLiteral("Tüm Müşteri Listesi"));
-        shell::runOpener(QStringLiteral("Tüm Servis Listesi"));
+        kit::runOpener(QStringLiteral("Tüm Müşteri Listesi"));
+        kit::runOpener(QStringLiteral("Tüm Servis Listesi"));
 
         const QSet<QWidget *> before = shownWindows();
         QSet<QWidget *> seen;

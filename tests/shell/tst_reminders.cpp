@@ -9,10 +9,10 @@
 #include "data/datamodule1.h"
 #include "kit/db/memtable.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/menuregistry.h"
 #include "shell/forms/anamenuform.h"
 #include "shell/forms/loginform.h"
 #include "shell/forms/uyariform.h"
-#include "shell/menuregistry.h"
 #include "support/cardfixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
@@ -52,7 +52,7 @@ class TestReminders : public QObject {
     // Runs the menu item and lets `act` work on the reminder screen, then closes it.
     void onScreen(const std::function<void(Tuyarifrm *)> &act)
     {
-        QVERIFY(withModal([] { shell::runOpener(QStringLiteral("Uyarı Ekranı")); },
+        QVERIFY(withModal([] { kit::runOpener(QStringLiteral("Uyarı Ekranı")); },
                           [&](QWidget *m) {
                               auto *f = qobject_cast<Tuyarifrm *>(m);
                               QVERIFY(f);

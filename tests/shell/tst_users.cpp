@@ -8,6 +8,7 @@
 #include "kit/db/memtable.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/form.h"
+#include "kit/ui/menuregistry.h"
 #include "shell/forms/anamenuform.h"
 #include "shell/forms/kilitform.h"
 #include "shell/forms/kullaniciform.h"
@@ -16,7 +17,6 @@
 #include "shell/forms/yekulform.h"
 #include "shell/forms/yetkiform.h"
 #include "shell/forms/ykontrolform.h"
-#include "shell/menuregistry.h"
 #include "support/datamodule1fixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
@@ -621,10 +621,10 @@ private slots:
         const QStringList stockCaptions{QStringLiteral("Yeni Stok                   [F3]"), QStringLiteral("Yeni Stok")};
         const QStringList customerCaptions{QStringLiteral("Yeni Müşteri Kartı Aç           [F2]"),
                                            QStringLiteral("Yeni Müşteri Kartı Aç")};
-        for (const QString &c : stockCaptions) shell::registerOpener(c, [&] { ++stock; });
-        for (const QString &c : customerCaptions) shell::registerOpener(c, [&] { ++customer; });
+        for (const QString &c : stockCaptions) kit::registerOpener(c, [&] { ++stock; });
+        for (const QString &c : customerCaptions) kit::registerOpener(c, [&] { ++customer; });
         const auto unregister = qScopeGuard([&] {
-            for (const QString &c : stockCaptions + customerCaptions) shell::registerOpener(c, {});
+            for (const QString &c : stockCaptions + customerCaptions) kit::registerOpener(c, {});
         });
         installScreenLockHotKey(*qApp);
 

@@ -10,8 +10,8 @@
 #include "kit/report/report.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
-#include "shell/forms/kayitform.h"
-#include "shell/menuregistry.h"
+#include "kit/ui/kayitform.h"
+#include "kit/ui/menuregistry.h"
 #include "staff/forms/paylikform.h"
 #include "staff/forms/personelform.h"
 #include "staff/forms/personelislemform.h"
@@ -136,10 +136,10 @@ private slots:
     // staff pick lists see the name at once.
     void newCardSavedTwice()
     {
-        QVERIFY(shell::hasOpener(QStringLiteral("Yeni Personel Ekle")));
+        QVERIFY(kit::hasOpener(QStringLiteral("Yeni Personel Ekle")));
         MessageRecorder rec;
         NoticeSpy notices;
-        QVERIFY(withModal([] { shell::runOpener(QStringLiteral("Yeni Personel Ekle")); }, [&](QWidget *w) {
+        QVERIFY(withModal([] { kit::runOpener(QStringLiteral("Yeni Personel Ekle")); }, [&](QWidget *w) {
             auto *card = qobject_cast<TPersonelfrm *>(w);
             QVERIFY(card);
             QCOMPARE(card->kayitdurum, QStringLiteral("Yeni"));
@@ -484,7 +484,7 @@ private slots:
         staff::StaffLedger ledger(db());
         ledger.postEntry({a, QDate::currentDate(), staff::entry::Salary, M("1000"), {}});
         ledger.postPayment(cashPayment(a, "400"));
-        shell::runOpener(QStringLiteral("Personel Listesi"));
+        kit::runOpener(QStringLiteral("Personel Listesi"));
         QPointer<TPersonelListeFrm> list(PersonelListeFrm);
         QVERIFY(list && list->isVisible());
         QCOMPARE(list->cxGrid1->rowCount(), 2);
@@ -533,7 +533,7 @@ private slots:
             db().exec(QStringLiteral("INSERT INTO serviskart (SERVISREFNO, SERVISNO, TEKNISYEN, GELIS_TARIHI, HESAP_ADI, "
                                      "KONTROL_USTASI) VALUES (:R, :N, :T, :D, 'Müşteri Ağaoğlu', 'Kontrolcü')"),
                       {QString::fromLatin1(no), QString::fromLatin1(no), tech, date});
-        shell::runOpener(QStringLiteral("Personel Performan Listesi"));
+        kit::runOpener(QStringLiteral("Personel Performan Listesi"));
         QPointer<Tpperformansfrm> f(pperformansfrm);
         QVERIFY(f && f->isVisible());
         QCOMPARE(f->sqlsorgu->recordCount(), 3);
@@ -562,7 +562,7 @@ private slots:
         // Closed it only hides; opened again it lists every job with nothing chosen.
         f->close();
         QVERIFY(f && f->isHidden());
-        shell::runOpener(QStringLiteral("Personel Performan Listesi"));
+        kit::runOpener(QStringLiteral("Personel Performan Listesi"));
         QCOMPARE(pperformansfrm, f.data());
         QCOMPARE(f->sqlsorgu->recordCount(), 3);
         QCOMPARE(f->cxLookupComboBox1->currentText(), QString());

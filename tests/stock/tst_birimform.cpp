@@ -6,7 +6,7 @@
 #include "data/datamodule1.h"
 #include "kit/db/connection.h"
 #include "kit/ui/grid.h"
-#include "shell/menuregistry.h"
+#include "kit/ui/menuregistry.h"
 #include "stock/forms/birimform.h"
 #include "stock/forms/parcasecform.h"
 #include "stock/forms/stockopeners.h"
@@ -136,7 +136,7 @@ private slots:
     void menuOpeners()
     {
         db().exec(QStringLiteral("INSERT INTO birim (BIRIMI) VALUES ('Rulo')"));   // after the dataset was opened
-        bool ok = withModal([] { QVERIFY(shell::runOpener(QStringLiteral("Birim Tanımla"))); },
+        bool ok = withModal([] { QVERIFY(kit::runOpener(QStringLiteral("Birim Tanımla"))); },
                             [](QWidget *w) {
                                 auto *f = qobject_cast<Tbirimfrm *>(w);
                                 QVERIFY(f);
@@ -149,7 +149,7 @@ private slots:
         QTRY_VERIFY(!birimfrm);   // freed on close
 
         for (const QString &caption : {QStringLiteral("Yeni Stok                   [F3]"), QStringLiteral("Yeni Stok")}) {
-            ok = withModal([&] { QVERIFY(shell::runOpener(caption)); },
+            ok = withModal([&] { QVERIFY(kit::runOpener(caption)); },
                            [](QWidget *w) {
                                auto *f = qobject_cast<Tstokfrm *>(w);
                                QVERIFY(f);

@@ -5,8 +5,8 @@
 #include "kit/text/money.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/menuregistry.h"
 #include "kit/ui/savenotice.h"
-#include "shell/menuregistry.h"
 #include "stock/forms/sayimform.h"
 #include "stock/forms/sayimlisteform.h"
 #include "stock/forms/sayimonayform.h"
@@ -81,7 +81,7 @@ private slots:
         addCard(QStringLiteral("C3"), QStringLiteral("ABC Silecek"), "7");
         testsupport::MessageRecorder messages;
 
-        QVERIFY(withModal([] { shell::runOpener(QStringLiteral("Yeni Sayım Yap")); }, [&](QWidget *w) {
+        QVERIFY(withModal([] { kit::runOpener(QStringLiteral("Yeni Sayım Yap")); }, [&](QWidget *w) {
             auto *f = qobject_cast<Tsayimfrm *>(w);
             QVERIFY(f);
             QVERIFY(f->uyariLabel->isVisibleTo(f));
@@ -97,7 +97,7 @@ private slots:
 
         // A card's book quantity changes meanwhile: the open sheet keeps its own.
         db().exec(QStringLiteral("UPDATE stok SET BAKIYE = 99 WHERE STOK_KODU = 'B2'"));
-        QVERIFY(withModal([] { shell::runOpener(QStringLiteral("Yeni Sayım Yap")); }, [&](QWidget *w) {
+        QVERIFY(withModal([] { kit::runOpener(QStringLiteral("Yeni Sayım Yap")); }, [&](QWidget *w) {
             auto *f = qobject_cast<Tsayimfrm *>(w);
             QVERIFY(f);
             QVERIFY(f->sayimgecici->locate(QStringLiteral("STOK_KODU"), QStringLiteral("A1")));
@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(Money::fromString(firstRow(db(), QStringLiteral("stok"), QStringLiteral("STOK_KODU = 'B2'")).value("BAKIYE").toString()),
                  Money(0));
 
-        QVERIFY(withModal([] { shell::runOpener(QStringLiteral("Stok Sayım Listesi")); }, [&](QWidget *w) {
+        QVERIFY(withModal([] { kit::runOpener(QStringLiteral("Stok Sayım Listesi")); }, [&](QWidget *w) {
             auto *f = qobject_cast<Tsayimlistefrm *>(w);
             QVERIFY(f);
             QCOMPARE(f->sqlsayimust->recordCount(), 1);

@@ -12,8 +12,8 @@
 #include "kit/text/money.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/menuregistry.h"
 #include "kit/ui/savenotice.h"
-#include "shell/menuregistry.h"
 #include "stock/forms/cihazhareketform.h"
 #include "stock/forms/listsearchpanel.h"
 #include "stock/forms/stkhareketform.h"
@@ -241,7 +241,7 @@ private slots:
         db().exec(QStringLiteral("UPDATE stok_hareket SET ISLEM = 'Servis', GC = 'Çıkış', SAYIM = 'false' WHERE REFNO = 'R4'"));
         MessageRecorder messages;
         QPointer<Tstokhareketbulfrm> finder;
-        const bool shown = withModal([] { shell::runOpener(QStringLiteral("Stok Hareket Listesi")); }, [&](QWidget *w) {
+        const bool shown = withModal([] { kit::runOpener(QStringLiteral("Stok Hareket Listesi")); }, [&](QWidget *w) {
             finder = qobject_cast<Tstokhareketbulfrm *>(w);
             QVERIFY(finder);
             QCOMPARE(finder->windowTitle(), QStringLiteral("Stok Hareket Sorgula"));

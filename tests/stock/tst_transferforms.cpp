@@ -12,7 +12,7 @@
 #include "kit/text/money.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
-#include "shell/menuregistry.h"
+#include "kit/ui/menuregistry.h"
 #include "stock/branchtransfer.h"
 #include "stock/forms/listsearchpanel.h"
 #include "stock/forms/parcasecform.h"
@@ -98,7 +98,7 @@ private slots:
     void newVoucherSavedRewrittenAndCancelled()
     {
         MessageRecorder messages;
-        QVERIFY(withModal([] { shell::runOpener(QStringLiteral("Yeni Transfer Hazırla")); }, [&](QWidget *w) {
+        QVERIFY(withModal([] { kit::runOpener(QStringLiteral("Yeni Transfer Hazırla")); }, [&](QWidget *w) {
             auto *f = qobject_cast<Ttransferfrm *>(w);
             QVERIFY(f);
             QCOMPARE(f->kayitdurum, QStringLiteral("Yeni"));
@@ -170,7 +170,7 @@ private slots:
         save(QDate(year - 1, 2, 11), stock::transferkind::In, QStringLiteral("ank"), QStringLiteral("A-2"), 1);
         save(QDate(year, 3, 1), stock::transferkind::Return, QStringLiteral("İZM"), QStringLiteral("A-3"), 3);
         MessageRecorder messages;
-        QVERIFY(withModal([] { shell::runOpener(QStringLiteral("Transfer Listesi")); }, [&](QWidget *w) {
+        QVERIFY(withModal([] { kit::runOpener(QStringLiteral("Transfer Listesi")); }, [&](QWidget *w) {
             auto *list = qobject_cast<Ttransferlistefrm *>(w);
             QVERIFY(list);
             QVERIFY(list->windowState() & Qt::WindowMaximized);

@@ -5,15 +5,16 @@
 #include "accounts/forms/excelcekmusteriform.h"
 #include "accounts/forms/musterikayitfrm.h"
 #include "accounts/forms/odemelisteform.h"
+#include "accounts/mainwindowcalls.h"
 #include "accounts/servicejob.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "data/session.h"
 #include "kit/db/dberror.h"
 #include "kit/db/sqlquery.h"
+#include "kit/ui/mainwindow.h"
+#include "kit/ui/menuregistry.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/anamenuform.h"
-#include "shell/menuregistry.h"
 
 #include <QApplication>
 #include <QTime>
@@ -155,7 +156,7 @@ void startNewJob(TCariKart_Frm *card, CardOpener op, const CardSource &src, TDat
     job->fieldByName(QStringLiteral("SERVISREFNO")).setValue(card->servisno);
     card->enableJobPages(true);
     card->showJobPage();
-    if (AnaMenu_Frm) AnaMenu_Frm->stopBlink();
+    if (const auto &call = accounts::mainWindowCalls().stopBlink) call();
 }
 
 } // namespace
@@ -191,7 +192,7 @@ TCariKart_Frm *prepareCard(CardOpener op, const CardSource &src)
     std::unique_ptr<TCariKart_Frm> card;
     try {
         // The card, and its pick lists as they stand now.
-        card = std::make_unique<TCariKart_Frm>(AnaMenu_Frm);
+        card = std::make_unique<TCariKart_Frm>(kit::mainWindow());
         reopenLookups(dm);
 
         // The account's row: the customer list's own, or read by its reference.
@@ -242,8 +243,8 @@ TCariKart_Frm *prepareCard(CardOpener op, const CardSource &src)
         else loadExistingJob(card.get(), op, src, dm, dm2);
 
         // The workstation the job is saved from.
-        card->HOST = AnaMenu_Frm ? AnaMenu_Frm->HOST : session().host;
-        card->IP = AnaMenu_Frm ? AnaMenu_Frm->IP : session().ip;
+        card->HOST = session().host;
+        card->IP = session().ip;
     } catch (const accounts::ServiceJobRefused &e) {
         Msg::error(e.message());
         return nullptr;
@@ -266,7 +267,7 @@ void afterCardClosed(CardOpener op, const QString &accountCode)
             if (!accountCode.isEmpty())
                 dm.sqlhesap->locate(QStringLiteral("HESAP_KODU"), accountCode, kit::LocateOption::CaseInsensitive);
             setAndOpen(dm.sqltumservisler, OpenJobsSql, openJobs);
-            if (AnaMenu_Frm) AnaMenu_Frm->clearSearch();
+            if (const auto &call = accounts::mainWindowCalls().clearSearch) call();
             break;
         case CardOpener::ServiceGrid:
         case CardOpener::VehicleList:
@@ -285,7 +286,7 @@ void afterCardClosed(CardOpener op, const QString &accountCode)
             setAndOpen(dm.sqltumservisler, OpenJobsSql, openJobs);
             break;
         }
-        if (AnaMenu_Frm) AnaMenu_Frm->servisdurum();
+        if (const auto &call = accounts::mainWindowCalls().refreshJobCounts) call();
     } catch (const kit::DbError &e) {
         Msg::dbError(e);
     }
@@ -309,15 +310,15 @@ bool openCard(CardOpener op, const CardSource &src, std::optional<TCariKart_Frm:
 void registerAccountOpeners()
 {
     using accounts::CardOpener;
-    shell::registerOpener(QStringLiteral("Müşteri Kartını Aç"), [] { accounts::openCard(CardOpener::CustomerGrid); });
-    shell::registerOpener(QStringLiteral("Servis Kartını Aç"), [] { accounts::openCard(CardOpener::ServiceGrid); });
-    shell::registerOpener(QStringLiteral("Müşteri Listesi: Yeni Servis Kartı Aç"),
+    kit::registerOpener(QStringLiteral("Müşteri Kartını Aç"), [] { accounts::openCard(CardOpener::CustomerGrid); });
+    kit::registerOpener(QStringLiteral("Servis Kartını Aç"), [] { accounts::openCard(CardOpener::ServiceGrid); });
+    kit::registerOpener(QStringLiteral("Müşteri Listesi: Yeni Servis Kartı Aç"),
                           [] { accounts::openCard(CardOpener::CustomerPopup); });
-    shell::registerOpener(QStringLiteral("Servis Listesi: Yeni Servis Aç"),
+    kit::registerOpener(QStringLiteral("Servis Listesi: Yeni Servis Aç"),
                           [] { accounts::openCard(CardOpener::ServicePopup); });
     registerRegistrationOpeners();
     registerPaymentNoticeOpeners();
-    shell::registerOpener(QStringLiteral("Excel Müşteri Yükle"), [] {
+    kit::registerOpener(QStringLiteral("Excel Müşteri Yükle"), [] {
         auto *f = new Texcelcekmusterifrm(QApplication::activeWindow());
         f->setDeleteOnClose(true);
         f->showModal();

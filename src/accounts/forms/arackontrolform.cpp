@@ -5,8 +5,8 @@
 #include "kit/db/sqlquery.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/mainwindow.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/anamenuform.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,7 +77,7 @@ Tarackontrolfrm::~Tarackontrolfrm()
     if (arackontrolfrm == this) arackontrolfrm = nullptr;
 }
 
-void Tarackontrolfrm::openFromMenu() { (new Tarackontrolfrm(AnaMenu_Frm))->showModal(); }
+void Tarackontrolfrm::openFromMenu() { (new Tarackontrolfrm(kit::mainWindow()))->showModal(); }
 
 void Tarackontrolfrm::RzBitBtn1Click()
 {

@@ -14,6 +14,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/report/report.h"
 #include "kit/text/dates.h"
+#include "kit/text/format.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
@@ -553,7 +554,7 @@ QWidget *TCariKart_Frm::buildVisitsPage()
     RadioButton1->setChecked(true);
     listem = named(new QComboBox(page), "listem");
     listem->addItem(QString());
-    listem->addItems(accounts::monthNames());
+    listem->addItems(kit::monthNames());
     cxDateEdit1 = kit::blankableDateEdit(page, "cxDateEdit1", QDate());
     cxDateEdit2 = kit::blankableDateEdit(page, "cxDateEdit2", QDate());
     cxDateEdit1->hide();
@@ -796,7 +797,7 @@ void TCariKart_Frm::haneduzenle()
 {
     TDataModule1 *dm = DataModule1;
     if (dm && dm->parametreler->isActive() && !dm->parametreler->isEmpty()) {
-        const auto f = accounts::moneyFormats(dm->parametreler->fieldByName(QStringLiteral("HANE")).value(),
+        const auto f = kit::moneyFormats(dm->parametreler->fieldByName(QStringLiteral("HANE")).value(),
                                               dm->parametreler->fieldByName(QStringLiteral("PARA_BIRIMI")).asString());
         if (f) {
             hanegoruntu = f->display;

@@ -4,9 +4,9 @@
 
 #include "data/datamodule1.h"
 #include "kit/db/sqlquery.h"
+#include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/gridrows.h"
-#include "shell/forms/gonderyolform.h"
 
 #include <QAction>
 #include <QColor>

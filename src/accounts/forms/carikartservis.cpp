@@ -13,8 +13,8 @@
 #include "kit/text/dates.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/kayitform.h"
 #include "stock/forms/parcasecform.h"
 #include "stock/partpicker.h"
 

@@ -91,7 +91,7 @@ void TCariKart_Frm::RadioButton2Click()
 
 void TCariKart_Frm::listemPropertiesChange()
 {
-    const auto range = accounts::monthRange(listem->currentText(), QDate::currentDate().year());
+    const auto range = kit::monthRange(listem->currentText(), QDate::currentDate().year());
     cxDateEdit1->setDate(range ? range->first : QDate());
     cxDateEdit2->setDate(range ? range->second : QDate());
 }

@@ -1,9 +1,9 @@
 #include "accounts/forms/mesajgosterform.h"
 
 #include "kit/db/connection.h"
+#include "kit/ui/mainwindow.h"
 #include "kit/ui/msg.h"
 #include "shell/customerwarning.h"
-#include "shell/forms/windowplace.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -83,5 +83,5 @@ void Tmesajgosterfrm::cikisClick()
 
 void Tmesajgosterfrm::formShow()
 {
-    shell::centreOnMainWindow(this);
+    kit::centreOnMainWindow(this);
 }

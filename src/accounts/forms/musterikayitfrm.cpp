@@ -4,6 +4,7 @@
 #include "accounts/cardbuffers.h"
 #include "accounts/forms/accountopeners.h"
 #include "accounts/forms/carikartform.h"
+#include "accounts/mainwindowcalls.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "data/session.h"
@@ -13,10 +14,10 @@
 #include "kit/text/numbers.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/kayitform.h"
+#include "kit/ui/mainwindow.h"
+#include "kit/ui/menuregistry.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/anamenuform.h"
-#include "shell/forms/kayitform.h"
-#include "shell/menuregistry.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -101,9 +102,9 @@ void refreshCustomerList()
 // The workstation and user the main window knows, else the session's.
 void takeWorkstation(Tmusterikayitform *f)
 {
-    f->kullanici = AnaMenu_Frm ? AnaMenu_Frm->kullanici : session().userName;
-    f->host_adi = AnaMenu_Frm ? AnaMenu_Frm->HOST : session().host;
-    f->ip_adi = AnaMenu_Frm ? AnaMenu_Frm->IP : session().ip;
+    f->kullanici = session().userName;
+    f->host_adi = session().host;
+    f->ip_adi = session().ip;
     if (f->kullanici.isEmpty()) f->kullanici = session().userName;
 }
 
@@ -697,8 +698,9 @@ Tmusterikayitform *Tmusterikayitform::createEdit(const QString &accountRef, int 
 
 void Tmusterikayitform::openNewFromMenu()
 {
-    const QString name = AnaMenu_Frm ? AnaMenu_Frm->cxTextEdit1->text() : QString();
-    createNew(name, AnaMenu_Frm)->showModeless();
+    const auto &searchText = accounts::mainWindowCalls().searchText;
+    const QString name = searchText ? searchText() : QString();
+    createNew(name, kit::mainWindow())->showModeless();
 }
 
 void Tmusterikayitform::openEditFromCustomerList()
@@ -707,7 +709,7 @@ void Tmusterikayitform::openEditFromCustomerList()
     kit::SqlQuery *list = DataModule1->sqlhesap;
     if (!list->isActive() || list->isEmpty()) return;
     const QString ref = list->fieldByName(QStringLiteral("HESAPREFNO")).asString();
-    if (Tmusterikayitform *f = createEdit(ref, 2, AnaMenu_Frm)) f->showModal();
+    if (Tmusterikayitform *f = createEdit(ref, 2, kit::mainWindow())) f->showModal();
 }
 
 // ---------------------------------------------------------------- delete
@@ -745,7 +747,7 @@ bool accounts::confirmAndDeleteAccount(const QString &accountRef)
 
 void registerRegistrationOpeners()
 {
-    shell::registerOpener(QStringLiteral("Yeni Müşteri Kartı Aç [F2]"), [] { Tmusterikayitform::openNewFromMenu(); });
-    shell::registerOpener(QStringLiteral("Müşteri Listesi: Müşteri Bilgilerini Düzenle"),
+    kit::registerOpener(QStringLiteral("Yeni Müşteri Kartı Aç [F2]"), [] { Tmusterikayitform::openNewFromMenu(); });
+    kit::registerOpener(QStringLiteral("Müşteri Listesi: Müşteri Bilgilerini Düzenle"),
                           [] { Tmusterikayitform::openEditFromCustomerList(); });
 }

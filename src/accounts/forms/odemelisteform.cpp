@@ -7,9 +7,9 @@
 #include "kit/db/sqlquery.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/mainwindow.h"
+#include "kit/ui/menuregistry.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/anamenuform.h"
-#include "shell/menuregistry.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -62,7 +62,7 @@ Todemelistefrm::~Todemelistefrm()
 
 Todemelistefrm *Todemelistefrm::showList()
 {
-    auto *list = new Todemelistefrm(AnaMenu_Frm);
+    auto *list = new Todemelistefrm(kit::mainWindow());
     list->showModeless();
     return list;
 }
@@ -102,7 +102,7 @@ void Todemelistefrm::cxButton1Click() { close(); }
 
 void registerPaymentNoticeOpeners()
 {
-    shell::registerOpener(QStringLiteral("Ödeme Bildirim Listesi"), [] { Todemelistefrm::openDue(); });
+    kit::registerOpener(QStringLiteral("Ödeme Bildirim Listesi"), [] { Todemelistefrm::openDue(); });
     // The list the login shows when notices are due.
-    shell::registerOpener(QStringLiteral("Giriş: Ödeme Bildirimleri"), [] { Todemelistefrm::showList(); });
+    kit::registerOpener(QStringLiteral("Giriş: Ödeme Bildirimleri"), [] { Todemelistefrm::showList(); });
 }

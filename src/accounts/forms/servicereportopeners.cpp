@@ -3,11 +3,11 @@
 #include "accounts/forms/arackontrolform.h"
 #include "accounts/forms/gelisform.h"
 #include "accounts/forms/servissecform.h"
-#include "shell/menuregistry.h"
+#include "kit/ui/menuregistry.h"
 
 void registerServiceReportOpeners()
 {
-    shell::registerOpener(QStringLiteral("Detaylı Servis Raporu"), Tservissecfrm::openFromMenu);
-    shell::registerOpener(QStringLiteral("Servise Birden Fazla Gelen Araçlar"), Tgelisfrm::openFromMenu);
-    shell::registerOpener(QStringLiteral("Servise Araç Geliş Kontrolü"), Tarackontrolfrm::openFromMenu);
+    kit::registerOpener(QStringLiteral("Detaylı Servis Raporu"), Tservissecfrm::openFromMenu);
+    kit::registerOpener(QStringLiteral("Servise Birden Fazla Gelen Araçlar"), Tgelisfrm::openFromMenu);
+    kit::registerOpener(QStringLiteral("Servise Araç Geliş Kontrolü"), Tarackontrolfrm::openFromMenu);
 }

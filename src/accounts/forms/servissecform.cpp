@@ -1,13 +1,14 @@
 #include "accounts/forms/servissecform.h"
 
 #include "accounts/forms/choicedates.h"
+#include "accounts/mainwindowcalls.h"
 #include "accounts/servicereports.h"
 #include "data/datamodule1.h"
 #include "kit/db/dberror.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/mainwindow.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/anamenuform.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -104,7 +105,7 @@ Tservissecfrm::~Tservissecfrm()
 
 void Tservissecfrm::openFromMenu()
 {
-    auto *f = new Tservissecfrm(AnaMenu_Frm);
+    auto *f = new Tservissecfrm(kit::mainWindow());
     try {
         f->fillLists();
     } catch (const kit::DbError &e) {
@@ -132,6 +133,7 @@ servicereports::ServiceChoices Tservissecfrm::choices() const
 
 void Tservissecfrm::cxButton1Click()
 {
-    if (!AnaMenu_Frm) return;
-    if (AnaMenu_Frm->showServiceQuery(servicereports::serviceQuery(choices()))) close();
+    const auto &showServiceQuery = accounts::mainWindowCalls().showServiceQuery;
+    if (!showServiceQuery) return;
+    if (showServiceQuery(servicereports::serviceQuery(choices()))) close();
 }

@@ -5,8 +5,8 @@
 #include "kit/text/format.h"
 #include "kit/text/numbers.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/kayitform.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -5,7 +5,7 @@
 #include "cashbank/forms/gunlukkasaform.h"
 #include "cashbank/forms/haricilisteform.h"
 #include "cashbank/forms/muhtelifform.h"
-#include "shell/menuregistry.h"
+#include "kit/ui/menuregistry.h"
 
 #include <QApplication>
 
@@ -31,12 +31,12 @@ void openList()
 
 void registerCashBankOpeners()
 {
-    shell::registerOpener(QStringLiteral("Yeni Kasa Hesabı"), openNewCard<Tkasaeklefrm>);
-    shell::registerOpener(QStringLiteral("Yeni Banka Hesabı"), openNewCard<Tbankafrm>);
-    shell::registerOpener(QStringLiteral("Kasa Listesi"), openList<Tkasalistefrm>);
-    shell::registerOpener(QStringLiteral("Banka Listesi"), openList<Tbankalistefrm>);
-    shell::registerOpener(QStringLiteral("Kasa Banka Hareketleri"), openCashBook);
-    shell::registerOpener(QStringLiteral("Muhtelif Gider Ekle"), [] { openMiscEntry(false); });
-    shell::registerOpener(QStringLiteral("Muhtelif Gelir Ekle"), [] { openMiscEntry(true); });
-    shell::registerOpener(QStringLiteral("Muhtelif İşlem Listesi"), openMiscEntryList);
+    kit::registerOpener(QStringLiteral("Yeni Kasa Hesabı"), openNewCard<Tkasaeklefrm>);
+    kit::registerOpener(QStringLiteral("Yeni Banka Hesabı"), openNewCard<Tbankafrm>);
+    kit::registerOpener(QStringLiteral("Kasa Listesi"), openList<Tkasalistefrm>);
+    kit::registerOpener(QStringLiteral("Banka Listesi"), openList<Tbankalistefrm>);
+    kit::registerOpener(QStringLiteral("Kasa Banka Hareketleri"), openCashBook);
+    kit::registerOpener(QStringLiteral("Muhtelif Gider Ekle"), [] { openMiscEntry(false); });
+    kit::registerOpener(QStringLiteral("Muhtelif Gelir Ekle"), [] { openMiscEntry(true); });
+    kit::registerOpener(QStringLiteral("Muhtelif İşlem Listesi"), openMiscEntryList);
 }

@@ -9,10 +9,10 @@
 #include "kit/ui/buttonedit.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/gridrows.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/gonderyolform.h"
 
 #include <QApplication>
 #include <QColor>

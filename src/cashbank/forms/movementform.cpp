@@ -1,6 +1,5 @@
 #include "cashbank/forms/movementform.h"
 
-#include "accounts/servicejob.h"
 #include "cashbank/forms/cashformparts.h"
 #include "cashbank/ledgerlists.h"
 #include "cashbank/postings.h"
@@ -8,12 +7,14 @@
 #include "kit/db/sqlquery.h"
 #include "kit/report/report.h"
 #include "kit/report/resolver.h"
+#include "kit/text/dates.h"
+#include "kit/text/format.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "kit/ui/reportwindows.h"
-#include "shell/forms/gonderyolform.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -127,7 +128,7 @@ MovementForm::MovementForm(CardKind kind, QWidget *parent) : kit::Form(parent), 
     listem2 = new QComboBox(cxGroupBox1);
     listem2->setObjectName(QStringLiteral("listem2"));
     listem2->addItem(QString());
-    listem2->addItems(accounts::monthNames());
+    listem2->addItems(kit::monthNames());
     RzToolbarButton32 = toolButton(cxGroupBox1, "RzToolbarButton32", QStringLiteral("Listele"));
     label1 = new QLabel(cxGroupBox1);
     label1->setObjectName(QStringLiteral("label1"));
@@ -243,7 +244,7 @@ void MovementForm::applyHanePattern()
 {
     QString pattern = QStringLiteral(",0.00");
     try {
-        if (const auto f = accounts::moneyFormats(setting("HANE"), setting("PARA_BIRIMI").toString())) pattern = f->display;
+        if (const auto f = kit::moneyFormats(setting("HANE"), setting("PARA_BIRIMI").toString())) pattern = f->display;
     } catch (const std::exception &e) {
         Msg::dbError(e);
     }
@@ -305,7 +306,7 @@ void MovementForm::RadioButton4Click() { showRangeEditors(false); }
 
 void MovementForm::listem2PropertiesChange()
 {
-    const auto range = accounts::monthRange(listem2->currentText(), QDate::currentDate().year());
+    const auto range = kit::monthRange(listem2->currentText(), QDate::currentDate().year());
     setRange(range ? range->first : QDate(), range ? range->second : QDate());
 }
 

@@ -1,16 +1,15 @@
 #include "cashbank/forms/muhtelifform.h"
 
-#include "accounts/servicejob.h"
 #include "cashbank/forms/cashformparts.h"
 #include "data/datamodule1.h"
+#include "data/moneyformat.h"
 #include "data/session.h"
 #include "kit/text/format.h"
 #include "kit/text/numbers.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/anamenuform.h"
-#include "shell/forms/kayitform.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -379,16 +378,7 @@ Tmuhteliffrm *newEntryForm()
 {
     reopenShared({DataModule1->personel_tablo, DataModule1->hislemaditablo, DataModule1->kasa, DataModule1->banka});
     auto *f = new Tmuhteliffrm(QApplication::activeWindow());
-    if (AnaMenu_Frm && !AnaMenu_Frm->hanegoruntu.isEmpty()) {
-        f->setMoneyFormats(AnaMenu_Frm->hanegoruntu, AnaMenu_Frm->haneedit);
-    } else {
-        kit::Dataset *p = DataModule1->parametreler;
-        if (p->isActive() && !p->isEmpty()) {
-            if (const auto formats = accounts::moneyFormats(p->fieldByName(QStringLiteral("HANE")).value(),
-                                                            p->fieldByName(QStringLiteral("PARA_BIRIMI")).asString()))
-                f->setMoneyFormats(formats->display, formats->edit);
-        }
-    }
+    if (const auto formats = data::settingMoneyFormats()) f->setMoneyFormats(formats->display, formats->edit);
     return f;
 }
 

@@ -20,8 +20,8 @@
 #include "cheques/papersteps.h"
 #include "cheques/stepdialogs.h"
 #include "data/datamodule1.h"
+#include "kit/ui/menuregistry.h"
 #include "kit/ui/msg.h"
-#include "shell/menuregistry.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -161,12 +161,12 @@ void openPaperList(PaperTable table, QWidget *parent)
 void registerChequeOpeners()
 {
     using namespace cheques;
-    shell::registerOpener(QStringLiteral("Müşteri Çek Girişi"), [] { menuCard(PaperKind::CustomerCheque); });
-    shell::registerOpener(QStringLiteral("Firma Çek Girişi"), [] { menuCard(PaperKind::CompanyCheque); });
-    shell::registerOpener(QStringLiteral("Müşteri Senet Girişi"), [] { menuCard(PaperKind::CustomerNote); });
-    shell::registerOpener(QStringLiteral("Firma Senet Girişi"), [] { menuCard(PaperKind::CompanyNote); });
-    shell::registerOpener(QStringLiteral("Çek Listesi"), [] { openPaperList(PaperTable::Cheques, QApplication::activeWindow()); });
-    shell::registerOpener(QStringLiteral("Senet Listesi"), [] { openPaperList(PaperTable::Notes, QApplication::activeWindow()); });
+    kit::registerOpener(QStringLiteral("Müşteri Çek Girişi"), [] { menuCard(PaperKind::CustomerCheque); });
+    kit::registerOpener(QStringLiteral("Firma Çek Girişi"), [] { menuCard(PaperKind::CompanyCheque); });
+    kit::registerOpener(QStringLiteral("Müşteri Senet Girişi"), [] { menuCard(PaperKind::CustomerNote); });
+    kit::registerOpener(QStringLiteral("Firma Senet Girişi"), [] { menuCard(PaperKind::CompanyNote); });
+    kit::registerOpener(QStringLiteral("Çek Listesi"), [] { openPaperList(PaperTable::Cheques, QApplication::activeWindow()); });
+    kit::registerOpener(QStringLiteral("Senet Listesi"), [] { openPaperList(PaperTable::Notes, QApplication::activeWindow()); });
 
     handOverTo("CEK", muscekfrm);
     handOverTo("SENET", mussenetfrm);

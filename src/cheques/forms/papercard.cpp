@@ -12,8 +12,8 @@
 #include "kit/db/memtable.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/kayitform.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -8,9 +8,9 @@
 #include "data/session.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/gonderyolform.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

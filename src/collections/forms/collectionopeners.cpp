@@ -16,8 +16,8 @@
 #include "data/session.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
+#include "kit/ui/menuregistry.h"
 #include "kit/ui/msg.h"
-#include "shell/menuregistry.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -116,10 +116,10 @@ void registerCardPostingWindows()
 void registerCollectionOpeners()
 {
     registerCardPostingWindows();
-    shell::registerOpener(QStringLiteral("Müşteri Hesapları Arası Virman"), openAccountTransfer);
-    shell::registerOpener(QStringLiteral("Kasa ve Banka Hesapları Arası Virman"), openCashBankTransfer);
-    shell::registerOpener(QStringLiteral("Virman Listesi"), openTransferList);
-    shell::registerOpener(QStringLiteral("Müşteri Listesi: Hesap Ektresini Yazdır"),
+    kit::registerOpener(QStringLiteral("Müşteri Hesapları Arası Virman"), openAccountTransfer);
+    kit::registerOpener(QStringLiteral("Kasa ve Banka Hesapları Arası Virman"), openCashBankTransfer);
+    kit::registerOpener(QStringLiteral("Virman Listesi"), openTransferList);
+    kit::registerOpener(QStringLiteral("Müşteri Listesi: Hesap Ektresini Yazdır"),
                           [] { collections::printListedCustomerStatement(QApplication::activeWindow()); });
 
     for (const bool source : {true, false}) {

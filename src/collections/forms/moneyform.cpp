@@ -13,9 +13,9 @@
 #include "kit/ui/buttonedit.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
 #include "kit/ui/reportwindows.h"
-#include "shell/forms/kayitform.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -125,4 +125,21 @@ QString dateRefusal(const QString &field, QStringView typed)
         .arg(field, typed.trimmed().toString());
 }
 
+const QStringList &monthNames()
+{
+    static const QStringList m{QStringLiteral("Ocak"),    QStringLiteral("Şubat"),  QStringLiteral("Mart"),
+                               QStringLiteral("Nisan"),   QStringLiteral("Mayıs"),  QStringLiteral("Haziran"),
+                               QStringLiteral("Temmuz"),  QStringLiteral("Ağustos"), QStringLiteral("Eylül"),
+                               QStringLiteral("Ekim"),    QStringLiteral("Kasım"),  QStringLiteral("Aralık")};
+    return m;
+}
+
+std::optional<std::pair<QDate, QDate>> monthRange(const QString &month, int year)
+{
+    const int i = monthNames().indexOf(month.trimmed());
+    if (i < 0) return std::nullopt;
+    const QDate first(year, i + 1, 1);
+    return std::make_pair(first, QDate(year, i + 1, first.daysInMonth()));
+}
+
 } // namespace kit

@@ -2,8 +2,12 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QVariant>
+
+#include <optional>
+#include <utility>
 
 namespace kit {
 
@@ -41,5 +45,11 @@ TypedDate parseTypedDate(QStringView typed, const QDate &base, const QDate &toda
 
 // The message for a typed text that is no date, naming the field.
 QString dateRefusal(const QString &field, QStringView typed);
+
+// The Turkish month names, "Ocak" .. "Aralık".
+const QStringList &monthNames();
+// First and last day of a month (one of monthNames()) of a year; nothing for
+// another text.
+std::optional<std::pair<QDate, QDate>> monthRange(const QString &month, int year);
 
 } // namespace kit

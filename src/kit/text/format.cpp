@@ -200,4 +200,21 @@ QString formatMoney(Money v, int hane, const QString &paraBirimi)
     return formatNumber(v, haneFormat(hane, paraBirimi));
 }
 
+std::optional<MoneyFormats> moneyFormats(const QVariant &hane, const QString &paraBirimi)
+{
+    bool ok = false;
+    const int n = hane.toString().trimmed().toInt(&ok);
+    if (!ok || n < 0 || n > 5) return std::nullopt;
+    MoneyFormats f;
+    f.decimals = n;
+    if (n == 0) {
+        f.edit = QStringLiteral("0");
+        f.display = QStringLiteral("0 ") + paraBirimi;
+    } else {
+        f.edit = QStringLiteral(",0.") + QString(n, u'0');
+        f.display = f.edit + QLatin1Char(' ') + paraBirimi;
+    }
+    return f;
+}
+
 } // namespace kit

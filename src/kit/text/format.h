@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <optional>
 
 namespace kit {
 
@@ -43,5 +46,15 @@ NumberSection readNumberSection(const QString &section);
 QString haneFormat(int hane, const QString &paraBirimi);
 
 QString formatMoney(Money v, int hane, const QString &paraBirimi);
+
+// The display and edit formats of money for the settings' decimals (HANE) and
+// currency text (PARA_BIRIMI), as the lists and editors use them; nothing for
+// a HANE outside 0..5 or one that is no number.
+struct MoneyFormats {
+    QString display;   // ",0.00 TL"; "0 TL" for no decimals
+    QString edit;      // ",0.00"; "0" for no decimals
+    int decimals = 2;
+};
+std::optional<MoneyFormats> moneyFormats(const QVariant &hane, const QString &paraBirimi);
 
 } // namespace kit

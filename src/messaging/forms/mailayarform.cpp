@@ -2,10 +2,10 @@
 
 #include "data/datamodule1.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
 #include "messaging/forms/formfields.h"
 #include "messaging/mailservice.h"
-#include "shell/forms/kayitform.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

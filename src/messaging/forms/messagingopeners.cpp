@@ -1,13 +1,13 @@
 #include "messaging/forms/messagingopeners.h"
 
 #include "data/datamodule1.h"
+#include "kit/ui/menuregistry.h"
 #include "kit/ui/msg.h"
 #include "messaging/forms/mailayarform.h"
 #include "messaging/forms/maillistform.h"
 #include "messaging/forms/smsayarform.h"
 #include "messaging/forms/smsform.h"
 #include "messaging/forms/smsgateway.h"
-#include "shell/menuregistry.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -36,10 +36,10 @@ void openSmsSettings()
 
 void registerMessagingOpeners()
 {
-    shell::registerOpener(QStringLiteral("Sms Ayarları"), openSmsSettings);
-    shell::registerOpener(QStringLiteral("Sms Gönder"), openModal<Tsmsfrm>);
-    shell::registerOpener(QStringLiteral("E-Posta Ayarları"), openModal<Tmailayarfrm>);
-    shell::registerOpener(QStringLiteral("E-Posta Gönder"), openModal<Tmaillistfrm>);
+    kit::registerOpener(QStringLiteral("Sms Ayarları"), openSmsSettings);
+    kit::registerOpener(QStringLiteral("Sms Gönder"), openModal<Tsmsfrm>);
+    kit::registerOpener(QStringLiteral("E-Posta Ayarları"), openModal<Tmailayarfrm>);
+    kit::registerOpener(QStringLiteral("E-Posta Gönder"), openModal<Tmaillistfrm>);
 }
 
 void openSmsFormFor(const QString &gsm, const QString &name)

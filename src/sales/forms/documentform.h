@@ -2,8 +2,9 @@
 // How the document screens of the sales subsystem (the sales invoice, the
 // retail counter) come up from the main menu: made on demand and prepared,
 // then shown modally and maximised with the main window's workstation.
+#include "data/session.h"
+#include "kit/ui/mainwindow.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/anamenuform.h"
 
 #include <QWidget>
 
@@ -29,14 +30,14 @@ Form *makeDocumentForm(QWidget *parent, Prepare prepare)
 }
 
 // Shows a form made by makeDocumentForm (nothing when it is null) modally
-// and maximised, with the main window's workstation; true when shown.
+// and maximised, with the logged-in workstation; true when shown.
 template <class Form>
 bool showDocumentForm(Form *f)
 {
     if (!f) return false;
-    if (AnaMenu_Frm) {
-        f->HOST = AnaMenu_Frm->HOST;
-        f->IP = AnaMenu_Frm->IP;
+    if (kit::mainWindow()) {
+        f->HOST = session().host;
+        f->IP = session().ip;
     }
     f->setWindowState(f->windowState() | Qt::WindowMaximized);
     f->showModal();

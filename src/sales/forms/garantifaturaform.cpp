@@ -10,14 +10,15 @@
 #include "data/numberseries.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/mainwindow.h"
 #include "kit/ui/msg.h"
 #include "sales/forms/documentform.h"
 #include "sales/forms/retailgridcells.h"
 #include "sales/invoicereopen.h"
 #include "sales/invoicesave.h"
-#include "shell/forms/anamenuform.h"
 
 #include <QTableView>
+#include <QToolButton>
 
 using kit::Msg;
 
@@ -109,7 +110,7 @@ Tgarantifaturafrm *Tgarantifaturafrm::createNew(QWidget *parent)
     return sales::makeDocumentForm<Tgarantifaturafrm>(parent, [](Tgarantifaturafrm &f) { f.startNew(); });
 }
 
-void Tgarantifaturafrm::openNew() { sales::showDocumentForm(createNew(AnaMenu_Frm)); }
+void Tgarantifaturafrm::openNew() { sales::showDocumentForm(createNew(kit::mainWindow())); }
 
 void Tgarantifaturafrm::reopen(const QVariantMap &row, const QString &host, const QString &ip,
                                const sales::ReopenCaller &caller)

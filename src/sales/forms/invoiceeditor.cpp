@@ -9,6 +9,7 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
 #include "sales/amountdiscount.h"
 #include "sales/forms/invoicebuffers.h"
@@ -17,7 +18,6 @@
 #include "sales/invoicereopen.h"
 #include "sales/invoicesave.h"
 #include "sales/purchaselines.h"
-#include "shell/forms/kayitform.h"
 #include "stock/forms/parcasecform.h"
 
 #include <QCoreApplication>

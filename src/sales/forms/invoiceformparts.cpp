@@ -6,10 +6,10 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/gridcells.h"
+#include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
 #include "sales/invoicerows.h"
 #include "sales/invoicesave.h"
-#include "shell/forms/kayitform.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -2,19 +2,21 @@
 
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
+#include "data/session.h"
 #include "kit/db/sqlquery.h"
 #include "kit/report/report.h"
 #include "kit/report/resolver.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/mainwindow.h"
 #include "kit/ui/msg.h"
 #include "kit/ui/reportwindows.h"
 #include "sales/forms/retaillistbar.h"
 #include "sales/forms/satistahsilatform.h"
 #include "sales/retaillists.h"
-#include "shell/forms/anamenuform.h"
-#include "shell/forms/gonderyolform.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -114,12 +116,10 @@ void Tkalemsatislistefrm::buildGrid()
 
 Tkalemsatislistefrm *Tkalemsatislistefrm::openList()
 {
-    auto *f = new Tkalemsatislistefrm(AnaMenu_Frm);
-    if (AnaMenu_Frm) {
-        f->HOST = AnaMenu_Frm->HOST;
-        f->IP = AnaMenu_Frm->IP;
-        f->KULLANICI_ADI = AnaMenu_Frm->kullanici;
-    }
+    auto *f = new Tkalemsatislistefrm(kit::mainWindow());
+    f->HOST = session().host;
+    f->IP = session().ip;
+    f->KULLANICI_ADI = session().userName;
     const QDate today = QDate::currentDate();
     f->bar->setDates(today, today);
     f->RzToolbarButton32Click();

@@ -1,7 +1,7 @@
 #include "sales/forms/mavualisfaturaform.h"
 
+#include "kit/ui/mainwindow.h"
 #include "sales/forms/documentform.h"
-#include "shell/forms/anamenuform.h"
 
 Tmavualisfaturafrm *mavualisfaturafrm = nullptr;
 
@@ -21,4 +21,4 @@ Tmavualisfaturafrm *Tmavualisfaturafrm::createNew(QWidget *parent)
     return sales::makeDocumentForm<Tmavualisfaturafrm>(parent, [](Tmavualisfaturafrm &f) { f.startNew(); });
 }
 
-void Tmavualisfaturafrm::openNew() { sales::showDocumentForm(createNew(AnaMenu_Frm)); }
+void Tmavualisfaturafrm::openNew() { sales::showDocumentForm(createNew(kit::mainWindow())); }

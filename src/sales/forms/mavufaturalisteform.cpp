@@ -5,11 +5,11 @@
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/mainwindow.h"
 #include "kit/ui/msg.h"
 #include "sales/invoicereopen.h"
-#include "shell/forms/anamenuform.h"
-#include "shell/forms/gonderyolform.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -279,12 +279,10 @@ void Tmavufaturalistefrm::buildLayout()
 
 Tmavufaturalistefrm *Tmavufaturalistefrm::openFromMenu()
 {
-    auto *f = new Tmavufaturalistefrm(AnaMenu_Frm);
+    auto *f = new Tmavufaturalistefrm(kit::mainWindow());
     f->setDeleteOnClose(true);
-    if (AnaMenu_Frm) {
-        f->HOST = AnaMenu_Frm->HOST;
-        f->IP = AnaMenu_Frm->IP;
-    }
+    f->HOST = session().host;
+    f->IP = session().ip;
     f->setWindowState(f->windowState() | Qt::WindowMaximized);
     f->showModeless();
     return f;

@@ -1,7 +1,7 @@
 #include "sales/forms/mavuhizmetfaturaform.h"
 
+#include "kit/ui/mainwindow.h"
 #include "sales/forms/documentform.h"
-#include "shell/forms/anamenuform.h"
 
 Tmavuhizmetfaturafrm *mavuhizmetfaturafrm = nullptr;
 
@@ -21,4 +21,4 @@ Tmavuhizmetfaturafrm *Tmavuhizmetfaturafrm::createNew(QWidget *parent)
     return sales::makeDocumentForm<Tmavuhizmetfaturafrm>(parent, [](Tmavuhizmetfaturafrm &f) { f.startNew(); });
 }
 
-void Tmavuhizmetfaturafrm::openNew() { sales::showDocumentForm(createNew(AnaMenu_Frm)); }
+void Tmavuhizmetfaturafrm::openNew() { sales::showDocumentForm(createNew(kit::mainWindow())); }

@@ -16,11 +16,11 @@
 #include "kit/ui/grid.h"
 #include "kit/ui/gridcells.h"
 #include "kit/ui/gridrows.h"
+#include "kit/ui/mainwindow.h"
 #include "kit/ui/msg.h"
 #include "sales/einvoice.h"
 #include "sales/forms/documentform.h"
 #include "sales/withholding.h"
-#include "shell/forms/anamenuform.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -288,7 +288,7 @@ Tmavusatisfaturafrm *Tmavusatisfaturafrm::createNew(QWidget *parent)
     return sales::makeDocumentForm<Tmavusatisfaturafrm>(parent, [](Tmavusatisfaturafrm &f) { f.startNew(); });
 }
 
-void Tmavusatisfaturafrm::openNew() { sales::showDocumentForm(createNew(AnaMenu_Frm)); }
+void Tmavusatisfaturafrm::openNew() { sales::showDocumentForm(createNew(kit::mainWindow())); }
 
 // ---------------------------------------------------------------- small pieces
 

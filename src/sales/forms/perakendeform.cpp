@@ -11,11 +11,11 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/gridcells.h"
+#include "kit/ui/mainwindow.h"
 #include "kit/ui/msg.h"
 #include "sales/forms/documentform.h"
 #include "sales/forms/retailgridcells.h"
 #include "sales/forms/satistahsilatform.h"
-#include "shell/forms/anamenuform.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -384,7 +384,7 @@ Tperakendefrm *Tperakendefrm::createNew(QWidget *parent)
 
 void Tperakendefrm::openNew()
 {
-    if (!sales::showDocumentForm(createNew(AnaMenu_Frm))) return;
+    if (!sales::showDocumentForm(createNew(kit::mainWindow()))) return;
     // The accounts the sales posted to show their new totals.
     try {
         if (DataModule1->sqlhesap->isActive()) DataModule1->sqlhesap->refresh();

@@ -7,7 +7,6 @@
 
 #include "accounts/accountpicker.h"
 #include "accounts/forms/hesapsecfrm.h"
-#include "accounts/servicejob.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "data/rights.h"
@@ -126,9 +125,9 @@ bool Tperakendefrm::kurlariAl()
 
 void Tperakendefrm::HaneDuzenle()
 {
-    std::optional<accounts::MoneyFormats> f;
+    std::optional<kit::MoneyFormats> f;
     try {
-        f = accounts::moneyFormats(sales::retailSetting("HANE"), sales::retailSetting("PARA_BIRIMI").toString());
+        f = kit::moneyFormats(sales::retailSetting("HANE"), sales::retailSetting("PARA_BIRIMI").toString());
     } catch (const std::exception &e) {
         Msg::dbError(e);
     }

@@ -4,12 +4,12 @@
 // (purchaseeditorsave.cpp).
 #include "sales/forms/purchaseeditor.h"
 
-#include "accounts/servicejob.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "data/session.h"
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
+#include "kit/text/format.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
@@ -155,9 +155,9 @@ void PurchaseEditor::showSaved(const QVariantMap &row, const QString &host, cons
 
 void PurchaseEditor::haneduzenle()
 {
-    std::optional<accounts::MoneyFormats> f;
+    std::optional<kit::MoneyFormats> f;
     try {
-        f = accounts::moneyFormats(setting("HANE"), QStringLiteral("TL"));
+        f = kit::moneyFormats(setting("HANE"), QStringLiteral("TL"));
     } catch (const std::exception &e) {
         Msg::dbError(e);
     }

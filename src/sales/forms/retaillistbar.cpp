@@ -1,6 +1,6 @@
 #include "sales/forms/retaillistbar.h"
 
-#include "accounts/servicejob.h"
+#include "kit/text/dates.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "sales/retaillists.h"
@@ -86,7 +86,7 @@ RetailListBar::RetailListBar(QWidget *parent, const QStringList &kinds, bool dat
     listem2 = new QComboBox(m_datePanel);
     listem2->setObjectName(QStringLiteral("listem2"));
     listem2->addItem(QString());
-    listem2->addItems(accounts::monthNames());
+    listem2->addItems(kit::monthNames());
     listem2->setMinimumWidth(120);
     cxDateEdit6 = kit::blankableDateEdit(m_datePanel, "cxDateEdit6");
     cxDateEdit7 = kit::blankableDateEdit(m_datePanel, "cxDateEdit7");

@@ -4,7 +4,7 @@
 // options) and a date panel (a month or a range, "Listele"), and the list's
 // tool buttons. It only gathers: the list connects its signals to its own
 // queries. Collapsible: open, the bar is 80 high; closed, 23.
-#include "shell/mainsearch.h"
+#include "data/mainsearch.h"
 
 #include <QDate>
 #include <QStringList>

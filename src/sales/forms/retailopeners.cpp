@@ -2,17 +2,17 @@
 
 #include "accounts/forms/hesapsecfrm.h"
 #include "data/datamodule2.h"
+#include "kit/ui/menuregistry.h"
 #include "sales/amountdiscount.h"
 #include "sales/forms/kalemsatislisteform.h"
 #include "sales/forms/perakendeform.h"
 #include "sales/forms/satislisteform.h"
-#include "shell/menuregistry.h"
 
 void registerRetailOpeners()
 {
-    shell::registerOpener(QStringLiteral("Yeni Satış Hazırla"), [] { Tperakendefrm::openNew(); });
-    shell::registerOpener(QStringLiteral("Satış Listesi (Genel)"), [] { Tsatislistefrm::openList(); });
-    shell::registerOpener(QStringLiteral("Satış Listesi (Kalem Bazında)"), [] { Tkalemsatislistefrm::openList(); });
+    kit::registerOpener(QStringLiteral("Yeni Satış Hazırla"), [] { Tperakendefrm::openNew(); });
+    kit::registerOpener(QStringLiteral("Satış Listesi (Genel)"), [] { Tsatislistefrm::openList(); });
+    kit::registerOpener(QStringLiteral("Satış Listesi (Kalem Bazında)"), [] { Tkalemsatislistefrm::openList(); });
 
     // The pickers write into the counter that opened them: the one open now.
     Thesapsecfrm::registerHandOver(QStringLiteral("PERAKENDE"),

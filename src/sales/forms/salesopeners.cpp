@@ -8,6 +8,7 @@
 #include "data/session.h"
 #include "kit/db/connection.h"
 #include "kit/db/memtable.h"
+#include "kit/ui/menuregistry.h"
 #include "sales/amountdiscount.h"
 #include "sales/forms/garantifaturaform.h"
 #include "sales/forms/mavualisfaturaform.h"
@@ -16,7 +17,6 @@
 #include "sales/forms/mavusatisfaturaform.h"
 #include "sales/forms/stokfiyatform.h"
 #include "sales/invoicereopen.h"
-#include "shell/menuregistry.h"
 
 #include <QPointer>
 
@@ -48,8 +48,8 @@ void registerDataModuleInvoice(const QString &pickCode, const QString &discountC
 
 void registerSalesOpeners()
 {
-    shell::registerOpener(QStringLiteral("Satış Faturası"), [] { Tmavusatisfaturafrm::openNew(); });
-    shell::registerOpener(QStringLiteral("Fatura Listesi"), [] { Tmavufaturalistefrm::openFromMenu(); });
+    kit::registerOpener(QStringLiteral("Satış Faturası"), [] { Tmavusatisfaturafrm::openNew(); });
+    kit::registerOpener(QStringLiteral("Fatura Listesi"), [] { Tmavufaturalistefrm::openFromMenu(); });
 
     sales::registerInvoiceEditor(sales::SalesInvoiceKind, &Tmavusatisfaturafrm::reopen);
     // "Düzenle" on an invoice row of the customer card: the card's movements
@@ -66,14 +66,14 @@ void registerSalesOpeners()
     registerDataModuleInvoice(QStringLiteral("SFATURA"), sales::discountcaller::SalesInvoice, mavusatisfaturafrm);
 
     // The warranty invoice: the sales invoice's twin on the same buffers.
-    shell::registerOpener(QStringLiteral("Garanti Faturası"), [] { Tgarantifaturafrm::openNew(); });
+    kit::registerOpener(QStringLiteral("Garanti Faturası"), [] { Tgarantifaturafrm::openNew(); });
     sales::registerInvoiceEditor(sales::WarrantyInvoiceKind, &Tgarantifaturafrm::reopen);
     registerDataModuleInvoice(QStringLiteral("GFATURA"), sales::discountcaller::WarrantyInvoice, garantifaturafrm);
 
     // A supplier's invoice, for goods or for services bought: the same
     // editor, each kind with its own menu item and caller codes.
-    shell::registerOpener(QStringLiteral("Alış Faturası"), [] { Tmavualisfaturafrm::openNew(); });
-    shell::registerOpener(QStringLiteral("Hizmet Faturası"), [] { Tmavuhizmetfaturafrm::openNew(); });
+    kit::registerOpener(QStringLiteral("Alış Faturası"), [] { Tmavualisfaturafrm::openNew(); });
+    kit::registerOpener(QStringLiteral("Hizmet Faturası"), [] { Tmavuhizmetfaturafrm::openNew(); });
     using sales::purchase::Kind;
     for (const Kind kind : {Kind::Goods, Kind::Services}) {
         const sales::purchase::Profile &p = sales::purchase::profile(kind);

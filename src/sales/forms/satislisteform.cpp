@@ -1,19 +1,20 @@
 #include "sales/forms/satislisteform.h"
 
-#include "accounts/servicejob.h"
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/sqlquery.h"
+#include "kit/text/format.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/mainwindow.h"
 #include "kit/ui/msg.h"
 #include "sales/forms/perakendeform.h"
 #include "sales/forms/retaillistbar.h"
 #include "sales/forms/satistahsilatform.h"
 #include "sales/retaillists.h"
-#include "shell/forms/anamenuform.h"
-#include "shell/forms/gonderyolform.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -146,12 +147,10 @@ void Tsatislistefrm::buildGrids()
 
 Tsatislistefrm *Tsatislistefrm::openList()
 {
-    auto *f = new Tsatislistefrm(AnaMenu_Frm);
-    if (AnaMenu_Frm) {
-        f->HOST = AnaMenu_Frm->HOST;
-        f->IP = AnaMenu_Frm->IP;
-        f->KULLANICI_ADI = AnaMenu_Frm->kullanici;
-    }
+    auto *f = new Tsatislistefrm(kit::mainWindow());
+    f->HOST = session().host;
+    f->IP = session().ip;
+    f->KULLANICI_ADI = session().userName;
     f->listAll();
     f->setWindowState(f->windowState() | Qt::WindowMaximized);
     f->showModeless();
@@ -197,9 +196,9 @@ void Tsatislistefrm::RzToolbarButton32Click()
 
 void Tsatislistefrm::haneDuzenle()
 {
-    std::optional<accounts::MoneyFormats> f;
+    std::optional<kit::MoneyFormats> f;
     try {
-        f = accounts::moneyFormats(sales::retailSetting("HANE"), sales::retailSetting("PARA_BIRIMI").toString());
+        f = kit::moneyFormats(sales::retailSetting("HANE"), sales::retailSetting("PARA_BIRIMI").toString());
     } catch (const std::exception &e) {
         Msg::dbError(e);
     }

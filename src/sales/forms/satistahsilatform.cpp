@@ -1,6 +1,5 @@
 #include "sales/forms/satistahsilatform.h"
 
-#include "accounts/servicejob.h"
 #include "data/datamodule1.h"
 #include "data/linecalc.h"
 #include "data/numberseries.h"
@@ -241,7 +240,7 @@ QString Tsatistahsilatfrm::otofisno()
 
 void Tsatistahsilatfrm::HaneDuzenle()
 {
-    const auto f = accounts::moneyFormats(sales::retailSetting("HANE"), sales::retailSetting("PARA_BIRIMI").toString());
+    const auto f = kit::moneyFormats(sales::retailSetting("HANE"), sales::retailSetting("PARA_BIRIMI").toString());
     if (!f) return;
     m_hane = f->decimals;
     m_display = f->display;

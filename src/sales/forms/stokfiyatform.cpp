@@ -5,8 +5,8 @@
 #include "kit/text/format.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/mainwindow.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/windowplace.h"
 
 #include <QGridLayout>
 #include <QHash>
@@ -123,7 +123,7 @@ void Tstokfiyatfrm::showStock(const QString &code, const QString &name)
 
 void Tstokfiyatfrm::formShow()
 {
-    shell::centreOnMainWindow(this);
+    kit::centreOnMainWindow(this);
     QLineEdit *edits[] = {cxCurrencyEdit1, cxCurrencyEdit2, cxCurrencyEdit3, cxCurrencyEdit4};
     try {
         sqlfiyat->close();

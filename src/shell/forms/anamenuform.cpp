@@ -1,19 +1,24 @@
 #include "shell/forms/anamenuform.h"
 
 #include "accounts/forms/hesapsecfrm.h"
+#include "accounts/mainwindowcalls.h"
 #include "data/datamodule1.h"
+#include "data/mainsearch.h"
+#include "data/moneyformat.h"
 #include "data/session.h"
 #include "kit/db/dberror.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/format.h"
 #include "kit/text/money.h"
 #include "kit/ui/application.h"
+#include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/gridrows.h"
+#include "kit/ui/mainwindow.h"
+#include "kit/ui/menuregistry.h"
 #include "kit/ui/msg.h"
 #include "shell/forms/calendarpage.h"
 #include "shell/forms/definitionopeners.h"
-#include "shell/forms/gonderyolform.h"
 #include "shell/forms/hakkindaform.h"
 #include "shell/forms/kilitform.h"
 #include "shell/forms/loginform.h"
@@ -24,8 +29,6 @@
 #include "shell/forms/uyariform.h"
 #include "shell/forms/yeniservispage.h"
 #include "shell/forms/ykontrolform.h"
-#include "shell/mainsearch.h"
-#include "shell/menuregistry.h"
 #include "shell/reminders.h"
 
 #include <QCloseEvent>
@@ -63,6 +66,14 @@ const QColor kCriterionColour(188, 40, 33);
 TAnaMenu_Frm::TAnaMenu_Frm(QWidget *parent) : QMainWindow(parent)
 {
     AnaMenu_Frm = this;
+    kit::setMainWindow(this);
+    accounts::mainWindowCalls() = {
+        [this] { stopBlink(); },
+        [this] { clearSearch(); },
+        [this] { servisdurum(); },
+        [this] { return cxTextEdit1->text(); },
+        [this](const mainsearch::Statement &s) { return showServiceQuery(s); },
+    };
     setObjectName(QStringLiteral("AnaMenu_Frm"));
     setWindowTitle(QStringLiteral("Arvelon Servis Yönetimi 5.0"));
     m_behaviour = new kit::FormBehaviour(this);
@@ -123,8 +134,8 @@ TAnaMenu_Frm::TAnaMenu_Frm(QWidget *parent) : QMainWindow(parent)
     m_behaviour->bindKey(QKeySequence(Qt::Key_F2), menuItem(QStringLiteral("Yeni Müşteri Kartı Aç [F2]")));
     m_behaviour->bindKey(QKeySequence(Qt::Key_F3), menuItem(QStringLiteral("Yeni Stok [F3]")));
     m_behaviour->bindKey(QKeySequence(Qt::Key_F7), [this] {
-        if (cxPageControl1->currentIndex() == CustomerPage) shell::runOpener(QStringLiteral("Müşteri Listesi Yazdır"));
-        else if (cxPageControl1->currentIndex() == ServicePage) shell::runOpener(QStringLiteral("Servis Listesi Yazdır"));
+        if (cxPageControl1->currentIndex() == CustomerPage) kit::runOpener(QStringLiteral("Müşteri Listesi Yazdır"));
+        else if (cxPageControl1->currentIndex() == ServicePage) kit::runOpener(QStringLiteral("Servis Listesi Yazdır"));
     });
 
     hesapgrid->restoreLayout();
@@ -140,6 +151,10 @@ TAnaMenu_Frm::TAnaMenu_Frm(QWidget *parent) : QMainWindow(parent)
 TAnaMenu_Frm::~TAnaMenu_Frm()
 {
     if (AnaMenu_Frm == this) AnaMenu_Frm = nullptr;
+    if (kit::mainWindow() == this) {
+        kit::setMainWindow(nullptr);
+        accounts::mainWindowCalls() = {};
+    }
 }
 
 // ------------------------------------------------------------------ frame
@@ -234,7 +249,7 @@ static kit::Grid *listPage(const char *pageName, const char *gridName, kit::Data
     g->setColumnsAutoWidth(true);
     g->setFooterVisible(true);
     g->setFilterAppliesToDataset(true);
-    QObject::connect(g, &kit::Grid::rowDoubleClicked, g, [opener] { shell::runOpener(opener); });
+    QObject::connect(g, &kit::Grid::rowDoubleClicked, g, [opener] { kit::runOpener(opener); });
     (new QVBoxLayout(page))->addWidget(g);
     return g;
 }
@@ -448,12 +463,12 @@ void TAnaMenu_Frm::buildPopupMenus()
         const QString caption = QString::fromUtf8(c);
         QAction *a = PopupMenu1->addAction(caption);
         const QString key = QStringLiteral("Müşteri Listesi: ") + caption;
-        connect(a, &QAction::triggered, this, [key] { shell::runOpener(key); });
+        connect(a, &QAction::triggered, this, [key] { kit::runOpener(key); });
         m_items.insert(key, a);
     }
     QAction *p1 = PopupMenu1->addAction(QStringLiteral("Yazıcıya Gönder"));
     p1->setShortcut(QKeySequence(Qt::Key_F7));
-    connect(p1, &QAction::triggered, this, [] { shell::runOpener(QStringLiteral("Müşteri Listesi: Yazıcıya Gönder")); });
+    connect(p1, &QAction::triggered, this, [] { kit::runOpener(QStringLiteral("Müşteri Listesi: Yazıcıya Gönder")); });
     m_items.insert(QStringLiteral("Müşteri Listesi: Yazıcıya Gönder"), p1);
     hesapgrid->setRowContextMenu(PopupMenu1);
 
@@ -463,7 +478,7 @@ void TAnaMenu_Frm::buildPopupMenus()
         const QString caption = QString::fromUtf8(c);
         QAction *a = PopupMenu4->addAction(caption);
         const QString key = QStringLiteral("Servis Listesi: ") + caption;
-        connect(a, &QAction::triggered, this, [key] { shell::runOpener(key); });
+        connect(a, &QAction::triggered, this, [key] { kit::runOpener(key); });
         m_items.insert(key, a);
         if (caption == u"Yazıcıya Gönder") a->setShortcut(QKeySequence(Qt::Key_F7));
     }
@@ -483,7 +498,7 @@ void TAnaMenu_Frm::registerOwnOpeners()
         {"Bugün Servisten Çıkış Yapan Araçlar", ServiceList::DeliveredToday},
     };
     for (const auto &[caption, list] : serviceLists)
-        shell::registerOpener(QString::fromUtf8(caption), [this, list] { serviceFilter(list); });
+        kit::registerOpener(QString::fromUtf8(caption), [this, list] { serviceFilter(list); });
     static const std::pair<const char *, CustomerList> customerLists[] = {
         {"Alacaklı Müşteri Listesi", CustomerList::Creditors},
         {"Borçlu Müşteri Listesi", CustomerList::Debtors},
@@ -492,7 +507,7 @@ void TAnaMenu_Frm::registerOwnOpeners()
         {"Tüm Müşteri Listesi", CustomerList::All},
     };
     for (const auto &[caption, list] : customerLists)
-        shell::registerOpener(QString::fromUtf8(caption), [this, list] { customerFilter(list); });
+        kit::registerOpener(QString::fromUtf8(caption), [this, list] { customerFilter(list); });
     // The two lists go to a file through the export dialog: codes 1-3 the
     // customers, 4-6 the service jobs.
     Tgonderyolfrm::registerGrid(1, hesapgrid);
@@ -500,35 +515,35 @@ void TAnaMenu_Frm::registerOwnOpeners()
     for (const auto &[list, first] : {std::pair{"Müşteri Listesi: ", 1}, std::pair{"Servis Listesi: ", 4}}) {
         int code = first;
         for (const char *c : {"Listeyi Excel'e Gönder", "Listeyi Html'e Gönder", "Listeyi Xml'e Gönder"}) {
-            shell::registerOpener(QString::fromUtf8(list) + QString::fromUtf8(c), [code] { Tgonderyolfrm::gonder(code); });
+            kit::registerOpener(QString::fromUtf8(list) + QString::fromUtf8(c), [code] { Tgonderyolfrm::gonder(code); });
             ++code;
         }
     }
-    shell::registerOpener(QStringLiteral("Servis Listesi: Servis Taşı"), accounts::moveJobFromServiceList);
-    shell::registerOpener(QStringLiteral("Ajanda"), [this] { showCalendar(); });
-    shell::registerOpener(QStringLiteral("Servis Sitesi"), [this] { showWebPage(); });
-    shell::registerOpener(makerAddress(), [] { QDesktopServices::openUrl(QUrl(makerAddress())); });
-    shell::registerOpener(QStringLiteral("Hakkında"), [this] { Thakkindafrm::showAbout(this); });
+    kit::registerOpener(QStringLiteral("Servis Listesi: Servis Taşı"), accounts::moveJobFromServiceList);
+    kit::registerOpener(QStringLiteral("Ajanda"), [this] { showCalendar(); });
+    kit::registerOpener(QStringLiteral("Servis Sitesi"), [this] { showWebPage(); });
+    kit::registerOpener(makerAddress(), [] { QDesktopServices::openUrl(QUrl(makerAddress())); });
+    kit::registerOpener(QStringLiteral("Hakkında"), [this] { Thakkindafrm::showAbout(this); });
     // The e-invoice sender is a program of its own beside ours; the desktop
     // decides how to start it, and a missing one is said, not ignored.
-    shell::registerOpener(QStringLiteral("Fatura Gönder"), [] {
+    kit::registerOpener(QStringLiteral("Fatura Gönder"), [] {
         const QString sender = QDir(kit::appHome()).filePath(QStringLiteral("eFatura/VOvazozIzav.exe"));
         if (!QFileInfo(sender).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(sender)))
             kit::Msg::warn(QStringLiteral("E-Fatura Gönderim Programı Başlatılamadı:\r%1").arg(sender));
     });
-    shell::registerOpener(QStringLiteral("Parametreler"), [this] {
+    kit::registerOpener(QStringLiteral("Parametreler"), [this] {
         Tparametrefrm::execute(this);
         haneduzenle();
     });
-    shell::registerOpener(QStringLiteral("Kullanıcı İşlemleri"), [this] {
+    kit::registerOpener(QStringLiteral("Kullanıcı İşlemleri"), [this] {
         Tykontrolfrm::execute(this);
         yetkiler();
     });
-    shell::registerOpener(QStringLiteral("Açılış Parolasını Değiştir"), [this] { Tparoladegisfrm::execute(this); });
-    shell::registerOpener(QStringLiteral("Ekran Kilidi"), [] { Tkilitfrm::lock(); });
-    shell::registerOpener(QStringLiteral("Kur Güncelle"), [this] { rates::updateRates(kullanici); });
+    kit::registerOpener(QStringLiteral("Açılış Parolasını Değiştir"), [this] { Tparoladegisfrm::execute(this); });
+    kit::registerOpener(QStringLiteral("Ekran Kilidi"), [] { Tkilitfrm::lock(); });
+    kit::registerOpener(QStringLiteral("Kur Güncelle"), [this] { rates::updateRates(kullanici); });
     connect(rates::ratesNotifier(), &rates::RatesNotifier::ratesUpdated, this, &TAnaMenu_Frm::showRates);
-    shell::registerOpener(QStringLiteral("Uyarı Ekranı"), [this] {
+    kit::registerOpener(QStringLiteral("Uyarı Ekranı"), [this] {
         // The menu's reminder list: cheques, then the listed invoice kinds; shown even when empty.
         TDataModule1 &dm = *DataModule1;
         try {
@@ -615,13 +630,10 @@ void TAnaMenu_Frm::servisdurum()
 
 void TAnaMenu_Frm::haneduzenle()
 {
-    kit::SqlTable *p = DataModule1->parametreler;
-    if (!p->isActive() || p->isEmpty()) return;
-    const int hane = p->fieldByName(QStringLiteral("HANE")).asInteger();
-    if (hane < 0 || hane > 5) return;
-    const QString currency = p->fieldByName(QStringLiteral("PARA_BIRIMI")).asString();
-    haneedit = hane == 0 ? QStringLiteral("0") : QStringLiteral(",0.") + QString(hane, u'0');
-    hanegoruntu = haneedit + u' ' + currency;
+    const auto formats = data::settingMoneyFormats();
+    if (!formats) return;
+    haneedit = formats->edit;
+    hanegoruntu = formats->display;
     for (const char *f : {"BORC_TOPLAM", "ALACAK_TOPLAM", "BAKIYE"})
         hesapgrid->setDisplayFormat(QString::fromLatin1(f), hanegoruntu);
 }

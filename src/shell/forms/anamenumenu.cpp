@@ -1,9 +1,9 @@
 // The main menu: every item of every top-level menu. An item runs the opener
 // registered under its caption; an item whose form is not part of the program
 // yet stays disabled.
+#include "kit/ui/menuregistry.h"
 #include "shell/forms/anamenuform.h"
 #include "shell/forms/rightsmenu.h"
-#include "shell/menuregistry.h"
 
 #include <QMenuBar>
 
@@ -22,7 +22,7 @@ QAction *TAnaMenu_Frm::addMenuItem(QMenu *menu, const QString &caption, bool che
     QAction *a = menu->addAction(caption);
     a->setObjectName(caption.simplified());
     a->setCheckable(checkable);
-    connect(a, &QAction::triggered, this, [caption] { shell::runOpener(caption); });
+    connect(a, &QAction::triggered, this, [caption] { kit::runOpener(caption); });
     m_items.insert(caption.simplified(), a);
     return a;
 }
@@ -111,7 +111,7 @@ void TAnaMenu_Frm::buildMainMenu()
 void TAnaMenu_Frm::refreshMenuItems()
 {
     for (auto it = m_items.constBegin(); it != m_items.constEnd(); ++it)
-        it.value()->setEnabled(shell::hasOpener(it.key()) && !deniedByRights(it.value()));
+        it.value()->setEnabled(kit::hasOpener(it.key()) && !deniedByRights(it.value()));
 }
 
 QAction *TAnaMenu_Frm::menuItem(const QString &caption) const { return m_items.value(caption.simplified()); }

@@ -1,6 +1,7 @@
 #include "shell/forms/definitionopeners.h"
 
 #include "data/datamodule1.h"
+#include "kit/ui/menuregistry.h"
 #include "kit/ui/msg.h"
 #include "shell/definitions.h"
 #include "shell/forms/anamenuform.h"
@@ -18,7 +19,6 @@
 #include "shell/forms/subeform.h"
 #include "shell/forms/subelisteform.h"
 #include "shell/forms/yetkiliservisform.h"
-#include "shell/menuregistry.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -57,12 +57,12 @@ void updateBranchListItem()
     } catch (const std::exception &) {
     }
     AnaMenu_Frm->refreshMenuItems();
-    if (QAction *a = AnaMenu_Frm->menuItem(kBranchList)) a->setEnabled(any && shell::hasOpener(kBranchList));
+    if (QAction *a = AnaMenu_Frm->menuItem(kBranchList)) a->setEnabled(any && kit::hasOpener(kBranchList));
 }
 
 void registerDefinitionOpeners()
 {
-    using shell::registerOpener;
+    using kit::registerOpener;
     registerOpener(QStringLiteral("Marka Tanımla"), [] { showList<Tmarkafrm>({DataModule1->marka}); });
     registerOpener(QStringLiteral("Model Tanımla"), [] {
         if (!reopen({DataModule1->marka, DataModule1->model})) return;

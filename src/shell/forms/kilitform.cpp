@@ -1,7 +1,7 @@
 #include "shell/forms/kilitform.h"
 
 #include "data/datamodule1.h"
-#include "shell/forms/windowplace.h"
+#include "kit/ui/mainwindow.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -134,7 +134,7 @@ void Tkilitfrm::formShow()
     cxTextEdit1->clear();
     Label3->hide();
     adjustSize();
-    shell::centreOnMainWindow(this);
+    kit::centreOnMainWindow(this);
     cxTextEdit1->setFocus();
 }
 

@@ -8,10 +8,10 @@
 #include "kit/report/reporterror.h"
 #include "kit/report/resolver.h"
 #include "kit/report/template.h"
+#include "kit/ui/menuregistry.h"
 #include "kit/ui/msg.h"
 #include "kit/ui/reportwindows.h"
 #include "shell/forms/anamenuform.h"
-#include "shell/menuregistry.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -190,12 +190,12 @@ void registerListPrintOpeners()
             }
         };
     };
-    shell::registerOpener(QStringLiteral("Müşteri Listesi Yazdır"), preview(ListPrint::CustomerList));
-    shell::registerOpener(QStringLiteral("Servis Listesi Yazdır"), preview(ListPrint::ServiceList));
-    shell::registerOpener(QStringLiteral("Müşteri Listesi: Yazıcıya Gönder"), preview(ListPrint::CustomerBalances));
-    shell::registerOpener(QStringLiteral("Servis Listesi: Yazıcıya Gönder"), preview(ListPrint::ServiceListUntitled));
+    kit::registerOpener(QStringLiteral("Müşteri Listesi Yazdır"), preview(ListPrint::CustomerList));
+    kit::registerOpener(QStringLiteral("Servis Listesi Yazdır"), preview(ListPrint::ServiceList));
+    kit::registerOpener(QStringLiteral("Müşteri Listesi: Yazıcıya Gönder"), preview(ListPrint::CustomerBalances));
+    kit::registerOpener(QStringLiteral("Servis Listesi: Yazıcıya Gönder"), preview(ListPrint::ServiceListUntitled));
     for (const QString &caption : listprints::designerEntries()) {
-        shell::registerOpener(caption, [caption] {
+        kit::registerOpener(caption, [caption] {
             try {
                 if (Report *r = listprints::loadDesign(caption)) kit::report::showDesigner(*r, AnaMenu_Frm);
             } catch (const std::exception &e) {

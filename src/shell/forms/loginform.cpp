@@ -1,5 +1,5 @@
 #include "shell/forms/loginform.h"
-#include "shell/menuregistry.h"
+#include "kit/ui/menuregistry.h"
 
 #include "accounts/servicejob.h"
 #include "data/datamodule1.h"
@@ -208,7 +208,7 @@ void Tloginfrm::cxButton1Click()
         m->RzGlyphStatus3->setText(QStringLiteral("Hoş Geldin : ") + s.staffName);
         m->donem = s.period;
         m->show();
-        if (!dm.sqlodemeler->isEmpty()) shell::runOpener(QStringLiteral("Giriş: Ödeme Bildirimleri"));
+        if (!dm.sqlodemeler->isEmpty()) kit::runOpener(QStringLiteral("Giriş: Ödeme Bildirimleri"));
         m->kullanici = s.userName;
         dm.KULLANICI_ = s.userName.left(2);
         dm.sqlyetki->close();

@@ -7,8 +7,8 @@
 #include "kit/ui/application.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/kayitform.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -3,8 +3,8 @@
 #include "data/datamodule1.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/kayitform.h"
 
 #include <QFormLayout>
 #include <QLabel>

@@ -5,9 +5,9 @@
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
 #include "shell/definitions.h"
-#include "shell/forms/kayitform.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

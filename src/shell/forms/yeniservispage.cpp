@@ -4,6 +4,7 @@
 #include "accounts/forms/accountopeners.h"
 #include "accounts/platelink.h"
 #include "data/datamodule1.h"
+#include "data/mainsearch.h"
 #include "data/session.h"
 #include "kit/db/dberror.h"
 #include "kit/db/sqlquery.h"
@@ -15,7 +16,6 @@
 #include "kit/ui/gridrows.h"
 #include "kit/ui/msg.h"
 #include "shell/forms/anamenuform.h"
-#include "shell/mainsearch.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -9,8 +9,8 @@
 #include "kit/text/format.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/kayitform.h"
 #include "staff/staffcards.h"
 
 #include <QGridLayout>

@@ -1,12 +1,12 @@
 // The staff card's ledger page: the rows of a month or a range, new
 // transactions, the salary accrual, editing and deleting a row, the statement.
-#include "accounts/servicejob.h"
 #include "cashbank/postings.h"
 #include "data/datamodule1.h"
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
 #include "kit/report/report.h"
 #include "kit/report/resolver.h"
+#include "kit/text/dates.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/gridrows.h"
@@ -67,7 +67,7 @@ QWidget *TPersonelfrm::buildLedgerPage()
     listem2 = new QComboBox(query);
     listem2->setObjectName(QStringLiteral("listem2"));
     listem2->addItem(QString());
-    listem2->addItems(accounts::monthNames());
+    listem2->addItems(kit::monthNames());
     listem2->setMinimumWidth(140);
     cxDateEdit1 = new kit::DbDateEdit(query);
     cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
@@ -169,7 +169,7 @@ void TPersonelfrm::setRange(const QDate &first, const QDate &last)
 
 void TPersonelfrm::listem2PropertiesChange()
 {
-    const auto range = accounts::monthRange(listem2->currentText(), QDate::currentDate().year());
+    const auto range = kit::monthRange(listem2->currentText(), QDate::currentDate().year());
     setRange(range ? range->first : QDate(), range ? range->second : QDate());
 }
 

@@ -2,9 +2,9 @@
 
 #include "data/datamodule1.h"
 #include "data/session.h"
+#include "kit/ui/mainwindow.h"
+#include "kit/ui/menuregistry.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/anamenuform.h"
-#include "shell/menuregistry.h"
 #include "staff/forms/personelform.h"
 #include "staff/forms/personellisteform.h"
 #include "staff/forms/pperformansform.h"
@@ -53,7 +53,7 @@ void openPerformanceList()
     // One list for the whole run: closing it only hides it.
     static QPointer<Tpperformansfrm> form;
     if (!reopenShared({DataModule1->personel_tablo})) return;
-    if (!form) form = new Tpperformansfrm(AnaMenu_Frm ? static_cast<QWidget *>(AnaMenu_Frm) : QApplication::activeWindow());
+    if (!form) form = new Tpperformansfrm(kit::mainWindow() ? kit::mainWindow() : QApplication::activeWindow());
     form->listAll();
     form->showModeless();
 }
@@ -62,7 +62,7 @@ void openPerformanceList()
 
 void registerStaffOpeners()
 {
-    shell::registerOpener(QStringLiteral("Yeni Personel Ekle"), openNewStaffCard);
-    shell::registerOpener(QStringLiteral("Personel Listesi"), openStaffList);
-    shell::registerOpener(QStringLiteral("Personel Performan Listesi"), openPerformanceList);
+    kit::registerOpener(QStringLiteral("Yeni Personel Ekle"), openNewStaffCard);
+    kit::registerOpener(QStringLiteral("Personel Listesi"), openStaffList);
+    kit::registerOpener(QStringLiteral("Personel Performan Listesi"), openPerformanceList);
 }

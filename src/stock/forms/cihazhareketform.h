@@ -1,6 +1,6 @@
 #pragma once
+#include "data/mainsearch.h"
 #include "kit/ui/form.h"
-#include "shell/mainsearch.h"
 #include "stock/forms/listtools.h"
 
 #include <QString>

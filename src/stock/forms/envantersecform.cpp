@@ -4,9 +4,9 @@
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/gonderyolform.h"
 #include "stock/stockreports.h"
 
 #include <QApplication>

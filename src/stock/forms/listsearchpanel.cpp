@@ -1,6 +1,6 @@
 #include "stock/forms/listsearchpanel.h"
 
-#include "accounts/servicejob.h"
+#include "kit/text/dates.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/form.h"
 #include "kit/ui/formparts.h"
@@ -83,7 +83,7 @@ ListSearchPanel::ListSearchPanel(const QString &textKind, const QStringList &col
     auto *monthLabel = new QLabel(QStringLiteral("İncelemek İstediğiniz Ay'ı Seçiniz"), datePage);
     aylar = named(new QComboBox(datePage), "aylar");
     aylar->addItem(QString());
-    aylar->addItems(accounts::monthNames());
+    aylar->addItems(kit::monthNames());
     auto *firstLabel = new QLabel(QStringLiteral("İlk Tarih"), datePage);
     auto *lastLabel = new QLabel(QStringLiteral("Son Tarih"), datePage);
     // Blank at first: no bound on that end.
@@ -153,7 +153,7 @@ QDate ListSearchPanel::lastDate() const { return sonTarih->date(); }
 
 void ListSearchPanel::chooseMonth(int index, int year)
 {
-    const auto range = accounts::monthRange(aylar->itemText(index), year);
+    const auto range = kit::monthRange(aylar->itemText(index), year);
     if (!range) {
         ilkTarih->clearDate();
         sonTarih->clearDate();

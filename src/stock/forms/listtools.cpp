@@ -1,8 +1,8 @@
 #include "stock/forms/listtools.h"
 
 #include "kit/ui/formparts.h"
+#include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
-#include "shell/forms/gonderyolform.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,11 +1,12 @@
 #include "stock/forms/maliyetform.h"
 
 #include "data/datamodule1.h"
+#include "data/moneyformat.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/mainwindow.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/anamenuform.h"
 #include "stock/stockreports.h"
 
 #include <QHBoxLayout>
@@ -70,9 +71,9 @@ void Tmaliyetfrm::haneduzenle(const QString &hanegoruntu)
 
 void Tmaliyetfrm::openFromMenu()
 {
-    if (!maliyetfrm) new Tmaliyetfrm(AnaMenu_Frm);
+    if (!maliyetfrm) new Tmaliyetfrm(kit::mainWindow());
     Tmaliyetfrm *f = maliyetfrm;
-    if (AnaMenu_Frm && !AnaMenu_Frm->hanegoruntu.isEmpty()) f->haneduzenle(AnaMenu_Frm->hanegoruntu);
+    if (const auto formats = data::settingMoneyFormats()) f->haneduzenle(formats->display);
     try {
         f->sqlmaliyet->close();
         f->sqlmaliyet->open();

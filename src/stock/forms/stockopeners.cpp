@@ -1,8 +1,8 @@
 #include "stock/forms/stockopeners.h"
 
 #include "data/datamodule1.h"
+#include "kit/ui/menuregistry.h"
 #include "kit/ui/msg.h"
-#include "shell/menuregistry.h"
 #include "stock/forms/birimform.h"
 #include "stock/forms/envantersecform.h"
 #include "stock/forms/excelcekform.h"
@@ -23,7 +23,7 @@
 
 void registerStockOpeners()
 {
-    shell::registerOpener(QStringLiteral("Birim Tanımla"), [] {
+    kit::registerOpener(QStringLiteral("Birim Tanımla"), [] {
         try {
             TDataModule1::reopen(DataModule1->birim);
         } catch (const std::exception &e) {
@@ -35,26 +35,26 @@ void registerStockOpeners()
         f->showModal();
     });
     const auto newCard = [] { Tstokfrm::openNewFromMenu(); };
-    shell::registerOpener(QStringLiteral("Yeni Stok                   [F3]"), newCard);
-    shell::registerOpener(QStringLiteral("Yeni Stok"), newCard);
-    shell::registerOpener(QStringLiteral("Stok Listesi"), [] { Tstoklistefrm::openFromMenu(); });
-    shell::registerOpener(QStringLiteral("Stok Maliyet Raporu"), [] { Tstokmaliyetfrm::openFromMenu(); });
-    shell::registerOpener(QStringLiteral("Stok Hareket Listesi"), [] {
+    kit::registerOpener(QStringLiteral("Yeni Stok                   [F3]"), newCard);
+    kit::registerOpener(QStringLiteral("Yeni Stok"), newCard);
+    kit::registerOpener(QStringLiteral("Stok Listesi"), [] { Tstoklistefrm::openFromMenu(); });
+    kit::registerOpener(QStringLiteral("Stok Maliyet Raporu"), [] { Tstokmaliyetfrm::openFromMenu(); });
+    kit::registerOpener(QStringLiteral("Stok Hareket Listesi"), [] {
         auto *f = new Tstokhareketbulfrm(QApplication::activeWindow());
         f->showModal();
     });
-    shell::registerOpener(QStringLiteral("Yeni Transfer Hazırla"), [] { Ttransferfrm::openNew(); });
-    shell::registerOpener(QStringLiteral("Transfer Listesi"), [] { Ttransferlistefrm::openFromMenu(); });
-    shell::registerOpener(QStringLiteral("Excel Stok Yükle"), [] {
+    kit::registerOpener(QStringLiteral("Yeni Transfer Hazırla"), [] { Ttransferfrm::openNew(); });
+    kit::registerOpener(QStringLiteral("Transfer Listesi"), [] { Ttransferlistefrm::openFromMenu(); });
+    kit::registerOpener(QStringLiteral("Excel Stok Yükle"), [] {
         auto *f = new Texcelcekfrm(QApplication::activeWindow());
         f->setDeleteOnClose(true);
         f->showModal();
     });
-    shell::registerOpener(QStringLiteral("Yeni Sayım Yap"), [] { Tsayimfrm::openFromMenu(); });
-    shell::registerOpener(QStringLiteral("Stok Sayım Listesi"), [] { Tsayimlistefrm::openFromMenu(); });
-    shell::registerOpener(QStringLiteral("Envanter Raporu"), [] { Tenvantersecfrm::openFromMenu(); });
-    shell::registerOpener(QStringLiteral("Stok Maliyet Listesi"), [] { Tmaliyetfrm::openFromMenu(); });
-    shell::registerOpener(QStringLiteral("Toplu Fiyat Güncelle"), [] { Ttoplufiyatfrm::openFromMenu(); });
+    kit::registerOpener(QStringLiteral("Yeni Sayım Yap"), [] { Tsayimfrm::openFromMenu(); });
+    kit::registerOpener(QStringLiteral("Stok Sayım Listesi"), [] { Tsayimlistefrm::openFromMenu(); });
+    kit::registerOpener(QStringLiteral("Envanter Raporu"), [] { Tenvantersecfrm::openFromMenu(); });
+    kit::registerOpener(QStringLiteral("Stok Maliyet Listesi"), [] { Tmaliyetfrm::openFromMenu(); });
+    kit::registerOpener(QStringLiteral("Toplu Fiyat Güncelle"), [] { Ttoplufiyatfrm::openFromMenu(); });
 
     // The stock card's "Parçanın Kullanıldığı Araçlar".
     Tstokfrm::fitmentOpener = [](const QString &code, QWidget *parent) { Tstokaraclarfrm::open(code, parent); };

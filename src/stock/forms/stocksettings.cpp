@@ -12,10 +12,10 @@ QString setting(const char *column)
     return p->isEmpty() ? QString() : p->fieldByName(QLatin1String(column)).asString();
 }
 
-std::optional<accounts::MoneyFormats> settingMoneyFormats()
+std::optional<kit::MoneyFormats> settingMoneyFormats()
 {
     try {
-        return accounts::moneyFormats(setting("HANE"), setting("PARA_BIRIMI"));
+        return kit::moneyFormats(setting("HANE"), setting("PARA_BIRIMI"));
     } catch (const std::exception &e) {
         kit::Msg::dbError(e);
     }

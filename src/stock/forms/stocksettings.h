@@ -1,5 +1,5 @@
 #pragma once
-#include "accounts/servicejob.h"
+#include "kit/text/format.h"
 
 #include <QString>
 #include <optional>
@@ -12,6 +12,6 @@ namespace stock {
 QString setting(const char *column);
 // The money formats of HANE and PARA_BIRIMI; nullopt (after telling the user)
 // when the row cannot be read.
-std::optional<accounts::MoneyFormats> settingMoneyFormats();
+std::optional<kit::MoneyFormats> settingMoneyFormats();
 
 } // namespace stock

@@ -10,11 +10,12 @@
 #include "kit/report/report.h"
 #include "kit/report/reporterror.h"
 #include "kit/report/resolver.h"
+#include "kit/text/format.h"
 #include "kit/text/turkish.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
 #include "kit/ui/reportwindows.h"
-#include "shell/forms/kayitform.h"
 #include "stock/forms/stkhareketform.h"
 #include "stock/stockbarcode.h"
 
@@ -495,8 +496,9 @@ void Tstokfrm::haneduzenle()
     } catch (const std::exception &) {
     }
     if (hane < 0 || hane > 5) hane = 2;
-    haneedit = hane == 0 ? QStringLiteral("0") : QStringLiteral(",0.") + QString(hane, u'0');
-    hanegoruntu = haneedit + u' ' + currency;
+    const kit::MoneyFormats formats = *kit::moneyFormats(hane, currency);
+    haneedit = formats.edit;
+    hanegoruntu = formats.display;
     for (kit::DbMoneyEdit *e : {cxDBCurrencyEdit5, cxDBCurrencyEdit6, cxDBCurrencyEdit7, cxDBCurrencyEdit8}) {
         e->setDecimals(hane);
         e->setCurrency(currency);

@@ -1,18 +1,18 @@
 #include "stock/forms/stoklisteform.h"
 
-#include "accounts/servicejob.h"
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/sqlquery.h"
 #include "kit/report/report.h"
 #include "kit/report/reporterror.h"
 #include "kit/report/resolver.h"
+#include "kit/text/format.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/mainwindow.h"
 #include "kit/ui/msg.h"
 #include "kit/ui/reportwindows.h"
-#include "shell/forms/anamenuform.h"
-#include "shell/forms/gonderyolform.h"
 #include "stock/forms/stkhareketform.h"
 #include "stock/forms/stocksettings.h"
 #include "stock/forms/stokaraclisteform.h"
@@ -208,10 +208,10 @@ void Tstoklistefrm::buildLayout()
 
 void Tstoklistefrm::openFromMenu()
 {
-    if (!stoklistefrm) new Tstoklistefrm(AnaMenu_Frm);
+    if (!stoklistefrm) new Tstoklistefrm(kit::mainWindow());
     Tstoklistefrm *f = stoklistefrm;
-    f->HOST = AnaMenu_Frm ? AnaMenu_Frm->HOST : session().host;
-    f->IP = AnaMenu_Frm ? AnaMenu_Frm->IP : session().ip;
+    f->HOST = session().host;
+    f->IP = session().ip;
     f->reopen();
     f->setWindowState(f->windowState() | Qt::WindowMaximized);
     f->showModeless();

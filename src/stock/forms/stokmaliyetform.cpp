@@ -7,11 +7,11 @@
 #include "kit/report/reporterror.h"
 #include "kit/report/resolver.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/mainwindow.h"
 #include "kit/ui/msg.h"
 #include "kit/ui/reportwindows.h"
-#include "shell/forms/anamenuform.h"
-#include "shell/forms/gonderyolform.h"
 #include "stock/fifocost.h"
 
 #include <QButtonGroup>
@@ -171,7 +171,7 @@ void Tstokmaliyetfrm::buildLayout()
 
 void Tstokmaliyetfrm::openFromMenu()
 {
-    auto *f = new Tstokmaliyetfrm(AnaMenu_Frm);
+    auto *f = new Tstokmaliyetfrm(kit::mainWindow());
     f->setDeleteOnClose(true);
     f->cxButton1->setEnabled(true);
     f->showModal();

@@ -7,8 +7,8 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/mainwindow.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/anamenuform.h"
 #include "stock/forms/parcasecform.h"
 #include "stock/partpicker.h"
 
@@ -269,12 +269,10 @@ Ttransferfrm *Ttransferfrm::createNew(QWidget *parent)
 
 void Ttransferfrm::openNew()
 {
-    Ttransferfrm *f = createNew(AnaMenu_Frm);
-    if (AnaMenu_Frm) {
-        f->HOST = AnaMenu_Frm->HOST;
-        f->IP = AnaMenu_Frm->IP;
-        f->KULLANICI_ADI = AnaMenu_Frm->kullanici;
-    }
+    Ttransferfrm *f = createNew(kit::mainWindow());
+    f->HOST = session().host;
+    f->IP = session().ip;
+    f->KULLANICI_ADI = session().userName;
     f->showModal();
 }
 

@@ -4,10 +4,10 @@
 #include "data/session.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/mainwindow.h"
 #include "kit/ui/msg.h"
-#include "shell/forms/anamenuform.h"
-#include "shell/forms/gonderyolform.h"
 #include "stock/branchtransfer.h"
 #include "stock/forms/listsearchpanel.h"
 #include "stock/forms/listtools.h"
@@ -151,12 +151,10 @@ void Ttransferlistefrm::buildLayout()
 
 void Ttransferlistefrm::openFromMenu()
 {
-    auto *f = new Ttransferlistefrm(AnaMenu_Frm);
-    if (AnaMenu_Frm) {
-        f->KULLANICI_ADI = AnaMenu_Frm->kullanici;
-        f->HOST = AnaMenu_Frm->HOST;
-        f->IP = AnaMenu_Frm->IP;
-    }
+    auto *f = new Ttransferlistefrm(kit::mainWindow());
+    f->KULLANICI_ADI = session().userName;
+    f->HOST = session().host;
+    f->IP = session().ip;
     f->setWindowState(f->windowState() | Qt::WindowMaximized);
     f->showModal();
 }

@@ -1,7 +1,7 @@
-#include "shell/forms/kayitform.h"
+#include "kit/ui/kayitform.h"
 
+#include "kit/ui/mainwindow.h"
 #include "kit/ui/savenotice.h"
-#include "shell/forms/windowplace.h"
 
 #include <QFont>
 #include <QFrame>
@@ -70,5 +70,5 @@ void Tkayitfrm::showNotice(const QString &text)
 void Tkayitfrm::formShow()
 {
     adjustSize();
-    shell::centreOnMainWindow(this);
+    kit::centreOnMainWindow(this);
 }

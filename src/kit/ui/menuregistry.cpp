@@ -1,8 +1,8 @@
-#include "shell/menuregistry.h"
+#include "kit/ui/menuregistry.h"
 
 #include <QHash>
 
-namespace shell {
+namespace kit {
 
 static QHash<QString, Opener> &openers()
 {
@@ -24,4 +24,4 @@ bool runOpener(const QString &caption)
     return true;
 }
 
-} // namespace shell
+} // namespace kit

@@ -1,8 +1,8 @@
-#include "shell/forms/gonderyolform.h"
+#include "kit/ui/gonderyolform.h"
 
 #include "kit/ui/formparts.h"
-#include "kit/ui/grid.h"
 #include "kit/ui/gridexport.h"
+#include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 // Openers of the forms the main menu reaches, by the menu item's caption.
 // Each subsystem registers the openers of its forms at start-up; a menu item
 // with no opener is shown disabled, never a crash.
-namespace shell {
+namespace kit {
 
 using Opener = std::function<void()>;
 
@@ -15,4 +15,4 @@ bool hasOpener(const QString &caption);
 // Runs the opener of a caption; false when none is registered.
 bool runOpener(const QString &caption);
 
-} // namespace shell
+} // namespace kit

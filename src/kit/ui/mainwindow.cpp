@@ -1,11 +1,19 @@
-#include "shell/forms/windowplace.h"
+#include "kit/ui/mainwindow.h"
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
-namespace shell {
+namespace kit {
+
+namespace {
+QPointer<QWidget> g_mainWindow;
+}
+
+void setMainWindow(QWidget *w) { g_mainWindow = w; }
+QWidget *mainWindow() { return g_mainWindow.data(); }
 
 void centreOnMainWindow(QWidget *w)
 {
@@ -20,4 +28,4 @@ void centreOnMainWindow(QWidget *w)
     w->move(area.center() - w->rect().center());
 }
 
-} // namespace shell
+} // namespace kit

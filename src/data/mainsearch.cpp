@@ -1,4 +1,4 @@
-#include "shell/mainsearch.h"
+#include "data/mainsearch.h"
 
 #include "kit/db/sqlquery.h"
 

@@ -1,0 +1,18 @@
+#pragma once
+
+class QWidget;
+
+namespace kit {
+
+// The program's main window, as the shell announces it when it makes it (and
+// withdraws it when the window goes). Forms take it as the parent of the
+// windows they open from the menu; before there is one (and in tests that
+// make no main window) it is null, and a window opened then has no parent.
+void setMainWindow(QWidget *w);
+QWidget *mainWindow();
+
+// Moves `w` to the middle of the program's main window; before there is one
+// (at start-up), to the middle of the screen.
+void centreOnMainWindow(QWidget *w);
+
+} // namespace kit
