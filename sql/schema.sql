@@ -810,8 +810,9 @@ CREATE TABLE IF NOT EXISTS `stok_hareket` (
   -- movement list's footer over a date range
   KEY `ix_stok_hareket_TARIH` (`TARIH`, `STOK_KODU`, `GC`, `MIKTAR`, `SAYIM`, `STOK_ADI`, `BIRIM_FIYAT`, `TUTAR`, `KZ`, `MALIYET`),
   -- the movement list pages by name (SN breaks ties) and sums its footer over a
-  -- name prefix, or the whole journal, from this index alone
-  KEY `ix_stok_hareket_STOK_ADI` (`STOK_ADI`, `SN`, `SAYIM`, `BIRIM_FIYAT`, `TUTAR`, `KZ`, `MALIYET`),
+  -- name prefix, or the whole journal, from this index alone; a search with a
+  -- leading wildcard on any of its text columns is matched here, not in the table
+  KEY `ix_stok_hareket_STOK_ADI` (`STOK_ADI`, `SN`, `SAYIM`, `BIRIM_FIYAT`, `TUTAR`, `KZ`, `MALIYET`, `STOK_KODU`, `SERI_NO`, `MARKA`, `MODEL`),
   -- the movement list finds a scanned barcode's movements across the journal
   KEY `ix_stok_hareket_BARKOD` (`BARKOD`),
   KEY `ix_stok_hareket_HESAP_KODU` (`HESAP_KODU`)
@@ -1705,3 +1706,21 @@ ALTER TABLE `fatura_ust`
   MODIFY `VDAIRE` VARCHAR(50) NULL DEFAULT '',
   MODIFY `ADRES` VARCHAR(511) NULL DEFAULT '',
   MODIFY `POSTAKODU` VARCHAR(30) NULL DEFAULT '';
+
+-- Indexes of the stock journal as the CREATE TABLE above gives them. A period made before an index
+-- was widened gets the new shape when this file runs on it again (one ALTER for every index out of
+-- shape); a period already in shape is left alone (nothing is rebuilt).
+SET @stok_hareket_indexes = (
+  SELECT IFNULL(CONCAT('ALTER TABLE `stok_hareket` ', GROUP_CONCAT(CONCAT('DROP INDEX IF EXISTS `', w.name,
+           '`, ADD KEY `', w.name, '` (`', REPLACE(w.cols, ',', '`, `'), '`)') SEPARATOR ', ')), 'DO 0')
+  FROM (SELECT 'ix_stok_hareket_STOK_KODU_SAYIM' AS name,
+               'STOK_KODU,SAYIM,GC,MIKTAR,STOK_ADI,BIRIM_FIYAT,TUTAR,KZ,MALIYET' AS cols
+        UNION ALL SELECT 'ix_stok_hareket_TARIH', 'TARIH,STOK_KODU,GC,MIKTAR,SAYIM,STOK_ADI,BIRIM_FIYAT,TUTAR,KZ,MALIYET'
+        UNION ALL SELECT 'ix_stok_hareket_STOK_ADI', 'STOK_ADI,SN,SAYIM,BIRIM_FIYAT,TUTAR,KZ,MALIYET,STOK_KODU,SERI_NO,MARKA,MODEL'
+       ) AS w
+  LEFT JOIN (SELECT INDEX_NAME, GROUP_CONCAT(COLUMN_NAME ORDER BY SEQ_IN_INDEX) AS cols
+             FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'stok_hareket'
+             GROUP BY INDEX_NAME) AS h ON h.INDEX_NAME = w.name
+  WHERE IFNULL(h.cols, '') <> w.cols);
+EXECUTE IMMEDIATE @stok_hareket_indexes;
+SET @stok_hareket_indexes = NULL;

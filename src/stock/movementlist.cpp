@@ -22,9 +22,24 @@ const QString ByName = QStringLiteral("\nORDER BY STOK_ADI ASC, SN ASC");
 // seconds, and a month without movements walked them all). Ordered by an
 // expression of the name (same order) it narrows by the index of the
 // condition (the date, the code, the barcode) and sorts what that found; a
-// condition no index serves (a leading wildcard, an unindexed column) reads
-// the table once and sorts what matched.
+// prefix of a column no index leads with reads the table once and sorts what
+// matched.
 const QString SortedByName = QStringLiteral("\nORDER BY CONCAT(STOK_ADI, '') ASC, SN ASC");
+
+// A pattern with a leading wildcard, matched on the entries of the name index
+// (`k`, in name order, ties by SN) and joined to the table (`h`) for the rest
+// of each row. The page stops after the rows it shows; the amounts the
+// footer sums come from the index too, so the result's totals (a derived
+// table over this text whose `h` the server drops, the join keeping every
+// `k` row) read the index once and never the table.
+const QString ByNameIndex = QStringLiteral(
+    "SELECT k.SN, h.TARIH, h.REFNO, h.PERSONELADI, h.KULLANICI_ADI, h.GC, h.ISLEM, h.HOST, h.IP, h.STOKREFNO, "
+    "h.ISLEM_KODU, k.STOK_KODU, k.STOK_ADI, k.SERI_NO, h.BIRIMI, h.ACIKLAMA, k.MARKA, k.MODEL, h.MIKTAR, h.HESAP_KODU, "
+    "h.HESAP_ADI, k.BIRIM_FIYAT, h.ISKONTOTUTARI, k.TUTAR, k.KZ, k.MALIYET\n"
+    "FROM stok_hareket AS k FORCE INDEX (ix_stok_hareket_STOK_ADI)\n"
+    "LEFT JOIN stok_hareket AS h ON h.SN = k.SN\n"
+    "WHERE k.SAYIM = :SAYIM AND k.%1 LIKE :ARANAN\n"
+    "ORDER BY k.STOK_ADI ASC, k.SN ASC");
 
 } // namespace
 
@@ -45,13 +60,17 @@ mainsearch::Statement search(Column column, mainsearch::Match match, const QStri
 {
     if (text.isEmpty()) return ofCode(finderCode);
     if (column == Column::Barcode) return {Select + QStringLiteral(" AND BARKOD = :ARANAN") + SortedByName, {Counting, text}};
-    // A typed beginning of the name pages along the name index itself.
-    const bool byNameIndex = match == mainsearch::Match::StartsWith && column == Column::Name;
     // The column comes from the list above, never from typed text.
     // The column list's entries are the part picker's first six, in its order.
     const QString name = stock::searchColumn(static_cast<stock::SearchField>(column));
-    return {Select + QStringLiteral(" AND %1 LIKE :ARANAN").arg(name) + (byNameIndex ? ByName : SortedByName),
-            {Counting, mainsearch::pattern(text, match)}};
+    const QVariantList values{Counting, mainsearch::pattern(text, match)};
+    // A leading wildcard: no index can narrow it, so it is matched on the
+    // name index, which carries every searched column, the name order and
+    // the footer's amounts; only the rows of the page are read from the table.
+    if (match != mainsearch::Match::StartsWith) return {ByNameIndex.arg(name), values};
+    // A typed beginning of the name pages along the name index itself.
+    return {Select + QStringLiteral(" AND %1 LIKE :ARANAN").arg(name) + (column == Column::Name ? ByName : SortedByName),
+            values};
 }
 
 mainsearch::Statement dates(const QDate &first, const QDate &last)

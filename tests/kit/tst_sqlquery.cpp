@@ -181,6 +181,8 @@ private slots:
         QTest::newRow("zero datetime") << "DT" << "'0000-00-00 00:00:00'" << int(FieldType::DateTime) << QVariant();
         QTest::newRow("time") << "TM" << "'08:05:00'" << int(FieldType::Time) << QVariant(QTime(8, 5));
         QTest::newRow("midnight") << "TM" << "'00:00:00'" << int(FieldType::Time) << QVariant(QTime(0, 0));
+        QTest::newRow("last second of a day") << "TM" << "'23:59:59'" << int(FieldType::Time) << QVariant(QTime(23, 59, 59));
+        QTest::newRow("a day") << "TM" << "'24:00:00'" << int(FieldType::Time) << QVariant(QStringLiteral("24:00:00"));
         QTest::newRow("null time") << "TM" << "NULL" << int(FieldType::Time) << QVariant();
         QTest::newRow("time beyond a day") << "TM" << "'838:59:59'" << int(FieldType::Time)
                                            << QVariant(QStringLiteral("838:59:59"));

@@ -134,6 +134,56 @@ private slots:
         QCOMPARE(refs(movementlist::search(column, match, text, QStringLiteral("K-1"))), expected);
     }
 
+    // A search no index can narrow, read a page at a time: the rows come in
+    // name order (ties by SN) and the footer's totals are those of every row
+    // found, not of the page.
+    void pagedSearchKeepsOrderAndTotals_data()
+    {
+        QTest::addColumn<Column>("column");
+        QTest::addColumn<Match>("match");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("name holds") << Column::Name << Match::Contains << "fren" << QStringList{"R3", "R1", "R6"};
+        QTest::newRow("make ends") << Column::Make << Match::EndsWith << "sch" << QStringList{"R1", "R6", "R2"};
+        QTest::newRow("code holds") << Column::Code << Match::Contains << "-" << QStringList{"R3", "R1", "R6", "R5", "R2"};
+        QTest::newRow("model holds") << Column::Model << Match::Contains << "o" << QStringList{"R3", "R1", "R6"};
+        QTest::newRow("serial ends") << Column::SerialNo << Match::EndsWith << "00" << QStringList{"R1", "R6", "R5", "R2"};
+    }
+    void pagedSearchKeepsOrderAndTotals()
+    {
+        QFETCH(Column, column);
+        QFETCH(Match, match);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        fillJournal();
+        // A second row of the same name, so the key breaks the tie.
+        db().exec(QStringLiteral("INSERT INTO stok_hareket (REFNO, STOK_KODU, STOK_ADI, SERI_NO, MARKA, MODEL, GC, ISLEM, "
+                                 "MIKTAR, SAYIM) SELECT 'R6', STOK_KODU, STOK_ADI, SERI_NO, MARKA, MODEL, GC, ISLEM, 3, SAYIM "
+                                 "FROM stok_hareket WHERE REFNO = 'R1'"));
+        db().exec(QStringLiteral("UPDATE stok_hareket SET BIRIM_FIYAT = 12.25, TUTAR = MIKTAR * 12.25, KZ = MIKTAR - 0.5, "
+                                 "MALIYET = MIKTAR * 7.125"));
+        kit::SqlQuery q(&db());
+        q.setPageRows(1);
+        mainsearch::run(q, movementlist::search(column, match, text, QStringLiteral("K-1")));
+        QVERIFY(q.canFetchMore());
+        const QStringList sums{QStringLiteral("BIRIM_FIYAT"), QStringLiteral("TUTAR"), QStringLiteral("KZ"),
+                               QStringLiteral("MALIYET")};
+        QVector<int> cols;
+        for (const QString &f : sums) cols << q.fieldIndex(f);
+        const auto totals = q.resultTotals(cols);
+        QVERIFY(totals.has_value());
+        q.fetchAll();
+        QStringList got;
+        QVector<Money> held(sums.size());
+        for (q.first(); !q.eof(); q.next()) {
+            got << q[QStringLiteral("REFNO")].asString();
+            for (int i = 0; i < sums.size(); ++i) held[i] = held[i] + q[sums[i]].asMoney();
+        }
+        QCOMPARE(got, expected);
+        QCOMPARE(totals->rows, qint64(expected.size()));
+        for (int i = 0; i < sums.size(); ++i) QCOMPARE(totals->sums.value(i).value<Money>(), held[i]);
+    }
+
     void datesLeaveAnEndOpen_data()
     {
         QTest::addColumn<QDate>("first");

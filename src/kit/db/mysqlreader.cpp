@@ -17,6 +17,17 @@
 namespace kit::mysqlreader {
 namespace {
 
+// "HH:mm:ss" of one day, read by hand: the format parser costs more than the
+// rest of a row. Anything else is no time of day (an invalid QTime).
+QTime timeOfDay(const char *p, qsizetype len)
+{
+    const auto digit = [&](int i) { return p[i] >= '0' && p[i] <= '9' ? int(p[i] - '0') : -100; };
+    if (len != 8 || p[2] != ':' || p[5] != ':') return {};
+    const int h = digit(0) * 10 + digit(1), m = digit(3) * 10 + digit(4), sec = digit(6) * 10 + digit(7);
+    if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) return {};
+    return QTime(h, m, sec);
+}
+
 // How a column's value is held; the QVariant types are the ones the Qt driver
 // gives for the same column, so nothing above notices which path read it.
 enum class Kind { Int, UInt, Short, UShort, LongLong, ULongLong, Decimal, Floating, Date, DateTime, Time, Text, Bytes };
@@ -248,8 +259,8 @@ void addCell(RowStore &out, MYSQL_STMT *stmt, Column &c, unsigned int index, con
     }
     case Kind::DateTime: {
         const MYSQL_TIME &t = c.fixed.time;
-        return out.addDateTime(QDateTime(QDate(int(t.year), int(t.month), int(t.day)),
-                                         QTime(int(t.hour), int(t.minute), int(t.second), int(t.second_part / 1000))));
+        return out.addDateTime(QDate(int(t.year), int(t.month), int(t.day)),
+                               QTime(int(t.hour), int(t.minute), int(t.second), int(t.second_part / 1000)));
     }
     default: break;
     }
@@ -271,7 +282,10 @@ void addCell(RowStore &out, MYSQL_STMT *stmt, Column &c, unsigned int index, con
     case Kind::Decimal: return out.addMoney(moneyFromText(data, c.length));
     case Kind::Floating: return out.addMoney(Money::fromString(QString::fromLatin1(data, qsizetype(c.length))));
     case Kind::Bytes: return out.addBytes(data, qsizetype(c.length));
-    case Kind::Time: return out.addValue(timeCell(QString::fromLatin1(data, qsizetype(c.length))));
+    case Kind::Time: {
+        const QTime t = timeOfDay(data, qsizetype(c.length));
+        return out.addValue(t.isValid() ? QVariant(t) : QVariant(QString::fromLatin1(data, qsizetype(c.length))));
+    }
     default: return out.addText(data, qsizetype(c.length));
     }
 }
@@ -280,7 +294,10 @@ void addCell(RowStore &out, MYSQL_STMT *stmt, Column &c, unsigned int index, con
 
 QVariant timeCell(const QString &serverText)
 {
-    const QTime t = QTime::fromString(serverText, QStringLiteral("HH:mm:ss"));
+    char text[8] = {};
+    if (serverText.size() == 8)
+        for (int i = 0; i < 8; ++i) text[i] = serverText[i].toLatin1();
+    const QTime t = timeOfDay(text, serverText.size());
     return t.isValid() ? QVariant(t) : QVariant(serverText);
 }
 

@@ -199,6 +199,13 @@ void RowStore::addDateTime(const QDateTime &dt)
     }
 }
 
+// The parts as they came: no local date-time is built (that asks the time zone).
+void RowStore::addDateTime(QDate d, QTime t)
+{
+    if (!d.isValid() || !t.isValid()) addNull();
+    else putSigned(Cell::DateTime, d.toJulianDay() * MsecsPerDay + t.msecsSinceStartOfDay());
+}
+
 void RowStore::addValue(const QVariant &v)
 {
     if (!v.isValid() || v.isNull()) return addNull();

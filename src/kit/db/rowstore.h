@@ -52,6 +52,7 @@ public:
     void addMoney(Money m);
     void addDate(QDate d);                      // an invalid date is null
     void addDateTime(const QDateTime &dt);      // an invalid one is null
+    void addDateTime(QDate d, QTime t);         // a local date-time from its parts; invalid parts are null
     void addValue(const QVariant &v);
     void endRow();
 

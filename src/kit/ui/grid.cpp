@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace kit {
 
@@ -327,8 +329,44 @@ constexpr int SampleLines = 60;
 // a date: such a cell is never to be shown cut.
 bool looksNumeric(const QString &text)
 {
+    // Most cells start with a letter: they are answered without the pattern.
+    const QChar *c = text.constBegin();
+    while (c != text.constEnd() && c->isSpace()) ++c;
+    if (c == text.constEnd() || !(c->isDigit() || *c == u'-' || *c == u'+')) return false;
     static const QRegularExpression re(QStringLiteral("^\\s*[-+]?\\d[\\d.,\\s]*(\\s?(TL|YTL|USD|EUR|TRY|\\$|€|₺|%))?\\s*$"));
     return !text.isEmpty() && re.match(text).hasMatch();
+}
+
+// A text's width in one font as the sum of its characters' advances, each
+// measured once: shaping every sampled cell cost more than the list's read.
+// Kerning narrows a pair far more often than it widens one, and every
+// column is fitted with air to spare; a text of surrogate pairs is measured whole.
+class TextAdvances {
+public:
+    explicit TextAdvances(const QFont &font) : m_fm(font) {}
+    qreal of(const QString &text)
+    {
+        qreal sum = 0;
+        for (const QChar c : text) {
+            if (c.isSurrogate()) return m_fm.horizontalAdvance(text);
+            auto it = m_width.constFind(c.unicode());
+            if (it == m_width.constEnd()) it = m_width.insert(c.unicode(), m_fm.horizontalAdvance(c));
+            sum += *it;
+        }
+        return sum;
+    }
+
+private:
+    QFontMetricsF m_fm;
+    QHash<char16_t, qreal> m_width;
+};
+
+// A cell drawn as one line of its text, as given, in the view's font, with nothing beside it.
+bool plainCell(const QModelIndex &idx, const QVariant &value, const QString &shown)
+{
+    if (value.metaType().id() != QMetaType::QString || shown.contains(u'\n') || shown.contains(QChar::LineSeparator)) return false;
+    return !idx.data(Qt::FontRole).isValid() && !idx.data(Qt::DecorationRole).isValid()
+           && !idx.data(Qt::CheckStateRole).isValid();
 }
 
 bool wholeByType(FieldType t)
@@ -379,6 +417,7 @@ void Grid::fitColumns()
     bool text = false;   // blank lines (a new document's first) size nothing yet
     const QAbstractItemView *view = m_view;
     const QFontMetrics footerFm = m_footer->fontMetrics();
+    TextAdvances advances(m_view->font());
     bool changed = false;
     for (Column &c : m_columns) {
         const int l = m_model->columnOf(c.field);
@@ -387,12 +426,25 @@ void Grid::fitColumns()
         bool whole = c.whole || (!m_model->isComputed(l) && wholeByType(m_model->columnDef(l).type));
         if (growOnly && !whole) continue;
         int content = 0;
+        // The view's own measure lays each text out; a plain line of text in
+        // the view's font needs its advance and the margins around it, which
+        // are taken once per column from the view itself.
+        int margins = -1;
         for (int line : lines) {
             const QModelIndex idx = m_model->index(line, l);
-            const QString shown = idx.data().toString();
+            const QVariant value = idx.data();
+            const QString shown = value.toString();
             if (!shown.isEmpty()) text = true;
             if (!whole && looksNumeric(shown)) whole = true;
-            content = qMax(content, view->sizeHintForIndex(idx).width() + 1);
+            int width;
+            if (!plainCell(idx, value, shown)) {
+                width = view->sizeHintForIndex(idx).width();
+            } else {
+                const int advance = int(std::ceil(advances.of(shown)));
+                if (margins < 0) margins = view->sizeHintForIndex(idx).width() - advance;
+                width = advance + margins;
+            }
+            content = qMax(content, width + 1);
         }
         const QString sum = m_model->summaryText(l);
         if (!sum.isEmpty()) {

@@ -223,7 +223,10 @@ QWidget *Tparcasecfrm::buildListPage()
     parcaeklegrid->setSummary(QStringLiteral("STOK_KODU"), kit::SummaryKind::Count);
     parcaeklegrid->setFooterVisible(true);
     parcaeklegrid->setCellStyle([this](int row, int col, int role) -> QVariant {
-        if (role != Qt::ForegroundRole || col != sqlstok->fieldIndex(QStringLiteral("BAKIYE"))) return {};
+        // Asked for every painted cell: the column's own name is compared, no field searched.
+        if (role != Qt::ForegroundRole || col < 0 || col >= sqlstok->fieldCount()
+            || sqlstok->fieldDefs()[size_t(col)].name.compare(QLatin1String("BAKIYE"), Qt::CaseInsensitive) != 0)
+            return {};
         return kit::moneyFromVariant(sqlstok->valueAt(row, col)) < Money() ? QVariant(QColor(Qt::red)) : QVariant();
     });
     connect(parcaeklegrid, &kit::Grid::rowDoubleClicked, this, [this](int row) {
