@@ -216,17 +216,22 @@ int StockLedger::post(const std::vector<StockMovement> &movements)
     QStringList codes;
     for (const StockMovement &m : movements) codes << m.code;
     lockCards(codes);
-    QStringList columns;
-    for (const char *c : MovementColumns) columns << QString::fromLatin1(c);
+    // Values go by position, so every row carries the same marks: the
+    // statement is built without naming each of its thousands of values.
+    QStringList columns, marks;
+    for (const char *c : MovementColumns) {
+        columns << QString::fromLatin1(c);
+        marks << u':' + columns.last();
+    }
+    const QString rowMarks = u'(' + marks.join(u',') + u')';
     int first = 0;
     for (size_t i = 0; i < movements.size(); i += MovementsPerStatement) {
         const size_t end = std::min(movements.size(), i + MovementsPerStatement);
         QStringList rows;
         QVariantList values;
+        values.reserve(qsizetype(end - i) * columns.size());
         for (size_t k = i; k < end; ++k) {
-            QStringList marks;
-            for (qsizetype c = 0; c < columns.size(); ++c) marks << QStringLiteral(":R%1_%2").arg(k - i).arg(c);
-            rows << u'(' + marks.join(u',') + u')';
+            rows << rowMarks;
             values << movementValues(movements[k]);
         }
         const QSqlQuery q = m_conn.exec(
