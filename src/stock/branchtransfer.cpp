@@ -140,19 +140,16 @@ void BranchTransfers::cancel(const QString &number)
 
 void BranchTransfers::removeStored(StockLedger &ledger, const QString &number, const QStringList &codes)
 {
-    QStringList all = codes;
-    if (!number.isEmpty()) {
-        QSqlQuery q = m_conn.exec(QStringLiteral("SELECT DISTINCT STOK_KODU FROM stok_hareket WHERE REFNO = :REFNO AND "
-                                                 "ISLEM = :ISLEM"),
-                                  {number, operation::Transfer});
-        while (q.next()) all << q.value(0).toString();
+    if (number.isEmpty()) {
+        ledger.lockCards(codes);
+        return;
     }
-    ledger.lockCards(all);
-    if (number.isEmpty()) return;
+    // Only the transfer's own movements: a purchase may carry the same typed
+    // number. The ledger reads their cards and locks them together with the
+    // new lines' cards, in one code order, before anything is deleted.
+    ledger.removeDocument(number, operation::Transfer, {}, codes);
     m_conn.exec(QStringLiteral("DELETE FROM transferust WHERE REFNO = :REFNO"), {number});
     m_conn.exec(QStringLiteral("DELETE FROM transferalt WHERE REFNO = :REFNO"), {number});
-    // Only the transfer's own movements: a purchase may carry the same typed number.
-    ledger.removeDocument(number, operation::Transfer);
 }
 
 std::optional<StoredTransfer> BranchTransfers::read(const QString &number) const

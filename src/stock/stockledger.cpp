@@ -131,10 +131,10 @@ QStringList StockLedger::lockCardsIn(const QString &codeQuery, const QVariantMap
     return kit::sqltext::distinctFirstColumn(q);
 }
 
-QStringList StockLedger::lockCardsOf(const QString &codeQuery, const QVariantMap &values)
+QStringList StockLedger::lockCardsOf(const QString &codeQuery, const QVariantMap &values, const QStringList &alsoLock)
 {
     QSqlQuery seen = m_conn.execNamed(codeQuery, values);
-    lockCards(kit::sqltext::distinctFirstColumn(seen));
+    lockCards(kit::sqltext::distinctFirstColumn(seen) + alsoLock);
     QSqlQuery locked = m_conn.execNamed(codeQuery + QStringLiteral(" FOR UPDATE"), values);
     const QStringList codes = kit::sqltext::distinctFirstColumn(locked);
     lockCards(codes);
@@ -245,7 +245,8 @@ int StockLedger::post(const std::vector<StockMovement> &movements)
     return first;
 }
 
-QStringList StockLedger::removeDocument(const QString &refNo, const QString &op, const QString &code)
+QStringList StockLedger::removeDocument(const QString &refNo, const QString &op, const QString &code,
+                                        const QStringList &alsoLock)
 {
     if (refNo.trimmed().isEmpty()) throw std::invalid_argument("removing a document's movements needs its number");
     QString where = QStringLiteral(" WHERE REFNO = :REFNO");
@@ -258,7 +259,7 @@ QStringList StockLedger::removeDocument(const QString &refNo, const QString &op,
         where += QStringLiteral(" AND STOK_KODU = :STOK_KODU");
         values.insert(QStringLiteral("STOK_KODU"), code);
     }
-    return removeWhere(where, values);
+    return removeWhere(where, values, alsoLock);
 }
 
 QStringList StockLedger::removePartLineMovement(int partLineSn, const QString &refNo)
@@ -280,11 +281,12 @@ void StockLedger::reassignAccount(const QString &refNo, const QString &fromAccou
                       {QStringLiteral("REFNO"), refNo}});
 }
 
-QStringList StockLedger::removeWhere(const QString &where, const QVariantMap &values)
+QStringList StockLedger::removeWhere(const QString &where, const QVariantMap &values, const QStringList &alsoLock)
 {
     kit::Transaction tx(m_conn);
     // The rows stay locked from here, so the codes are exactly those of the rows deleted next.
-    const QStringList codes = lockCardsOf(QStringLiteral("SELECT DISTINCT STOK_KODU FROM stok_hareket%1").arg(where), values);
+    const QStringList codes =
+        lockCardsOf(QStringLiteral("SELECT DISTINCT STOK_KODU FROM stok_hareket%1").arg(where), values, alsoLock);
     m_conn.execNamed(QStringLiteral("DELETE FROM stok_hareket%1").arg(where), values);
     tx.commit();
     for (const QString &c : codes) m_touched.insert(c);
