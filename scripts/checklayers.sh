@@ -27,16 +27,15 @@ function layer(path,    n, p) {
     if (level(p[1]) == 0 || n < 2) return ""
     return (n > 2 && p[2] == "forms" ? "form:" : "svc:") p[1]
 }
-function allowed(from, to,    a, b, sa, sb) {
+function allowed(from, to,    a, b) {
     if (to == "" || from == to || from == "app") return 1
     if (to == "kit") return 1
     if (from == "kit") return 0
     if (to == "kitui") return from == "kitui" || from ~ /^form:/
     if (from == "kitui") return 0
     if (to == "data") return 1
-    if (from == "data") return 0
+    if (from == "data" || to == "app") return 0
     split(from, a, ":"); split(to, b, ":")
-    if (to == "app") return 0
     if (a[1] == "svc") return b[1] == "svc" && level(b[2]) < level(a[2])
     # a form
     if (b[1] == "svc") return 1

@@ -12,6 +12,7 @@ cases=(
   "$(first kit/db)|kit/ui/grid.h|kit core -> kit/ui"
   "$(first kit/text)|data/session.h|kit -> data"
   "$(first kit/ui)|stock/stockledger.h|kit -> subsystem"
+  "$(first kit/ui)|data/session.h|kit/ui -> data"
   "$(first data)|kit/ui/msg.h|data -> kit/ui"
   "$(first data)|sales/invoicesave.h|data -> subsystem"
   "stock/stockledger.cpp|cashbank/postings.h|service -> service above"
