@@ -92,38 +92,37 @@ QString BranchTransfers::saveOnce(const TransferHeader &header, const std::vecto
     return refNo;
 }
 
-// The lines in statements of up to a thousand rows each.
+// The lines in statements of up to a thousand rows each, their values by
+// position: every row carries the same marks.
 void BranchTransfers::insertLines(const TransferHeader &header, const std::vector<TransferLine> &lines,
                                   const Workstation &ws, const QString &refNo, int durum)
 {
     static const QStringList columns{"KULLANICI_ADI", "ISLEM_TURU", "TARIH", "REFNO", "PERSONEL", "SUBE_KODU", "SUBE_ADI",
                                      "STOKREFNO", "ISLEM_KODU", "STOK_KODU", "STOK_ADI", "MARKA", "MODEL", "BIRIMI", "RENK",
                                      "SERI_NO", "MIKTAR", "DURUM", "BIRIMFIYAT", "MALIYET", "BAYI", "TOPTAN", "HOST", "IP"};
+    static const QString rowMarks = [] {
+        QStringList marks;
+        for (const QString &c : columns) marks << u':' + c;
+        return u'(' + marks.join(u',') + u')';
+    }();
     constexpr size_t LinesPerStatement = 1000;
     const QString kind = kindOf(header);
     for (size_t first = 0; first < lines.size(); first += LinesPerStatement) {
         const size_t end = std::min(lines.size(), first + LinesPerStatement);
         QStringList rows;
-        QVariantMap values;
+        QVariantList values;
+        values.reserve(qsizetype(end - first) * columns.size());
         for (size_t i = first; i < end; ++i) {
             const TransferLine &l = lines[i];
-            const QVariantList row{text(ws.user), kind, header.date, refNo, text(header.staff), text(header.branchCode),
-                                   text(header.branchName), text(l.cardRef), text(l.operationCode), text(l.code),
-                                   text(l.name), text(l.make), text(l.model), text(l.unit), text(l.colour),
-                                   text(l.serialNo), QVariant::fromValue(l.quantity), durum,
-                                   QVariant::fromValue(l.salePrice), QVariant::fromValue(l.cost),
-                                   QVariant::fromValue(l.dealerPrice), QVariant::fromValue(l.wholesalePrice),
-                                   text(ws.host), text(ws.ip)};
-            QStringList marks;
-            for (int c = 0; c < row.size(); ++c) {
-                const QString name = QStringLiteral("V%1_%2").arg(i).arg(c);
-                marks << u':' + name;
-                values.insert(name, row[c]);
-            }
-            rows << u'(' + marks.join(u',') + u')';
+            values << text(ws.user) << kind << header.date << refNo << text(header.staff) << text(header.branchCode)
+                   << text(header.branchName) << text(l.cardRef) << text(l.operationCode) << text(l.code) << text(l.name)
+                   << text(l.make) << text(l.model) << text(l.unit) << text(l.colour) << text(l.serialNo)
+                   << QVariant::fromValue(l.quantity) << durum << QVariant::fromValue(l.salePrice)
+                   << QVariant::fromValue(l.cost) << QVariant::fromValue(l.dealerPrice)
+                   << QVariant::fromValue(l.wholesalePrice) << text(ws.host) << text(ws.ip);
+            rows << rowMarks;
         }
-        m_conn.execNamed(QStringLiteral("INSERT INTO transferalt (%1) VALUES %2").arg(columns.join(u','), rows.join(u',')),
-                         values);
+        m_conn.exec(QStringLiteral("INSERT INTO transferalt (%1) VALUES %2").arg(columns.join(u','), rows.join(u',')), values);
     }
 }
 
@@ -141,19 +140,16 @@ void BranchTransfers::cancel(const QString &number)
 
 void BranchTransfers::removeStored(StockLedger &ledger, const QString &number, const QStringList &codes)
 {
-    QStringList all = codes;
-    if (!number.isEmpty()) {
-        QSqlQuery q = m_conn.exec(QStringLiteral("SELECT DISTINCT STOK_KODU FROM stok_hareket WHERE REFNO = :REFNO AND "
-                                                 "ISLEM = :ISLEM"),
-                                  {number, operation::Transfer});
-        while (q.next()) all << q.value(0).toString();
+    if (number.isEmpty()) {
+        ledger.lockCards(codes);
+        return;
     }
-    ledger.lockCards(all);
-    if (number.isEmpty()) return;
+    // Only the transfer's own movements: a purchase may carry the same typed
+    // number. The ledger reads their cards and locks them together with the
+    // new lines' cards, in one code order, before anything is deleted.
+    ledger.removeDocument(number, operation::Transfer, {}, codes);
     m_conn.exec(QStringLiteral("DELETE FROM transferust WHERE REFNO = :REFNO"), {number});
     m_conn.exec(QStringLiteral("DELETE FROM transferalt WHERE REFNO = :REFNO"), {number});
-    // Only the transfer's own movements: a purchase may carry the same typed number.
-    ledger.removeDocument(number, operation::Transfer);
 }
 
 std::optional<StoredTransfer> BranchTransfers::read(const QString &number) const

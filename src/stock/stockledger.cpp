@@ -131,10 +131,10 @@ QStringList StockLedger::lockCardsIn(const QString &codeQuery, const QVariantMap
     return kit::sqltext::distinctFirstColumn(q);
 }
 
-QStringList StockLedger::lockCardsOf(const QString &codeQuery, const QVariantMap &values)
+QStringList StockLedger::lockCardsOf(const QString &codeQuery, const QVariantMap &values, const QStringList &alsoLock)
 {
     QSqlQuery seen = m_conn.execNamed(codeQuery, values);
-    lockCards(kit::sqltext::distinctFirstColumn(seen));
+    lockCards(kit::sqltext::distinctFirstColumn(seen) + alsoLock);
     QSqlQuery locked = m_conn.execNamed(codeQuery + QStringLiteral(" FOR UPDATE"), values);
     const QStringList codes = kit::sqltext::distinctFirstColumn(locked);
     lockCards(codes);
@@ -216,17 +216,22 @@ int StockLedger::post(const std::vector<StockMovement> &movements)
     QStringList codes;
     for (const StockMovement &m : movements) codes << m.code;
     lockCards(codes);
-    QStringList columns;
-    for (const char *c : MovementColumns) columns << QString::fromLatin1(c);
+    // Values go by position, so every row carries the same marks: the
+    // statement is built without naming each of its thousands of values.
+    QStringList columns, marks;
+    for (const char *c : MovementColumns) {
+        columns << QString::fromLatin1(c);
+        marks << u':' + columns.last();
+    }
+    const QString rowMarks = u'(' + marks.join(u',') + u')';
     int first = 0;
     for (size_t i = 0; i < movements.size(); i += MovementsPerStatement) {
         const size_t end = std::min(movements.size(), i + MovementsPerStatement);
         QStringList rows;
         QVariantList values;
+        values.reserve(qsizetype(end - i) * columns.size());
         for (size_t k = i; k < end; ++k) {
-            QStringList marks;
-            for (qsizetype c = 0; c < columns.size(); ++c) marks << QStringLiteral(":R%1_%2").arg(k - i).arg(c);
-            rows << u'(' + marks.join(u',') + u')';
+            rows << rowMarks;
             values << movementValues(movements[k]);
         }
         const QSqlQuery q = m_conn.exec(
@@ -240,7 +245,8 @@ int StockLedger::post(const std::vector<StockMovement> &movements)
     return first;
 }
 
-QStringList StockLedger::removeDocument(const QString &refNo, const QString &op, const QString &code)
+QStringList StockLedger::removeDocument(const QString &refNo, const QString &op, const QString &code,
+                                        const QStringList &alsoLock)
 {
     if (refNo.trimmed().isEmpty()) throw std::invalid_argument("removing a document's movements needs its number");
     QString where = QStringLiteral(" WHERE REFNO = :REFNO");
@@ -253,7 +259,7 @@ QStringList StockLedger::removeDocument(const QString &refNo, const QString &op,
         where += QStringLiteral(" AND STOK_KODU = :STOK_KODU");
         values.insert(QStringLiteral("STOK_KODU"), code);
     }
-    return removeWhere(where, values);
+    return removeWhere(where, values, alsoLock);
 }
 
 QStringList StockLedger::removePartLineMovement(int partLineSn, const QString &refNo)
@@ -275,11 +281,12 @@ void StockLedger::reassignAccount(const QString &refNo, const QString &fromAccou
                       {QStringLiteral("REFNO"), refNo}});
 }
 
-QStringList StockLedger::removeWhere(const QString &where, const QVariantMap &values)
+QStringList StockLedger::removeWhere(const QString &where, const QVariantMap &values, const QStringList &alsoLock)
 {
     kit::Transaction tx(m_conn);
     // The rows stay locked from here, so the codes are exactly those of the rows deleted next.
-    const QStringList codes = lockCardsOf(QStringLiteral("SELECT DISTINCT STOK_KODU FROM stok_hareket%1").arg(where), values);
+    const QStringList codes =
+        lockCardsOf(QStringLiteral("SELECT DISTINCT STOK_KODU FROM stok_hareket%1").arg(where), values, alsoLock);
     m_conn.execNamed(QStringLiteral("DELETE FROM stok_hareket%1").arg(where), values);
     tx.commit();
     for (const QString &c : codes) m_touched.insert(c);

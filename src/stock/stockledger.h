@@ -135,8 +135,10 @@ public:
     // The cards of the codes `codeQuery` returns, for a writer that learns
     // them from rows it is about to change: reads the codes without locking,
     // locks their cards, then reads again FOR UPDATE (the rows stay locked)
-    // and locks any card that came in between. Returns the codes.
-    QStringList lockCardsOf(const QString &codeQuery, const QVariantMap &values);
+    // and locks any card that came in between. Returns the codes. The cards
+    // of `alsoLock` are locked together with the first ones, in one code
+    // order, for a writer that will post to further cards.
+    QStringList lockCardsOf(const QString &codeQuery, const QVariantMap &values, const QStringList &alsoLock = {});
 
     // Writes one movement row and returns its SN.
     int post(const StockMovement &m);
@@ -146,8 +148,11 @@ public:
 
     // Deletes a document's movements: REFNO = refNo, narrowed to one
     // operation and/or one code when those are not empty. Returns the codes
-    // the deleted rows named (also remembered for recomputeTouched()).
-    QStringList removeDocument(const QString &refNo, const QString &operation = {}, const QString &code = {});
+    // the deleted rows named (also remembered for recomputeTouched()). The
+    // cards of `alsoLock` (those a rewrite will post to) are locked in the
+    // same code order as the document's.
+    QStringList removeDocument(const QString &refNo, const QString &operation = {}, const QString &code = {},
+                               const QStringList &alsoLock = {});
     // Deletes the movement of one service-job line (PARCA_SN > 0 and REFNO =
     // the job's number). Returns the codes it named.
     QStringList removePartLineMovement(int partLineSn, const QString &refNo);
@@ -197,7 +202,7 @@ public:
 
 private:
     // Deletes the journal rows `where` (" WHERE ...") selects and remembers their codes.
-    QStringList removeWhere(const QString &where, const QVariantMap &values);
+    QStringList removeWhere(const QString &where, const QVariantMap &values, const QStringList &alsoLock = {});
 
     kit::Connection &m_conn;
     QSet<QString> m_touched;

@@ -10,20 +10,21 @@ ReportStatement inventoryStatement(const QDate &first, const QDate &last)
 {
     // The range's movements summed per code first, read from the date index
     // alone, then joined to the cards: left to itself the server walks every
-    // card and reads each one's whole journal row by row.
+    // card and reads each one's whole journal row by row. Only "Giriş" and
+    // "Çıkış" are summed: a transfer's return or a warranty line in the range
+    // still lists its card, but moves neither sum.
     const QString sql = QStringLiteral(
         "SELECT s.STOK_KODU, s.ISLEM_KODU, s.STOK_ADI, TRUNCATE(s.MALIYET, 2) AS Maliyet, "
         "t.giren AS toplamgiris, t.cikan AS toplamcikis, t.giren - t.cikan AS fark, "
         "TRUNCATE((t.giren - t.cikan) * TRUNCATE(s.MALIYET, 2), 2) AS toplamdeger "
         "FROM (SELECT sh.STOK_KODU, "
-        "SUM(CASE WHEN sh.GC IN (:GIRIS, :IADE) THEN sh.MIKTAR ELSE 0 END) AS giren, "
+        "SUM(CASE WHEN sh.GC = :GIRIS THEN sh.MIKTAR ELSE 0 END) AS giren, "
         "SUM(CASE WHEN sh.GC = :CIKIS THEN sh.MIKTAR ELSE 0 END) AS cikan "
         "FROM stok_hareket AS sh FORCE INDEX (ix_stok_hareket_TARIH) "
         "WHERE sh.TARIH >= :D1 AND sh.TARIH <= :D2 GROUP BY sh.STOK_KODU) AS t "
         "JOIN stok AS s ON s.STOK_KODU = t.STOK_KODU ORDER BY s.STOK_KODU");
     return {sql,
             {{QStringLiteral("GIRIS"), kind::In},
-             {QStringLiteral("IADE"), kind::Return},
              {QStringLiteral("CIKIS"), kind::Out},
              {QStringLiteral("D1"), first},
              {QStringLiteral("D2"), last}}};

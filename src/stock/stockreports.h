@@ -20,13 +20,13 @@ struct ReportStatement {
 };
 
 // One row per card with a movement dated from `first` to `last` (both
-// included): the range's incoming ("Giriş" and a transfer's return "İade",
-// as the balance rule counts them) and outgoing ("Çıkış") sums, their
-// difference, and its value at the cost price, cost and value cut (not
-// rounded) to two decimals. Superseded rows count too: an inventory of a
-// period before a count must still show what moved then. Columns:
-// STOK_KODU, ISLEM_KODU, STOK_ADI, Maliyet, toplamgiris, toplamcikis, fark,
-// toplamdeger.
+// included): the range's incoming ("Giriş") and outgoing ("Çıkış") sums,
+// their difference, and its value at the cost price, cost and value cut (not
+// rounded) to two decimals. A transfer's return ("İade", which the stored
+// balance counts as incoming) and a warranty line ("G") count in neither sum.
+// Superseded rows count too: an inventory of a period before a count must
+// still show what moved then. Columns: STOK_KODU, ISLEM_KODU, STOK_ADI,
+// Maliyet, toplamgiris, toplamcikis, fark, toplamdeger.
 ReportStatement inventoryStatement(const QDate &first, const QDate &last);
 
 // Every card's stored balance at cost and at sale price: ISLEM_KODU,

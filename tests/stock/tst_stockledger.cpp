@@ -273,6 +273,40 @@ private slots:
         QCOMPARE(rowCount(), 1);
     }
 
+    // A rewrite names the cards it will post to: they are locked together
+    // with the document's own, yet only the document's come back to be
+    // recomputed, and no other card is held.
+    void removeDocumentLocksTheFurtherCards()
+    {
+        for (const char *c : {"P1", "P2", "P3"}) addCard(QString::fromLatin1(c));
+        StockLedger ledger(conn());
+        StockMovement m = movement(QStringLiteral("P2"), kind::Out, M("1"), operation::Transfer);
+        m.refNo = QStringLiteral("T1");
+        ledger.post(m);
+        ledger.recomputeTouched();
+
+        kit::Connection other(QStringLiteral("other"));
+        QVERIFY2(other.open(conn().params()), qPrintable(other.lastError()));
+        const auto heldElsewhere = [&other](const char *code) {
+            try {
+                other.exec(QStringLiteral("SELECT STOK_KODU FROM stok WHERE STOK_KODU = :K FOR UPDATE NOWAIT"),
+                           {QString::fromLatin1(code)});
+                return false;
+            } catch (const kit::DbError &) {
+                return true;
+            }
+        };
+        kit::Transaction tx(conn());
+        QCOMPARE(ledger.removeDocument(QStringLiteral("T1"), operation::Transfer, {}, {QStringLiteral("P3")}),
+                 QStringList{QStringLiteral("P2")});
+        QVERIFY(heldElsewhere("P2"));
+        QVERIFY(heldElsewhere("P3"));
+        QVERIFY(!heldElsewhere("P1"));
+        QCOMPARE(ledger.touchedCodes(), QStringList{QStringLiteral("P2")});
+        tx.rollback();
+        QCOMPARE(rowCount(), 1);
+    }
+
     void removesOnlyTheLinesOwnMovement()
     {
         addCard(QStringLiteral("Y1"));

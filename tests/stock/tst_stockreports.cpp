@@ -90,7 +90,7 @@ private slots:
     }
 
     // Range ends included, a card without movements in the range left out,
-    // returns counted in, warranty lines nowhere, cost and value cut.
+    // a card whose only movement is a return still listed, cost and value cut.
     void inventoryOfARange()
     {
         addCard(QStringLiteral("A1"), "10.129");
@@ -105,7 +105,30 @@ private slots:
         const QMap<QString, QString> rows = inventory(QDate(2026, 1, 1), QDate(2026, 1, 31));
         QCOMPARE(rows.keys(), (QStringList{QStringLiteral("A1"), QStringLiteral("B2")}));
         QCOMPARE(rows.value(QStringLiteral("A1")), QStringLiteral("5.00 2.00 3.00 10.12 30.36"));
-        QCOMPARE(rows.value(QStringLiteral("B2")), QStringLiteral("3.00 0.00 3.00 5.00 15.00"));
+        QCOMPARE(rows.value(QStringLiteral("B2")), QStringLiteral("0.00 0.00 0.00 5.00 0.00"));
+    }
+
+    // Which kinds of movement the two sums take: only "Giriş" is incoming and
+    // only "Çıkış" outgoing; a transfer's return and a warranty line, though
+    // the stored balance counts the return in, move neither.
+    void inventorySumsByKind_data()
+    {
+        QTest::addColumn<QStringList>("kinds");   // one movement of 2 each, in the range
+        QTest::addColumn<QString>("row");         // in out balance cost value
+        QTest::newRow("incoming") << QStringList{kind::In} << QStringLiteral("2.00 0.00 2.00 4.00 8.00");
+        QTest::newRow("outgoing") << QStringList{kind::Out} << QStringLiteral("0.00 2.00 -2.00 4.00 -8.00");
+        QTest::newRow("transfer return") << QStringList{kind::Return} << QStringLiteral("0.00 0.00 0.00 4.00 0.00");
+        QTest::newRow("warranty") << QStringList{kind::Warranty} << QStringLiteral("0.00 0.00 0.00 4.00 0.00");
+        QTest::newRow("every kind") << QStringList{kind::In, kind::Out, kind::Return, kind::Warranty, kind::In}
+                                    << QStringLiteral("4.00 2.00 2.00 4.00 8.00");
+    }
+    void inventorySumsByKind()
+    {
+        QFETCH(QStringList, kinds);
+        QFETCH(QString, row);
+        addCard(QStringLiteral("K1"), "4");
+        for (const QString &k : kinds) move(QStringLiteral("K1"), k, "2", QDate(2026, 3, 10));
+        QCOMPARE(inventory(QDate(2026, 3, 1), QDate(2026, 3, 31)).value(QStringLiteral("K1")), row);
     }
 
     // A count supersedes the older rows, yet an inventory of the period
