@@ -1,7 +1,8 @@
 // The customer card's account operations: the "İŞLEMLER" menu that starts
 // collections, payments and notes on the account, "Düzenle" and "Sil" on a
 // movement (and the pop-up's cancel), the date-range query and the card's
-// recompute. The forms and the services are the collection subsystem's.
+// recompute. The windows are the collection subsystem's, registered with the
+// card at start-up (registerPostingWindows); the services are called directly.
 #include "accounts/forms/carikartform.h"
 
 #include "accounts/cardbuffers.h"
@@ -11,7 +12,6 @@
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "data/rights.h"
-#include "data/session.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/msg.h"
