@@ -1,7 +1,5 @@
 #include "kit/ui/mainwindow.h"
 
-#include <QApplication>
-#include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -17,12 +15,8 @@ QWidget *mainWindow() { return g_mainWindow.data(); }
 
 void centreOnMainWindow(QWidget *w)
 {
-    QWidget *over = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow *>(top) && top->isVisible()) {
-            over = top;
-            break;
-        }
+    QWidget *over = mainWindow();
+    if (over && !over->isVisible()) over = nullptr;
     const QRect area = over ? over->frameGeometry()
                             : (w->screen() ? w->screen()->availableGeometry() : QRect(0, 0, 800, 600));
     w->move(area.center() - w->rect().center());
