@@ -27,8 +27,9 @@ const QString SupersededNo = QStringLiteral("false");
 const QString SupersededYes = QStringLiteral("true");
 
 // The balance rule as a derived table of (STOK_KODU, giren, cikan) over the
-// rows that still count. `where` narrows it further (may be empty).
-QString balanceSubquery(const QString &where)
+// rows that still count. `where` narrows it further (may be empty); `lock`
+// ends the statement (a locking clause, or empty).
+QString balanceSubquery(const QString &where, const QString &lock = {})
 {
     return QStringLiteral(
                "SELECT h.STOK_KODU, "
@@ -36,8 +37,8 @@ QString balanceSubquery(const QString &where)
                "SUM(CASE WHEN h.GC = :CIKIS THEN h.MIKTAR ELSE 0 END) AS cikan "
                "FROM stok_hareket AS h "
                "WHERE h.SAYIM = :SAYIM%1 "
-               "GROUP BY h.STOK_KODU")
-        .arg(where);
+               "GROUP BY h.STOK_KODU%2")
+        .arg(where, lock);
 }
 
 QVariantMap ruleValues()
@@ -48,23 +49,20 @@ QVariantMap ruleValues()
             {QStringLiteral("SAYIM"), SupersededNo}};
 }
 
-// One UPDATE for all the given codes (or for every card when `codes` is null).
-void recomputeStatement(kit::Connection &conn, const QStringList *codes)
+// Every card at once, on the server: one UPDATE over the whole journal. A
+// total beyond what the program can read back refuses the operation whole,
+// naming the first such card.
+void recomputeEveryCard(kit::Connection &conn)
 {
-    QVariantMap values = ruleValues();
-    const QString in = codes ? kit::sqltext::inList(*codes, values) : QString();
-    const QString innerWhere = codes ? QStringLiteral(" AND h.STOK_KODU IN (%1)").arg(in) : QString();
-    const QString outerWhere = codes ? QStringLiteral(" WHERE s.STOK_KODU IN (%1)").arg(in) : QString();
-    // Quantities the program could not read back are never stored: the
-    // operation is refused whole and names the card.
+    const QVariantMap values = ruleValues();
     {
         QVariantMap check = values;
         const QString over = kit::sqltext::totalsBeyondMoney(QStringLiteral("CASE WHEN h.GC IN (:GIRIS, :IADE) THEN h.MIKTAR ELSE 0 END"),
                                                              QStringLiteral("CASE WHEN h.GC = :CIKIS THEN h.MIKTAR ELSE 0 END"),
                                                              check);
-        QSqlQuery beyond = conn.execNamed(QStringLiteral("SELECT h.STOK_KODU FROM stok_hareket AS h WHERE h.SAYIM = :SAYIM%1 "
-                                                         "GROUP BY h.STOK_KODU HAVING %2 ORDER BY h.STOK_KODU LIMIT 1")
-                                              .arg(innerWhere, over),
+        QSqlQuery beyond = conn.execNamed(QStringLiteral("SELECT h.STOK_KODU FROM stok_hareket AS h WHERE h.SAYIM = :SAYIM "
+                                                         "GROUP BY h.STOK_KODU HAVING %1 ORDER BY h.STOK_KODU LIMIT 1")
+                                              .arg(over),
                                           check);
         if (beyond.next())
             throw kit::NumberError(kit::sqltext::totalBeyondMoneyText(QStringLiteral("Stok Kartı: ") + beyond.value(0).toString()));
@@ -73,9 +71,69 @@ void recomputeStatement(kit::Connection &conn, const QStringList *codes)
                                   "LEFT JOIN (%1) AS t ON t.STOK_KODU = s.STOK_KODU "
                                   "SET s.GIREN_MIKTAR = IFNULL(t.giren, 0), "
                                   "s.CIKAN_MIKTAR = IFNULL(t.cikan, 0), "
-                                  "s.BAKIYE = IFNULL(t.giren, 0) - IFNULL(t.cikan, 0)%2")
-                       .arg(balanceSubquery(innerWhere), outerWhere),
+                                  "s.BAKIYE = IFNULL(t.giren, 0) - IFNULL(t.cikan, 0)")
+                       .arg(balanceSubquery(QString())),
                    values);
+}
+
+// The journal's sums of one card, as the balance rule gives them.
+struct CardSums {
+    QString code;         // as the group names it
+    kit::Money in, out;
+};
+
+// The given cards (a few hundred at most), their journal read once: the sums
+// per code come to the program, which refuses a total it could not read back
+// (naming the first such card in code order) and otherwise writes exactly
+// those sums, with one UPDATE that reads no journal row. The sums are a
+// locking read: the transaction may have taken its snapshot before it locked
+// the cards, and only the latest committed rows give the true totals.
+void recomputeCards(kit::Connection &conn, const QStringList &codes)
+{
+    QVariantMap values = ruleValues();
+    const QString in = kit::sqltext::inList(codes, values);
+    QSqlQuery q = conn.execNamed(balanceSubquery(QStringLiteral(" AND h.STOK_KODU IN (%1)").arg(in),
+                                                 QStringLiteral(" ORDER BY h.STOK_KODU LOCK IN SHARE MODE")),
+                                 values);
+    std::vector<CardSums> sums;
+    while (q.next()) {
+        CardSums c{q.value(0).toString(), {}, {}};
+        bool inOk = false, outOk = false;
+        c.in = kit::Money::fromString(q.value(1).toString(), &inOk);
+        c.out = kit::Money::fromString(q.value(2).toString(), &outOk);
+        // |in - out| within the range too; the 128-bit difference cannot wrap.
+        const __int128 balance = __int128(c.in.raw()) - c.out.raw();
+        if (!inOk || !outOk || balance > kit::Money::MaxRaw || balance < -kit::Money::MaxRaw)
+            throw kit::NumberError(kit::sqltext::totalBeyondMoneyText(QStringLiteral("Stok Kartı: ") + c.code));
+        sums.push_back(c);
+    }
+
+    // The sums by the code each group names, so a card meets its group by the
+    // column's own comparison, as in a join on the journal; a card without
+    // rows that count gets 0 / 0 / 0.
+    QVariantList bound;
+    QStringList rows;
+    for (const CardSums &c : sums) {
+        rows << (rows.isEmpty() ? QStringLiteral("SELECT :K AS STOK_KODU, :G AS giren, :C AS cikan, :B AS bakiye")
+                                : QStringLiteral("SELECT :K, :G, :C, :B"));
+        bound << c.code << QVariant::fromValue(c.in) << QVariant::fromValue(c.out) << QVariant::fromValue(c.in - c.out);
+    }
+    QStringList marks;
+    for (const QString &code : codes) {
+        marks << QStringLiteral(":S");
+        bound << code;
+    }
+    if (rows.isEmpty()) {
+        conn.exec(QStringLiteral("UPDATE stok SET GIREN_MIKTAR = 0, CIKAN_MIKTAR = 0, BAKIYE = 0 WHERE STOK_KODU IN (%1)")
+                      .arg(marks.join(u',')),
+                  bound);
+        return;
+    }
+    conn.exec(QStringLiteral("UPDATE stok AS s LEFT JOIN (%1) AS t ON t.STOK_KODU = s.STOK_KODU "
+                             "SET s.GIREN_MIKTAR = IFNULL(t.giren, 0), s.CIKAN_MIKTAR = IFNULL(t.cikan, 0), "
+                             "s.BAKIYE = IFNULL(t.bakiye, 0) WHERE s.STOK_KODU IN (%2)")
+                  .arg(rows.join(QStringLiteral(" UNION ALL ")), marks.join(u',')),
+              bound);
 }
 
 // The driver binds a null QString as SQL NULL; a text column a writer fills
@@ -307,7 +365,7 @@ void StockLedger::recompute(const QStringList &codes)
     lockCards(unique);
     for (int i = 0; i < unique.size(); i += CodesPerStatement) {
         const QStringList chunk = unique.mid(i, CodesPerStatement);
-        recomputeStatement(m_conn, &chunk);
+        recomputeCards(m_conn, chunk);
     }
     tx.commit();
 }
@@ -316,7 +374,7 @@ void StockLedger::recomputeAll()
 {
     kit::Transaction tx(m_conn);
     m_conn.select(QStringLiteral("SELECT STOK_KODU FROM stok ORDER BY STOK_KODU FOR UPDATE"));
-    recomputeStatement(m_conn, nullptr);
+    recomputeEveryCard(m_conn);
     tx.commit();
 }
 

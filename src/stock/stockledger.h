@@ -109,8 +109,8 @@ struct StockTotals {
 // failures throw kit::DbError.
 //
 // The ledger remembers every code it posted or removed; recomputeTouched()
-// brings all of them up to date in one statement, which is how a writer ends
-// a save or a cancel.
+// brings all of them up to date (their journal read once, their cards written
+// in one statement), which is how a writer ends a save or a cancel.
 //
 // The lock rule. A writer locks the cards whose totals it will recompute
 // before it writes any journal row, with SELECT ... FOR UPDATE in code order,
@@ -163,8 +163,11 @@ public:
                          const QString &toName);
 
     // Rewrites the stored GIREN_MIKTAR, CIKAN_MIKTAR and BAKIYE of the given
-    // cards from the journal by the balance rule, all of them in one statement.
-    // A code without a card changes nothing.
+    // cards from the journal by the balance rule: their journal rows are read
+    // once, with a locking read (the latest committed rows, whatever snapshot
+    // the transaction holds), and all the cards written in one statement. A
+    // total beyond Money's range is never stored: kit::NumberError ("Taşma",
+    // naming the card) is thrown instead. A code without a card changes nothing.
     void recompute(const QStringList &codes);
     void recompute(const QString &code) { recompute(QStringList{code}); }
     // The same for every card.

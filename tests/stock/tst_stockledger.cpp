@@ -344,6 +344,55 @@ private slots:
         QCOMPARE(StockLedger(conn()).storedTotals(QStringLiteral("T1")), (StockTotals{M("1"), M("0"), M("1")}));
         QCOMPARE(conn().transactionDepth(), 0);
     }
+
+    // The journal's codes as they were typed: the card meets its rows by the
+    // column's own comparison (case, Turkish dotted i), as one group.
+    void recomputeMeetsCodesAsTheColumnCompares_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QStringList>("movements");   // "code kind quantity"
+        QTest::addColumn<StockTotals>("expected");
+        const auto T = [](const char *in, const char *out, const char *bal) { return StockTotals{M(in), M(out), M(bal)}; };
+
+        QTest::newRow("same text") << "A1" << QStringList{"A1 Giriş 3", "A1 Çıkış 1"} << T("3", "1", "2");
+        QTest::newRow("other case") << "ab-1" << QStringList{"AB-1 Giriş 3", "ab-1 Çıkış 1", "Ab-1 İade 2"}
+                                    << T("5", "1", "4");
+        QTest::newRow("dotted i") << QString::fromUtf8("İ1") << QStringList{"i1 Giriş 4"} << T("4", "0", "4");
+        QTest::newRow("only other cards' rows") << "C1" << QStringList{"C2 Giriş 4"} << T("0", "0", "0");
+    }
+    void recomputeMeetsCodesAsTheColumnCompares()
+    {
+        QFETCH(QString, card);
+        QFETCH(QStringList, movements);
+        QFETCH(StockTotals, expected);
+        addCard(card, "99", "1", "98");
+        StockLedger ledger(conn());
+        for (const QString &line : movements) {
+            const QStringList parts = line.split(u' ');
+            ledger.post(movement(parts[0], parts[1], Money::fromString(parts[2])));
+        }
+        ledger.recompute(QStringList{card} + ledger.touchedCodes());
+        QCOMPARE(ledger.storedTotals(card), expected);
+    }
+
+    // A writer may have read the journal (and so fixed its snapshot) before
+    // it locked the cards; the totals it stores still count what another
+    // workstation committed in between.
+    void recomputeCountsWhatWasCommittedBeforeTheLock()
+    {
+        addCard(QStringLiteral("A1"));
+        testsupport::Workstation other(QStringLiteral("other"));
+        {
+            kit::Transaction tx(conn());
+            StockLedger ledger(conn());
+            QCOMPARE(rowCount(), 0);
+            StockLedger(other.conn).post(movement(QStringLiteral("A1"), kind::In, M("7")));   // committed at once
+            ledger.post(movement(QStringLiteral("A1"), kind::Out, M("2")));
+            ledger.recomputeTouched();
+            tx.commit();
+        }
+        QCOMPARE(StockLedger(conn()).storedTotals(QStringLiteral("A1")), (StockTotals{M("7"), M("2"), M("5")}));
+    }
 };
 
 ARVELON_DB_TEST_MAIN(TestStockLedger)
