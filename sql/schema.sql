@@ -800,13 +800,16 @@ CREATE TABLE IF NOT EXISTS `stok_hareket` (
   `FAKS` VARCHAR(16) NULL DEFAULT '',
   `ADRES` VARCHAR(250) NULL DEFAULT '',
   `PS` INT NULL DEFAULT 0,
-  -- The balance rule reads GC and MIKTAR of a code's counting rows: from this index alone;
-  -- the movement list sorts a code's rows by name and sums its footer from it too.
-  KEY `ix_stok_hareket_STOK_KODU_SAYIM` (`STOK_KODU`, `SAYIM`, `GC`, `MIKTAR`, `STOK_ADI`, `BIRIM_FIYAT`, `TUTAR`, `KZ`, `MALIYET`),
+  -- The balance rule reads GC and MIKTAR of a code's counting rows from this index alone, and
+  -- the inventory over a long range sums every code's dated rows from it in code order (no
+  -- grouping of the whole journal). Kept narrow: a count approval writes one entry per card and
+  -- rewrites the entry of every superseded row, each at a random place in it; the few rows of one
+  -- code that the movement list shows are read from the table.
+  KEY `ix_stok_hareket_STOK_KODU_SAYIM` (`STOK_KODU`, `SAYIM`, `GC`, `MIKTAR`, `TARIH`),
+  -- a document's rows, also those of one of its codes (a document has few rows)
   KEY `ix_stok_hareket_REFNO_ISLEM` (`REFNO`, `ISLEM`),
-  KEY `ix_stok_hareket_REFNO_STOK_KODU` (`REFNO`, `STOK_KODU`),
   KEY `ix_stok_hareket_PARCA_SN` (`PARCA_SN`),
-  -- a period's movements summed per code (inventory) from this index alone, and the
+  -- a short period's movements summed per code (inventory) from this index alone, and the
   -- movement list's footer over a date range
   KEY `ix_stok_hareket_TARIH` (`TARIH`, `STOK_KODU`, `GC`, `MIKTAR`, `SAYIM`, `STOK_ADI`, `BIRIM_FIYAT`, `TUTAR`, `KZ`, `MALIYET`),
   -- the movement list pages by name (SN breaks ties) and sums its footer over a
@@ -1708,13 +1711,15 @@ ALTER TABLE `fatura_ust`
   MODIFY `POSTAKODU` VARCHAR(30) NULL DEFAULT '';
 
 -- Indexes of the stock journal as the CREATE TABLE above gives them. A period made before an index
--- was widened gets the new shape when this file runs on it again (one ALTER for every index out of
--- shape); a period already in shape is left alone (nothing is rebuilt).
+-- changed shape gets the new shape when this file runs on it again, and loses an index no reader
+-- uses any more (an empty column list below); one ALTER for every index out of shape; a period
+-- already in shape is left alone (nothing is rebuilt).
 SET @stok_hareket_indexes = (
-  SELECT IFNULL(CONCAT('ALTER TABLE `stok_hareket` ', GROUP_CONCAT(CONCAT('DROP INDEX IF EXISTS `', w.name,
-           '`, ADD KEY `', w.name, '` (`', REPLACE(w.cols, ',', '`, `'), '`)') SEPARATOR ', ')), 'DO 0')
-  FROM (SELECT 'ix_stok_hareket_STOK_KODU_SAYIM' AS name,
-               'STOK_KODU,SAYIM,GC,MIKTAR,STOK_ADI,BIRIM_FIYAT,TUTAR,KZ,MALIYET' AS cols
+  SELECT IFNULL(CONCAT('ALTER TABLE `stok_hareket` ', GROUP_CONCAT(CONCAT('DROP INDEX IF EXISTS `', w.name, '`',
+           IF(w.cols = '', '', CONCAT(', ADD KEY `', w.name, '` (`', REPLACE(w.cols, ',', '`, `'), '`)')))
+           SEPARATOR ', ')), 'DO 0')
+  FROM (SELECT 'ix_stok_hareket_STOK_KODU_SAYIM' AS name, 'STOK_KODU,SAYIM,GC,MIKTAR,TARIH' AS cols
+        UNION ALL SELECT 'ix_stok_hareket_REFNO_STOK_KODU', ''
         UNION ALL SELECT 'ix_stok_hareket_TARIH', 'TARIH,STOK_KODU,GC,MIKTAR,SAYIM,STOK_ADI,BIRIM_FIYAT,TUTAR,KZ,MALIYET'
         UNION ALL SELECT 'ix_stok_hareket_STOK_ADI', 'STOK_ADI,SN,SAYIM,BIRIM_FIYAT,TUTAR,KZ,MALIYET,STOK_KODU,SERI_NO,MARKA,MODEL'
        ) AS w

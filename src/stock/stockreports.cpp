@@ -8,11 +8,13 @@ namespace stock {
 
 ReportStatement inventoryStatement(const QDate &first, const QDate &last)
 {
-    // The range's movements summed per code first, read from the date index
-    // alone, then joined to the cards: left to itself the server walks every
-    // card and reads each one's whole journal row by row. Only "Giriş" and
-    // "Çıkış" are summed: a transfer's return or a warranty line in the range
-    // still lists its card, but moves neither sum.
+    // The range's movements summed per code, then joined to the cards, both
+    // sums read from an index alone: a short range from the date index (what
+    // it finds grouped), a long one from the code index card by card (grouping
+    // a year of the journal in one temporary table took seconds); the server
+    // weighs the two by the range. Only "Giriş" and "Çıkış" are summed: a
+    // transfer's return or a warranty line in the range still lists its card,
+    // but moves neither sum.
     const QString sql = QStringLiteral(
         "SELECT s.STOK_KODU, s.ISLEM_KODU, s.STOK_ADI, TRUNCATE(s.MALIYET, 2) AS Maliyet, "
         "t.giren AS toplamgiris, t.cikan AS toplamcikis, t.giren - t.cikan AS fark, "
@@ -20,7 +22,7 @@ ReportStatement inventoryStatement(const QDate &first, const QDate &last)
         "FROM (SELECT sh.STOK_KODU, "
         "SUM(CASE WHEN sh.GC = :GIRIS THEN sh.MIKTAR ELSE 0 END) AS giren, "
         "SUM(CASE WHEN sh.GC = :CIKIS THEN sh.MIKTAR ELSE 0 END) AS cikan "
-        "FROM stok_hareket AS sh FORCE INDEX (ix_stok_hareket_TARIH) "
+        "FROM stok_hareket AS sh "
         "WHERE sh.TARIH >= :D1 AND sh.TARIH <= :D2 GROUP BY sh.STOK_KODU) AS t "
         "JOIN stok AS s ON s.STOK_KODU = t.STOK_KODU ORDER BY s.STOK_KODU");
     return {sql,

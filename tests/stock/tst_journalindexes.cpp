@@ -1,6 +1,6 @@
-// The stock journal's indexes on a period made before they were widened: the
-// schema file run again gives them the shape a new period gets, and a run on
-// a period already in shape rebuilds nothing.
+// The stock journal's indexes on a period made before they changed shape: the
+// schema file run again gives them the shape a new period gets (an index no
+// longer used goes), and a run on a period already in shape rebuilds nothing.
 #include "kit/db/connection.h"
 #include "support/testdb.h"
 
@@ -45,13 +45,16 @@ private slots:
     {
         const QMap<QString, QString> fresh = indexShapes(db());
         QVERIFY(fresh.contains(QStringLiteral("ix_stok_hareket_STOK_ADI")));
-        // The journal as an older period has it: narrower indexes, one missing, rows in it.
+        QVERIFY(!fresh.contains(QStringLiteral("ix_stok_hareket_REFNO_STOK_KODU")));
+        // The journal as an older period has it: narrower indexes, one missing, one no longer
+        // used, rows in it.
         db().exec(QStringLiteral("INSERT INTO stok_hareket (REFNO, STOK_KODU, STOK_ADI, MARKA, GC, ISLEM, MIKTAR, SAYIM) "
                                  "VALUES ('R1', 'K-1', 'Fren Balatası', 'Bosch', 'Giriş', 'Stok Hareketi', 3, 'false')"));
         db().exec(QStringLiteral("ALTER TABLE stok_hareket DROP INDEX ix_stok_hareket_STOK_ADI, "
                                  "ADD KEY ix_stok_hareket_STOK_ADI (STOK_ADI), "
                                  "DROP INDEX ix_stok_hareket_TARIH, ADD KEY ix_stok_hareket_TARIH (TARIH, STOK_KODU, GC, MIKTAR), "
-                                 "DROP INDEX ix_stok_hareket_STOK_KODU_SAYIM"));
+                                 "DROP INDEX ix_stok_hareket_STOK_KODU_SAYIM, "
+                                 "ADD KEY ix_stok_hareket_REFNO_STOK_KODU (REFNO, STOK_KODU)"));
         QVERIFY(indexShapes(db()) != fresh);
 
         runSchema();

@@ -57,13 +57,32 @@ class TestStockReports : public QObject {
         const ReportStatement st = inventoryStatement(first, last);
         QSqlQuery q = conn().execNamed(st.sql, st.values);
         QMap<QString, QString> rows;
+        for (const QString &r : inventoryRows(q)) rows.insert(r.section(u' ', 0, 0), r.section(u' ', 1));
+        return rows;
+    }
+    // The report's rows in the order it gives them: "code in out balance cost value".
+    QStringList inventoryRows(QSqlQuery &q)
+    {
+        QStringList rows;
         while (q.next()) {
-            QStringList cells;
+            QStringList cells{q.value(QStringLiteral("STOK_KODU")).toString()};
             for (const char *f : {"toplamgiris", "toplamcikis", "fark", "Maliyet", "toplamdeger"})
                 cells << kit::moneyFromVariant(q.value(QLatin1String(f))).toString(2);
-            rows.insert(q.value(QStringLiteral("STOK_KODU")).toString(), cells.join(u' '));
+            rows << cells.join(u' ');
         }
         return rows;
+    }
+    // The same report with the server held to one index of the journal.
+    QStringList inventoryThrough(const QString &index, const QDate &first, const QDate &last)
+    {
+        ReportStatement st = inventoryStatement(first, last);
+        const QString from = QStringLiteral("FROM stok_hareket AS sh ");
+        if (!index.isEmpty()) {
+            if (!st.sql.contains(from)) return {QStringLiteral("the journal is not read as sh")};
+            st.sql.replace(from, from + QStringLiteral("FORCE INDEX (%1) ").arg(index));
+        }
+        QSqlQuery q = conn().execNamed(st.sql, st.values);
+        return inventoryRows(q);
     }
 
     QMap<QString, QString> prices()
@@ -147,6 +166,38 @@ private slots:
                  QStringLiteral("10.00 4.00 6.00 2.00 12.00"));
         QCOMPARE(inventory(QDate::currentDate(), QDate::currentDate()).value(QStringLiteral("A1")),
                  QStringLiteral("5.00 0.00 5.00 2.00 10.00"));
+    }
+
+    // A short range is summed from the date index, a long one card by card
+    // from the code index: either way the same rows, sums and order, over
+    // ranges that take none, some or all of the cards' movements.
+    void inventoryAlikeByEitherIndex_data()
+    {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::newRow("one day") << QDate(2026, 2, 14) << QDate(2026, 2, 14);
+        QTest::newRow("a month") << QDate(2026, 3, 1) << QDate(2026, 3, 31);
+        QTest::newRow("the year") << QDate(2026, 1, 1) << QDate(2026, 12, 31);
+        QTest::newRow("nothing in it") << QDate(2024, 1, 1) << QDate(2024, 12, 31);
+    }
+    void inventoryAlikeByEitherIndex()
+    {
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        const char *kinds[] = {"Giriş", "Çıkış", "G", "İade"};
+        for (int c = 0; c < 6; ++c) {
+            const QString code = QStringLiteral("K%1").arg(5 - c);   // codes not in the order they are made
+            addCard(code, c % 2 ? "3.456" : "12");
+            for (int i = 0; i <= c * 3; ++i)
+                move(code, QString::fromUtf8(kinds[(i + c) % 4]), i % 3 ? "1.5" : "4",
+                     QDate(2026, 1, 1).addDays((i * 37 + c * 11) % 365));
+        }
+        const QStringList chosen = inventoryThrough({}, first, last);
+        QCOMPARE(inventoryThrough(QStringLiteral("ix_stok_hareket_TARIH"), first, last), chosen);
+        QCOMPARE(inventoryThrough(QStringLiteral("ix_stok_hareket_STOK_KODU_SAYIM"), first, last), chosen);
+        QStringList sorted = chosen;
+        sorted.sort();
+        QCOMPARE(chosen, sorted);
     }
 
     // Every card, a zero balance too, valued at cost and at sale price.
