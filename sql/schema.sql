@@ -802,10 +802,9 @@ CREATE TABLE IF NOT EXISTS `stok_hareket` (
   `PS` INT NULL DEFAULT 0,
   -- The balance rule reads GC and MIKTAR of a code's counting rows from this index alone, and
   -- the inventory over a long range sums every code's dated rows from it in code order (no
-  -- grouping of the whole journal). Kept narrow: a count approval writes one entry per card and
-  -- rewrites the entry of every superseded row, each at a random place in it; the few rows of one
-  -- code that the movement list shows are read from the table.
-  KEY `ix_stok_hareket_STOK_KODU_SAYIM` (`STOK_KODU`, `SAYIM`, `GC`, `MIKTAR`, `TARIH`),
+  -- grouping of the whole journal); the movement list of one code sorts its rows by name and sums
+  -- its footer from it too, so a busy code's list never waits on its rows coming from disk.
+  KEY `ix_stok_hareket_STOK_KODU_SAYIM` (`STOK_KODU`, `SAYIM`, `GC`, `MIKTAR`, `TARIH`, `STOK_ADI`, `BIRIM_FIYAT`, `TUTAR`, `KZ`, `MALIYET`),
   -- a document's rows, also those of one of its codes (a document has few rows)
   KEY `ix_stok_hareket_REFNO_ISLEM` (`REFNO`, `ISLEM`),
   KEY `ix_stok_hareket_PARCA_SN` (`PARCA_SN`),
@@ -1718,7 +1717,7 @@ SET @stok_hareket_indexes = (
   SELECT IFNULL(CONCAT('ALTER TABLE `stok_hareket` ', GROUP_CONCAT(CONCAT('DROP INDEX IF EXISTS `', w.name, '`',
            IF(w.cols = '', '', CONCAT(', ADD KEY `', w.name, '` (`', REPLACE(w.cols, ',', '`, `'), '`)')))
            SEPARATOR ', ')), 'DO 0')
-  FROM (SELECT 'ix_stok_hareket_STOK_KODU_SAYIM' AS name, 'STOK_KODU,SAYIM,GC,MIKTAR,TARIH' AS cols
+  FROM (SELECT 'ix_stok_hareket_STOK_KODU_SAYIM' AS name, 'STOK_KODU,SAYIM,GC,MIKTAR,TARIH,STOK_ADI,BIRIM_FIYAT,TUTAR,KZ,MALIYET' AS cols
         UNION ALL SELECT 'ix_stok_hareket_REFNO_STOK_KODU', ''
         UNION ALL SELECT 'ix_stok_hareket_TARIH', 'TARIH,STOK_KODU,GC,MIKTAR,SAYIM,STOK_ADI,BIRIM_FIYAT,TUTAR,KZ,MALIYET'
         UNION ALL SELECT 'ix_stok_hareket_STOK_ADI', 'STOK_ADI,SN,SAYIM,BIRIM_FIYAT,TUTAR,KZ,MALIYET,STOK_KODU,SERI_NO,MARKA,MODEL'
