@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QHelpEvent>
+#include <QApplication>
+#include <QTextLayout>
 
 namespace kit {
 
@@ -157,6 +159,80 @@ void GridView::contextMenuEvent(QContextMenuEvent *e)
 }
 
 // ---------------------------------------------------------------- GridDelegate
+
+namespace {
+
+// Styles whose item-view cell is the common one: panel, then the text inside
+// the focus frame's margin. Any other (a platform style, a style sheet) draws
+// its cells itself.
+bool commonCellStyle(const QStyle *style)
+{
+    if (!style || style->inherits("QStyleSheetStyle")) return false;
+    const QString name = style->name();
+    return name.compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0
+           || name.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0;
+}
+
+bool oneLine(const QString &text)
+{
+    for (const QChar c : text)
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) return false;
+    return true;
+}
+
+// One line laid out at `width`; its height.
+qreal layOutLine(QTextLayout &layout, int width)
+{
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(width);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    return line.height();
+}
+
+} // namespace
+
+void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget *widget = opt.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    const bool plain = commonCellStyle(style) && (opt.features & ~QStyleOptionViewItem::Alternate) == QStyleOptionViewItem::HasDisplay
+                       && !(opt.state & (QStyle::State_HasFocus | QStyle::State_Editing))
+                       && opt.textElideMode == Qt::ElideRight && opt.direction == Qt::LeftToRight && oneLine(opt.text);
+    if (!plain) {
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        return;
+    }
+    painter->save();
+    painter->setClipRect(opt.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    if (!opt.text.isEmpty()) {
+        QPalette::ColorGroup cg = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (cg == QPalette::Normal && !(opt.state & QStyle::State_Active)) cg = QPalette::Inactive;
+        painter->setPen(opt.palette.color(cg, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(opt.direction);
+        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+        QTextLayout layout(opt.text, opt.font);
+        layout.setTextOption(textOption);
+        qreal height = layOutLine(layout, textRect.width());
+        if (layout.lineAt(0).naturalTextWidth() > textRect.width()) {
+            // Too wide: cut at its end and marked, so a number never loses its leading digits.
+            layout.setText(QFontMetrics(opt.font).elidedText(opt.text, Qt::ElideRight, textRect.width()));
+            height = layOutLine(layout, textRect.width());
+        }
+        const QRect lines = QStyle::alignedRect(opt.direction, opt.displayAlignment & Qt::AlignVertical_Mask,
+                                                QSize(textRect.width(), int(height)), textRect);
+        layout.draw(painter, QPointF(textRect.left(), lines.top()));
+    }
+    painter->restore();
+}
 
 bool GridDelegate::eventFilter(QObject *object, QEvent *event)
 {

@@ -25,6 +25,10 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     // True while the Enter that ended an edit travels on to the table.
     bool enterEndedEdit() const { return m_enterEndedEdit; }
+    // A cell of one line of text is drawn as the style draws it, but laid out
+    // once: the style measures and lays out every text three times over,
+    // which was most of the cost of showing a screen of rows.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
