@@ -754,7 +754,7 @@ private slots:
                  {"Ali", "Pasif", "-0.5", -3, {}},
                  {"", "", "", 0, QDate(2001, 1, 1)},
                  {"ĞÜŞİÖÇ ğüşıöç", "Aktif", "98765432109.99", 1234567, QDate(1999, 12, 31)},
-                 {"Ahmet Yılmaz", "Pasif", "0.01", 7, {}}});
+                 {"Ahmet Yılmazoğlu", "Pasif", "0.01", 7, {}}});
         QWidget window;
         if (pointSize > 0) {
             QFont f = window.font();
@@ -1240,6 +1240,43 @@ private slots:
         QTableView *lines = g.detailGrid(0)->view();
         QTRY_VERIFY(lines->horizontalScrollBar()->maximum() > 0);
         QTRY_VERIFY(lines->rowViewportPosition(1) + lines->rowHeight(1) <= lines->viewport()->height());
+    }
+
+    // A detail's columns come in the order, visibility and widths its setup
+    // gives, whatever the order of its lines' fields.
+    void detailColumnsFollowTheSetup()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, names({"a"}));
+        Grid g;
+        g.setDataset(&t);
+        g.setDetail(
+            [&](int) {
+                auto lines = std::make_unique<MemTable>(QStringLiteral("lines"), defs());
+                fill(*lines, names({"x", "y"}));
+                return lines;
+            },
+            [](Grid &detail) {
+                for (const char *f : {"TARIH", "ADET", "AD", "KOD"}) detail.addColumn(QString::fromLatin1(f), {}, true);
+                detail.addColumn(QStringLiteral("TUTAR"), QStringLiteral("Tutar"), false);
+                detail.setColumnWidth(QStringLiteral("AD"), 150);
+            });
+        g.resize(700, 400);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.setDetailExpanded(0, true);
+        Grid *detail = g.detailGrid(0);
+        QVERIFY(detail);
+        QCOMPARE(detail->visibleColumns(), (QStringList{"TARIH", "ADET", "AD", "KOD"}));
+        QStringList byHeader;
+        for (int v = 0; v < detail->header()->count(); ++v) {
+            const int l = detail->header()->logicalIndex(v);
+            if (!detail->header()->isSectionHidden(l)) byHeader << detail->model()->fieldName(l);
+        }
+        QCOMPARE(byHeader, (QStringList{"TARIH", "ADET", "AD", "KOD"}));
+        QCOMPARE(detail->columnWidth(QStringLiteral("AD")), 150);
+        QVERIFY(detail->header()->isSectionHidden(t.fieldIndex(QStringLiteral("TUTAR"))));
+        QCOMPARE(detail->displayText(1, QStringLiteral("AD")), QStringLiteral("y"));
     }
 
     void detailThatCannotBeReadStaysClosed()

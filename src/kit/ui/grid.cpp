@@ -1022,9 +1022,12 @@ void Grid::setDetailExpanded(int datasetRow, bool on)
     if (!part->lines) return;
     part->grid = new Grid(m_view->viewport());
     part->grid->setObjectName(QStringLiteral("detailGrid"));
-    part->grid->setDataset(part->lines.get());
     part->grid->setReadOnly(true);
+    // Columns, formats and layout are set while the grid has no rows yet, so
+    // the header is arranged once, when the lines arrive, not again for each
+    // column added (every move re-laid the whole header).
     if (m_detailSetup) m_detailSetup(*part->grid);
+    part->grid->setDataset(part->lines.get());
     m_model->setDetailExpanded(datasetRow, true, part);
     // A detail wider than the list shows its own scroll bar, known once it is laid out: its line grows then.
     connect(part->grid->view()->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &Grid::placeDetails,

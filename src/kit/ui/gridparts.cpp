@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QTextLayout>
 
+#include <optional>
+
 namespace kit {
 
 namespace {
@@ -219,12 +221,17 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         textOption.setWrapMode(QTextOption::ManualWrap);
         textOption.setTextDirection(opt.direction);
         textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
-        QTextLayout layout(opt.text, opt.font);
+        // Too wide: cut at its end and marked, so a number never loses its
+        // leading digits. A text far too wide goes to the cut at once; the
+        // cut gives back a text that fits as it is, so a wrong guess costs
+        // time, never a different picture.
+        const auto elided = [&] { return QFontMetrics(opt.font).elidedText(opt.text, Qt::ElideRight, textRect.width()); };
+        const bool farTooWide = roughWidth(opt.text, opt.font) > textRect.width() * 1.2 + 8;
+        QTextLayout layout(farTooWide ? elided() : opt.text, opt.font);
         layout.setTextOption(textOption);
         qreal height = layOutLine(layout, textRect.width());
-        if (layout.lineAt(0).naturalTextWidth() > textRect.width()) {
-            // Too wide: cut at its end and marked, so a number never loses its leading digits.
-            layout.setText(QFontMetrics(opt.font).elidedText(opt.text, Qt::ElideRight, textRect.width()));
+        if (!farTooWide && layout.lineAt(0).naturalTextWidth() > textRect.width()) {
+            layout.setText(elided());
             height = layOutLine(layout, textRect.width());
         }
         const QRect lines = QStyle::alignedRect(opt.direction, opt.displayAlignment & Qt::AlignVertical_Mask,
@@ -232,6 +239,26 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         layout.draw(painter, QPointF(textRect.left(), lines.top()));
     }
     painter->restore();
+}
+
+qreal GridDelegate::roughWidth(const QString &text, const QFont &font) const
+{
+    if (!(font == m_measuredFont)) {
+        m_measuredFont = font;
+        m_advances.clear();
+    }
+    std::optional<QFontMetricsF> fm;
+    qreal sum = 0;
+    for (const QChar c : text) {
+        if (c.isSurrogate()) return 0;   // not guessed: laid out and measured
+        auto it = m_advances.constFind(c.unicode());
+        if (it == m_advances.constEnd()) {
+            if (!fm) fm.emplace(font);
+            it = m_advances.insert(c.unicode(), fm->horizontalAdvance(c));
+        }
+        sum += *it;
+    }
+    return sum;
 }
 
 bool GridDelegate::eventFilter(QObject *object, QEvent *event)

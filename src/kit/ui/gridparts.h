@@ -1,5 +1,7 @@
 #pragma once
 // The pieces a Grid is made of; nothing outside grid.cpp uses them directly.
+#include <QFont>
+#include <QHash>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -34,7 +36,12 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
+    // A text's width as the sum of its characters' advances, each measured
+    // once per font: enough to see that a text is far too wide for its cell.
+    qreal roughWidth(const QString &text, const QFont &font) const;
     bool m_enterEndedEdit = false;
+    mutable QFont m_measuredFont;
+    mutable QHash<char16_t, qreal> m_advances;
 };
 
 // The table itself: draws group lines across the whole row and opens or
