@@ -71,6 +71,18 @@ QList<Row> names(const QStringList &list)
     return rows;
 }
 
+// Every row of the grid opens to two lines, "x" and "y", in a detail set up by `setup`.
+void setTwoLineDetail(Grid &g, std::function<void(Grid &)> setup)
+{
+    g.setDetail(
+        [](int) {
+            auto lines = std::make_unique<MemTable>(QStringLiteral("lines"), defs());
+            fill(*lines, names({"x", "y"}));
+            return lines;
+        },
+        std::move(setup));
+}
+
 // The AD column as the grid shows it, top to bottom (groups expanded).
 QStringList shownNames(const Grid &g)
 {
@@ -1223,16 +1235,10 @@ private slots:
         fill(t, names({"a"}));
         Grid g;
         g.setDataset(&t);
-        g.setDetail(
-            [&](int) {
-                auto lines = std::make_unique<MemTable>(QStringLiteral("lines"), defs());
-                fill(*lines, names({"x", "y"}));
-                return lines;
-            },
-            [](Grid &detail) {
-                detail.setColumns({QStringLiteral("AD"), QStringLiteral("ADET")});
-                detail.setColumnWidth(QStringLiteral("AD"), 900);
-            });
+        setTwoLineDetail(g, [](Grid &detail) {
+            detail.setColumns({QStringLiteral("AD"), QStringLiteral("ADET")});
+            detail.setColumnWidth(QStringLiteral("AD"), 900);
+        });
         g.resize(400, 300);
         g.show();
         QVERIFY(QTest::qWaitForWindowExposed(&g));
@@ -1250,17 +1256,11 @@ private slots:
         fill(t, names({"a"}));
         Grid g;
         g.setDataset(&t);
-        g.setDetail(
-            [&](int) {
-                auto lines = std::make_unique<MemTable>(QStringLiteral("lines"), defs());
-                fill(*lines, names({"x", "y"}));
-                return lines;
-            },
-            [](Grid &detail) {
-                for (const char *f : {"TARIH", "ADET", "AD", "KOD"}) detail.addColumn(QString::fromLatin1(f), {}, true);
-                detail.addColumn(QStringLiteral("TUTAR"), QStringLiteral("Tutar"), false);
-                detail.setColumnWidth(QStringLiteral("AD"), 150);
-            });
+        setTwoLineDetail(g, [](Grid &detail) {
+            for (const char *f : {"TARIH", "ADET", "AD", "KOD"}) detail.addColumn(QString::fromLatin1(f), {}, true);
+            detail.addColumn(QStringLiteral("TUTAR"), QStringLiteral("Tutar"), false);
+            detail.setColumnWidth(QStringLiteral("AD"), 150);
+        });
         g.resize(700, 400);
         g.show();
         QVERIFY(QTest::qWaitForWindowExposed(&g));
