@@ -289,14 +289,34 @@ void Grid::applyColumns()
     if (count == 0 || m_header->count() != count) return;
     m_applying = true;
     QVector<bool> isColumn(count, false);
+    // The columns are put in order with the header quiet: the table answers
+    // each move by measuring every caption again, which made arranging a
+    // header cost the square of its columns. It is told once, after.
     int pos = 0;
+    bool moved = false;
+    {
+        const QSignalBlocker quiet(m_header);
+        for (const Column &c : std::as_const(m_columns)) {
+            const int l = m_model->columnOf(c.field);
+            if (l < 0 || isColumn[l]) continue;
+            isColumn[l] = true;
+            const int from = m_header->visualIndex(l);
+            if (from != pos) {
+                m_header->moveSection(from, pos);
+                moved = true;
+            }
+            ++pos;
+        }
+    }
+    if (moved) {
+        QMetaObject::invokeMethod(m_view, "updateGeometries");
+        m_view->viewport()->update();
+    }
+    QVector<bool> placed(count, false);
     for (Column &c : m_columns) {
         const int l = m_model->columnOf(c.field);
-        if (l < 0 || isColumn[l]) continue;
-        isColumn[l] = true;
-        const int from = m_header->visualIndex(l);
-        if (from != pos) m_header->moveSection(from, pos);
-        ++pos;
+        if (l < 0 || placed[l]) continue;
+        placed[l] = true;
         m_header->setSectionHidden(l, !c.visible);
         if (!m_autoWidth && c.visible) {
             const int w = effectiveWidth(c, l);
