@@ -17,6 +17,7 @@
 #include <QToolTip>
 #include <QHelpEvent>
 #include <QApplication>
+#include <QGlyphRun>
 #include <QTextLayout>
 
 #include <optional>
@@ -217,43 +218,65 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         painter->setPen(opt.palette.color(cg, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
-        QTextOption textOption;
-        textOption.setWrapMode(QTextOption::ManualWrap);
-        textOption.setTextDirection(opt.direction);
-        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
-        // Too wide: cut at its end and marked, so a number never loses its
-        // leading digits. A text far too wide goes to the cut at once; the
-        // cut gives back a text that fits as it is, so a wrong guess costs
-        // time, never a different picture.
-        const auto elided = [&] { return QFontMetrics(opt.font).elidedText(opt.text, Qt::ElideRight, textRect.width()); };
-        const bool farTooWide = roughWidth(opt.text, opt.font) > textRect.width() * 1.2 + 8;
-        QTextLayout layout(farTooWide ? elided() : opt.text, opt.font);
-        layout.setTextOption(textOption);
-        qreal height = layOutLine(layout, textRect.width());
-        if (!farTooWide && layout.lineAt(0).naturalTextWidth() > textRect.width()) {
-            layout.setText(elided());
-            height = layOutLine(layout, textRect.width());
-        }
+        const Shaped &shaped = shape(opt, textRect.width());
         const QRect lines = QStyle::alignedRect(opt.direction, opt.displayAlignment & Qt::AlignVertical_Mask,
-                                                QSize(textRect.width(), int(height)), textRect);
-        layout.draw(painter, QPointF(textRect.left(), lines.top()));
+                                                QSize(textRect.width(), shaped.height), textRect);
+        const QPointF origin(textRect.left(), lines.top());
+        for (const QGlyphRun &run : shaped.runs) painter->drawGlyphRun(origin, run);
     }
     painter->restore();
 }
 
-qreal GridDelegate::roughWidth(const QString &text, const QFont &font) const
+const GridDelegate::Shaped &GridDelegate::shape(const QStyleOptionViewItem &opt, int width) const
 {
-    if (!(font == m_measuredFont)) {
-        m_measuredFont = font;
-        m_advances.clear();
+    useFont(opt.font);
+    // A list repeats its texts ("Açık", "0,00", a make, a date): each is
+    // shaped once for its column's width and alignment.
+    QString key = opt.text;
+    key += QChar(0);
+    key += QString::number(width);
+    key += QChar(0);
+    key += QString::number(int(opt.displayAlignment));
+    if (const auto it = m_shaped.constFind(key); it != m_shaped.constEnd()) return *it;
+    if (m_shaped.size() >= 4096) m_shaped.clear();
+
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(opt.direction);
+    textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+    // Too wide: cut at its end and marked, so a number never loses its
+    // leading digits. A text far too wide goes to the cut at once; the
+    // cut gives back a text that fits as it is, so a wrong guess costs
+    // time, never a different picture.
+    const auto elided = [&] { return QFontMetrics(opt.font).elidedText(opt.text, Qt::ElideRight, width); };
+    const bool farTooWide = roughWidth(opt.text) > width * 1.2 + 8;
+    QTextLayout layout(farTooWide ? elided() : opt.text, opt.font);
+    layout.setTextOption(textOption);
+    qreal height = layOutLine(layout, width);
+    if (!farTooWide && layout.lineAt(0).naturalTextWidth() > width) {
+        layout.setText(elided());
+        height = layOutLine(layout, width);
     }
+    return *m_shaped.insert(key, Shaped{layout.glyphRuns(), int(height)});
+}
+
+void GridDelegate::useFont(const QFont &font) const
+{
+    if (font == m_font) return;
+    m_font = font;
+    m_advances.clear();
+    m_shaped.clear();
+}
+
+qreal GridDelegate::roughWidth(const QString &text) const
+{
     std::optional<QFontMetricsF> fm;
     qreal sum = 0;
     for (const QChar c : text) {
         if (c.isSurrogate()) return 0;   // not guessed: laid out and measured
         auto it = m_advances.constFind(c.unicode());
         if (it == m_advances.constEnd()) {
-            if (!fm) fm.emplace(font);
+            if (!fm) fm.emplace(m_font);
             it = m_advances.insert(c.unicode(), fm->horizontalAdvance(c));
         }
         sum += *it;
