@@ -165,15 +165,13 @@ void GridView::contextMenuEvent(QContextMenuEvent *e)
 
 namespace {
 
-// Styles whose item-view cell is the common one: panel, then the text inside
-// the focus frame's margin. Any other (a platform style, a style sheet) draws
-// its cells itself.
+// The style whose item-view cell this delegate draws as it does: panel, then
+// the text inside the focus frame's margin. Any other (a platform style, a
+// style sheet) draws its cells itself.
 bool commonCellStyle(const QStyle *style)
 {
-    if (!style || style->inherits("QStyleSheetStyle")) return false;
-    const QString name = style->name();
-    return name.compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0
-           || name.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0;
+    return style && !style->inherits("QStyleSheetStyle")
+           && style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
 }
 
 bool oneLine(const QString &text)
