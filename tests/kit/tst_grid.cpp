@@ -16,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolTip>
@@ -68,6 +69,18 @@ QList<Row> names(const QStringList &list)
     QList<Row> rows;
     for (const QString &n : list) rows.append({n, QStringLiteral("Aktif"), QStringLiteral("1"), 1, {}});
     return rows;
+}
+
+// Every row of the grid opens to two lines, "x" and "y", in a detail set up by `setup`.
+void setTwoLineDetail(Grid &g, std::function<void(Grid &)> setup)
+{
+    g.setDetail(
+        [](int) {
+            auto lines = std::make_unique<MemTable>(QStringLiteral("lines"), defs());
+            fill(*lines, names({"x", "y"}));
+            return lines;
+        },
+        std::move(setup));
 }
 
 // The AD column as the grid shows it, top to bottom (groups expanded).
@@ -727,6 +740,90 @@ private slots:
         QVERIFY(fits(QStringLiteral("1.975.308.642,24 TL")));
     }
 
+    // The grid draws its cells itself to lay each text out once: what it
+    // draws is, pixel for pixel, what the style draws. Texts that fit and
+    // texts cut with "…" at either alignment, Turkish letters, a selected
+    // row, the current cell, cell colours and a bold font, in rows of
+    // several heights and in the inactive palette too.
+    void cellsDrawnAsTheStyleDrawsThem_data()
+    {
+        QTest::addColumn<int>("rowHeight");
+        QTest::addColumn<int>("pointSize");
+        QTest::addColumn<bool>("active");
+        QTest::newRow("default rows") << 0 << 0 << true;
+        QTest::newRow("low rows") << 17 << 0 << true;
+        QTest::newRow("odd high rows") << 31 << 0 << true;
+        QTest::newRow("large font") << 0 << 13 << true;
+        QTest::newRow("inactive window") << 0 << 0 << false;
+    }
+    void cellsDrawnAsTheStyleDrawsThem()
+    {
+        QFETCH(int, rowHeight);
+        QFETCH(int, pointSize);
+        QFETCH(bool, active);
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {{"Şükrü Çağlayan Işıklı Öztürk İnşaat", "Aktif", "1234567.89", 12, QDate(2024, 2, 29)},
+                 {"Ali", "Pasif", "-0.5", -3, {}},
+                 {"", "", "", 0, QDate(2001, 1, 1)},
+                 {"ĞÜŞİÖÇ ğüşıöç", "Aktif", "98765432109.99", 1234567, QDate(1999, 12, 31)},
+                 {"Ahmet Yılmazoğlu", "Pasif", "0.01", 7, {}}});
+        QWidget window;
+        if (pointSize > 0) {
+            QFont f = window.font();
+            f.setPointSize(pointSize);
+            window.setFont(f);
+        }
+        auto *g = new Grid(&window);
+        (new QVBoxLayout(&window))->addWidget(g);
+        g->setDataset(&t);
+        g->setDisplayFormat(QStringLiteral("TUTAR"), QStringLiteral(",0.00 TL;-,0.00 TL"));
+        g->setCellStyle([](int row, int col, int role) -> QVariant {
+            if (row == 1 && role == Qt::BackgroundRole) return QColor(0xff, 0xe0, 0xe0);
+            if (row == 3 && col == 1 && role == Qt::ForegroundRole) return QColor(Qt::blue);
+            if (row == 4 && role == Qt::FontRole) {
+                QFont bold;
+                bold.setBold(true);
+                return bold;
+            }
+            return {};
+        });
+        window.resize(640, 260);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (rowHeight > 0) g->view()->verticalHeader()->setDefaultSectionSize(rowHeight);
+        // Narrow columns cut the long name and the large amount.
+        g->header()->resizeSection(t.fieldIndex(QStringLiteral("AD")), 90);
+        g->header()->resizeSection(t.fieldIndex(QStringLiteral("TUTAR")), 70);
+        g->view()->setCurrentIndex(g->model()->index(3, t.fieldIndex(QStringLiteral("TUTAR"))));
+        g->view()->setFocus();
+        if (!active) {
+            QWidget other;
+            other.show();
+            other.activateWindow();
+            QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+
+        QTableView *view = g->view();
+        QAbstractItemDelegate *own = view->itemDelegate();
+        const QImage drawn = view->viewport()->grab().toImage();
+        QStyledItemDelegate styleOnly;
+        view->setItemDelegate(&styleOnly);
+        const QImage byStyle = view->viewport()->grab().toImage();
+        view->setItemDelegate(own);
+        QCOMPARE(drawn.size(), byStyle.size());
+        if (drawn != byStyle) {
+            int differ = 0;
+            QPoint first(-1, -1);
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    if (drawn.pixel(x, y) != byStyle.pixel(x, y)) {
+                        if (!differ++) first = QPoint(x, y);
+                    }
+            QFAIL(qPrintable(QStringLiteral("%1 pixels differ, the first at %2,%3").arg(differ).arg(first.x()).arg(first.y())));
+        }
+    }
+
     // A number that cannot fit (the user made its column narrow) keeps its
     // leading digits, is marked with "…" and shows whole on hover, in a cell
     // and in the footer.
@@ -1138,16 +1235,10 @@ private slots:
         fill(t, names({"a"}));
         Grid g;
         g.setDataset(&t);
-        g.setDetail(
-            [&](int) {
-                auto lines = std::make_unique<MemTable>(QStringLiteral("lines"), defs());
-                fill(*lines, names({"x", "y"}));
-                return lines;
-            },
-            [](Grid &detail) {
-                detail.setColumns({QStringLiteral("AD"), QStringLiteral("ADET")});
-                detail.setColumnWidth(QStringLiteral("AD"), 900);
-            });
+        setTwoLineDetail(g, [](Grid &detail) {
+            detail.setColumns({QStringLiteral("AD"), QStringLiteral("ADET")});
+            detail.setColumnWidth(QStringLiteral("AD"), 900);
+        });
         g.resize(400, 300);
         g.show();
         QVERIFY(QTest::qWaitForWindowExposed(&g));
@@ -1155,6 +1246,37 @@ private slots:
         QTableView *lines = g.detailGrid(0)->view();
         QTRY_VERIFY(lines->horizontalScrollBar()->maximum() > 0);
         QTRY_VERIFY(lines->rowViewportPosition(1) + lines->rowHeight(1) <= lines->viewport()->height());
+    }
+
+    // A detail's columns come in the order, visibility and widths its setup
+    // gives, whatever the order of its lines' fields.
+    void detailColumnsFollowTheSetup()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, names({"a"}));
+        Grid g;
+        g.setDataset(&t);
+        setTwoLineDetail(g, [](Grid &detail) {
+            for (const char *f : {"TARIH", "ADET", "AD", "KOD"}) detail.addColumn(QString::fromLatin1(f), {}, true);
+            detail.addColumn(QStringLiteral("TUTAR"), QStringLiteral("Tutar"), false);
+            detail.setColumnWidth(QStringLiteral("AD"), 150);
+        });
+        g.resize(700, 400);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.setDetailExpanded(0, true);
+        Grid *detail = g.detailGrid(0);
+        QVERIFY(detail);
+        QCOMPARE(detail->visibleColumns(), (QStringList{"TARIH", "ADET", "AD", "KOD"}));
+        QStringList byHeader;
+        for (int v = 0; v < detail->header()->count(); ++v) {
+            const int l = detail->header()->logicalIndex(v);
+            if (!detail->header()->isSectionHidden(l)) byHeader << detail->model()->fieldName(l);
+        }
+        QCOMPARE(byHeader, (QStringList{"TARIH", "ADET", "AD", "KOD"}));
+        QCOMPARE(detail->columnWidth(QStringLiteral("AD")), 150);
+        QVERIFY(detail->header()->isSectionHidden(t.fieldIndex(QStringLiteral("TUTAR"))));
+        QCOMPARE(detail->displayText(1, QStringLiteral("AD")), QStringLiteral("y"));
     }
 
     void detailThatCannotBeReadStaysClosed()

@@ -289,14 +289,34 @@ void Grid::applyColumns()
     if (count == 0 || m_header->count() != count) return;
     m_applying = true;
     QVector<bool> isColumn(count, false);
+    // The columns are put in order with the header quiet: the table answers
+    // each move by measuring every caption again, which made arranging a
+    // header cost the square of its columns. It is told once, after.
     int pos = 0;
+    bool moved = false;
+    {
+        const QSignalBlocker quiet(m_header);
+        for (const Column &c : std::as_const(m_columns)) {
+            const int l = m_model->columnOf(c.field);
+            if (l < 0 || isColumn[l]) continue;
+            isColumn[l] = true;
+            const int from = m_header->visualIndex(l);
+            if (from != pos) {
+                m_header->moveSection(from, pos);
+                moved = true;
+            }
+            ++pos;
+        }
+    }
+    if (moved) {
+        QMetaObject::invokeMethod(m_view, "updateGeometries");
+        m_view->viewport()->update();
+    }
+    QVector<bool> placed(count, false);
     for (Column &c : m_columns) {
         const int l = m_model->columnOf(c.field);
-        if (l < 0 || isColumn[l]) continue;
-        isColumn[l] = true;
-        const int from = m_header->visualIndex(l);
-        if (from != pos) m_header->moveSection(from, pos);
-        ++pos;
+        if (l < 0 || placed[l]) continue;
+        placed[l] = true;
         m_header->setSectionHidden(l, !c.visible);
         if (!m_autoWidth && c.visible) {
             const int w = effectiveWidth(c, l);
@@ -1022,9 +1042,12 @@ void Grid::setDetailExpanded(int datasetRow, bool on)
     if (!part->lines) return;
     part->grid = new Grid(m_view->viewport());
     part->grid->setObjectName(QStringLiteral("detailGrid"));
-    part->grid->setDataset(part->lines.get());
     part->grid->setReadOnly(true);
+    // Columns, formats and layout are set while the grid has no rows yet, so
+    // the header is arranged once, when the lines arrive, not again for each
+    // column added (every move re-laid the whole header).
     if (m_detailSetup) m_detailSetup(*part->grid);
+    part->grid->setDataset(part->lines.get());
     m_model->setDetailExpanded(datasetRow, true, part);
     // A detail wider than the list shows its own scroll bar, known once it is laid out: its line grows then.
     connect(part->grid->view()->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &Grid::placeDetails,

@@ -16,6 +16,11 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QHelpEvent>
+#include <QApplication>
+#include <QGlyphRun>
+#include <QTextLayout>
+
+#include <optional>
 
 namespace kit {
 
@@ -157,6 +162,125 @@ void GridView::contextMenuEvent(QContextMenuEvent *e)
 }
 
 // ---------------------------------------------------------------- GridDelegate
+
+namespace {
+
+// The style whose item-view cell this delegate draws as it does: panel, then
+// the text inside the focus frame's margin. Any other (a platform style, a
+// style sheet) draws its cells itself.
+bool commonCellStyle(const QStyle *style)
+{
+    return style && !style->inherits("QStyleSheetStyle")
+           && style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+}
+
+bool oneLine(const QString &text)
+{
+    for (const QChar c : text)
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) return false;
+    return true;
+}
+
+// One line laid out at `width`; its height.
+qreal layOutLine(QTextLayout &layout, int width)
+{
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(width);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    return line.height();
+}
+
+} // namespace
+
+void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget *widget = opt.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    const bool plain = commonCellStyle(style) && (opt.features & ~QStyleOptionViewItem::Alternate) == QStyleOptionViewItem::HasDisplay
+                       && !(opt.state & (QStyle::State_HasFocus | QStyle::State_Editing))
+                       && opt.textElideMode == Qt::ElideRight && opt.direction == Qt::LeftToRight && oneLine(opt.text);
+    if (!plain) {
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        return;
+    }
+    painter->save();
+    painter->setClipRect(opt.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    if (!opt.text.isEmpty()) {
+        QPalette::ColorGroup cg = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (cg == QPalette::Normal && !(opt.state & QStyle::State_Active)) cg = QPalette::Inactive;
+        painter->setPen(opt.palette.color(cg, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+        const Shaped &shaped = shape(opt, textRect.width());
+        const QRect lines = QStyle::alignedRect(opt.direction, opt.displayAlignment & Qt::AlignVertical_Mask,
+                                                QSize(textRect.width(), shaped.height), textRect);
+        const QPointF origin(textRect.left(), lines.top());
+        for (const QGlyphRun &run : shaped.runs) painter->drawGlyphRun(origin, run);
+    }
+    painter->restore();
+}
+
+const GridDelegate::Shaped &GridDelegate::shape(const QStyleOptionViewItem &opt, int width) const
+{
+    useFont(opt.font);
+    // A list repeats its texts ("Açık", "0,00", a make, a date): each is
+    // shaped once for its column's width and alignment.
+    QString key = opt.text;
+    key += QChar(0);
+    key += QString::number(width);
+    key += QChar(0);
+    key += QString::number(int(opt.displayAlignment));
+    if (const auto it = m_shaped.constFind(key); it != m_shaped.constEnd()) return *it;
+    if (m_shaped.size() >= 4096) m_shaped.clear();
+
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(opt.direction);
+    textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+    // Too wide: cut at its end and marked, so a number never loses its
+    // leading digits. A text far too wide goes to the cut at once; the
+    // cut gives back a text that fits as it is, so a wrong guess costs
+    // time, never a different picture.
+    const auto elided = [&] { return QFontMetrics(opt.font).elidedText(opt.text, Qt::ElideRight, width); };
+    const bool farTooWide = roughWidth(opt.text) > width * 1.2 + 8;
+    QTextLayout layout(farTooWide ? elided() : opt.text, opt.font);
+    layout.setTextOption(textOption);
+    qreal height = layOutLine(layout, width);
+    if (!farTooWide && layout.lineAt(0).naturalTextWidth() > width) {
+        layout.setText(elided());
+        height = layOutLine(layout, width);
+    }
+    return *m_shaped.insert(key, Shaped{layout.glyphRuns(), int(height)});
+}
+
+void GridDelegate::useFont(const QFont &font) const
+{
+    if (font == m_font) return;
+    m_font = font;
+    m_advances.clear();
+    m_shaped.clear();
+}
+
+qreal GridDelegate::roughWidth(const QString &text) const
+{
+    std::optional<QFontMetricsF> fm;
+    qreal sum = 0;
+    for (const QChar c : text) {
+        if (c.isSurrogate()) return 0;   // not guessed: laid out and measured
+        auto it = m_advances.constFind(c.unicode());
+        if (it == m_advances.constEnd()) {
+            if (!fm) fm.emplace(m_font);
+            it = m_advances.insert(c.unicode(), fm->horizontalAdvance(c));
+        }
+        sum += *it;
+    }
+    return sum;
+}
 
 bool GridDelegate::eventFilter(QObject *object, QEvent *event)
 {

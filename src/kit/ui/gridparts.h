@@ -1,5 +1,8 @@
 #pragma once
 // The pieces a Grid is made of; nothing outside grid.cpp uses them directly.
+#include <QFont>
+#include <QGlyphRun>
+#include <QHash>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -25,12 +28,32 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     // True while the Enter that ended an edit travels on to the table.
     bool enterEndedEdit() const { return m_enterEndedEdit; }
+    // A cell of one line of text is drawn as the style draws it, but laid out
+    // once: the style measures and lays out every text three times over,
+    // which was most of the cost of showing a screen of rows.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
+    // A cell's text as drawn: cut to its width if need be, shaped, and the
+    // height of its line.
+    struct Shaped {
+        QList<QGlyphRun> runs;
+        int height = 0;
+    };
+    const Shaped &shape(const QStyleOptionViewItem &opt, int width) const;
+    // What is kept is for one font; another font starts afresh.
+    void useFont(const QFont &font) const;
+    // A text's width in the font in use as the sum of its characters'
+    // advances, each measured once: enough to see that a text is far too
+    // wide for its cell.
+    qreal roughWidth(const QString &text) const;
     bool m_enterEndedEdit = false;
+    mutable QFont m_font;
+    mutable QHash<char16_t, qreal> m_advances;
+    mutable QHash<QString, Shaped> m_shaped;
 };
 
 // The table itself: draws group lines across the whole row and opens or
