@@ -12,6 +12,7 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -307,7 +308,21 @@ QVariant timeCell(const QString &serverText)
 
 bool isTimeColumn(int driverTypeId) { return driverTypeId == MYSQL_TYPE_TIME; }
 
+namespace {
+std::atomic<quint64> g_generation{0};
+}
+
 StatementCache::~StatementCache() { clear(); }
+
+void StatementCache::dropEverywhere() { ++g_generation; }
+
+void StatementCache::dropIfOutdated()
+{
+    const quint64 now = g_generation.load();
+    if (m_generation == now) return;
+    clear();
+    m_generation = now;
+}
 
 void StatementCache::clear()
 {
@@ -318,6 +333,7 @@ void StatementCache::clear()
 
 MYSQL_STMT *StatementCache::take(MYSQL *mysql, const QByteArray &text)
 {
+    dropIfOutdated();
     for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
         if (it->text != text) continue;
         MYSQL_STMT *stmt = it->stmt;

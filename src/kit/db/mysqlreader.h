@@ -61,7 +61,16 @@ public:
 
     static constexpr int Limit = 32;
 
+    // Makes every connection of the process prepare its statements anew
+    // before it runs them next. The server writes the values of an execution
+    // into its general log only for a statement prepared while that log was
+    // on: what reads the log to see what was sent (the benchmarks) calls this
+    // after switching it on.
+    static void dropEverywhere();
+
 private:
+    void dropIfOutdated();
+    quint64 m_generation = 0;
     struct Kept {
         QByteArray text;
         st_mysql_stmt *stmt;
