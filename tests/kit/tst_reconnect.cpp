@@ -52,6 +52,7 @@ private slots:
         QTest::newRow("exec") << QStringLiteral("exec");
         QTest::newRow("select") << QStringLiteral("select");
         QTest::newRow("query dataset") << QStringLiteral("query");
+        QTest::newRow("query dataset run before") << QStringLiteral("kept query");
         QTest::newRow("transaction") << QStringLiteral("transaction");
     }
     void nextStatementWorks()
@@ -59,6 +60,10 @@ private slots:
         QFETCH(QString, statement);
         conn().exec(QStringLiteral("INSERT INTO reconnect_probe (V) VALUES ('Ğ-ış')"));
         const QStringList settings = sessionSettings();
+        SqlQuery kept(&conn(), QStringLiteral("probe"), QStringLiteral("SELECT V FROM reconnect_probe WHERE V = :V"));
+        kept.setParam(QStringLiteral("V"), QStringLiteral("Ğ-ış"));
+        // Run once on the session about to be killed, so its statement is kept there.
+        if (statement == u"kept query") kept.open();
         const qint64 before = connectionId();
         kill(before);
 
@@ -68,11 +73,10 @@ private slots:
         } else if (statement == u"select") {
             QSqlQuery q = conn().select(QStringLiteral("SELECT V FROM reconnect_probe WHERE V = :V"), {QStringLiteral("Ğ-ış")});
             if (q.next()) read = q.value(0).toString();
-        } else if (statement == u"query") {
-            SqlQuery q(&conn(), QStringLiteral("probe"), QStringLiteral("SELECT V FROM reconnect_probe WHERE V = :V"));
-            q.setParam(QStringLiteral("V"), QStringLiteral("Ğ-ış"));
-            q.open();
-            read = q[QStringLiteral("V")].asString();
+        } else if (statement == u"query" || statement == u"kept query") {
+            kept.close();
+            kept.open();
+            read = kept[QStringLiteral("V")].asString();
         } else {
             Transaction tx(conn());
             read = conn().scalar(QStringLiteral("SELECT V FROM reconnect_probe FOR UPDATE")).toString();

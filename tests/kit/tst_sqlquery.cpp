@@ -1,6 +1,7 @@
 // Queries, tables and transactions against a real period database.
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
+#include "kit/db/mysqlreader.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/transaction.h"
 #include "kit/text/money.h"
@@ -272,6 +273,93 @@ private slots:
         QVERIFY(!q.isActive());
         // The session is still usable afterwards.
         QCOMPARE(count(QStringLiteral("kur_tablo")), 2);
+    }
+
+    // A list opened again runs the statement kept from its last opening: the
+    // server prepares it once, each opening reads the rows of its own values,
+    // a failed run leaves nothing behind that the next statement trips on,
+    // and a table changed in between is read as it is now.
+    QVariant statusValue(const QString &name)
+    {
+        QSqlQuery q = conn().exec(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(name));
+        return q.next() ? q.value(1) : QVariant();
+    }
+    void keptStatementRunsAgain()
+    {
+        conn().exec(QStringLiteral("INSERT INTO kur_tablo (KULLANICI_ADI, DOLAR_SATIS) VALUES ('a', 1.5), ('b', 2.25), ('c', 3)"));
+        const QString text = QStringLiteral("SELECT KULLANICI_ADI, DOLAR_SATIS, (SELECT SN FROM kur_tablo WHERE KULLANICI_ADI >= :EN) AS TEK "
+                                            "FROM kur_tablo WHERE KULLANICI_ADI >= :K ORDER BY KULLANICI_ADI");
+        SqlQuery q(&conn(), QStringLiteral("q"), text);
+        const auto open = [&](const QString &from, const QString &single) {
+            q.close();
+            q.setParam(QStringLiteral("K"), from);
+            q.setParam(QStringLiteral("EN"), single);
+            q.open();
+            QStringList names;
+            for (q.first(); !q.eof(); q.next()) names << q["KULLANICI_ADI"].asString();
+            return names;
+        };
+        const qint64 before = statusValue(QStringLiteral("Com_stmt_prepare")).toLongLong();
+        QCOMPARE(open(QStringLiteral("a"), QStringLiteral("c")), (QStringList{"a", "b", "c"}));
+        QCOMPARE(open(QStringLiteral("b"), QStringLiteral("c")), (QStringList{"b", "c"}));
+        QCOMPARE(q["DOLAR_SATIS"].asMoney(), Money(3));
+        QCOMPARE(statusValue(QStringLiteral("Com_stmt_prepare")).toLongLong(), before + 1);
+
+        // The server fails it while rows are sent (the inner select finds two).
+        try {
+            open(QStringLiteral("a"), QStringLiteral("b"));
+            QFAIL("the query must fail");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("more than 1 row")), qPrintable(e.message()));
+        }
+        QCOMPARE(count(QStringLiteral("kur_tablo")), 3);
+        QCOMPARE(open(QStringLiteral("c"), QStringLiteral("c")), (QStringList{"c"}));
+        QCOMPARE(q["DOLAR_SATIS"].asMoney(), Money(3));
+
+        // A column added after the statement was kept is read too.
+        SqlQuery all(&conn(), QStringLiteral("all"), QStringLiteral("SELECT * FROM kept_probe WHERE SN > :S ORDER BY SN"));
+        conn().exec(QStringLiteral("CREATE OR REPLACE TEMPORARY TABLE kept_probe (SN INT PRIMARY KEY, A VARCHAR(10))"));
+        conn().exec(QStringLiteral("INSERT INTO kept_probe VALUES (1, 'bir'), (2, 'iki')"));
+        all.setParam(QStringLiteral("S"), 0);
+        all.open();
+        QCOMPARE(all.fieldCount(), 2);
+        conn().exec(QStringLiteral("ALTER TABLE kept_probe ADD COLUMN B DECIMAL(10,2) NOT NULL DEFAULT 7.25"));
+        all.close();
+        all.setParam(QStringLiteral("S"), 1);
+        all.open();
+        QCOMPARE(all.fieldCount(), 3);
+        QCOMPARE(all.recordCount(), 1);
+        QCOMPARE(all["A"].asString(), QStringLiteral("iki"));
+        QCOMPARE(all["B"].asMoney(), Money::fromString(QStringLiteral("7.25")));
+        // A column of another type, the count the same.
+        conn().exec(QStringLiteral("ALTER TABLE kept_probe MODIFY COLUMN SN BIGINT, MODIFY COLUMN B VARCHAR(20) NOT NULL DEFAULT ''"));
+        conn().exec(QStringLiteral("UPDATE kept_probe SET B = CONCAT('metin ', SN)"));
+        all.close();
+        all.open();
+        QCOMPARE(all.recordCount(), 1);
+        QCOMPARE(all["B"].asString(), QStringLiteral("metin 2"));
+        QCOMPARE(all["SN"].asInteger(), 2);
+        QCOMPARE(all.fieldDefs()[2].type, FieldType::String);
+        QCOMPARE(all.valueAt(0, 0).metaType().id(), QMetaType::LongLong);
+        QCOMPARE(count(QStringLiteral("kept_probe")), 2);
+        conn().exec(QStringLiteral("DROP TEMPORARY TABLE kept_probe"));
+    }
+
+    // Every kept statement goes with the session: the connection closed and
+    // opened again, the same list runs and the server holds none of the old.
+    void keptStatementsGoWithTheSession()
+    {
+        SqlQuery q(&conn(), QStringLiteral("q"), QStringLiteral("SELECT :A + 1 AS N"));
+        q.setParam(QStringLiteral("A"), 1);
+        q.open();
+        QVERIFY(conn().statements().size() > 0);
+        QVERIFY(conn().open(conn().params()));
+        QCOMPARE(conn().statements().size(), 0);
+        q.close();
+        q.setParam(QStringLiteral("A"), 41);
+        q.open();
+        QCOMPARE(q["N"].asInteger(), 42);
+        QCOMPARE(conn().statements().size(), 1);
     }
 
     void transactionLeavesNothingOnThrow()

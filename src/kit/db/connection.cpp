@@ -1,6 +1,7 @@
 #include "kit/db/connection.h"
 
 #include "kit/db/dberror.h"
+#include "kit/db/mysqlreader.h"
 #include "kit/db/sqltext.h"
 #include "kit/text/dates.h"
 #include "kit/text/money.h"
@@ -37,11 +38,12 @@ Connection::Params Connection::withEnvironment(Params p)
     return p;
 }
 
-Connection::Connection(const QString &name) : m_name(name) {}
+Connection::Connection(const QString &name) : m_name(name), m_statements(std::make_unique<mysqlreader::StatementCache>()) {}
 
 Connection::~Connection()
 {
     if (g_default == this) g_default = nullptr;
+    m_statements->clear();
     if (QSqlDatabase::contains(m_name)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -93,6 +95,8 @@ bool Connection::open(const Params &params)
 
 void Connection::close()
 {
+    // Kept statements belong to the session being closed.
+    m_statements->clear();
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         db.close();
