@@ -424,12 +424,15 @@ public:
     }
 };
 
-// The inventory report over the journal's latest year, every row read.
+// The inventory report over the journal's busiest year, every row read.
 class InventoryYearRunner : public Runner {
 public:
     InventoryYearRunner()
     {
-        const int year = g_conn->scalar(QStringLiteral("SELECT YEAR(MAX(TARIH)) FROM stok_hareket")).toInt();
+        // The seeded year: the cases that save vouchers add a few movements dated today.
+        const int year = g_conn->scalar(QStringLiteral("SELECT YEAR(TARIH) FROM stok_hareket GROUP BY YEAR(TARIH) "
+                                                       "ORDER BY COUNT(*) DESC LIMIT 1"))
+                             .toInt();
         m_first = QDate(year, 1, 1);
         m_last = QDate(year, 12, 31);
     }

@@ -222,38 +222,19 @@ std::optional<Dataset::ResultTotals> SqlQuery::resultTotals(const QVector<int> &
     QString text = QStringLiteral("SELECT COUNT(*)");
     for (int c : cols) text += QStringLiteral(", SUM(paged_rows.%1)").arg(quoted(m_defs[size_t(c)].name));
     text += QStringLiteral(" FROM (%1) AS paged_rows").arg(sql());
+    const auto prepared = sqltext::preparePlaceholders(text);
+    QSqlQuery q = connection()->select(text, valuesFor(prepared.names));
     ResultTotals t;
-    // Through the row reader (its statement kept for the next opening); a
-    // total beyond what Money holds stops the reader, and is then read
-    // through the driver, where it is left invalid alone.
-    std::vector<FieldDef> defs;
-    RowStore rows;
-    bool loaded = false;
-    try {
-        loaded = read(text, QString(), defs, rows) && rows.columnCount() == cols.size() + 1;
-    } catch (const NumberError &) {
-        loaded = false;
-    }
-    if (loaded) {
-        t.rows = rows.size() ? rows.value(0, 0).toLongLong() : 0;
+    if (q.next()) {
+        t.rows = q.value(0).toLongLong();
         for (int i = 0; i < cols.size(); ++i) {
-            const QVariant v = rows.size() ? rows.value(0, i + 1) : QVariant();
-            t.sums << QVariant::fromValue(v.isNull() ? Money() : moneyFromVariant(v));
-        }
-    } else {
-        const auto prepared = sqltext::preparePlaceholders(text);
-        QSqlQuery q = connection()->select(text, valuesFor(prepared.names));
-        if (q.next()) {
-            t.rows = q.value(0).toLongLong();
-            for (int i = 0; i < cols.size(); ++i) {
-                QVariant sum;
-                try {
-                    sum = QVariant::fromValue(q.value(i + 1).isNull() ? Money() : moneyFromVariant(q.value(i + 1)));
-                } catch (const NumberError &) {
-                    // left invalid: a total beyond what Money holds
-                }
-                t.sums << sum;
+            QVariant sum;
+            try {
+                sum = QVariant::fromValue(q.value(i + 1).isNull() ? Money() : moneyFromVariant(q.value(i + 1)));
+            } catch (const NumberError &) {
+                // left invalid: a total beyond what Money holds
             }
+            t.sums << sum;
         }
     }
     m_totalsOf = cols;
