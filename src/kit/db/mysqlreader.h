@@ -36,7 +36,7 @@ QVariant timeCell(const QString &serverText);
 bool isTimeColumn(int driverTypeId);
 
 // The statements one connection keeps prepared on the server, by their text,
-// so a list opened again (the next keystroke of a search, a page, a total)
+// so a list opened again (the next keystroke of a search, the next page)
 // costs one round trip instead of a prepare and an execute. A statement is
 // taken out while it runs and put back only when its rows were read to the
 // end, so a kept one never holds unread rows; one that failed is closed.
