@@ -79,7 +79,7 @@ void recomputeEveryCard(kit::Connection &conn)
 // The journal's sums of one card, as the balance rule gives them.
 struct CardSums {
     QString code;         // as the group names it
-    kit::Money in, out;
+    kit::Money in, out, balance;
 };
 
 // The given cards (a few hundred at most), their journal read once: the sums
@@ -97,14 +97,15 @@ void recomputeCards(kit::Connection &conn, const QStringList &codes)
                                  values);
     std::vector<CardSums> sums;
     while (q.next()) {
-        CardSums c{q.value(0).toString(), {}, {}};
-        bool inOk = false, outOk = false;
-        c.in = kit::Money::fromString(q.value(1).toString(), &inOk);
-        c.out = kit::Money::fromString(q.value(2).toString(), &outOk);
-        // |in - out| within the range too; the 128-bit difference cannot wrap.
-        const __int128 balance = __int128(c.in.raw()) - c.out.raw();
-        if (!inOk || !outOk || balance > kit::Money::MaxRaw || balance < -kit::Money::MaxRaw)
+        CardSums c{q.value(0).toString(), {}, {}, {}};
+        // Either sum, or the balance between them, beyond what Money holds.
+        try {
+            c.in = kit::moneyFromVariant(q.value(1));
+            c.out = kit::moneyFromVariant(q.value(2));
+            c.balance = c.in - c.out;
+        } catch (const kit::NumberError &) {
             throw kit::NumberError(kit::sqltext::totalBeyondMoneyText(QStringLiteral("Stok Kartı: ") + c.code));
+        }
         sums.push_back(c);
     }
 
@@ -116,7 +117,7 @@ void recomputeCards(kit::Connection &conn, const QStringList &codes)
     for (const CardSums &c : sums) {
         rows << (rows.isEmpty() ? QStringLiteral("SELECT :K AS STOK_KODU, :G AS giren, :C AS cikan, :B AS bakiye")
                                 : QStringLiteral("SELECT :K, :G, :C, :B"));
-        bound << c.code << QVariant::fromValue(c.in) << QVariant::fromValue(c.out) << QVariant::fromValue(c.in - c.out);
+        bound << c.code << QVariant::fromValue(c.in) << QVariant::fromValue(c.out) << QVariant::fromValue(c.balance);
     }
     QStringList marks;
     for (const QString &code : codes) {
