@@ -235,8 +235,9 @@ const GridDelegate::Shaped &GridDelegate::shape(const QStyleOptionViewItem &opt,
     key += QString::number(width);
     key += QChar(0);
     key += QString::number(int(opt.displayAlignment));
-    if (const auto it = m_shaped.constFind(key); it != m_shaped.constEnd()) return *it;
-    if (m_shaped.size() >= 4096) m_shaped.clear();
+    QHash<QString, Shaped> &shaped = m_kept->shaped;
+    if (const auto it = shaped.constFind(key); it != shaped.constEnd()) return *it;
+    if (shaped.size() >= 4096) shaped.clear();
 
     QTextOption textOption;
     textOption.setWrapMode(QTextOption::ManualWrap);
@@ -255,27 +256,28 @@ const GridDelegate::Shaped &GridDelegate::shape(const QStyleOptionViewItem &opt,
         layout.setText(elided());
         height = layOutLine(layout, width);
     }
-    return *m_shaped.insert(key, Shaped{layout.glyphRuns(), int(height)});
+    return *shaped.insert(key, Shaped{layout.glyphRuns(), int(height)});
 }
 
 void GridDelegate::useFont(const QFont &font) const
 {
-    if (font == m_font) return;
+    if (m_kept && font == m_font) return;
+    if (m_fonts.size() >= 8) m_fonts.clear();
     m_font = font;
-    m_advances.clear();
-    m_shaped.clear();
+    m_kept = &m_fonts[font.key()];
 }
 
 qreal GridDelegate::roughWidth(const QString &text) const
 {
+    QHash<char16_t, qreal> &advances = m_kept->advances;
     std::optional<QFontMetricsF> fm;
     qreal sum = 0;
     for (const QChar c : text) {
         if (c.isSurrogate()) return 0;   // not guessed: laid out and measured
-        auto it = m_advances.constFind(c.unicode());
-        if (it == m_advances.constEnd()) {
+        auto it = advances.constFind(c.unicode());
+        if (it == advances.constEnd()) {
             if (!fm) fm.emplace(m_font);
-            it = m_advances.insert(c.unicode(), fm->horizontalAdvance(c));
+            it = advances.insert(c.unicode(), fm->horizontalAdvance(c));
         }
         sum += *it;
     }

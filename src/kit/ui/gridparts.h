@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
+
+#include <unordered_map>
 #include <QTableView>
 #include <QVector>
 #include <QWidget>
@@ -44,7 +46,13 @@ private:
         int height = 0;
     };
     const Shaped &shape(const QStyleOptionViewItem &opt, int width) const;
-    // What is kept is for one font; another font starts afresh.
+    // What is kept for one font: its characters' advances and its texts as
+    // shaped. A list mixes a few fonts (bold amounts beside plain texts), so
+    // each keeps its own.
+    struct FontKept {
+        QHash<char16_t, qreal> advances;
+        QHash<QString, Shaped> shaped;
+    };
     void useFont(const QFont &font) const;
     // A text's width in the font in use as the sum of its characters'
     // advances, each measured once: enough to see that a text is far too
@@ -52,8 +60,8 @@ private:
     qreal roughWidth(const QString &text) const;
     bool m_enterEndedEdit = false;
     mutable QFont m_font;
-    mutable QHash<char16_t, qreal> m_advances;
-    mutable QHash<QString, Shaped> m_shaped;
+    mutable FontKept *m_kept = nullptr;   // of m_font, in m_fonts
+    mutable std::unordered_map<QString, FontKept> m_fonts;   // by QFont::key(); nodes stay put
 };
 
 // The table itself: draws group lines across the whole row and opens or
