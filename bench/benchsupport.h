@@ -19,7 +19,6 @@
 // process of its own (VmHWM), beside the size of its rows as text.
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
-#include "kit/db/mysqlreader.h"
 #include "kit/db/sqltext.h"
 
 #include <QCoreApplication>
@@ -242,9 +241,6 @@ public:
         query("SET GLOBAL log_output = 'TABLE'");
         query("TRUNCATE TABLE mysql.general_log");
         query("SET GLOBAL general_log = 1");
-        // Statements the program keeps prepared from before would be logged
-        // without their values.
-        kit::mysqlreader::StatementCache::dropEverywhere();
         try {
             op();
         } catch (...) {

@@ -62,7 +62,7 @@ private slots:
         const QStringList settings = sessionSettings();
         SqlQuery kept(&conn(), QStringLiteral("probe"), QStringLiteral("SELECT V FROM reconnect_probe WHERE V = :V"));
         kept.setParam(QStringLiteral("V"), QStringLiteral("Ğ-ış"));
-        // Run once on the session about to be killed, so its statement is kept there.
+        // Run once on the session about to be killed, so the list was read there before.
         if (statement == u"kept query") kept.open();
         const qint64 before = connectionId();
         kill(before);

@@ -115,6 +115,18 @@ private slots:
         QCOMPARE(q["sonuc"].asString(), answer);
     }
 
+    // A text whose first statement writes runs that statement once, then
+    // lists what it wrote.
+    void writeBeforeTheListRunsOnce()
+    {
+        conn().exec(QStringLiteral("INSERT INTO kur_tablo (KULLANICI_ADI, DOLAR_SATIS) VALUES ('a', 1)"));
+        SqlQuery q(&conn(), QStringLiteral("q"),
+                   QStringLiteral("UPDATE kur_tablo SET DOLAR_SATIS = DOLAR_SATIS + :ARTIS;\nSELECT DOLAR_SATIS FROM kur_tablo"));
+        q.setParam(QStringLiteral("ARTIS"), 2);
+        q.open();
+        QCOMPARE(q["DOLAR_SATIS"].asMoney(), Money(3));
+    }
+
     void tableWritesBackBySN()
     {
         SqlTable t(&conn(), QStringLiteral("kur"), QStringLiteral("kur_tablo"));
@@ -275,16 +287,15 @@ private slots:
         QCOMPARE(count(QStringLiteral("kur_tablo")), 2);
     }
 
-    // A list opened again runs the statement kept from its last opening: the
-    // server prepares it once, each opening reads the rows of its own values,
-    // a failed run leaves nothing behind that the next statement trips on,
-    // and a table changed in between is read as it is now.
+    // A list opened again reads the rows of its own values, a failed run
+    // leaves nothing behind that the next statement trips on, and a table
+    // changed in between is read as it is now.
     QVariant statusValue(const QString &name)
     {
         QSqlQuery q = conn().exec(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(name));
         return q.next() ? q.value(1) : QVariant();
     }
-    void keptStatementRunsAgain()
+    void listOpenedAgain()
     {
         conn().exec(QStringLiteral("INSERT INTO kur_tablo (KULLANICI_ADI, DOLAR_SATIS) VALUES ('a', 1.5), ('b', 2.25), ('c', 3)"));
         const QString text = QStringLiteral("SELECT KULLANICI_ADI, DOLAR_SATIS, (SELECT SN FROM kur_tablo WHERE KULLANICI_ADI >= :EN) AS TEK "
@@ -299,11 +310,9 @@ private slots:
             for (q.first(); !q.eof(); q.next()) names << q["KULLANICI_ADI"].asString();
             return names;
         };
-        const qint64 before = statusValue(QStringLiteral("Com_stmt_prepare")).toLongLong();
         QCOMPARE(open(QStringLiteral("a"), QStringLiteral("c")), (QStringList{"a", "b", "c"}));
         QCOMPARE(open(QStringLiteral("b"), QStringLiteral("c")), (QStringList{"b", "c"}));
         QCOMPARE(q["DOLAR_SATIS"].asMoney(), Money(3));
-        QCOMPARE(statusValue(QStringLiteral("Com_stmt_prepare")).toLongLong(), before + 1);
 
         // The server fails it while rows are sent (the inner select finds two).
         try {
@@ -316,14 +325,14 @@ private slots:
         QCOMPARE(open(QStringLiteral("c"), QStringLiteral("c")), (QStringList{"c"}));
         QCOMPARE(q["DOLAR_SATIS"].asMoney(), Money(3));
 
-        // A column added after the statement was kept is read too.
-        SqlQuery all(&conn(), QStringLiteral("all"), QStringLiteral("SELECT * FROM kept_probe WHERE SN > :S ORDER BY SN"));
-        conn().exec(QStringLiteral("CREATE OR REPLACE TEMPORARY TABLE kept_probe (SN INT PRIMARY KEY, A VARCHAR(10))"));
-        conn().exec(QStringLiteral("INSERT INTO kept_probe VALUES (1, 'bir'), (2, 'iki')"));
+        // A column added after the last opening is read too.
+        SqlQuery all(&conn(), QStringLiteral("all"), QStringLiteral("SELECT * FROM changing_probe WHERE SN > :S ORDER BY SN"));
+        conn().exec(QStringLiteral("CREATE OR REPLACE TEMPORARY TABLE changing_probe (SN INT PRIMARY KEY, A VARCHAR(10))"));
+        conn().exec(QStringLiteral("INSERT INTO changing_probe VALUES (1, 'bir'), (2, 'iki')"));
         all.setParam(QStringLiteral("S"), 0);
         all.open();
         QCOMPARE(all.fieldCount(), 2);
-        conn().exec(QStringLiteral("ALTER TABLE kept_probe ADD COLUMN B DECIMAL(10,2) NOT NULL DEFAULT 7.25"));
+        conn().exec(QStringLiteral("ALTER TABLE changing_probe ADD COLUMN B DECIMAL(10,2) NOT NULL DEFAULT 7.25"));
         all.close();
         all.setParam(QStringLiteral("S"), 1);
         all.open();
@@ -332,8 +341,8 @@ private slots:
         QCOMPARE(all["A"].asString(), QStringLiteral("iki"));
         QCOMPARE(all["B"].asMoney(), Money::fromString(QStringLiteral("7.25")));
         // A column of another type, the count the same.
-        conn().exec(QStringLiteral("ALTER TABLE kept_probe MODIFY COLUMN SN BIGINT, MODIFY COLUMN B VARCHAR(20) NOT NULL DEFAULT ''"));
-        conn().exec(QStringLiteral("UPDATE kept_probe SET B = CONCAT('metin ', SN)"));
+        conn().exec(QStringLiteral("ALTER TABLE changing_probe MODIFY COLUMN SN BIGINT, MODIFY COLUMN B VARCHAR(20) NOT NULL DEFAULT ''"));
+        conn().exec(QStringLiteral("UPDATE changing_probe SET B = CONCAT('metin ', SN)"));
         all.close();
         all.open();
         QCOMPARE(all.recordCount(), 1);
@@ -341,25 +350,48 @@ private slots:
         QCOMPARE(all["SN"].asInteger(), 2);
         QCOMPARE(all.fieldDefs()[2].type, FieldType::String);
         QCOMPARE(all.valueAt(0, 0).metaType().id(), QMetaType::LongLong);
-        QCOMPARE(count(QStringLiteral("kept_probe")), 2);
-        conn().exec(QStringLiteral("DROP TEMPORARY TABLE kept_probe"));
+        QCOMPARE(count(QStringLiteral("changing_probe")), 2);
+        conn().exec(QStringLiteral("DROP TEMPORARY TABLE changing_probe"));
     }
 
-    // Every kept statement goes with the session: the connection closed and
-    // opened again, the same list runs and the server holds none of the old.
-    void keptStatementsGoWithTheSession()
+    // A list read again after another statement read its table still answers
+    // from the index that holds every column it needs. A statement kept
+    // prepared on the server from an earlier run lost that on this server
+    // and scanned the whole table (a month's totals of the stock journal:
+    // 0.1 s became 5 s).
+    void runAgainReadsFromItsIndex()
+    {
+        conn().exec(QStringLiteral("CREATE OR REPLACE TEMPORARY TABLE index_probe (SN INT PRIMARY KEY, D DATE, "
+                                   "A DECIMAL(12,2), NOTE VARCHAR(200), KEY ix_index_probe_D (D, A))"));
+        conn().exec(QStringLiteral("INSERT INTO index_probe SELECT seq, '2026-01-01' + INTERVAL seq % 100 DAY, seq / 100, "
+                                   "REPEAT('x', 150) FROM seq_1_to_20000"));
+        SqlQuery totals(&conn(), QStringLiteral("totals"),
+                        QStringLiteral("SELECT COUNT(*) AS N, SUM(A) AS T FROM index_probe WHERE D >= :ILK AND D <= :SON"));
+        totals.setParam(QStringLiteral("ILK"), QDate(2026, 1, 11));
+        totals.setParam(QStringLiteral("SON"), QDate(2026, 1, 30));
+        for (int run = 0; run < 3; ++run) {
+            conn().exec(QStringLiteral("SELECT * FROM index_probe WHERE SN = 1"));
+            const qint64 scanned = statusValue(QStringLiteral("Handler_read_rnd_next")).toLongLong();
+            totals.close();
+            totals.open();
+            QCOMPARE(totals["N"].asInteger(), 4000);
+            QCOMPARE(statusValue(QStringLiteral("Handler_read_rnd_next")).toLongLong() - scanned, 0);
+        }
+        conn().exec(QStringLiteral("DROP TEMPORARY TABLE index_probe"));
+    }
+
+    // The connection closed and opened again, the same list runs on the new
+    // session.
+    void listRunsOnTheNewSession()
     {
         SqlQuery q(&conn(), QStringLiteral("q"), QStringLiteral("SELECT :A + 1 AS N"));
         q.setParam(QStringLiteral("A"), 1);
         q.open();
-        QVERIFY(conn().statements().size() > 0);
         QVERIFY(conn().open(conn().params()));
-        QCOMPARE(conn().statements().size(), 0);
         q.close();
         q.setParam(QStringLiteral("A"), 41);
         q.open();
         QCOMPARE(q["N"].asInteger(), 42);
-        QCOMPARE(conn().statements().size(), 1);
     }
 
     void transactionLeavesNothingOnThrow()

@@ -38,12 +38,11 @@ Connection::Params Connection::withEnvironment(Params p)
     return p;
 }
 
-Connection::Connection(const QString &name) : m_name(name), m_statements(std::make_unique<mysqlreader::StatementCache>()) {}
+Connection::Connection(const QString &name) : m_name(name) {}
 
 Connection::~Connection()
 {
     if (g_default == this) g_default = nullptr;
-    m_statements->clear();
     if (QSqlDatabase::contains(m_name)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -95,8 +94,6 @@ bool Connection::open(const Params &params)
 
 void Connection::close()
 {
-    // Kept statements belong to the session being closed.
-    m_statements->clear();
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         db.close();

@@ -8,15 +8,10 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include <memory>
 
 class QSqlError;
 
 namespace kit {
-
-namespace mysqlreader {
-class StatementCache;
-}
 
 // The program's one database connection (tests may hold several). Every
 // statement goes through here with its values bound, never pasted.
@@ -93,10 +88,6 @@ public:
     // The driver's error as a DbError carrying the server's text and number.
     static DbError error(const QSqlError &e, const QString &statement = {});
 
-    // The statements this session keeps prepared for the row reader; emptied
-    // whenever the connection closes or opens.
-    mysqlreader::StatementCache &statements() { return *m_statements; }
-
     // The process's default connection (DataModule1.baglanti1 in the program).
     static Connection *defaultConnection();
     static void setDefaultConnection(Connection *c);
@@ -122,7 +113,6 @@ private:
     quint64 m_serial = 0;
     bool m_rollbackOnly = false;
     bool m_dropped = false;   // a statement found the connection gone
-    std::unique_ptr<mysqlreader::StatementCache> m_statements;
 };
 
 } // namespace kit

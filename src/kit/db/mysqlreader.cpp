@@ -12,7 +12,6 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -125,8 +124,8 @@ struct Column {
     unsigned long capacity = 0;
 };
 
-// A statement being run: closed when it goes out of scope unless it was
-// handed back to the cache (also drops rows not yet read).
+// A statement being run: closed when it goes out of scope (also drops rows
+// not yet read).
 struct Statement {
     MYSQL_STMT *stmt = nullptr;
     MYSQL_RES *meta = nullptr;
@@ -308,57 +307,8 @@ QVariant timeCell(const QString &serverText)
 
 bool isTimeColumn(int driverTypeId) { return driverTypeId == MYSQL_TYPE_TIME; }
 
-namespace {
-std::atomic<quint64> g_generation{0};
-}
-
-StatementCache::~StatementCache() { clear(); }
-
-void StatementCache::dropEverywhere() { ++g_generation; }
-
-void StatementCache::dropIfOutdated()
-{
-    const quint64 now = g_generation.load();
-    if (m_generation == now) return;
-    clear();
-    m_generation = now;
-}
-
-void StatementCache::clear()
-{
-    // A statement whose session was closed only frees its memory here.
-    for (const Kept &k : m_kept) mysql_stmt_close(k.stmt);
-    m_kept.clear();
-}
-
-MYSQL_STMT *StatementCache::take(MYSQL *mysql, const QByteArray &text)
-{
-    dropIfOutdated();
-    for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
-        if (it->text != text) continue;
-        MYSQL_STMT *stmt = it->stmt;
-        m_kept.erase(it);
-        // Prepared on a session since closed: of no use on this one.
-        if (stmt->mysql != mysql) {
-            mysql_stmt_close(stmt);
-            return nullptr;
-        }
-        return stmt;
-    }
-    return nullptr;
-}
-
-void StatementCache::put(QByteArray text, MYSQL_STMT *stmt)
-{
-    if (int(m_kept.size()) >= Limit) {
-        mysql_stmt_close(m_kept.front().stmt);
-        m_kept.erase(m_kept.begin());
-    }
-    m_kept.push_back({std::move(text), stmt});
-}
-
 Outcome select(const QSqlDatabase &db, const QString &statement, const QString &text, const QVariantList &values,
-               std::vector<FieldDef> &defs, RowStore &rows, StatementCache *cache)
+               std::vector<FieldDef> &defs, RowStore &rows)
 {
     if (!db.isOpen() || !db.driver()) return Outcome::NotAvailable;
     const QVariant handle = db.driver()->handle();
@@ -368,38 +318,29 @@ Outcome select(const QSqlDatabase &db, const QString &statement, const QString &
     MYSQL *mysql = *static_cast<MYSQL *const *>(handle.constData());
     if (!mysql) return Outcome::NotAvailable;
 
-    QByteArray sql = text.toUtf8();
+    // Prepared and run in one round trip, and prepared afresh every time: a
+    // statement kept prepared from an earlier run lost its index-only plan on
+    // this server once another statement had read the same table (the whole
+    // table was read instead of an index range).
+    const QByteArray sql = text.toUtf8();
     Statement s;
-    s.stmt = cache ? cache->take(mysql, sql) : nullptr;
-    const bool kept = s.stmt != nullptr;
-    if (!kept) {
-        s.stmt = mysql_stmt_init(mysql);
-        if (!s.stmt) throw DbError(QString::fromUtf8(mysql_error(mysql)), statement, int(mysql_errno(mysql)));
-        if (mysql_stmt_prepare(s.stmt, sql.constData(), static_cast<unsigned long>(sql.size()))) {
-            // What the server cannot prepare runs through the driver as plain text.
-            if (mysql_stmt_errno(s.stmt) == ER_UNSUPPORTED_PS) return Outcome::NotAvailable;
-            fail(s.stmt, statement);
-        }
-    }
-    if (mysql_stmt_field_count(s.stmt) == 0) return Outcome::NotAvailable;   // not a query: the driver runs it
-    if (mysql_stmt_param_count(s.stmt) != unsigned(values.size())) return Outcome::NotAvailable;
-
+    s.stmt = mysql_stmt_init(mysql);
+    if (!s.stmt) throw DbError(QString::fromUtf8(mysql_error(mysql)), statement, int(mysql_errno(mysql)));
     Params params(values);
-    if (!params.binds.empty() && mysql_stmt_bind_param(s.stmt, params.binds.data())) fail(s.stmt, statement);
-    if (mysql_stmt_execute(s.stmt)) {
-        // A kept statement whose columns changed since it was prepared (a
-        // table altered), or one the server forgot while the session lived
-        // on: prepared afresh, it runs once more.
-        const unsigned int code = mysql_stmt_errno(s.stmt);
-        if (kept && (code == CR_NEW_STMT_METADATA || code == ER_UNKNOWN_STMT_HANDLER)) {
-            mysql_stmt_close(std::exchange(s.stmt, nullptr));
-            return select(db, statement, text, values, defs, rows, cache);
-        }
+    unsigned int paramCount = unsigned(values.size());
+    if (mysql_stmt_attr_set(s.stmt, STMT_ATTR_PREBIND_PARAMS, &paramCount)) fail(s.stmt, statement);
+    if (paramCount && mysql_stmt_bind_param(s.stmt, params.binds.data())) fail(s.stmt, statement);
+    if (mariadb_stmt_execute_direct(s.stmt, sql.constData(), size_t(sql.size()))) {
+        // What the server cannot prepare, or a statement whose placeholders
+        // the server counts otherwise, did not run: the driver runs it and
+        // reports it as for any other statement.
+        if (mysql_stmt_errno(s.stmt) == ER_UNSUPPORTED_PS || mysql_stmt_param_count(s.stmt) != paramCount)
+            return Outcome::NotAvailable;
         fail(s.stmt, statement);
     }
+    if (mysql_stmt_field_count(s.stmt) == 0) return Outcome::NoRows;
 
-    // The columns as this execution describes them (a kept statement's
-    // table may have changed since it was prepared).
+    // The columns as this execution describes them.
     const unsigned int fieldCount = mysql_stmt_field_count(s.stmt);
     if (fieldCount == 0) fail(s.stmt, statement);
     s.meta = mysql_stmt_result_metadata(s.stmt);
@@ -465,12 +406,6 @@ Outcome select(const QSqlDatabase &db, const QString &statement, const QString &
     }
     defs = std::move(newDefs);
     rows = std::move(out);
-    // Every row read: the statement is ready to run again.
-    if (cache) {
-        mysql_free_result(s.meta);
-        s.meta = nullptr;
-        cache->put(std::move(sql), std::exchange(s.stmt, nullptr));
-    }
     return Outcome::Loaded;
 }
 

@@ -7,9 +7,6 @@
 
 #include <vector>
 
-struct st_mysql;
-struct st_mysql_stmt;
-
 namespace kit {
 
 // Reads the rows of one SELECT straight from the MariaDB client library on the
@@ -22,7 +19,8 @@ namespace mysqlreader {
 
 enum class Outcome {
     Loaded,        // defs and rows are filled
-    NotAvailable,  // not a MariaDB connection, no rows (not a SELECT) or not preparable: use the Qt path
+    NoRows,        // the statement ran and gave no rows (not a SELECT)
+    NotAvailable,  // not a MariaDB connection or not preparable: nothing ran, use the Qt path
 };
 
 // `text` is the statement with `?` placeholders; `statement` the original text
@@ -35,52 +33,8 @@ QVariant timeCell(const QString &serverText);
 // hands those over as text).
 bool isTimeColumn(int driverTypeId);
 
-// The statements one connection keeps prepared on the server, by their text,
-// so a list opened again (the next keystroke of a search, the next page)
-// costs one round trip instead of a prepare and an execute. A statement is
-// taken out while it runs and put back only when its rows were read to the
-// end, so a kept one never holds unread rows; one that failed is closed.
-// The connection empties it whenever it closes or opens, so nothing kept
-// outlives the session it was prepared in.
-class StatementCache {
-public:
-    StatementCache() = default;
-    ~StatementCache();
-    StatementCache(const StatementCache &) = delete;
-    StatementCache &operator=(const StatementCache &) = delete;
-
-    // Closes every kept statement (on the server too while the session lives).
-    void clear();
-    int size() const { return int(m_kept.size()); }
-
-    // The kept statement of `text` on `mysql`, taken out; null when none.
-    st_mysql_stmt *take(st_mysql *mysql, const QByteArray &text);
-    // Keeps `stmt` (prepared from `text`), closing the least recently used
-    // one beyond the limit.
-    void put(QByteArray text, st_mysql_stmt *stmt);
-
-    static constexpr int Limit = 32;
-
-    // Makes every connection of the process prepare its statements anew
-    // before it runs them next. The server writes the values of an execution
-    // into its general log only for a statement prepared while that log was
-    // on: what reads the log to see what was sent (the benchmarks) calls this
-    // after switching it on.
-    static void dropEverywhere();
-
-private:
-    void dropIfOutdated();
-    quint64 m_generation = 0;
-    struct Kept {
-        QByteArray text;
-        st_mysql_stmt *stmt;
-    };
-    std::vector<Kept> m_kept;   // least recently used first
-};
-
-// `cache` (may be null) keeps the statement prepared for the next run.
 Outcome select(const QSqlDatabase &db, const QString &statement, const QString &text, const QVariantList &values,
-               std::vector<FieldDef> &defs, RowStore &rows, StatementCache *cache = nullptr);
+               std::vector<FieldDef> &defs, RowStore &rows);
 
 } // namespace mysqlreader
 } // namespace kit

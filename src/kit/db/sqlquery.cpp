@@ -150,8 +150,9 @@ bool SqlQuery::read(const QString &statement, const QString &suffix, std::vector
         // The reader works on the driver's own handle, so a dropped
         // connection is reopened for it as for any other statement.
         const auto outcome =
-            c->withReconnect([&] { return mysqlreader::select(c->database(), s, prepared.text, values, defs, rows, &c->statements()); });
+            c->withReconnect([&] { return mysqlreader::select(c->database(), s, prepared.text, values, defs, rows); });
         if (outcome == mysqlreader::Outcome::Loaded) return true;
+        if (outcome == mysqlreader::Outcome::NoRows) return false;
     }
     QSqlQuery q = c->select(s, values);
     if (!q.isSelect()) return false;
