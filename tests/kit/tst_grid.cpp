@@ -368,6 +368,38 @@ private slots:
         QCOMPARE(inkIn(colX + 3, colX + colW / 2), 0); // right-aligned: nothing at the left
     }
 
+    // A list opened anew keeps its columns' widths, its sideways scrolling
+    // and its painted cells, with the header's widths given back quietly.
+    void reopenedListKeepsWidthsAndScrolling()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {{"Işıl Çağlayan Öztürk", "Aktif", "1234567.5", 12, QDate(2024, 3, 5)}, {"Ali", "Pasif", "-5", 1, {}}});
+        Grid g;
+        g.setDataset(&t);
+        g.setSummary(QStringLiteral("TUTAR"), SummaryKind::Sum, QStringLiteral(",0.00"));
+        g.setColumnWidth(QStringLiteral("AD"), 500);
+        g.resize(400, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QCoreApplication::processEvents();
+        const auto widths = [&] {
+            QList<int> w;
+            for (int l = 0; l < g.header()->count(); ++l) w << g.header()->sectionSize(l);
+            return w;
+        };
+        const QList<int> before = widths();
+        const int range = g.view()->horizontalScrollBar()->maximum();
+        QVERIFY(range > 0);
+        const QImage shown = g.view()->viewport()->grab().toImage();
+        t.close();
+        t.open();
+        fill(t, {{"Işıl Çağlayan Öztürk", "Aktif", "1234567.5", 12, QDate(2024, 3, 5)}, {"Ali", "Pasif", "-5", 1, {}}});
+        QCoreApplication::processEvents();
+        QCOMPARE(widths(), before);
+        QCOMPARE(g.view()->horizontalScrollBar()->maximum(), range);
+        QCOMPARE(g.view()->viewport()->grab().toImage(), shown);
+    }
+
     // ------------------------------------------------------------ groups
 
     void groupsCountRowsCaseInsensitively()

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QScopeGuard>
+
+#include <limits>
 #include <QTableView>
 #include <QTest>
 
@@ -191,6 +193,11 @@ private slots:
         QTest::newRow("null date") << "D" << "NULL" << int(FieldType::Date) << QVariant();
         QTest::newRow("datetime") << "DT" << "'2024-03-01 12:34:56'" << int(FieldType::DateTime)
                                   << QVariant(QDateTime(QDate(2024, 3, 1), QTime(12, 34, 56)));
+        QTest::newRow("datetime with fraction") << "DF" << "'2024-03-01 12:34:56.789'" << int(FieldType::DateTime)
+                                                << QVariant(QDateTime(QDate(2024, 3, 1), QTime(12, 34, 56, 789)));
+        QTest::newRow("unsigned bigint") << "UB" << "18446744073709551615" << integer << QVariant(qulonglong(18446744073709551615ull));
+        QTest::newRow("smallest bigint") << "BI" << "-9223372036854775808" << integer
+                                         << QVariant(std::numeric_limits<qlonglong>::min());
         QTest::newRow("zero datetime") << "DT" << "'0000-00-00 00:00:00'" << int(FieldType::DateTime) << QVariant();
         QTest::newRow("time") << "TM" << "'08:05:00'" << int(FieldType::Time) << QVariant(QTime(8, 5));
         QTest::newRow("midnight") << "TM" << "'00:00:00'" << int(FieldType::Time) << QVariant(QTime(0, 0));
@@ -220,14 +227,18 @@ private slots:
         QFETCH(int, fieldType);
         QFETCH(QVariant, expected);
         conn().exec(QStringLiteral("CREATE TEMPORARY TABLE tipler (I INT, BI BIGINT, TI TINYINT, DE DECIMAL(20,5), D DATE, "
-                                   "DT DATETIME, TM TIME, S VARCHAR(50), TX TEXT, BL LONGBLOB)"));
+                                   "DT DATETIME, DF DATETIME(3), TM TIME, S VARCHAR(50), TX TEXT, BL LONGBLOB, UB BIGINT UNSIGNED)"));
         const QString target = column.startsWith(QStringLiteral("SUM")) ? QStringLiteral("DE") : column;
         auto dropTable = qScopeGuard([this] { conn().exec(QStringLiteral("DROP TEMPORARY TABLE tipler")); });
         conn().exec(QStringLiteral("INSERT INTO tipler (%1) VALUES (%2)").arg(target, stored));
-        for (const bool library : {true, false}) {
-            const char *path = library ? "client library" : "Qt driver";
-            SqlQuery q(&conn(), QStringLiteral("q"), QStringLiteral("SELECT %1 AS V FROM tipler").arg(column));
-            q.setClientLibraryReads(library);
+        // A SELECT with no values goes as text, one with values is prepared.
+        enum Path { Text, Prepared, Driver };
+        for (const Path p : {Text, Prepared, Driver}) {
+            const char *path = p == Text ? "client library, text" : p == Prepared ? "client library, prepared" : "Qt driver";
+            SqlQuery q(&conn(), QStringLiteral("q"),
+                       QStringLiteral("SELECT %1 AS V FROM tipler%2").arg(column, p == Prepared ? QStringLiteral(" WHERE :ONE = 1") : QString()));
+            if (p == Prepared) q.setParam(QStringLiteral("ONE"), 1);
+            q.setClientLibraryReads(p != Driver);
             q.open();
             QCOMPARE(q.recordCount(), 1);
             QVERIFY2(int(q.fieldDefs()[0].type) == fieldType, path);
@@ -488,6 +499,37 @@ private slots:
             q.open();
             QCOMPARE(q.recordCount(), 2500);
             QVERIFY(!q.canFetchMore());
+        }
+    }
+
+    // The footer's sums over a list read whole (as text and prepared) are the
+    // server's own sums to the last digit: amounts with five decimals, both
+    // signs, nulls, and an amount column read as text by the statement.
+    void footerSumsEqualTheServers()
+    {
+        conn().exec(QStringLiteral("INSERT INTO kur_tablo (KULLANICI_ADI, DOLAR_SATIS, EURO_SATIS) "
+                                   "SELECT CONCAT('k', seq), IF(seq % 13 = 0, NULL, (CAST(seq * 7919 % 100003 AS SIGNED) - 50000) / 100000), "
+                                   "(seq * 104729 % 1000003) * 1000.00001 FROM seq_1_to_3000"));
+        QSqlQuery sums = conn().exec(QStringLiteral("SELECT SUM(DOLAR_SATIS), SUM(EURO_SATIS), AVG(DOLAR_SATIS) FROM kur_tablo"));
+        QVERIFY(sums.next());
+        const Money dollars = moneyFromVariant(sums.value(0)), euros = moneyFromVariant(sums.value(1));
+        QVERIFY(dollars != Money());
+        const QString text = QStringLiteral("SELECT SN, KULLANICI_ADI, DOLAR_SATIS, EURO_SATIS, CAST(EURO_SATIS AS CHAR) AS METIN "
+                                            "FROM kur_tablo WHERE SN > :S ORDER BY SN");
+        for (const bool prepared : {false, true}) {
+            SqlQuery q(&conn(), QStringLiteral("q"), prepared ? text : QString(text).replace(QStringLiteral("SN > :S"), QStringLiteral("SN > 0")));
+            if (prepared) q.setParam(QStringLiteral("S"), 0);
+            q.open();
+            QCOMPARE(q.recordCount(), 3000);
+            Grid g;
+            g.setDataset(&q);
+            for (const char *f : {"DOLAR_SATIS", "EURO_SATIS", "METIN"})
+                g.setSummary(QString::fromLatin1(f), SummaryKind::Sum);
+            QCOMPARE(g.summaryValue(QStringLiteral("DOLAR_SATIS")).value<Money>(), dollars);
+            QCOMPARE(g.summaryValue(QStringLiteral("EURO_SATIS")).value<Money>(), euros);
+            QCOMPARE(g.summaryValue(QStringLiteral("METIN")).value<Money>(), euros);
+            g.setSummary(QStringLiteral("DOLAR_SATIS"), SummaryKind::Avg);
+            QCOMPARE(g.summaryValue(QStringLiteral("DOLAR_SATIS")).value<Money>(), dollars / qint64(3000 - 3000 / 13));
         }
     }
 

@@ -631,6 +631,13 @@ QVariant Dataset::valueAt(int visibleRow, int col) const
     return m_rows.value(m_view[visibleRow], col);
 }
 
+bool Dataset::moneyAt(int visibleRow, int col, Money &out, bool &null) const
+{
+    if (visibleRow < 0 || visibleRow >= int(m_view.size())) return false;
+    if (isEditing() && visibleRow == m_cur && m_state == State::Edit) return false;
+    return m_rows.moneyCell(m_view[visibleRow], col, out, null);
+}
+
 QVariant Dataset::storeValue(int storeRow, int col) const { return m_rows.value(storeRow, col); }
 
 QVariant Dataset::storeValue(int storeRow, const QString &field) const

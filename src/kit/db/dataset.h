@@ -165,6 +165,10 @@ public:
 
     // Direct reads for models and reports (visible row, column).
     QVariant valueAt(int visibleRow, int col) const;
+    // An amount read without a QVariant, for totals over many rows: true with
+    // `null` or `out` set when the cell holds an amount or nothing; false when
+    // it holds anything else (read it with valueAt then).
+    bool moneyAt(int visibleRow, int col, Money &out, bool &null) const;
     int storeRowCount() const { return m_rows.size(); }   // every row, whatever the filter
     QVariant storeValue(int storeRow, int col) const;
     QVariant storeValue(int storeRow, const QString &field) const;

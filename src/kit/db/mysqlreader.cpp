@@ -13,6 +13,7 @@
 #include <mysqld_error.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -294,6 +295,165 @@ void addCell(RowStore &out, MYSQL_STMT *stmt, Column &c, unsigned int index, con
     }
 }
 
+// Digits of a number the server wrote; false for anything else.
+bool parseDigits(const char *p, const char *end, quint64 &v)
+{
+    if (p == end) return false;
+    v = 0;
+    for (; p < end; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        const quint64 next = v * 10 + quint64(*p - '0');
+        if (next / 10 != v) return false;
+        v = next;
+    }
+    return true;
+}
+
+// "YYYY-MM-DD" and "HH:MM:SS[.ffffff]" as the server writes them; the parts
+// are read as the binary protocol hands them over, so both paths agree.
+bool parseDate(const char *p, unsigned long len, int &y, int &m, int &d)
+{
+    quint64 a, b, c;
+    if (len < 10 || p[4] != '-' || p[7] != '-') return false;
+    if (!parseDigits(p, p + 4, a) || !parseDigits(p + 5, p + 7, b) || !parseDigits(p + 8, p + 10, c)) return false;
+    y = int(a);
+    m = int(b);
+    d = int(c);
+    return true;
+}
+
+bool parseClock(const char *p, const char *end, int &h, int &mi, int &sec, int &usec)
+{
+    quint64 a, b, c;
+    if (end - p < 8 || p[2] != ':' || p[5] != ':') return false;
+    if (!parseDigits(p, p + 2, a) || !parseDigits(p + 3, p + 5, b) || !parseDigits(p + 6, p + 8, c)) return false;
+    h = int(a);
+    mi = int(b);
+    sec = int(c);
+    usec = 0;
+    p += 8;
+    if (p == end) return true;
+    if (*p != '.' || end - p > 7 || end - p < 2) return false;
+    int digits = 0;
+    for (++p; p < end; ++p, ++digits) {
+        if (*p < '0' || *p > '9') return false;
+        usec = usec * 10 + (*p - '0');
+    }
+    for (; digits < 6; ++digits) usec *= 10;
+    return true;
+}
+
+// Puts one cell of a text-protocol row into the row being built, with the
+// same value a prepared statement's cell gives (see addCell).
+void addTextCell(RowStore &out, Kind kind, const char *data, unsigned long len)
+{
+    using Cell = RowStore::Cell;
+    quint64 bits = 0;
+    switch (kind) {
+    case Kind::Int:
+    case Kind::Short:
+    case Kind::LongLong: {
+        const bool negative = len > 0 && *data == '-';
+        if (!parseDigits(data + (negative ? 1 : 0), data + len, bits)) break;
+        if (bits > (negative ? quint64(1) << 63 : quint64(std::numeric_limits<qint64>::max()))) break;
+        const qint64 v = negative ? qint64(0 - bits) : qint64(bits);
+        return out.addInteger(kind == Kind::Int ? Cell::Int : kind == Kind::Short ? Cell::Short : Cell::LongLong, v);
+    }
+    case Kind::UInt:
+    case Kind::UShort:
+    case Kind::ULongLong:
+        if (!parseDigits(data, data + len, bits)) break;
+        return out.addInteger(kind == Kind::UInt ? Cell::UInt : kind == Kind::UShort ? Cell::UShort : Cell::ULongLong,
+                              qint64(bits));
+    case Kind::Date: {
+        int y, m, d;
+        if (!parseDate(data, len, y, m, d)) break;
+        const QDate date(y, m, d);
+        return isEmptyDate(date) ? out.addNull() : out.addDate(date);
+    }
+    case Kind::DateTime: {
+        int y, m, d, h, mi, sec, usec;
+        if (!parseDate(data, len, y, m, d) || len < 11 || data[10] != ' ' || !parseClock(data + 11, data + len, h, mi, sec, usec)) break;
+        return out.addDateTime(QDate(y, m, d), QTime(h, mi, sec, usec / 1000));
+    }
+    case Kind::Decimal: return out.addMoney(moneyFromText(data, len));
+    case Kind::Floating: return out.addMoney(Money::fromString(QString::fromLatin1(data, qsizetype(len))));
+    case Kind::Bytes: return out.addBytes(data, qsizetype(len));
+    case Kind::Time: {
+        const QTime t = timeOfDay(data, qsizetype(len));
+        return out.addValue(t.isValid() ? QVariant(t) : QVariant(QString::fromLatin1(data, qsizetype(len))));
+    }
+    case Kind::Text: return out.addText(data, qsizetype(len));
+    }
+    // Not in the form the server writes: kept as the text it is.
+    out.addText(data, qsizetype(len));
+}
+
+// A SELECT with nothing to bind, read through the text protocol: the rows
+// come as the server wrote them, each cell a pointer into the packet, with
+// none of the per-column conversion into bound buffers that a prepared
+// statement's rows go through. Only a statement that is a SELECT is sent this
+// way, so nothing is run here that the driver would run again.
+bool isPlainSelect(const QByteArray &sql, const QVariantList &values)
+{
+    if (!values.isEmpty() || sql.contains('?')) return false;
+    qsizetype i = 0;
+    while (i < sql.size() && (sql[i] == ' ' || sql[i] == '\n' || sql[i] == '\r' || sql[i] == '\t')) ++i;
+    return sql.size() - i > 6 && qstrnicmp(sql.constData() + i, "select", 6) == 0
+           && (sql[i + 6] == ' ' || sql[i + 6] == '\n' || sql[i + 6] == '\r' || sql[i + 6] == '\t');
+}
+
+struct Result {
+    MYSQL_RES *res = nullptr;
+    ~Result()
+    {
+        if (res) mysql_free_result(res);   // reads and drops rows not yet read
+    }
+};
+
+[[noreturn]] void failOn(MYSQL *mysql, const QString &statement)
+{
+    const char *text = mysql_error(mysql);
+    throw DbError(text && *text ? QString::fromUtf8(text) : QStringLiteral("Veritabanı satırları okunamadı."), statement,
+                  int(mysql_errno(mysql)));
+}
+
+Outcome selectText(MYSQL *mysql, const QString &statement, const QByteArray &sql, std::vector<FieldDef> &defs, RowStore &rows)
+{
+    if (mysql_real_query(mysql, sql.constData(), static_cast<unsigned long>(sql.size()))) failOn(mysql, statement);
+    Result r;
+    r.res = mysql_use_result(mysql);
+    if (!r.res) {
+        if (mysql_field_count(mysql) != 0) failOn(mysql, statement);
+        return Outcome::NoRows;   // no rows after all (SELECT … INTO): it ran, once
+    }
+    const unsigned int fieldCount = mysql_num_fields(r.res);
+    const MYSQL_FIELD *fields = mysql_fetch_fields(r.res);
+    std::vector<Kind> kinds(fieldCount);
+    std::vector<FieldDef> newDefs(fieldCount);
+    for (unsigned int i = 0; i < fieldCount; ++i) {
+        kinds[i] = kindOf(fields[i]);
+        newDefs[i].name = QString::fromUtf8(fields[i].name, qsizetype(fields[i].name_length));
+        newDefs[i].type = fieldTypeOf(kinds[i]);
+    }
+    RowStore out;
+    out.clear(int(fieldCount));
+    while (MYSQL_ROW row = mysql_fetch_row(r.res)) {
+        const unsigned long *lengths = mysql_fetch_lengths(r.res);
+        out.beginRow();
+        for (unsigned int i = 0; i < fieldCount; ++i) {
+            if (!row[i]) out.addNull();
+            else addTextCell(out, kinds[i], row[i], lengths[i]);
+        }
+        out.endRow();
+    }
+    if (mysql_errno(mysql)) failOn(mysql, statement);
+    mysql_free_result(std::exchange(r.res, nullptr));
+    defs = std::move(newDefs);
+    rows = std::move(out);
+    return Outcome::Loaded;
+}
+
 } // namespace
 
 QVariant timeCell(const QString &serverText)
@@ -318,11 +478,12 @@ Outcome select(const QSqlDatabase &db, const QString &statement, const QString &
     MYSQL *mysql = *static_cast<MYSQL *const *>(handle.constData());
     if (!mysql) return Outcome::NotAvailable;
 
+    const QByteArray sql = text.toUtf8();
+    if (isPlainSelect(sql, values)) return selectText(mysql, statement, sql, defs, rows);
     // Prepared and run in one round trip, and prepared afresh every time: a
     // statement kept prepared from an earlier run lost its index-only plan on
     // this server once another statement had read the same table (the whole
     // table was read instead of an index range).
-    const QByteArray sql = text.toUtf8();
     Statement s;
     s.stmt = mysql_stmt_init(mysql);
     if (!s.stmt) throw DbError(QString::fromUtf8(mysql_error(mysql)), statement, int(mysql_errno(mysql)));

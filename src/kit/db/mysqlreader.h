@@ -12,7 +12,9 @@ namespace kit {
 // Reads the rows of one SELECT straight from the MariaDB client library on the
 // connection Qt holds, so a list of 100,000 rows does not pay for the driver's
 // per-cell conversions (every DECIMAL went through a double and a second
-// parse). The values are bound to a prepared statement, never pasted. The
+// parse). The values are bound to a prepared statement, never pasted; a
+// SELECT with no values goes as plain text, whose rows the client library
+// hands over without converting a cell (the cells read the same). The
 // cells go into the row store as they come off the wire (text stays UTF-8
 // until it is read) and read back with the value types the Qt driver gives.
 namespace mysqlreader {

@@ -18,8 +18,6 @@ using Cell = RowStore::Cell;
 // NoMark and the walk starts at an earlier mark.
 constexpr int MarkEvery = 4;
 constexpr quint16 NoMark = 0xFFFF;
-// Every cell is its tag and `low` bytes, except text and bytes of this size
-// or more, whose size follows the tag as a varint.
 constexpr unsigned LongBlock = 15;
 constexpr qint64 MsecsPerDay = 86400000;
 constexpr qsizetype FirstChunk = 1024;
@@ -107,31 +105,13 @@ void RowStore::beginRow()
     m_built = 0;
 }
 
-char *RowStore::room(qsizetype n)
+void RowStore::grow(qsizetype n)
 {
-    if (m_buildSize + n > m_buildCapacity) {
-        const qsizetype capacity = std::max<qsizetype>({256, m_buildCapacity * 2, m_buildSize + n});
-        auto grown = std::make_unique<char[]>(size_t(capacity));
-        if (m_buildSize) std::memcpy(grown.get(), m_build.get(), size_t(m_buildSize));
-        m_build = std::move(grown);
-        m_buildCapacity = capacity;
-    }
-    char *at = m_build.get() + m_buildSize;
-    m_buildSize += n;
-    return at;
-}
-
-// Room for the next cell, its tag written; marks the cell when a mark falls on it.
-char *RowStore::putTag(Cell kind, unsigned low, qsizetype payload)
-{
-    if (m_built > 0 && m_built % MarkEvery == 0 && m_buildSize < NoMark) {
-        const auto mark = quint16(m_buildSize);
-        std::memcpy(m_build.get() + (m_built / MarkEvery - 1) * qsizetype(sizeof mark), &mark, sizeof mark);
-    }
-    ++m_built;
-    char *p = room(1 + payload);
-    *p = char((unsigned(kind) << 4) | low);
-    return p + 1;
+    const qsizetype capacity = std::max<qsizetype>({256, m_buildCapacity * 2, m_buildSize + n});
+    auto grown = std::make_unique<char[]>(size_t(capacity));
+    if (m_buildSize) std::memcpy(grown.get(), m_build.get(), size_t(m_buildSize));
+    m_build = std::move(grown);
+    m_buildCapacity = capacity;
 }
 
 void RowStore::putUnsigned(Cell kind, quint64 v)
@@ -142,33 +122,18 @@ void RowStore::putUnsigned(Cell kind, quint64 v)
     std::memcpy(putTag(kind, bytes, bytes), &le, bytes);
 }
 
-void RowStore::putBlock(Cell kind, const char *data, qsizetype size)
+void RowStore::putLongBlock(Cell kind, const char *data, qsizetype size)
 {
-    if (m_built >= m_columns) return;
-    char *p;
-    if (size < qsizetype(LongBlock)) {
-        p = putTag(kind, unsigned(size), size);
-    } else {
-        char varint[10];
-        int n = 0;
-        for (quint64 rest = quint64(size);; rest >>= 7) {
-            varint[n++] = char((rest & 0x7F) | (rest > 0x7F ? 0x80 : 0));
-            if (rest <= 0x7F) break;
-        }
-        p = putTag(kind, LongBlock, n + size);
-        std::memcpy(p, varint, size_t(n));
-        p += n;
+    char varint[10];
+    int n = 0;
+    for (quint64 rest = quint64(size);; rest >>= 7) {
+        varint[n++] = char((rest & 0x7F) | (rest > 0x7F ? 0x80 : 0));
+        if (rest <= 0x7F) break;
     }
-    if (size) std::memcpy(p, data, size_t(size));
+    char *p = putTag(kind, LongBlock, n + size);
+    std::memcpy(p, varint, size_t(n));
+    std::memcpy(p + n, data, size_t(size));
 }
-
-void RowStore::addNull()
-{
-    if (m_built < m_columns) putTag(Cell::Null, 0, 0);
-}
-
-void RowStore::addText(const char *utf8, qsizetype size) { putBlock(Cell::Text, utf8, size); }
-void RowStore::addBytes(const char *data, qsizetype size) { putBlock(Cell::Bytes, data, size); }
 
 void RowStore::addInteger(Cell kind, qint64 value)
 {
@@ -398,6 +363,21 @@ QVariant RowStore::value(int row, int col) const
 {
     if (row < 0 || row >= size() || col < 0 || col >= m_columns) return {};
     return decode(cellAt(row, col));
+}
+
+bool RowStore::moneyCell(int row, int col, Money &out, bool &null) const
+{
+    if (row < 0 || row >= size() || col < 0 || col >= m_columns) return false;
+    const char *p = cellAt(row, col);
+    const auto tag = quint8(*p);
+    switch (kindOf(tag)) {
+    case Cell::Null: null = true; return true;
+    case Cell::Money:
+        null = false;
+        out = Money::fromRaw(unzigzag(readUnsigned(p + 1, tag & 15)));
+        return true;
+    default: return false;
+    }
 }
 
 QVector<QVariant> RowStore::row(int row) const

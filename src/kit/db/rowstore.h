@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     int size() const { return int(m_rows.size()); }
 
     QVariant value(int row, int col) const;
+    // The cell as an amount when it holds one (or null), without a QVariant;
+    // false for any other kind.
+    bool moneyCell(int row, int col, Money &out, bool &null) const;
     QVector<QVariant> row(int row) const;
     void append(const QVector<QVariant> &values);
     void replace(int row, const QVector<QVariant> &values);
@@ -45,9 +49,12 @@ public:
     // Building a row cell by cell, in column order (what a loader does with
     // the values as they come off the wire); cells not given are null.
     void beginRow();
-    void addNull();
-    void addText(const char *utf8, qsizetype size);
-    void addBytes(const char *data, qsizetype size);
+    void addNull()
+    {
+        if (m_built < m_columns) putTag(Cell::Null, 0, 0);
+    }
+    void addText(const char *utf8, qsizetype size) { putBlock(Cell::Text, utf8, size); }
+    void addBytes(const char *data, qsizetype size) { putBlock(Cell::Bytes, data, size); }
     void addInteger(Cell kind, qint64 value);   // an integer kind; unsigned values by their bits
     void addMoney(Money m);
     void addDate(QDate d);                      // an invalid date is null
@@ -60,11 +67,42 @@ public:
     qsizetype bytes() const { return m_live + m_dead; }
 
 private:
-    char *room(qsizetype n);
-    char *putTag(Cell kind, unsigned low, qsizetype payload);
+    // Every cell is its tag and `low` bytes, except text and bytes of this
+    // size or more, whose size follows the tag as a varint.
+    static constexpr unsigned LongBlock = 15;
+    static constexpr int MarkEvery = 4;    // a record starts with the offsets of cells 4, 8, ...
+    static constexpr quint16 NoMark = 0xFFFF;
+
+    // The builders are inline: a list of 50,000 rows adds millions of cells.
+    char *room(qsizetype n)
+    {
+        if (m_buildSize + n > m_buildCapacity) grow(n);
+        char *at = m_build.get() + m_buildSize;
+        m_buildSize += n;
+        return at;
+    }
+    void grow(qsizetype n);
+    char *putTag(Cell kind, unsigned low, qsizetype payload)
+    {
+        if (m_built > 0 && m_built % MarkEvery == 0 && m_buildSize < NoMark) {
+            const auto mark = quint16(m_buildSize);
+            std::memcpy(m_build.get() + (m_built / MarkEvery - 1) * qsizetype(sizeof mark), &mark, sizeof mark);
+        }
+        ++m_built;
+        char *p = room(1 + payload);
+        *p = char((unsigned(kind) << 4) | low);
+        return p + 1;
+    }
     void putUnsigned(Cell kind, quint64 v);
     void putSigned(Cell kind, qint64 v) { putUnsigned(kind, (quint64(v) << 1) ^ quint64(v >> 63)); }
-    void putBlock(Cell kind, const char *data, qsizetype size);
+    void putBlock(Cell kind, const char *data, qsizetype size)
+    {
+        if (m_built >= m_columns) return;
+        if (size >= qsizetype(LongBlock)) return putLongBlock(kind, data, size);
+        char *p = putTag(kind, unsigned(size), size);
+        if (size) std::memcpy(p, data, size_t(size));
+    }
+    void putLongBlock(Cell kind, const char *data, qsizetype size);
     const char *cellAt(int row, int col) const;
     QVariant decode(const char *p) const;
     qsizetype recordSize(const char *record) const;

@@ -312,21 +312,37 @@ void Grid::applyColumns()
         QMetaObject::invokeMethod(m_view, "updateGeometries");
         m_view->viewport()->update();
     }
-    QVector<bool> placed(count, false);
-    for (Column &c : m_columns) {
-        const int l = m_model->columnOf(c.field);
-        if (l < 0 || placed[l]) continue;
-        placed[l] = true;
-        m_header->setSectionHidden(l, !c.visible);
-        if (!m_autoWidth && c.visible) {
-            const int w = effectiveWidth(c, l);
-            if (m_header->sectionSize(l) != w) m_header->resizeSection(l, w);
+    // The widths too are given with the header quiet: a list opened anew has
+    // its header start from default widths, and the table answers each
+    // resized column by repainting it and everything right of it once the
+    // rows have been painted, so every list was painted twice. It is told once.
+    QVector<int> before(count);
+    for (int l = 0; l < count; ++l) before[l] = m_header->isSectionHidden(l) ? -1 : m_header->sectionSize(l);
+    {
+        const QSignalBlocker quiet(m_header);
+        QVector<bool> placed(count, false);
+        for (Column &c : m_columns) {
+            const int l = m_model->columnOf(c.field);
+            if (l < 0 || placed[l]) continue;
+            placed[l] = true;
+            m_header->setSectionHidden(l, !c.visible);
+            if (!m_autoWidth && c.visible) {
+                const int w = effectiveWidth(c, l);
+                if (m_header->sectionSize(l) != w) m_header->resizeSection(l, w);
+            }
         }
+        for (int l = 0; l < count; ++l)
+            if (!isColumn[l]) m_header->setSectionHidden(l, true);
+        m_header->setSectionResizeMode(QHeaderView::Interactive);
+        spreadAutoWidths();
     }
-    for (int l = 0; l < count; ++l)
-        if (!isColumn[l]) m_header->setSectionHidden(l, true);
-    m_header->setSectionResizeMode(QHeaderView::Interactive);
-    spreadAutoWidths();
+    bool resized = false;
+    for (int l = 0; l < count && !resized; ++l)
+        resized = before[l] != (m_header->isSectionHidden(l) ? -1 : m_header->sectionSize(l));
+    if (resized) {
+        QMetaObject::invokeMethod(m_view, "updateGeometries");
+        m_view->viewport()->update();
+    }
     const int sortCol = m_model->sortColumn();
     m_header->setSortIndicatorShown(sortCol >= 0);
     if (sortCol >= 0) m_header->setSortIndicator(sortCol, m_model->sortOrder());

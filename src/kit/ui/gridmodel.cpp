@@ -910,9 +910,16 @@ void GridModel::computeSummaries() const
             qint64 counted = 0;
             try {
                 for (int r : m_order) {
-                    const QVariant v = ds->valueAt(r, c);
-                    if (isNullValue(v)) continue;
-                    total += moneyFromVariant(v);
+                    // Amounts are added as they are stored; any other cell through its value.
+                    Money m;
+                    bool null = false;
+                    if (!ds->moneyAt(r, c, m, null)) {
+                        const QVariant v = ds->valueAt(r, c);
+                        null = isNullValue(v);
+                        if (!null) m = moneyFromVariant(v);
+                    }
+                    if (null) continue;
+                    total += m;
                     ++counted;
                 }
             } catch (const MoneyOverflow &) {
