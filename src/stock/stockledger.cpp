@@ -5,6 +5,8 @@
 #include "kit/db/transaction.h"
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
 #include <QVariantMap>
 
 namespace stock {
@@ -393,14 +395,60 @@ QStringList StockLedger::touchedCodes() const
     return codes;
 }
 
-int StockLedger::applyCount(const QString &sheet, const QDate &date)
+// Superseding a count's journal changes SAYIM in each row and in the three
+// wide indexes that carry it (code, date, name). Taken in table order the
+// date index follows along (the journal is written day by day), but the code
+// and the name index are hit at random, and while the two do not fit in the
+// server's buffer pool together every row costs page reads and writes. So the
+// rows are listed first, from the code index alone, each with the slice of its
+// code and of its name; then each slice pair is updated in table order and
+// touches one slice of either index, small enough to stay in memory (the code
+// slice stays hot over the name slices that follow it).
+void StockLedger::supersedeCounted(const QString &sheet, int slices)
+{
+    if (slices <= 0) {
+        // About one slice of every index of the journal per buffer pool.
+        const QVariant indexes = m_conn.scalar(QStringLiteral(
+            "SELECT INDEX_LENGTH FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'stok_hareket'"));
+        const double pool = m_conn.scalar(QStringLiteral("SELECT @@innodb_buffer_pool_size")).toDouble();
+        slices = pool > 0 ? int(std::ceil(indexes.toDouble() / pool)) : 1;
+    }
+    slices = std::clamp(slices, 1, 8);
+    // The slice bounds: every slices-th card of the sheet by code and by name.
+    QStringList codeOf, nameOf;
+    QVariantMap values{{QStringLiteral("NO"), SupersededNo}};
+    const int cards = m_conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(sheet)).toInt();
+    for (int i = 1; i < slices && cards > 0; ++i) {
+        const int offset = int(qint64(cards) * i / slices);
+        const QString c = QStringLiteral("C%1").arg(i), n = QStringLiteral("N%1").arg(i);
+        values.insert(c, m_conn.scalar(QStringLiteral("SELECT STOK_KODU FROM %1 ORDER BY STOK_KODU LIMIT 1 OFFSET %2").arg(sheet).arg(offset)));
+        values.insert(n, m_conn.scalar(QStringLiteral("SELECT IFNULL(STOK_ADI, '') FROM %1 ORDER BY STOK_ADI LIMIT 1 OFFSET %2")
+                                           .arg(sheet)
+                                           .arg(offset)));
+        codeOf << QStringLiteral("(h.STOK_KODU >= :%1)").arg(c);
+        nameOf << QStringLiteral("IFNULL(h.STOK_ADI >= :%1, 0)").arg(n);
+    }
+    if (codeOf.isEmpty()) slices = 1;
+    const QString part = slices == 1 ? QStringLiteral("0")
+                                     : QStringLiteral("(%1) * %2 + %3").arg(codeOf.join(u'+')).arg(slices).arg(nameOf.join(u'+'));
+    m_conn.exec(QStringLiteral("CREATE OR REPLACE TEMPORARY TABLE counted_rows (PART SMALLINT NOT NULL, SN INT NOT NULL, "
+                               "PRIMARY KEY (PART, SN))"));
+    m_conn.execNamed(QStringLiteral("INSERT INTO counted_rows (PART, SN) SELECT %1, h.SN FROM stok_hareket AS h "
+                                    "WHERE h.SAYIM = :NO AND h.STOK_KODU IN (SELECT STOK_KODU FROM %2)")
+                         .arg(part, sheet),
+                     values);
+    for (int p = 0; p < slices * slices; ++p)
+        m_conn.exec(QStringLiteral("UPDATE counted_rows AS t STRAIGHT_JOIN stok_hareket AS h ON h.SN = t.SN "
+                                   "SET h.SAYIM = :YES WHERE t.PART = :PART"),
+                    {SupersededYes, p});
+    m_conn.exec(QStringLiteral("DROP TEMPORARY TABLE counted_rows"));
+}
+
+int StockLedger::applyCount(const QString &sheet, const QDate &date, int slices)
 {
     kit::Transaction tx(m_conn);
     lockCardsIn(QStringLiteral("SELECT DISTINCT STOK_KODU FROM %1").arg(sheet));
-    m_conn.execNamed(QStringLiteral("UPDATE stok_hareket AS h JOIN (SELECT DISTINCT STOK_KODU FROM %1) AS g "
-                                    "ON g.STOK_KODU = h.STOK_KODU SET h.SAYIM = :YES WHERE h.SAYIM = :NO")
-                         .arg(sheet),
-                     {{QStringLiteral("YES"), SupersededYes}, {QStringLiteral("NO"), SupersededNo}});
+    supersedeCounted(sheet, slices);
     QSqlQuery inserted = m_conn.execNamed(
         QStringLiteral("INSERT INTO stok_hareket (TARIH, REFNO, ISLEM, STOKREFNO, ISLEM_KODU, STOK_KODU, STOK_ADI, BIRIMI, "
                        "MIKTAR, GC, SAYIM, PARCA_SN) "
