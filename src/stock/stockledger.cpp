@@ -406,14 +406,17 @@ QStringList StockLedger::touchedCodes() const
 // slice stays hot over the name slices that follow it).
 void StockLedger::supersedeCounted(const QString &sheet, int slices)
 {
-    if (slices <= 0) {
+    const bool bySize = slices <= 0;
+    if (bySize) {
         // About one slice of every index of the journal per buffer pool.
         const QVariant indexes = m_conn.scalar(QStringLiteral(
             "SELECT INDEX_LENGTH FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'stok_hareket'"));
         const double pool = m_conn.scalar(QStringLiteral("SELECT @@innodb_buffer_pool_size")).toDouble();
         slices = pool > 0 ? int(std::ceil(indexes.toDouble() / pool)) : 1;
     }
-    slices = std::clamp(slices, 1, 8);
+    // Each slice pair walks the table's pages once more: past three slices
+    // that costs more than the smaller slices save.
+    slices = std::clamp(slices, 1, 3);
     // The slice bounds: every slices-th card of the sheet by code and by name.
     QStringList codeOf, nameOf;
     QVariantMap values{{QStringLiteral("NO"), SupersededNo}};
@@ -431,16 +434,26 @@ void StockLedger::supersedeCounted(const QString &sheet, int slices)
     if (codeOf.isEmpty()) slices = 1;
     const QString part = slices == 1 ? QStringLiteral("0")
                                      : QStringLiteral("(%1) * %2 + %3").arg(codeOf.join(u'+')).arg(slices).arg(nameOf.join(u'+'));
-    m_conn.exec(QStringLiteral("CREATE OR REPLACE TEMPORARY TABLE counted_rows (PART SMALLINT NOT NULL, SN INT NOT NULL, "
-                               "PRIMARY KEY (PART, SN))"));
-    m_conn.execNamed(QStringLiteral("INSERT INTO counted_rows (PART, SN) SELECT %1, h.SN FROM stok_hareket AS h "
-                                    "WHERE h.SAYIM = :NO AND h.STOK_KODU IN (SELECT STOK_KODU FROM %2)")
-                         .arg(part, sheet),
-                     values);
-    for (int p = 0; p < slices * slices; ++p)
-        m_conn.exec(QStringLiteral("UPDATE counted_rows AS t STRAIGHT_JOIN stok_hareket AS h ON h.SN = t.SN "
-                                   "SET h.SAYIM = :YES WHERE t.PART = :PART"),
-                    {SupersededYes, p});
+    m_conn.exec(QStringLiteral("CREATE OR REPLACE TEMPORARY TABLE counted_rows (SN INT NOT NULL PRIMARY KEY, "
+                               "PART SMALLINT NOT NULL, KEY (PART, SN))"));
+    const int rows = m_conn.execNamed(QStringLiteral("INSERT INTO counted_rows (SN, PART) SELECT h.SN, %1 FROM stok_hareket AS h "
+                                                     "WHERE h.SAYIM = :NO AND h.STOK_KODU IN (SELECT STOK_KODU FROM %2)")
+                                          .arg(part, sheet),
+                                      values)
+                         .numRowsAffected();
+    // A journal counted before holds little more than the last count's rows,
+    // one per card, written in name order: in table order they already walk
+    // the name index in order, and one pass does.
+    if (bySize && rows <= 2 * cards) slices = 1;
+    if (slices == 1) {
+        m_conn.exec(QStringLiteral("UPDATE counted_rows AS t STRAIGHT_JOIN stok_hareket AS h ON h.SN = t.SN SET h.SAYIM = :YES"),
+                    {SupersededYes});
+    } else {
+        for (int p = 0; p < slices * slices; ++p)
+            m_conn.exec(QStringLiteral("UPDATE counted_rows AS t STRAIGHT_JOIN stok_hareket AS h ON h.SN = t.SN "
+                                       "SET h.SAYIM = :YES WHERE t.PART = :PART"),
+                        {SupersededYes, p});
+    }
     m_conn.exec(QStringLiteral("DROP TEMPORARY TABLE counted_rows"));
 }
 

@@ -186,8 +186,8 @@ public:
     // each card's totals to counted / 0 / counted and its shelf to the row's.
     // A row whose code has no card still gets its movement. Returns the
     // movements written. `slices` splits the superseding into slices by code
-    // and by name (0: as many as the journal's indexes need to fit the
-    // server's buffer pool); the stored result is the same for any number.
+    // and by name (0: chosen from the journal's size against the server's
+    // buffer pool); the stored result is the same for any number.
     int applyCount(const QString &sheet, const QDate &date, int slices = 0);
     // The opening movements carried over from approved counts: per card the
     // line of its latest count (sayimalt, highest SN), when above 0 and the

@@ -329,7 +329,7 @@ private slots:
         mixedJournal();
         StockLedger(conn()).applyCount(QStringLiteral("sayimgecici"), QDate(2026, 2, 1), 1);
         const QStringList whole = written();
-        for (int slices : {2, 3, 5}) {
+        for (int slices : {2, 3}) {
             init();
             mixedJournal();
             StockLedger(conn()).applyCount(QStringLiteral("sayimgecici"), QDate(2026, 2, 1), slices);
