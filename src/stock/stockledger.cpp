@@ -5,8 +5,6 @@
 #include "kit/db/transaction.h"
 
 #include <QSqlQuery>
-#include <algorithm>
-#include <cmath>
 #include <QVariantMap>
 
 namespace stock {
@@ -395,73 +393,28 @@ QStringList StockLedger::touchedCodes() const
     return codes;
 }
 
-// Superseding a count's journal changes SAYIM in each row and in the three
-// wide indexes that carry it (code, date, name). Taken in table order the
-// date index follows along (the journal is written day by day), but the code
-// and the name index are hit at random, and while the two do not fit in the
-// server's buffer pool together every row costs page reads and writes. So the
-// rows are listed first, from the code index alone, each with the slice of its
-// code and of its name; then each slice pair is updated in table order and
-// touches one slice of either index, small enough to stay in memory (the code
-// slice stays hot over the name slices that follow it).
-void StockLedger::supersedeCounted(const QString &sheet, int slices)
+// Superseding a count's journal rewrites SAYIM in each row and in the wide
+// indexes that carry it. The rows are listed from the code index first (only
+// the live movements of the counted codes, not the journal's history) and
+// then written in table order, where a join on the codes read every row of
+// the table.
+void StockLedger::supersedeCounted(const QString &sheet)
 {
-    const bool bySize = slices <= 0;
-    if (bySize) {
-        // About one slice of every index of the journal per buffer pool.
-        const QVariant indexes = m_conn.scalar(QStringLiteral(
-            "SELECT INDEX_LENGTH FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'stok_hareket'"));
-        const double pool = m_conn.scalar(QStringLiteral("SELECT @@innodb_buffer_pool_size")).toDouble();
-        slices = pool > 0 ? int(std::ceil(indexes.toDouble() / pool)) : 1;
-    }
-    // Each slice pair walks the table's pages once more: past three slices
-    // that costs more than the smaller slices save.
-    slices = std::clamp(slices, 1, 3);
-    // The slice bounds: every slices-th card of the sheet by code and by name.
-    QStringList codeOf, nameOf;
-    QVariantMap values{{QStringLiteral("NO"), SupersededNo}};
-    const int cards = m_conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(sheet)).toInt();
-    for (int i = 1; i < slices && cards > 0; ++i) {
-        const int offset = int(qint64(cards) * i / slices);
-        const QString c = QStringLiteral("C%1").arg(i), n = QStringLiteral("N%1").arg(i);
-        values.insert(c, m_conn.scalar(QStringLiteral("SELECT STOK_KODU FROM %1 ORDER BY STOK_KODU LIMIT 1 OFFSET %2").arg(sheet).arg(offset)));
-        values.insert(n, m_conn.scalar(QStringLiteral("SELECT IFNULL(STOK_ADI, '') FROM %1 ORDER BY STOK_ADI LIMIT 1 OFFSET %2")
-                                           .arg(sheet)
-                                           .arg(offset)));
-        codeOf << QStringLiteral("(h.STOK_KODU >= :%1)").arg(c);
-        nameOf << QStringLiteral("IFNULL(h.STOK_ADI >= :%1, 0)").arg(n);
-    }
-    if (codeOf.isEmpty()) slices = 1;
-    const QString part = slices == 1 ? QStringLiteral("0")
-                                     : QStringLiteral("(%1) * %2 + %3").arg(codeOf.join(u'+')).arg(slices).arg(nameOf.join(u'+'));
-    m_conn.exec(QStringLiteral("CREATE OR REPLACE TEMPORARY TABLE counted_rows (SN INT NOT NULL PRIMARY KEY, "
-                               "PART SMALLINT NOT NULL, KEY (PART, SN))"));
-    const int rows = m_conn.execNamed(QStringLiteral("INSERT INTO counted_rows (SN, PART) SELECT h.SN, %1 FROM stok_hareket AS h "
-                                                     "WHERE h.SAYIM = :NO AND h.STOK_KODU IN (SELECT STOK_KODU FROM %2)")
-                                          .arg(part, sheet),
-                                      values)
-                         .numRowsAffected();
-    // A journal counted before holds little more than the last count's rows,
-    // one per card, written in name order: in table order they already walk
-    // the name index in order, and one pass does.
-    if (bySize && rows <= 2 * cards) slices = 1;
-    if (slices == 1) {
-        m_conn.exec(QStringLiteral("UPDATE counted_rows AS t STRAIGHT_JOIN stok_hareket AS h ON h.SN = t.SN SET h.SAYIM = :YES"),
-                    {SupersededYes});
-    } else {
-        for (int p = 0; p < slices * slices; ++p)
-            m_conn.exec(QStringLiteral("UPDATE counted_rows AS t STRAIGHT_JOIN stok_hareket AS h ON h.SN = t.SN "
-                                       "SET h.SAYIM = :YES WHERE t.PART = :PART"),
-                        {SupersededYes, p});
-    }
+    m_conn.exec(QStringLiteral("CREATE OR REPLACE TEMPORARY TABLE counted_rows (SN INT NOT NULL PRIMARY KEY)"));
+    m_conn.exec(QStringLiteral("INSERT INTO counted_rows (SN) SELECT h.SN FROM stok_hareket AS h "
+                               "WHERE h.SAYIM = :NO AND h.STOK_KODU IN (SELECT STOK_KODU FROM %1)")
+                    .arg(sheet),
+                {SupersededNo});
+    m_conn.exec(QStringLiteral("UPDATE counted_rows AS t STRAIGHT_JOIN stok_hareket AS h ON h.SN = t.SN SET h.SAYIM = :YES"),
+                {SupersededYes});
     m_conn.exec(QStringLiteral("DROP TEMPORARY TABLE counted_rows"));
 }
 
-int StockLedger::applyCount(const QString &sheet, const QDate &date, int slices)
+int StockLedger::applyCount(const QString &sheet, const QDate &date)
 {
     kit::Transaction tx(m_conn);
     lockCardsIn(QStringLiteral("SELECT DISTINCT STOK_KODU FROM %1").arg(sheet));
-    supersedeCounted(sheet, slices);
+    supersedeCounted(sheet);
     QSqlQuery inserted = m_conn.execNamed(
         QStringLiteral("INSERT INTO stok_hareket (TARIH, REFNO, ISLEM, STOKREFNO, ISLEM_KODU, STOK_KODU, STOK_ADI, BIRIMI, "
                        "MIKTAR, GC, SAYIM, PARCA_SN) "

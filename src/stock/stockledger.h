@@ -185,10 +185,8 @@ public:
     // (dated `date`, REFNO = the code, ISLEM_KODU "YP", in name order) and sets
     // each card's totals to counted / 0 / counted and its shelf to the row's.
     // A row whose code has no card still gets its movement. Returns the
-    // movements written. `slices` splits the superseding into slices by code
-    // and by name (0: chosen from the journal's size against the server's
-    // buffer pool); the stored result is the same for any number.
-    int applyCount(const QString &sheet, const QDate &date, int slices = 0);
+    // movements written.
+    int applyCount(const QString &sheet, const QDate &date);
     // The opening movements carried over from approved counts: per card the
     // line of its latest count (sayimalt, highest SN), when above 0 and the
     // card's unsuperseded journal holds no "Sayım" row yet; dated
@@ -216,9 +214,8 @@ private:
     QStringList lockCardsIn(const QString &codeQuery, const QVariantMap &values = {});
     // Forgets the locks of an earlier transaction.
     void syncLocks();
-    // Marks superseded every unsuperseded movement of the codes on `sheet`,
-    // in `slices` by code times `slices` by name (0: chosen by size).
-    void supersedeCounted(const QString &sheet, int slices);
+    // Marks superseded every unsuperseded movement of the codes on `sheet`.
+    void supersedeCounted(const QString &sheet);
 
     QSet<QString> m_locked;       // cards locked in transaction m_lockedIn
     bool m_allLocked = false;     // every card locked in transaction m_lockedIn

@@ -119,23 +119,6 @@ class TestStockCount : public QObject {
         count.setCount(sheetRow(QStringLiteral("kod-i")), M("6"));
     }
 
-    // What an approval writes, as text, keys left out (they differ between
-    // two fixtures made one after the other).
-    QStringList written()
-    {
-        QStringList out;
-        for (const char *t : {"stok", "stok_hareket", "sayimalt"}) {
-            QSqlQuery q = conn().exec(QStringLiteral("SELECT * FROM %1 ORDER BY SN").arg(QLatin1String(t)));
-            while (q.next()) {
-                QStringList cells;
-                for (int i = 0; i < q.record().count(); ++i)
-                    if (q.record().fieldName(i) != QLatin1String("SN")) cells << q.value(i).toString();
-                out << QLatin1String(t) + u':' + cells.join(u'|');
-            }
-        }
-        return out;
-    }
-
     void failOn(const char *table, const char *event)
     {
         conn().exec(QStringLiteral("CREATE TRIGGER fail_now BEFORE %1 ON %2 FOR EACH ROW "
@@ -320,21 +303,6 @@ private slots:
         QCOMPARE(stored(QStringLiteral("kod-i")), T("6", "0", "6"));
         for (const char *code : {"A1", "BOŞ", "Z0", "GEÇ", "kod-i", "kod-ı"})
             QCOMPARE(journal(QString::fromUtf8(code)), stored(QString::fromUtf8(code)));
-    }
-
-    // The superseding may be split into slices by code and by name; the
-    // stored result is the same for any number of them.
-    void approvalAlikeInSlices()
-    {
-        mixedJournal();
-        StockLedger(conn()).applyCount(QStringLiteral("sayimgecici"), QDate(2026, 2, 1), 1);
-        const QStringList whole = written();
-        for (int slices : {2, 3}) {
-            init();
-            mixedJournal();
-            StockLedger(conn()).applyCount(QStringLiteral("sayimgecici"), QDate(2026, 2, 1), slices);
-            QCOMPARE(written(), whole);
-        }
     }
 
     // A failure anywhere in the approval leaves cards, journal, count rows,
