@@ -393,14 +393,28 @@ QStringList StockLedger::touchedCodes() const
     return codes;
 }
 
+// Superseding a count's journal rewrites SAYIM in each row and in the wide
+// indexes that carry it. The rows are listed from the code index first (only
+// the live movements of the counted codes, not the journal's history) and
+// then written in table order, where a join on the codes read every row of
+// the table.
+void StockLedger::supersedeCounted(const QString &sheet)
+{
+    m_conn.exec(QStringLiteral("CREATE OR REPLACE TEMPORARY TABLE counted_rows (SN INT NOT NULL PRIMARY KEY)"));
+    m_conn.exec(QStringLiteral("INSERT INTO counted_rows (SN) SELECT h.SN FROM stok_hareket AS h "
+                               "WHERE h.SAYIM = :NO AND h.STOK_KODU IN (SELECT STOK_KODU FROM %1)")
+                    .arg(sheet),
+                {SupersededNo});
+    m_conn.exec(QStringLiteral("UPDATE counted_rows AS t STRAIGHT_JOIN stok_hareket AS h ON h.SN = t.SN SET h.SAYIM = :YES"),
+                {SupersededYes});
+    m_conn.exec(QStringLiteral("DROP TEMPORARY TABLE counted_rows"));
+}
+
 int StockLedger::applyCount(const QString &sheet, const QDate &date)
 {
     kit::Transaction tx(m_conn);
     lockCardsIn(QStringLiteral("SELECT DISTINCT STOK_KODU FROM %1").arg(sheet));
-    m_conn.execNamed(QStringLiteral("UPDATE stok_hareket AS h JOIN (SELECT DISTINCT STOK_KODU FROM %1) AS g "
-                                    "ON g.STOK_KODU = h.STOK_KODU SET h.SAYIM = :YES WHERE h.SAYIM = :NO")
-                         .arg(sheet),
-                     {{QStringLiteral("YES"), SupersededYes}, {QStringLiteral("NO"), SupersededNo}});
+    supersedeCounted(sheet);
     QSqlQuery inserted = m_conn.execNamed(
         QStringLiteral("INSERT INTO stok_hareket (TARIH, REFNO, ISLEM, STOKREFNO, ISLEM_KODU, STOK_KODU, STOK_ADI, BIRIMI, "
                        "MIKTAR, GC, SAYIM, PARCA_SN) "

@@ -214,6 +214,8 @@ private:
     QStringList lockCardsIn(const QString &codeQuery, const QVariantMap &values = {});
     // Forgets the locks of an earlier transaction.
     void syncLocks();
+    // Marks superseded every unsuperseded movement of the codes on `sheet`.
+    void supersedeCounted(const QString &sheet);
 
     QSet<QString> m_locked;       // cards locked in transaction m_lockedIn
     bool m_allLocked = false;     // every card locked in transaction m_lockedIn

@@ -76,6 +76,49 @@ class TestStockCount : public QObject {
         return out;
     }
 
+    // A journal of every kind the approval meets: a card with movements (and
+    // one row superseded by an earlier count), a card without any, one
+    // counted to zero, one with a movement dated after the count, codes
+    // written in another case or with the Turkish dotted and dotless i, and
+    // a movement whose code has no card. Counted: A1 7, Z0 0, kod-i 6.
+    void mixedJournal()
+    {
+        const auto card = [&](const char *code, const char *name) {
+            conn().exec(QStringLiteral("INSERT INTO stok (STOK_KODU, STOK_ADI, BIRIMI, RAFNO) VALUES (:K, :A, 'ADET', 'R')"),
+                        {QString::fromUtf8(code), QString::fromUtf8(name)});
+        };
+        card("A1", "Balata Ön");
+        card("BOŞ", "Conta");
+        card("Z0", "Amortisör");
+        card("GEÇ", "Far");
+        card("kod-i", "İnce Yağ");
+        card("kod-ı", "Far");
+        const auto move = [&](const char *code, const char *name, const char *gc, const char *qty, QDate date,
+                              const char *superseded = "false") {
+            conn().exec(QStringLiteral("INSERT INTO stok_hareket (TARIH, REFNO, GC, ISLEM, STOK_KODU, STOK_ADI, MIKTAR, SAYIM) "
+                                       "VALUES (:T, 'V1', :GC, :I, :K, :A, :M, :S)"),
+                        {date, QString::fromUtf8(gc), operation::Voucher, QString::fromUtf8(code), QString::fromUtf8(name),
+                         QLatin1String(qty), QLatin1String(superseded)});
+        };
+        const QDate day(2026, 1, 5);
+        move("A1", "Balata Ön", "Giriş", "10", day);
+        move("A1", "Balata Ön", "Giriş", "100", day, "true");
+        move("a1", "Balata Ön", "Çıkış", "4", day);
+        move("Z0", "Amortisör", "Giriş", "5", day);
+        move("GEÇ", "Far", "Giriş", "3", day);
+        move("geç", "Far", "Çıkış", "1", QDate(2031, 6, 1));
+        move("KOD-İ", "İnce Yağ", "Giriş", "6", day);
+        move("KOD-I", "Far", "Giriş", "2", day);
+        move("kod-ı", "Far", "Çıkış", "1", day);
+        move("YOK-1", "Yok", "Giriş", "9", day);
+        StockLedger(conn()).recomputeAll();
+        StockCount count(conn());
+        count.open();
+        count.setCount(sheetRow(QStringLiteral("A1")), M("7"));
+        count.setCount(sheetRow(QStringLiteral("Z0")), M("0"));
+        count.setCount(sheetRow(QStringLiteral("kod-i")), M("6"));
+    }
+
     void failOn(const char *table, const char *event)
     {
         conn().exec(QStringLiteral("CREATE TRIGGER fail_now BEFORE %1 ON %2 FOR EACH ROW "
@@ -229,6 +272,37 @@ private slots:
         ledger.post(out);
         ledger.recomputeTouched();
         QCOMPARE(stored(QStringLiteral("A1")), T("9", "2", "7"));
+    }
+
+    // Every earlier movement of a counted code is superseded, whatever its
+    // date or the case its code is written in; the code without a card and
+    // the row superseded before keep their marks; each card gets one live
+    // "Sayım" row and totals equal to its journal.
+    void approvalOfAMixedJournal()
+    {
+        mixedJournal();
+        StockCount(conn()).approve({QDate(2026, 2, 1), QTime(9, 0), QStringLiteral("X")});
+
+        QSqlQuery q = conn().exec(QStringLiteral("SELECT STOK_KODU, MIKTAR, SAYIM FROM stok_hareket WHERE ISLEM <> :I ORDER BY SN"),
+                                  {operation::Count});
+        QStringList marks;
+        while (q.next())
+            marks << q.value(0).toString() + u' ' + Money::fromString(q.value(1).toString()).toString(0) + u' ' + q.value(2).toString();
+        QCOMPARE(marks, QStringList({QStringLiteral("A1 10 true"), QStringLiteral("A1 100 true"), QStringLiteral("a1 4 true"),
+                                     QStringLiteral("Z0 5 true"), QStringLiteral("GEÇ 3 true"), QStringLiteral("geç 1 true"),
+                                     QStringLiteral("KOD-İ 6 true"), QStringLiteral("KOD-I 2 true"), QStringLiteral("kod-ı 1 true"),
+                                     QStringLiteral("YOK-1 9 false")}));
+        QSqlQuery c = conn().exec(QStringLiteral("SELECT STOK_KODU, MIKTAR FROM stok_hareket WHERE ISLEM = :I AND SAYIM = 'false' ORDER BY SN"),
+                                  {operation::Count});
+        QStringList counted;
+        while (c.next()) counted << c.value(0).toString() + u' ' + Money::fromString(c.value(1).toString()).toString(0);
+        // In name order: Amortisör, Balata Ön, Conta, Far (GEÇ, then kod-ı), İnce Yağ.
+        QCOMPARE(counted, QStringList({QStringLiteral("Z0 0"), QStringLiteral("A1 7"), QStringLiteral("BOŞ 0"),
+                                       QStringLiteral("GEÇ 0"), QStringLiteral("kod-ı 0"), QStringLiteral("kod-i 6")}));
+        QCOMPARE(stored(QStringLiteral("A1")), T("7", "0", "7"));
+        QCOMPARE(stored(QStringLiteral("kod-i")), T("6", "0", "6"));
+        for (const char *code : {"A1", "BOŞ", "Z0", "GEÇ", "kod-i", "kod-ı"})
+            QCOMPARE(journal(QString::fromUtf8(code)), stored(QString::fromUtf8(code)));
     }
 
     // A failure anywhere in the approval leaves cards, journal, count rows,
