@@ -462,6 +462,11 @@ void TestMoney::formatNumber()
     QFETCH(QString, value);
     QFETCH(QString, text);
     QCOMPARE(kit::formatNumber(Money::fromString(value), pattern), text);
+    // Again, with the pattern already read, and after the opposite sign and a
+    // zero went through it.
+    kit::formatNumber(-Money::fromString(value), pattern);
+    kit::formatNumber(Money(), pattern);
+    QCOMPARE(kit::formatNumber(Money::fromString(value), pattern), text);
 }
 
 void TestMoney::haneFormat_data()

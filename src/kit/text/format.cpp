@@ -1,5 +1,6 @@
 #include "kit/text/format.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace kit {
@@ -156,23 +157,40 @@ QString render(const Section &s, Money magnitude)
 
 } // namespace
 
+namespace {
+
+// A pattern read into its three sections (positive, negative, zero; a missing
+// one is the first).
+struct ParsedPattern {
+    Section sections[3];
+    bool hasNegative = false;
+};
+
+// A list formats every amount of a column with one pattern, so each pattern
+// is read once per thread; the few patterns a program uses stay known.
+const ParsedPattern &parsedPattern(const QString &pattern)
+{
+    thread_local QHash<QString, ParsedPattern> known;
+    if (const auto it = known.constFind(pattern); it != known.constEnd()) return *it;
+    if (known.size() >= 256) known.clear();
+    const QStringList texts = numberPatternSections(pattern);
+    ParsedPattern p;
+    for (int i = 0; i < 3; ++i) p.sections[i] = parseSection(i < texts.size() && !texts[i].isEmpty() ? texts[i] : texts[0]);
+    p.hasNegative = texts.size() > 1 && !texts[1].isEmpty();
+    return *known.insert(pattern, std::move(p));
+}
+
+} // namespace
+
 QString formatNumber(Money v, const QString &pattern)
 {
     if (pattern.isEmpty()) return formatNumber(v, QStringLiteral("0.######"));
-    const QStringList texts = numberPatternSections(pattern);
-    auto section = [&texts](int i) -> const QString & {
-        return (i < texts.size() && !texts[i].isEmpty()) ? texts[i] : texts[0];
-    };
-    const bool hasNegative = texts.size() > 1 && !texts[1].isEmpty();
-
+    const ParsedPattern &p = parsedPattern(pattern);
     int index = v.sign() > 0 ? 0 : (v.sign() < 0 ? 1 : 2);
-    Section s = parseSection(section(index));
-    if (!v.isZero() && v.rounded(qMin(s.decimals, Money::Scale)).isZero()) {
+    if (!v.isZero() && v.rounded(qMin(p.sections[index].decimals, Money::Scale)).isZero())
         index = 2; // rounds to nothing: it is a zero, without a sign
-        s = parseSection(section(index));
-    }
-    QString out = render(s, v.abs());
-    if (index == 1 && !hasNegative) out.prepend(u'-');
+    QString out = render(p.sections[index], v.abs());
+    if (index == 1 && !p.hasNegative) out.prepend(u'-');
     return out;
 }
 
