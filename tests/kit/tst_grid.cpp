@@ -750,7 +750,7 @@ private slots:
         window.addTab(page, QStringLiteral("İki"));
         window.setCurrentIndex(hiddenPage ? 0 : 1);
         g->setDataset(&t);
-        g->setColumns({"AD", "TUTAR"});
+        g->setColumns({"AD", "TUTAR", "ADET"});
         g->setColumnWidth(QStringLiteral("TUTAR"), 42);
         g->setSummary(QStringLiteral("TUTAR"), SummaryKind::Sum, QStringLiteral(",0.00 TL"));
         window.resize(1000, 400);
@@ -770,6 +770,16 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(fits(QStringLiteral("987.654.321,12")));
         QVERIFY(fits(QStringLiteral("1.975.308.642,24 TL")));
+        // The same rows, a count edited larger (a column with no sum below
+        // it to widen it): the rows are measured again.
+        const int count = g->columnWidth(QStringLiteral("ADET"));
+        t.first();
+        t.edit();
+        t["ADET"].setValue(1234567890);
+        t.post();
+        QCoreApplication::processEvents();
+        QVERIFY(g->columnWidth(QStringLiteral("ADET")) > count);
+        QVERIFY(g->columnWidth(QStringLiteral("ADET")) >= fm.horizontalAdvance(QStringLiteral("1234567890")) + 8);
     }
 
     // The grid draws its cells itself to lay each text out once: what it

@@ -118,6 +118,7 @@ Grid::Grid(QWidget *parent) : QWidget(parent)
     });
 
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_linesChanged = true;
         applyColumns();
         fitColumns();
         scheduleCursorSync();
@@ -134,6 +135,12 @@ Grid::Grid(QWidget *parent) : QWidget(parent)
             fitColumns();
         });
     };
+    // A fit that follows only new sums measures no line again.
+    const auto linesChanged = [this] { m_linesChanged = true; };
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, linesChanged);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, linesChanged);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, linesChanged);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, linesChanged);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, fitLater);
     connect(m_model, &QAbstractItemModel::dataChanged, this, fitLater);
     connect(m_model, &GridModel::summariesChanged, this, fitLater);
@@ -454,6 +461,14 @@ void Grid::fitColumns()
     const QAbstractItemView *view = m_view;
     const QFontMetrics footerFm = m_footer->fontMetrics();
     TextAdvances advances(m_view->font());
+    // The same lines, unchanged, in the same font were measured by the last
+    // fit (a list's footer sums arrive after its rows): only the sums count.
+    const bool sameLines = m_contentFitted && !m_linesChanged && lines == m_fittedLines && m_view->font() == m_fittedFont;
+    if (!sameLines)
+        for (Column &c : m_columns) c.linesMeasured = false;
+    m_fittedLines = lines;
+    m_fittedFont = m_view->font();
+    m_linesChanged = false;
     bool changed = false;
     for (Column &c : m_columns) {
         const int l = m_model->columnOf(c.field);
@@ -462,25 +477,28 @@ void Grid::fitColumns()
         bool whole = c.whole || (!m_model->isComputed(l) && wholeByType(m_model->columnDef(l).type));
         if (growOnly && !whole) continue;
         int content = 0;
-        // The view's own measure lays each text out; a plain line of text in
-        // the view's font needs its advance and the margins around it, which
-        // are taken once per column from the view itself.
-        int margins = -1;
-        for (int line : lines) {
-            const QModelIndex idx = m_model->index(line, l);
-            const QVariant value = idx.data();
-            const QString shown = value.toString();
-            if (!shown.isEmpty()) text = true;
-            if (!whole && looksNumeric(shown)) whole = true;
-            int width;
-            if (!plainCell(idx, value, shown)) {
-                width = view->sizeHintForIndex(idx).width();
-            } else {
-                const int advance = int(std::ceil(advances.of(shown)));
-                if (margins < 0) margins = view->sizeHintForIndex(idx).width() - advance;
-                width = advance + margins;
+        if (!c.linesMeasured) {
+            // The view's own measure lays each text out; a plain line of text in
+            // the view's font needs its advance and the margins around it, which
+            // are taken once per column from the view itself.
+            int margins = -1;
+            for (int line : lines) {
+                const QModelIndex idx = m_model->index(line, l);
+                const QVariant value = idx.data();
+                const QString shown = value.toString();
+                if (!shown.isEmpty()) text = true;
+                if (!whole && looksNumeric(shown)) whole = true;
+                int width;
+                if (!plainCell(idx, value, shown)) {
+                    width = view->sizeHintForIndex(idx).width();
+                } else {
+                    const int advance = int(std::ceil(advances.of(shown)));
+                    if (margins < 0) margins = view->sizeHintForIndex(idx).width() - advance;
+                    width = advance + margins;
+                }
+                content = qMax(content, width + 1);
             }
-            content = qMax(content, width + 1);
+            c.linesMeasured = true;
         }
         const QString sum = m_model->summaryText(l);
         if (!sum.isEmpty()) {

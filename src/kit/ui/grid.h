@@ -213,6 +213,7 @@ private:
         int least = -1;   // px its sampled values and footer need at the least (numbers, dates)
         WidthFrom from = WidthFrom::None;
         bool whole = false; // numbers or dates: never to be shown cut
+        bool linesMeasured = false; // its sampled lines are in `least` as they stand
     };
 
     int indexOf(const QString &field) const; // into m_columns
@@ -257,6 +258,10 @@ private:
     bool m_autoSave = true;
     bool m_contentFitted = false; // the first rows have been measured
     bool m_fitQueued = false;
+    // The lines the last fit measured, and whether the rows changed since.
+    QVector<int> m_fittedLines;
+    QFont m_fittedFont;
+    bool m_linesChanged = true;
     bool m_groupBox = false;
     int m_pressedSection = -1;   // header section under a left press, for a drop on the group-by box
     bool m_droppedOnGroupBox = false;
