@@ -1,7 +1,6 @@
 #include "kit/db/connection.h"
 
 #include "kit/db/dberror.h"
-#include "kit/db/mysqlreader.h"
 #include "kit/db/sqltext.h"
 #include "kit/text/dates.h"
 #include "kit/text/money.h"

@@ -8,7 +8,6 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-
 class QSqlError;
 
 namespace kit {

@@ -8,7 +8,6 @@
 #include <QSqlDriver>
 #include <QTime>
 
-#include <errmsg.h>
 #include <mysql.h>
 #include <mysqld_error.h>
 
@@ -499,11 +498,9 @@ Outcome select(const QSqlDatabase &db, const QString &statement, const QString &
             return Outcome::NotAvailable;
         fail(s.stmt, statement);
     }
-    if (mysql_stmt_field_count(s.stmt) == 0) return Outcome::NoRows;
-
     // The columns as this execution describes them.
     const unsigned int fieldCount = mysql_stmt_field_count(s.stmt);
-    if (fieldCount == 0) fail(s.stmt, statement);
+    if (fieldCount == 0) return Outcome::NoRows;
     s.meta = mysql_stmt_result_metadata(s.stmt);
     if (!s.meta) fail(s.stmt, statement);
     const MYSQL_FIELD *fields = mysql_fetch_fields(s.meta);

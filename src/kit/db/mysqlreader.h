@@ -1,7 +1,6 @@
 #pragma once
 #include "kit/db/dataset.h"
 
-#include <QByteArray>
 #include <QSqlDatabase>
 #include <QVariantList>
 

@@ -13,12 +13,9 @@ namespace {
 
 using Cell = RowStore::Cell;
 
-// A record starts with the offsets of every fourth cell (cells 4, 8, ...),
-// so a read walks at most three cells. An offset that does not fit is
-// NoMark and the walk starts at an earlier mark.
-constexpr int MarkEvery = 4;
-constexpr quint16 NoMark = 0xFFFF;
-constexpr unsigned LongBlock = 15;
+constexpr int MarkEvery = RowStore::MarkEvery;
+constexpr quint16 NoMark = RowStore::NoMark;
+constexpr unsigned LongBlock = RowStore::LongBlock;
 constexpr qint64 MsecsPerDay = 86400000;
 constexpr qsizetype FirstChunk = 1024;
 constexpr qsizetype LargestChunk = 1 << 20;

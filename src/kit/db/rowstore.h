@@ -66,12 +66,17 @@ public:
     // Bytes held by the records (live and not yet reclaimed).
     qsizetype bytes() const { return m_live + m_dead; }
 
-private:
-    // Every cell is its tag and `low` bytes, except text and bytes of this
-    // size or more, whose size follows the tag as a varint.
+    // The record format, read by the store's own decoding helpers. Every cell
+    // is its tag and `low` bytes, except text and bytes of LongBlock bytes or
+    // more, whose size follows the tag as a varint. A record starts with the
+    // offsets of every MarkEvery-th cell (cells 4, 8, ...), so a read walks
+    // at most three cells; an offset that does not fit is NoMark and the walk
+    // starts at an earlier mark.
     static constexpr unsigned LongBlock = 15;
-    static constexpr int MarkEvery = 4;    // a record starts with the offsets of cells 4, 8, ...
+    static constexpr int MarkEvery = 4;
     static constexpr quint16 NoMark = 0xFFFF;
+
+private:
 
     // The builders are inline: a list of 50,000 rows adds millions of cells.
     char *room(qsizetype n)

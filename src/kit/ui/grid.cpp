@@ -296,9 +296,13 @@ void Grid::applyColumns()
     if (count == 0 || m_header->count() != count) return;
     m_applying = true;
     QVector<bool> isColumn(count, false);
-    // The columns are put in order with the header quiet: the table answers
-    // each move by measuring every caption again, which made arranging a
-    // header cost the square of its columns. It is told once, after.
+    // The columns are put in order and given their widths with the header
+    // quiet: the table answers each move by measuring every caption again
+    // (arranging a header cost the square of its columns), and each resized
+    // column by repainting it and everything right of it, so a list opened
+    // anew was painted twice. It is told once, after.
+    QVector<int> before(count);
+    for (int l = 0; l < count; ++l) before[l] = m_header->isSectionHidden(l) ? -1 : m_header->sectionSize(l);
     int pos = 0;
     bool moved = false;
     {
@@ -313,25 +317,6 @@ void Grid::applyColumns()
                 moved = true;
             }
             ++pos;
-        }
-    }
-    if (moved) {
-        QMetaObject::invokeMethod(m_view, "updateGeometries");
-        m_view->viewport()->update();
-    }
-    // The widths too are given with the header quiet: a list opened anew has
-    // its header start from default widths, and the table answers each
-    // resized column by repainting it and everything right of it once the
-    // rows have been painted, so every list was painted twice. It is told once.
-    QVector<int> before(count);
-    for (int l = 0; l < count; ++l) before[l] = m_header->isSectionHidden(l) ? -1 : m_header->sectionSize(l);
-    {
-        const QSignalBlocker quiet(m_header);
-        QVector<bool> placed(count, false);
-        for (Column &c : m_columns) {
-            const int l = m_model->columnOf(c.field);
-            if (l < 0 || placed[l]) continue;
-            placed[l] = true;
             m_header->setSectionHidden(l, !c.visible);
             if (!m_autoWidth && c.visible) {
                 const int w = effectiveWidth(c, l);
@@ -346,7 +331,7 @@ void Grid::applyColumns()
     bool resized = false;
     for (int l = 0; l < count && !resized; ++l)
         resized = before[l] != (m_header->isSectionHidden(l) ? -1 : m_header->sectionSize(l));
-    if (resized) {
+    if (moved || resized) {
         QMetaObject::invokeMethod(m_view, "updateGeometries");
         m_view->viewport()->update();
     }

@@ -5,11 +5,11 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
-
-#include <unordered_map>
 #include <QTableView>
 #include <QVector>
 #include <QWidget>
+
+#include <unordered_map>
 
 class QLabel;
 class QLineEdit;
