@@ -400,6 +400,138 @@ private slots:
         QCOMPARE(g.view()->viewport()->grab().toImage(), shown);
     }
 
+    // The grid's own lines stand where the table's would: drawing the
+    // table's lines over them changes no pixel, and none stands below the
+    // last row, right of the last column or beside a hidden one.
+    void gridLinesWhereTheTableDrawsThem()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {{"Işıl", "Aktif", "12.5", 12, QDate(2024, 3, 5)}, {"Ali", "Pasif", "-5", 1, {}},
+                 {"Can", "Aktif", "7", 3, QDate(2024, 1, 2)}});
+        Grid g;
+        g.setDataset(&t);
+        g.setColumnVisible(QStringLiteral("DURUM"), false);
+        g.setColumnWidth(QStringLiteral("AD"), 80);
+        g.resize(900, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QCoreApplication::processEvents();
+        QTableView *v = g.view();
+        const QImage own = v->viewport()->grab().toImage();
+        v->setGridStyle(Qt::SolidLine);
+        QCoreApplication::processEvents();
+        QCOMPARE(v->viewport()->grab().toImage(), own);
+
+        QStyleOptionViewItem option;
+        option.initFrom(v);
+        const QRgb line = QRgb(v->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, v)) | 0xff000000u;
+        const QRgb base = own.pixel(own.width() - 2, own.height() - 2);
+        QVERIFY(base != line);
+        const int lastRowEnd = v->rowViewportPosition(2) + v->rowHeight(2);
+        QVERIFY(v->isColumnHidden(g.model()->columnOf(QStringLiteral("DURUM"))));
+        int shown = 0;
+        for (int c = 0; c < g.model()->columnCount(); ++c) {
+            if (v->isColumnHidden(c)) continue;
+            ++shown;
+            const int x = v->columnViewportPosition(c) + v->columnWidth(c) - 1;
+            QCOMPARE(own.pixel(x, 1), line);                 // beside each shown column
+            QCOMPARE(own.pixel(x, lastRowEnd + 3), base);    // not below the last row
+        }
+        int lines = 0;   // the first row's top, above its text: lines only, one a column
+        for (int x = 0; x < own.width(); ++x) lines += own.pixel(x, 1) == line;
+        QCOMPARE(lines, shown);
+        for (int r = 0; r < 3; ++r) QCOMPARE(own.pixel(3, v->rowViewportPosition(r) + v->rowHeight(r) - 1), line);
+    }
+
+    // A column is as wide as its caption, in the header's font: another
+    // list shown after the caption or the font changed fits them anew.
+    void columnsFitTheirCaptions()
+    {
+        MemTable a(QStringLiteral("a"), defs()), b(QStringLiteral("b"), defs());
+        fill(a, {{"a", "b", "1", 1, {}}});
+        fill(b, {{"a", "b", "1", 1, {}}});
+        Grid g;
+        g.setDataset(&a);
+        g.resize(1200, 200);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        const int l = g.model()->columnOf(QStringLiteral("DURUM"));
+        const auto fitsAfter = [&](MemTable *list) {
+            g.setDataset(list);
+            QCoreApplication::processEvents();
+            return g.header()->sectionSize(l) >= g.header()->sectionSizeHint(l);
+        };
+        QVERIFY(fitsAfter(&a));
+        const int before = g.header()->sectionSize(l);
+        g.setCaption(QStringLiteral("DURUM"), QStringLiteral("Müşterinin Şu Anki Durumu"));
+        QVERIFY(fitsAfter(&b));
+        QVERIFY(g.header()->sectionSize(l) > before);
+        QFont big = g.header()->font();
+        big.setPointSize(big.pointSize() * 2);
+        g.header()->setFont(big);
+        QVERIFY(fitsAfter(&a));
+    }
+
+    // A row lower than its text: the text stays inside its own row, and the
+    // row above it looks the same as above an empty one.
+    void lowRowsKeepTheirText()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {{"", "", "", 0, {}}, {"ÇĞİŞÖÜ Işıl", "Aktif", "", 0, {}}, {"", "", "", 0, {}}});
+        Grid g;
+        g.setDataset(&t);
+        g.setColumnWidth(QStringLiteral("AD"), 120);
+        g.resize(500, 200);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QTableView *v = g.view();
+        v->verticalHeader()->setMinimumSectionSize(4);
+        v->setRowHeight(1, 6);
+        const int ad = g.model()->columnOf(QStringLiteral("AD"));
+        const QRect above(v->columnViewportPosition(ad), 0, v->columnWidth(ad), v->rowHeight(0));
+        const auto rowAbove = [&] {
+            t.last();   // the rows looked at drawn unselected
+            QCoreApplication::processEvents();
+            return v->viewport()->grab().toImage().copy(above);
+        };
+        const QImage withText = rowAbove();
+        t.setRow(1);
+        t.edit();
+        t[QStringLiteral("AD")].setValue(QString());
+        t.post();
+        QCOMPARE(rowAbove(), withText);
+    }
+
+    // Grids share the texts they have shaped. The store keeps eight fonts
+    // and then starts again: a grid drawn before ten others in as many
+    // fonts draws the same pixels after them.
+    void gridsShareTheirShapedTexts()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {{"Işıl Çağlayan", "Aktif", "1234567.5", 12, QDate(2024, 3, 5)}, {"Ali", "Pasif", "-5", 1, {}}});
+        const auto shown = [&](Grid &g) {
+            g.setDataset(&t);
+            g.resize(600, 200);
+            g.show();
+            if (!QTest::qWaitForWindowExposed(&g)) return QImage();
+            QCoreApplication::processEvents();
+            return g.view()->viewport()->grab().toImage();
+        };
+        Grid first;
+        const QImage before = shown(first);
+        QVERIFY(!before.isNull());
+        for (int i = 0; i < 10; ++i) {
+            Grid other;
+            QFont f = other.font();
+            f.setPointSize(7 + i);
+            other.setFont(f);
+            QVERIFY(!shown(other).isNull());
+        }
+        first.activateWindow();   // its current row in the colours it had
+        QVERIFY(QTest::qWaitForWindowActive(&first));
+        QCOMPARE(first.view()->viewport()->grab().toImage(), before);
+    }
+
     // ------------------------------------------------------------ groups
 
     void groupsCountRowsCaseInsensitively()

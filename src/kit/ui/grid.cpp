@@ -448,12 +448,26 @@ void Grid::fitColumns()
     TextAdvances advances(m_view->font());
     // The same lines, unchanged, in the same font were measured by the last
     // fit (a list's footer sums arrive after its rows): only the sums count.
-    const bool sameLines = m_contentFitted && !m_linesChanged && lines == m_fittedLines && m_view->font() == m_fittedFont;
+    const bool sameFont = m_view->font() == m_fittedFont;
+    const bool sameLines = m_contentFitted && !m_linesChanged && lines == m_fittedLines && sameFont;
     if (!sameLines)
         for (Column &c : m_columns) c.linesMeasured = false;
+    if (!sameFont) m_cellMargins = -1;
     m_fittedLines = lines;
     m_fittedFont = m_view->font();
     m_linesChanged = false;
+    const QString captionsKey = m_header->style()->name() + m_header->font().key() + (m_header->isSortIndicatorShown() ? u'+' : u'-');
+    if (captionsKey != m_captionsKey) {
+        m_captionWidths.clear();
+        m_captionsKey = captionsKey;
+    }
+    const auto captionWidth = [&](int l) {
+        // The sorted column's mark widens its caption only.
+        const QString caption = m_model->caption(l) + (l == m_header->sortIndicatorSection() ? u'+' : u'-');
+        auto it = m_captionWidths.constFind(caption);
+        if (it == m_captionWidths.constEnd()) it = m_captionWidths.insert(caption, m_header->sectionSizeHint(l));
+        return *it;
+    };
     bool changed = false;
     for (Column &c : m_columns) {
         const int l = m_model->columnOf(c.field);
@@ -465,8 +479,7 @@ void Grid::fitColumns()
         if (!c.linesMeasured) {
             // The view's own measure lays each text out; a plain line of text in
             // the view's font needs its advance and the margins around it, which
-            // are taken once per column from the view itself.
-            int margins = -1;
+            // are taken once from the view itself.
             for (int line : lines) {
                 const QModelIndex idx = m_model->index(line, l);
                 const QVariant value = idx.data();
@@ -478,8 +491,8 @@ void Grid::fitColumns()
                     width = view->sizeHintForIndex(idx).width();
                 } else {
                     const int advance = int(std::ceil(advances.of(shown)));
-                    if (margins < 0) margins = view->sizeHintForIndex(idx).width() - advance;
-                    width = advance + margins;
+                    if (m_cellMargins < 0) m_cellMargins = view->sizeHintForIndex(idx).width() - advance;
+                    width = advance + m_cellMargins;
                 }
                 content = qMax(content, width + 1);
             }
@@ -491,7 +504,7 @@ void Grid::fitColumns()
             if (looksNumeric(sum)) whole = true;
         }
         // Fitted with a little air; a width the code gave yields only to what the values need.
-        const int need = std::clamp(qMax(m_header->sectionSizeHint(l), content) + 6, 40, whole ? 1200 : 400);
+        const int need = std::clamp(qMax(captionWidth(l), content) + 6, 40, whole ? 1200 : 400);
         const int fitted = growOnly ? qMax(c.fitted, need) : need;
         const int least = growOnly ? qMax(c.least, content) : content;
         if (fitted != c.fitted || least != c.least || whole != c.whole) changed = true;

@@ -262,6 +262,12 @@ private:
     QVector<int> m_fittedLines;
     QFont m_fittedFont;
     bool m_linesChanged = true;
+    // Kept between fits: the room a plain cell's text takes around it in the
+    // fitted font, and the header's width for each caption (the style lays
+    // out a caption anew for every question) while font and sort marks stay.
+    int m_cellMargins = -1;
+    QString m_captionsKey;
+    QHash<QString, int> m_captionWidths;
     bool m_groupBox = false;
     int m_pressedSection = -1;   // header section under a left press, for a drop on the group-by box
     bool m_droppedOnGroupBox = false;

@@ -35,6 +35,9 @@ GridView::GridView(Grid *grid) : QTableView(grid), m_grid(grid), m_delegate(new 
     setItemDelegate(m_delegate);
     // A cut text keeps its start: a number keeps its leading digits.
     setTextElideMode(Qt::ElideRight);
+    // The cells keep the grid's pixel between them; its lines are drawn here
+    // (see paintGridLines), not by the table.
+    setGridStyle(Qt::NoPen);
 }
 
 bool GridView::viewportEvent(QEvent *e)
@@ -67,6 +70,7 @@ void GridView::toggleGroup(int group)
 void GridView::paintEvent(QPaintEvent *e)
 {
     QTableView::paintEvent(e);
+    if (showGrid()) paintGridLines(e->region());
     GridModel *m = m_grid->model();
     if (m->groupColumn() < 0 || m->rowCount() == 0) return;
 
@@ -98,6 +102,62 @@ void GridView::paintEvent(QPaintEvent *e)
         p.setPen(selected ? palette().highlightedText().color() : palette().buttonText().color());
         p.drawText(r.adjusted(ArrowArea, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
                    m->groupCaption(g));
+    }
+}
+
+// The lines the table would draw, where it would draw them: under each row
+// and beside each column, over the rows and columns there are. The table
+// draws a line a pixel at a time (a tenth of painting a full screen of a
+// list); filled one pixel wide, the same lines cost next to nothing.
+void GridView::paintGridLines(const QRegion &region)
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor color = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const bool leftTop = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
+    const QHeaderView *rows = verticalHeader();
+    const QHeaderView *cols = horizontalHeader();
+    const bool rtl = isRightToLeft();
+    const int lastY = rows->length() - rows->offset() - 1;
+    const int lastX = cols->length() - cols->offset() - (rtl ? 0 : 1);
+    QPainter p(viewport());
+    for (QRect area : region) {
+        area.setBottom(qMin(area.bottom(), lastY));
+        if (rtl)
+            area.setLeft(qMax(area.left(), viewport()->width() - lastX));
+        else
+            area.setRight(qMin(area.right(), lastX));
+        if (!area.isValid()) continue;
+        int left = cols->visualIndexAt(area.left());
+        int right = cols->visualIndexAt(area.right());
+        if (rtl) std::swap(left, right);
+        if (left == -1) left = 0;
+        if (right == -1) right = cols->count() - 1;
+        const int top = rows->visualIndexAt(area.top());
+        int bottom = rows->visualIndexAt(area.bottom());
+        if (bottom == -1) bottom = rows->count() - 1;
+        if (top == -1 || top > bottom) continue;
+        const auto across = [&](int y) { p.fillRect(QRect(area.left(), y, area.width(), 1), color); };
+        const auto down = [&](int x) { p.fillRect(QRect(x, area.top(), 1, area.height()), color); };
+        for (int v = top; v <= bottom; ++v) {
+            const int row = rows->logicalIndex(v);
+            if (!rows->isSectionHidden(row)) across(rowViewportPosition(row) + rowHeight(row) - 1);
+        }
+        for (int v = left; v <= right; ++v) {
+            const int col = cols->logicalIndex(v);
+            if (!cols->isSectionHidden(col)) down(columnViewportPosition(col) + (rtl ? 0 : columnWidth(col) - 1));
+        }
+        if (leftTop && cols->isHidden()) {
+            const int row = rows->logicalIndex(top);
+            if (!rows->isSectionHidden(row) && rowViewportPosition(row) == area.top()) across(area.top());
+        }
+        if (leftTop && rows->isHidden()) {
+            const int col = cols->logicalIndex(left);
+            if (!cols->isSectionHidden(col)) {
+                const int x = columnViewportPosition(col) + (rtl ? columnWidth(left) - 1 : 0);
+                if (x == (rtl ? area.right() : area.left())) down(x);
+            }
+        }
     }
 }
 
@@ -207,22 +267,26 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         return;
     }
-    painter->save();
-    painter->setClipRect(opt.rect);
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
-    if (!opt.text.isEmpty()) {
-        QPalette::ColorGroup cg = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-        if (cg == QPalette::Normal && !(opt.state & QStyle::State_Active)) cg = QPalette::Inactive;
-        painter->setPen(opt.palette.color(cg, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
-        const Shaped &shaped = shape(opt, textRect.width());
-        const QRect lines = QStyle::alignedRect(opt.direction, opt.displayAlignment & Qt::AlignVertical_Mask,
-                                                QSize(textRect.width(), shaped.height), textRect);
-        const QPointF origin(textRect.left(), lines.top());
-        for (const QGlyphRun &run : shaped.runs) painter->drawGlyphRun(origin, run);
+    if (opt.text.isEmpty()) return;
+    QPalette::ColorGroup cg = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (cg == QPalette::Normal && !(opt.state & QStyle::State_Active)) cg = QPalette::Inactive;
+    painter->setPen(opt.palette.color(cg, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+    const Shaped &shaped = shape(opt, textRect.width());
+    const QRect lines = QStyle::alignedRect(opt.direction, opt.displayAlignment & Qt::AlignVertical_Mask,
+                                            QSize(textRect.width(), shaped.height), textRect);
+    const QPointF origin(textRect.left(), lines.top());
+    // The text is cut to its width already; only a line taller than its
+    // row needs the cell's bounds.
+    const bool clip = shaped.height > opt.rect.height();
+    if (clip) {
+        painter->save();
+        painter->setClipRect(opt.rect);
     }
-    painter->restore();
+    for (const QGlyphRun &run : shaped.runs) painter->drawGlyphRun(origin, run);
+    if (clip) painter->restore();
 }
 
 const GridDelegate::Shaped &GridDelegate::shape(const QStyleOptionViewItem &opt, int width) const
@@ -234,7 +298,7 @@ const GridDelegate::Shaped &GridDelegate::shape(const QStyleOptionViewItem &opt,
     key += QChar(0);
     key += QString::number(width);
     key += QChar(0);
-    key += QString::number(int(opt.displayAlignment));
+    key += QString::number(int(opt.displayAlignment) | (opt.direction == Qt::RightToLeft ? 0x10000 : 0));
     QHash<QString, Shaped> &shaped = m_kept->shaped;
     if (const auto it = shaped.constFind(key); it != shaped.constEnd()) return *it;
     if (shaped.size() >= 4096) shaped.clear();
@@ -259,12 +323,23 @@ const GridDelegate::Shaped &GridDelegate::shape(const QStyleOptionViewItem &opt,
     return *shaped.insert(key, Shaped{layout.glyphRuns(), int(height)});
 }
 
+GridDelegate::Kept &GridDelegate::kept()
+{
+    thread_local Kept k;   // cells are drawn on the thread of the widgets
+    return k;
+}
+
 void GridDelegate::useFont(const QFont &font) const
 {
-    if (m_kept && font == m_font) return;
-    if (m_fonts.size() >= 8) m_fonts.clear();
+    Kept &k = kept();
+    if (m_kept && m_generation == k.generation && font == m_font) return;
+    if (k.fonts.size() >= 8) {
+        k.fonts.clear();
+        ++k.generation;
+    }
     m_font = font;
-    m_kept = &m_fonts[font.key()];
+    m_kept = &k.fonts[font.key()];
+    m_generation = k.generation;
 }
 
 qreal GridDelegate::roughWidth(const QString &text) const

@@ -48,11 +48,18 @@ private:
     const Shaped &shape(const QStyleOptionViewItem &opt, int width) const;
     // What is kept for one font: its characters' advances and its texts as
     // shaped. A list mixes a few fonts (bold amounts beside plain texts), so
-    // each keeps its own.
+    // each keeps its own. Every grid of the program draws from the same
+    // store: a window opened again (the part picker, for each part line)
+    // shows the texts it showed last time.
     struct FontKept {
         QHash<char16_t, qreal> advances;
         QHash<QString, Shaped> shaped;
     };
+    struct Kept {
+        std::unordered_map<QString, FontKept> fonts;   // by QFont::key(); nodes stay put
+        quint64 generation = 0;                        // counts the times fonts was emptied
+    };
+    static Kept &kept();
     void useFont(const QFont &font) const;
     // A text's width in the font in use as the sum of its characters'
     // advances, each measured once: enough to see that a text is far too
@@ -60,8 +67,8 @@ private:
     qreal roughWidth(const QString &text) const;
     bool m_enterEndedEdit = false;
     mutable QFont m_font;
-    mutable FontKept *m_kept = nullptr;   // of m_font, in m_fonts
-    mutable std::unordered_map<QString, FontKept> m_fonts;   // by QFont::key(); nodes stay put
+    mutable FontKept *m_kept = nullptr;   // of m_font, in kept().fonts while m_generation is current
+    mutable quint64 m_generation = 0;
 };
 
 // The table itself: draws group lines across the whole row and opens or
@@ -83,6 +90,7 @@ protected:
 private:
     int groupAt(int line) const;
     void toggleGroup(int group);
+    void paintGridLines(const QRegion &region);
     Grid *m_grid;
     GridDelegate *m_delegate;
 };
