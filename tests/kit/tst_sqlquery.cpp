@@ -180,6 +180,11 @@ private slots:
                                          << QVariant(qlonglong(-9000000000000000000));
         QTest::newRow("null int") << "I" << "NULL" << integer << QVariant();
         QTest::newRow("tinyint flag") << "TI" << "1" << integer << QVariant(1);
+        QTest::newRow("negative tinyint") << "TI" << "-5" << integer << QVariant(-5);
+        QTest::newRow("unsigned tinyint") << "UT" << "200" << integer << QVariant(200u);
+        QTest::newRow("negative smallint") << "SM" << "-300" << integer << QVariant::fromValue(short(-300));
+        QTest::newRow("negative mediumint") << "MI" << "-8000000" << integer << QVariant(-8000000);
+        QTest::newRow("year") << "Y" << "2024" << integer << QVariant(2024);
         QTest::newRow("decimal 5 places") << "DE" << "'1234567.12345'" << amount << money("1234567.12345");
         QTest::newRow("negative decimal") << "DE" << "'-0.00001'" << amount << money("-0.00001");
         QTest::newRow("negative whole") << "DE" << "-250" << amount << money("-250");
@@ -199,6 +204,8 @@ private slots:
         QTest::newRow("smallest bigint") << "BI" << "-9223372036854775808" << integer
                                          << QVariant(std::numeric_limits<qlonglong>::min());
         QTest::newRow("zero datetime") << "DT" << "'0000-00-00 00:00:00'" << int(FieldType::DateTime) << QVariant();
+        QTest::newRow("timestamp") << "TS" << "'2024-03-01 12:34:56'" << int(FieldType::DateTime)
+                                   << QVariant(QDateTime(QDate(2024, 3, 1), QTime(12, 34, 56)));
         QTest::newRow("time") << "TM" << "'08:05:00'" << int(FieldType::Time) << QVariant(QTime(8, 5));
         QTest::newRow("midnight") << "TM" << "'00:00:00'" << int(FieldType::Time) << QVariant(QTime(0, 0));
         QTest::newRow("last second of a day") << "TM" << "'23:59:59'" << int(FieldType::Time) << QVariant(QTime(23, 59, 59));
@@ -216,6 +223,7 @@ private slots:
         QTest::newRow("text column") << "TX" << "'Şanzıman sesi\\nyağ kaçağı'" << text
                                      << QVariant(QStringLiteral("Şanzıman sesi\nyağ kaçağı"));
         QTest::newRow("long text") << "TX" << "REPEAT('ş', 5000)" << text << QVariant(QString(5000, u'ş'));
+        QTest::newRow("text over 64 KB") << "MT" << "REPEAT('ş', 40000)" << text << QVariant(QString(40000, u'ş'));
         QTest::newRow("blob") << "BL" << "X'0001FF27'" << int(FieldType::Blob) << QVariant(QByteArray("\x00\x01\xff'", 4));
         QTest::newRow("long blob") << "BL" << "REPEAT(X'00FF', 3000)" << int(FieldType::Blob)
                                    << QVariant(QByteArray("\x00\xff", 2).repeated(3000));
@@ -227,7 +235,8 @@ private slots:
         QFETCH(int, fieldType);
         QFETCH(QVariant, expected);
         conn().exec(QStringLiteral("CREATE TEMPORARY TABLE tipler (I INT, BI BIGINT, TI TINYINT, DE DECIMAL(20,5), D DATE, "
-                                   "DT DATETIME, DF DATETIME(3), TM TIME, S VARCHAR(50), TX TEXT, BL LONGBLOB, UB BIGINT UNSIGNED)"));
+                                   "DT DATETIME, DF DATETIME(3), TM TIME, S VARCHAR(50), TX TEXT, BL LONGBLOB, UB BIGINT UNSIGNED, "
+                                   "UT TINYINT UNSIGNED, SM SMALLINT, MI MEDIUMINT, Y YEAR, TS TIMESTAMP NULL, MT MEDIUMTEXT)"));
         const QString target = column.startsWith(QStringLiteral("SUM")) ? QStringLiteral("DE") : column;
         auto dropTable = qScopeGuard([this] { conn().exec(QStringLiteral("DROP TEMPORARY TABLE tipler")); });
         conn().exec(QStringLiteral("INSERT INTO tipler (%1) VALUES (%2)").arg(target, stored));
@@ -250,6 +259,39 @@ private slots:
             else
                 QVERIFY2(v == expected, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(path), v.toString())));
         }
+    }
+
+    // Rows of many columns, nulls and long texts between numbers and dates:
+    // a prepared statement reads every cell where the text protocol does.
+    void preparedRowsMatchTextRows()
+    {
+        conn().exec(QStringLiteral("CREATE TEMPORARY TABLE karma (SN INT, TI TINYINT, S VARCHAR(20), DE DECIMAL(20,5), "
+                                   "D DATE, DT DATETIME(3), MT MEDIUMTEXT, BI BIGINT UNSIGNED, SM SMALLINT)"));
+        auto dropTable = qScopeGuard([this] { conn().exec(QStringLiteral("DROP TEMPORARY TABLE karma")); });
+        conn().exec(QStringLiteral(
+            "INSERT INTO karma VALUES (1, -1, 'Işık', '-12.5', '2024-02-29', '2024-03-01 12:34:56.789', REPEAT('ğ', 40000), 18446744073709551615, -2),"
+            "(NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+            "(3, 127, '', '0', '0000-00-00', '0000-00-00 00:00:00', '', 0, 32767),"
+            "(4, NULL, 'son', NULL, '2026-12-13', NULL, 'x', NULL, NULL)"));
+        const auto read = [&](bool prepared) {
+            SqlQuery q(&conn(), QStringLiteral("q"),
+                       QStringLiteral("SELECT * FROM karma%1 ORDER BY COALESCE(SN, 2)").arg(prepared ? QStringLiteral(" WHERE :ONE = 1") : QString()));
+            if (prepared) q.setParam(QStringLiteral("ONE"), 1);
+            q.setClientLibraryReads(true);
+            q.open();
+            QList<QVariantList> rows;
+            for (int r = 0; r < q.recordCount(); ++r) {
+                QVariantList row;
+                for (int c = 0; c < int(q.fieldDefs().size()); ++c) row << q.valueAt(r, c);
+                rows << row;
+            }
+            return rows;
+        };
+        const QList<QVariantList> text = read(false), prepared = read(true);
+        QCOMPARE(text.size(), 4);
+        QCOMPARE(prepared, text);
+        QCOMPARE(prepared[0][6].toString(), QString(40000, u'ğ'));
+        QCOMPARE(prepared[3][2].toString(), QStringLiteral("son"));
     }
 
     void boundValuesReachTheServerUnchanged()

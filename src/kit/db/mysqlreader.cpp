@@ -453,6 +453,133 @@ Outcome selectText(MYSQL *mysql, const QString &statement, const QByteArray &sql
     return Outcome::Loaded;
 }
 
+// ---------------------------------------------------------------- rows as they came
+
+// A prepared statement's cells read from the row as it came over the wire:
+// the client library hands each cell's bytes here instead of converting them
+// into bound buffers, which was half the cost of reading a list. Each cell
+// becomes the value addCell makes of the same column.
+struct WireRows {
+    RowStore *out = nullptr;
+    const MYSQL_FIELD *fields = nullptr;
+    const Kind *kinds = nullptr;
+    QString error;   // the first cell that could not be kept
+};
+
+// The column types whose cells are read here; a result with any other
+// (floating point, TIME, BIT, ENUM, SET) goes through bound buffers.
+bool readFromWire(const MYSQL_FIELD &f)
+{
+    switch (f.type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_YEAR:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_JSON:
+    case MYSQL_TYPE_GEOMETRY: return true;
+    default: return false;
+    }
+}
+
+quint64 littleEndian(const unsigned char *p, int bytes)
+{
+    quint64 v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+// A length as the protocol writes one before a string.
+quint64 wireLength(unsigned char *&p)
+{
+    const unsigned first = *p++;
+    const int bytes = first < 251 ? 0 : first == 252 ? 2 : first == 253 ? 3 : 8;
+    if (bytes == 0) return first;
+    const quint64 v = littleEndian(p, bytes);
+    p += bytes;
+    return v;
+}
+
+// Called by the client library for each cell of a fetched row, in column
+// order, with the cell's bytes (none for a null). It moves past the cell
+// whatever happens, so the library stays in step with the row.
+void wireCell(void *data, unsigned int column, unsigned char **row)
+{
+    auto &w = *static_cast<WireRows *>(data);
+    using Cell = RowStore::Cell;
+    try {
+        if (column == 0) w.out->beginRow();
+        if (!row) return w.out->addNull();
+        unsigned char *p = *row;
+        const MYSQL_FIELD &f = w.fields[column];
+        const bool isUnsigned = f.flags & UNSIGNED_FLAG;
+        int width = 0;
+        switch (f.type) {
+        case MYSQL_TYPE_TINY: width = 1; break;
+        case MYSQL_TYPE_SHORT:
+        case MYSQL_TYPE_YEAR: width = 2; break;
+        case MYSQL_TYPE_LONG:
+        case MYSQL_TYPE_INT24: width = 4; break;
+        case MYSQL_TYPE_LONGLONG: width = 8; break;
+        default: break;
+        }
+        if (width > 0) {
+            *row = p + width;
+            const quint64 bits = littleEndian(p, width);
+            const int spare = 64 - 8 * width;   // sign-extended unless the column is unsigned
+            const qint64 v = isUnsigned || spare == 0 ? qint64(bits) : qint64(bits << spare) >> spare;
+            switch (w.kinds[column]) {
+            case Kind::UInt: return w.out->addInteger(Cell::UInt, v);
+            case Kind::Short: return w.out->addInteger(Cell::Short, v);
+            case Kind::UShort: return w.out->addInteger(Cell::UShort, v);
+            case Kind::LongLong: return w.out->addInteger(Cell::LongLong, v);
+            case Kind::ULongLong: return w.out->addInteger(Cell::ULongLong, v);
+            default: return w.out->addInteger(Cell::Int, v);
+            }
+        }
+        if (f.type == MYSQL_TYPE_DATE || f.type == MYSQL_TYPE_DATETIME || f.type == MYSQL_TYPE_TIMESTAMP) {
+            // Length, then year (two bytes), month, day, hour, minute, second,
+            // microseconds (four bytes); the parts after the length are left
+            // out when zero.
+            const unsigned len = *p++;
+            *row = p + len;
+            const int y = len >= 4 ? int(littleEndian(p, 2)) : 0;
+            const int m = len >= 4 ? p[2] : 0, d = len >= 4 ? p[3] : 0;
+            const int h = len >= 7 ? p[4] : 0, mi = len >= 7 ? p[5] : 0, sec = len >= 7 ? p[6] : 0;
+            const int usec = len >= 11 ? int(littleEndian(p + 7, 4)) : 0;
+            if (w.kinds[column] == Kind::Date) {
+                const QDate date(y, m, d);
+                return isEmptyDate(date) ? w.out->addNull() : w.out->addDate(date);
+            }
+            return w.out->addDateTime(QDate(y, m, d), QTime(h, mi, sec, usec / 1000));
+        }
+        const quint64 len = wireLength(p);
+        *row = p + len;
+        const char *text = reinterpret_cast<const char *>(p);
+        switch (w.kinds[column]) {
+        case Kind::Decimal: return w.out->addMoney(moneyFromText(text, static_cast<unsigned long>(len)));
+        case Kind::Bytes: return w.out->addBytes(text, qsizetype(len));
+        default: return w.out->addText(text, qsizetype(len));
+        }
+    } catch (const std::exception &e) {
+        if (w.error.isEmpty()) w.error = QString::fromUtf8(e.what());
+    } catch (...) {
+        if (w.error.isEmpty()) w.error = QStringLiteral("Veritabanı satırları okunamadı.");
+    }
+}
+
 } // namespace
 
 QVariant timeCell(const QString &serverText)
@@ -505,17 +632,49 @@ Outcome select(const QSqlDatabase &db, const QString &statement, const QString &
     if (!s.meta) fail(s.stmt, statement);
     const MYSQL_FIELD *fields = mysql_fetch_fields(s.meta);
 
+    std::vector<Kind> kinds(fieldCount);
+    std::vector<FieldDef> newDefs(fieldCount);
+    // The library keeps a place per column for the rows it hands over (its
+    // own, also when nothing is bound); without it the cells are bound.
+    bool wire = s.stmt->bind != nullptr;
+    for (unsigned int i = 0; i < fieldCount; ++i) {
+        kinds[i] = kindOf(fields[i]);
+        newDefs[i].name = QString::fromUtf8(fields[i].name, qsizetype(fields[i].name_length));
+        newDefs[i].type = fieldTypeOf(kinds[i]);
+        wire = wire && readFromWire(fields[i]);
+    }
+    // Rows are read as the server sends them (not stored first), so the
+    // server's sending and our storing overlap.
+    RowStore out;
+    out.clear(int(fieldCount));
+    if (wire) {
+        WireRows w;
+        w.out = &out;
+        w.fields = fields;
+        w.kinds = kinds.data();
+        if (mysql_stmt_attr_set(s.stmt, STMT_ATTR_CB_USER_DATA, &w)
+            || mysql_stmt_attr_set(s.stmt, STMT_ATTR_CB_RESULT, reinterpret_cast<const void *>(&wireCell)))
+            fail(s.stmt, statement);
+        for (;;) {
+            const int rc = mysql_stmt_fetch(s.stmt);
+            if (rc == MYSQL_NO_DATA) break;
+            if (rc != 0) fail(s.stmt, statement);
+            out.endRow();
+        }
+        if (!w.error.isEmpty()) throw DbError(w.error, statement);
+        defs = std::move(newDefs);
+        rows = std::move(out);
+        return Outcome::Loaded;
+    }
+
     std::vector<Column> cols(fieldCount);
     std::vector<MYSQL_BIND> binds(fieldCount);
-    std::vector<FieldDef> newDefs(fieldCount);
     for (unsigned int i = 0; i < fieldCount; ++i) {
         const MYSQL_FIELD &f = fields[i];
         Column &c = cols[i];
         MYSQL_BIND &b = binds[i];
         std::memset(&b, 0, sizeof b);
-        c.kind = kindOf(f);
-        newDefs[i].name = QString::fromUtf8(f.name, qsizetype(f.name_length));
-        newDefs[i].type = fieldTypeOf(c.kind);
+        c.kind = kinds[i];
         b.is_null = &c.isNull;
         b.length = &c.length;
         b.error = &c.error;
@@ -546,11 +705,6 @@ Outcome select(const QSqlDatabase &db, const QString &statement, const QString &
         }
     }
     if (mysql_stmt_bind_result(s.stmt, binds.data())) fail(s.stmt, statement);
-
-    // Rows are read as the server sends them (not stored first), so the
-    // server's sending and our storing overlap.
-    RowStore out;
-    out.clear(int(fieldCount));
     for (;;) {
         const int rc = mysql_stmt_fetch(s.stmt);
         if (rc == MYSQL_NO_DATA) break;
