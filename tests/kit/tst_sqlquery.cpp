@@ -211,6 +211,8 @@ private slots:
         QTest::newRow("last second of a day") << "TM" << "'23:59:59'" << int(FieldType::Time) << QVariant(QTime(23, 59, 59));
         QTest::newRow("a day") << "TM" << "'24:00:00'" << int(FieldType::Time) << QVariant(QStringLiteral("24:00:00"));
         QTest::newRow("null time") << "TM" << "NULL" << int(FieldType::Time) << QVariant();
+        QTest::newRow("time with fraction") << "TF" << "'01:02:03.456'" << int(FieldType::Time)
+                                            << QVariant(QStringLiteral("01:02:03.456"));
         QTest::newRow("time beyond a day") << "TM" << "'838:59:59'" << int(FieldType::Time)
                                            << QVariant(QStringLiteral("838:59:59"));
         QTest::newRow("negative time") << "TM" << "'-01:30:00'" << int(FieldType::Time)
@@ -236,7 +238,7 @@ private slots:
         QFETCH(QVariant, expected);
         conn().exec(QStringLiteral("CREATE TEMPORARY TABLE tipler (I INT, BI BIGINT, TI TINYINT, DE DECIMAL(20,5), D DATE, "
                                    "DT DATETIME, DF DATETIME(3), TM TIME, S VARCHAR(50), TX TEXT, BL LONGBLOB, UB BIGINT UNSIGNED, "
-                                   "UT TINYINT UNSIGNED, SM SMALLINT, MI MEDIUMINT, Y YEAR, TS TIMESTAMP NULL, MT MEDIUMTEXT)"));
+                                   "UT TINYINT UNSIGNED, SM SMALLINT, MI MEDIUMINT, Y YEAR, TS TIMESTAMP NULL, MT MEDIUMTEXT, TF TIME(3))"));
         const QString target = column.startsWith(QStringLiteral("SUM")) ? QStringLiteral("DE") : column;
         auto dropTable = qScopeGuard([this] { conn().exec(QStringLiteral("DROP TEMPORARY TABLE tipler")); });
         conn().exec(QStringLiteral("INSERT INTO tipler (%1) VALUES (%2)").arg(target, stored));
@@ -266,13 +268,13 @@ private slots:
     void preparedRowsMatchTextRows()
     {
         conn().exec(QStringLiteral("CREATE TEMPORARY TABLE karma (SN INT, TI TINYINT, S VARCHAR(20), DE DECIMAL(20,5), "
-                                   "D DATE, DT DATETIME(3), MT MEDIUMTEXT, BI BIGINT UNSIGNED, SM SMALLINT)"));
+                                   "D DATE, DT DATETIME(3), MT MEDIUMTEXT, BI BIGINT UNSIGNED, SM SMALLINT, TM TIME)"));
         auto dropTable = qScopeGuard([this] { conn().exec(QStringLiteral("DROP TEMPORARY TABLE karma")); });
         conn().exec(QStringLiteral(
-            "INSERT INTO karma VALUES (1, -1, 'Işık', '-12.5', '2024-02-29', '2024-03-01 12:34:56.789', REPEAT('ğ', 40000), 18446744073709551615, -2),"
-            "(NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
-            "(3, 127, '', '0', '0000-00-00', '0000-00-00 00:00:00', '', 0, 32767),"
-            "(4, NULL, 'son', NULL, '2026-12-13', NULL, 'x', NULL, NULL)"));
+            "INSERT INTO karma VALUES (1, -1, 'Işık', '-12.5', '2024-02-29', '2024-03-01 12:34:56.789', REPEAT('ğ', 40000), 18446744073709551615, -2, '08:30:00'),"
+            "(NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+            "(3, 127, '', '0', '0000-00-00', '0000-00-00 00:00:00', '', 0, 32767, '-838:59:59'),"
+            "(4, NULL, 'son', NULL, '2026-12-13', NULL, 'x', NULL, NULL, '100:00:00')"));
         const auto read = [&](bool prepared) {
             SqlQuery q(&conn(), QStringLiteral("q"),
                        QStringLiteral("SELECT * FROM karma%1 ORDER BY COALESCE(SN, 2)").arg(prepared ? QStringLiteral(" WHERE :ONE = 1") : QString()));

@@ -11,6 +11,7 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -467,7 +468,7 @@ struct WireRows {
 };
 
 // The column types whose cells are read here; a result with any other
-// (floating point, TIME, BIT, ENUM, SET) goes through bound buffers.
+// (floating point, BIT, ENUM, SET) goes through bound buffers.
 bool readFromWire(const MYSQL_FIELD &f)
 {
     switch (f.type) {
@@ -480,6 +481,7 @@ bool readFromWire(const MYSQL_FIELD &f)
     case MYSQL_TYPE_DATE:
     case MYSQL_TYPE_DATETIME:
     case MYSQL_TYPE_TIMESTAMP:
+    case MYSQL_TYPE_TIME:
     case MYSQL_TYPE_DECIMAL:
     case MYSQL_TYPE_NEWDECIMAL:
     case MYSQL_TYPE_STRING:
@@ -564,6 +566,24 @@ void wireCell(void *data, unsigned int column, unsigned char **row)
                 return isEmptyDate(date) ? w.out->addNull() : w.out->addDate(date);
             }
             return w.out->addDateTime(QDate(y, m, d), QTime(h, mi, sec, usec / 1000));
+        }
+        if (f.type == MYSQL_TYPE_TIME) {
+            // Length, then sign, days (four bytes), hour, minute, second,
+            // microseconds (four bytes). Written as the client library
+            // writes it (days as hours, the fraction to the column's
+            // decimals) and kept as a time of day where it is one.
+            const unsigned len = *p++;
+            *row = p + len;
+            const bool negative = len >= 8 && p[0];
+            const quint64 hours = len >= 8 ? littleEndian(p + 1, 4) * 24 + p[5] : 0;
+            const unsigned mi = len >= 8 ? p[6] : 0, sec = len >= 8 ? p[7] : 0;
+            const quint64 usec = len >= 12 ? littleEndian(p + 8, 4) : 0;
+            char text[48];
+            int n = std::snprintf(text, sizeof text, "%s%02llu:%02u:%02u", negative ? "-" : "", hours, mi, sec);
+            if (f.decimals > 0 && f.decimals <= 6)
+                n += std::snprintf(text + n, sizeof text - size_t(n), ".%06llu", usec % 1000000) - int(6 - f.decimals);
+            const QTime t = timeOfDay(text, n);
+            return w.out->addValue(t.isValid() ? QVariant(t) : QVariant(QString::fromLatin1(text, n)));
         }
         const quint64 len = wireLength(p);
         *row = p + len;
