@@ -221,6 +221,7 @@ private slots:
         QTest::newRow("quotes") << "S" << "'O\\'Brien \"çift\" `ters`'" << text
                                 << QVariant(QStringLiteral("O'Brien \"çift\" `ters`"));
         QTest::newRow("empty text") << "S" << "''" << text << QVariant(QString());
+        QTest::newRow("enum") << "EN" << "'Kapalı'" << text << QVariant(QStringLiteral("Kapalı"));
         QTest::newRow("null text") << "S" << "NULL" << text << QVariant();
         QTest::newRow("text column") << "TX" << "'Şanzıman sesi\\nyağ kaçağı'" << text
                                      << QVariant(QStringLiteral("Şanzıman sesi\nyağ kaçağı"));
@@ -238,7 +239,8 @@ private slots:
         QFETCH(QVariant, expected);
         conn().exec(QStringLiteral("CREATE TEMPORARY TABLE tipler (I INT, BI BIGINT, TI TINYINT, DE DECIMAL(20,5), D DATE, "
                                    "DT DATETIME, DF DATETIME(3), TM TIME, S VARCHAR(50), TX TEXT, BL LONGBLOB, UB BIGINT UNSIGNED, "
-                                   "UT TINYINT UNSIGNED, SM SMALLINT, MI MEDIUMINT, Y YEAR, TS TIMESTAMP NULL, MT MEDIUMTEXT, TF TIME(3))"));
+                                   "UT TINYINT UNSIGNED, SM SMALLINT, MI MEDIUMINT, Y YEAR, TS TIMESTAMP NULL, MT MEDIUMTEXT, TF TIME(3), "
+                                   "EN ENUM('Açık','Kapalı'))"));
         const QString target = column.startsWith(QStringLiteral("SUM")) ? QStringLiteral("DE") : column;
         auto dropTable = qScopeGuard([this] { conn().exec(QStringLiteral("DROP TEMPORARY TABLE tipler")); });
         conn().exec(QStringLiteral("INSERT INTO tipler (%1) VALUES (%2)").arg(target, stored));

@@ -33,7 +33,9 @@ QTime timeOfDay(const char *p, qsizetype len)
 
 // How a column's value is held; the QVariant types are the ones the Qt driver
 // gives for the same column, so nothing above notices which path read it.
-enum class Kind { Int, UInt, Short, UShort, LongLong, ULongLong, Decimal, Floating, Date, DateTime, Time, Text, Bytes };
+// OtherText is what any other column type (ENUM, SET, BIT, ...) is read as:
+// text, taken only from what the client library converts.
+enum class Kind { Int, UInt, Short, UShort, LongLong, ULongLong, Decimal, Floating, Date, DateTime, Time, Text, Bytes, OtherText };
 
 Kind kindOf(const MYSQL_FIELD &f)
 {
@@ -61,7 +63,7 @@ Kind kindOf(const MYSQL_FIELD &f)
     case MYSQL_TYPE_LONG_BLOB:
     case MYSQL_TYPE_GEOMETRY:
     case MYSQL_TYPE_JSON: return (f.flags & BINARY_FLAG) ? Kind::Bytes : Kind::Text;
-    default: return Kind::Text;   // ENUM, SET, BIT: as text
+    default: return Kind::OtherText;
     }
 }
 
@@ -80,7 +82,8 @@ FieldType fieldTypeOf(Kind k)
     case Kind::DateTime: return FieldType::DateTime;
     case Kind::Time: return FieldType::Time;
     case Kind::Bytes: return FieldType::Blob;
-    case Kind::Text: break;
+    case Kind::Text:
+    case Kind::OtherText: break;
     }
     return FieldType::String;
 }
@@ -383,7 +386,8 @@ void addTextCell(RowStore &out, Kind kind, const char *data, unsigned long len)
         const QTime t = timeOfDay(data, qsizetype(len));
         return out.addValue(t.isValid() ? QVariant(t) : QVariant(QString::fromLatin1(data, qsizetype(len))));
     }
-    case Kind::Text: return out.addText(data, qsizetype(len));
+    case Kind::Text:
+    case Kind::OtherText: return out.addText(data, qsizetype(len));
     }
     // Not in the form the server writes: kept as the text it is.
     out.addText(data, qsizetype(len));
@@ -467,34 +471,9 @@ struct WireRows {
     QString error;   // the first cell that could not be kept
 };
 
-// The column types whose cells are read here; a result with any other
-// (floating point, BIT, ENUM, SET) goes through bound buffers.
-bool readFromWire(const MYSQL_FIELD &f)
-{
-    switch (f.type) {
-    case MYSQL_TYPE_TINY:
-    case MYSQL_TYPE_SHORT:
-    case MYSQL_TYPE_YEAR:
-    case MYSQL_TYPE_LONG:
-    case MYSQL_TYPE_INT24:
-    case MYSQL_TYPE_LONGLONG:
-    case MYSQL_TYPE_DATE:
-    case MYSQL_TYPE_DATETIME:
-    case MYSQL_TYPE_TIMESTAMP:
-    case MYSQL_TYPE_TIME:
-    case MYSQL_TYPE_DECIMAL:
-    case MYSQL_TYPE_NEWDECIMAL:
-    case MYSQL_TYPE_STRING:
-    case MYSQL_TYPE_VAR_STRING:
-    case MYSQL_TYPE_BLOB:
-    case MYSQL_TYPE_TINY_BLOB:
-    case MYSQL_TYPE_MEDIUM_BLOB:
-    case MYSQL_TYPE_LONG_BLOB:
-    case MYSQL_TYPE_JSON:
-    case MYSQL_TYPE_GEOMETRY: return true;
-    default: return false;
-    }
-}
+// Every kind is read here but floating point, whose text is the client
+// library's own formatting, and the column types no other kind names.
+bool readFromWire(Kind k) { return k != Kind::Floating && k != Kind::OtherText; }
 
 quint64 littleEndian(const unsigned char *p, int bytes)
 {
@@ -661,7 +640,7 @@ Outcome select(const QSqlDatabase &db, const QString &statement, const QString &
         kinds[i] = kindOf(fields[i]);
         newDefs[i].name = QString::fromUtf8(fields[i].name, qsizetype(fields[i].name_length));
         newDefs[i].type = fieldTypeOf(kinds[i]);
-        wire = wire && readFromWire(fields[i]);
+        wire = wire && readFromWire(kinds[i]);
     }
     // Rows are read as the server sends them (not stored first), so the
     // server's sending and our storing overlap.
