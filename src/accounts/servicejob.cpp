@@ -202,11 +202,25 @@ JobSaveResult saveJobOnce(kit::Connection &conn, const JobSaveInput &in, const S
 
     QString serviceNo = in.job.serviceNo.trimmed();
     QString serviceRef = in.serviceRef.trimmed();
-    bool update = false;
-    if (in.existing && !serviceRef.isEmpty() && jobRowExists(conn, serviceRef)) {
-        update = true;
-        if (serviceNo.isEmpty()) serviceNo = serviceRef;
-    } else {
+
+    // A job with a row is written over first; whether the row is there is
+    // asked only when nothing changed, which saves a round trip on every save.
+    bool written = false;
+    QVariantMap values;
+    if (in.existing && !serviceRef.isEmpty()) {
+        values = jobValues(in, serviceNo.isEmpty() ? serviceRef : serviceNo, serviceRef, arrival);
+        QStringList sets;
+        for (auto it = values.cbegin(); it != values.cend(); ++it) sets << it.key() + QStringLiteral(" = :") + it.key();
+        QVariantMap v = values;
+        v.insert(QStringLiteral("OLD_SERVISREFNO"), serviceRef);
+        written = conn.execNamed(QStringLiteral("UPDATE serviskart SET %1 WHERE SERVISREFNO = :OLD_SERVISREFNO")
+                                     .arg(sets.join(QStringLiteral(", "))),
+                                 v)
+                      .numRowsAffected()
+                  > 0
+                  || jobRowExists(conn, serviceRef);
+    }
+    if (!written) {
         // A job without a row: its number must be there and must be its own.
         const QString held = serviceNo.isEmpty() ? serviceRef : serviceNo;
         if (held.isEmpty() || numbers.exists(held)) {
@@ -217,26 +231,15 @@ JobSaveResult saveJobOnce(kit::Connection &conn, const JobSaveInput &in, const S
             serviceNo = held;
         }
         serviceRef = serviceNo;
-    }
-    r.serviceNo = serviceRef;
-
-    const QVariantMap values = jobValues(in, serviceNo, serviceRef, arrival);
-    const QStringList cols = values.keys();
-    if (update) {
-        QStringList sets;
-        for (const QString &c : cols) sets << c + QStringLiteral(" = :") + c;
-        QVariantMap v = values;
-        v.insert(QStringLiteral("OLD_SERVISREFNO"), serviceRef);
-        conn.execNamed(QStringLiteral("UPDATE serviskart SET %1 WHERE SERVISREFNO = :OLD_SERVISREFNO")
-                           .arg(sets.join(QStringLiteral(", "))),
-                       v);
-    } else {
+        values = jobValues(in, serviceNo, serviceRef, arrival);
+        const QStringList cols = values.keys();
         QStringList params;
         for (const QString &c : cols) params << QLatin1Char(':') + c;
         conn.execNamed(QStringLiteral("INSERT INTO serviskart (%1) VALUES (%2)")
                            .arg(cols.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))),
                        values);
     }
+    r.serviceNo = serviceRef;
 
     // The vehicle as this job recorded it.
     conn.exec(QStringLiteral("DELETE FROM aracbilgi WHERE SERVISREFNO = :SERVISREFNO"), {serviceRef});
@@ -256,13 +259,12 @@ JobSaveResult saveJobOnce(kit::Connection &conn, const JobSaveInput &in, const S
 
     // The plate's owner: the first customer a plate was serviced for keeps it
     // until someone links it to another account by hand.
-    const QString plate = values.value(QStringLiteral("PLAKA_NO")).toString();
-    if (!plate.isEmpty()
-        && conn.scalar(QStringLiteral("SELECT COUNT(*) FROM arac_hesap WHERE PLAKA_NO = :OLD_PLAKA_NO"), {plate}).toInt()
-               == 0)
+    const QString plate = vehicle.value(QStringLiteral("PLAKA_NO")).toString();
+    if (!plate.isEmpty())
         conn.exec(QStringLiteral("INSERT INTO arac_hesap (PLAKA_NO, HESAP_KODU, HESAP_ADI) "
-                                 "VALUES (:PLAKA_NO, :HESAP_KODU, :HESAP_ADI)"),
-                  {plate, in.accountCode, in.accountName});
+                                 "SELECT :PLAKA_NO, :HESAP_KODU, :HESAP_ADI FROM DUAL WHERE NOT EXISTS "
+                                 "(SELECT 1 FROM arac_hesap WHERE PLAKA_NO = :OLD_PLAKA_NO)"),
+                  {plate, in.accountCode, in.accountName, plate});
 
     // The sums come from the stored lines, so the row agrees with them even
     // after a line was removed since the last save.

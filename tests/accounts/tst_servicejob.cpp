@@ -425,7 +425,7 @@ private slots:
         JobSaveInput in = input(no, true);
         in.job.km = 130000;
         in.job.make = QStringLiteral("Renault");
-        save(in);
+        const auto saved = save(in);
         QCOMPARE(count(QStringLiteral("serviskart")), 1);
         QCOMPARE(count(QStringLiteral("aracbilgi")), 1);
         QCOMPARE(value(QStringLiteral("SELECT MARKA FROM serviskart")).toString(), QStringLiteral("Renault"));
@@ -433,6 +433,28 @@ private slots:
         QCOMPARE(value(QStringLiteral("SELECT SN FROM parca")).toInt(), keep);
         QCOMPARE(money(QStringLiteral("SELECT ISCILIKTOPLAM FROM serviskart")), M("120"));
         QCOMPARE(money(QStringLiteral("SELECT TUTAR FROM serviskart")), M("120"));
+
+        // Saved again with nothing changed: the server changes no row, and the
+        // job is still the one it was.
+        in.job.totals = saved;
+        const auto again = save(in);
+        QVERIFY(!again.renumbered);
+        QCOMPARE(again.serviceNo, no);
+        QCOMPARE(count(QStringLiteral("serviskart")), 1);
+        QCOMPARE(count(QStringLiteral("aracbilgi")), 1);
+    }
+
+    // A job shown as saved whose row another workstation removed is written
+    // again under its own number.
+    void savedJobWithoutItsRowIsWrittenAgain()
+    {
+        const QString no = QStringLiteral("SRVAY2601010000001");
+        save(input(no));
+        conn().exec(QStringLiteral("DELETE FROM serviskart"));
+        const auto r = save(input(no, true));
+        QVERIFY(!r.renumbered);
+        QCOMPARE(count(QStringLiteral("serviskart"), QStringLiteral("SERVISNO = :N AND SERVISREFNO = :N2"), {no, no}), 1);
+        QCOMPARE(count(QStringLiteral("arac_hesap")), 1);
     }
 
     // A km the INT column cannot hold stops the save: never stored wrapped.

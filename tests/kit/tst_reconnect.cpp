@@ -50,6 +50,7 @@ private slots:
     {
         QTest::addColumn<QString>("statement");
         QTest::newRow("exec") << QStringLiteral("exec");
+        QTest::newRow("write with values") << QStringLiteral("write");
         QTest::newRow("select") << QStringLiteral("select");
         QTest::newRow("query dataset") << QStringLiteral("query");
         QTest::newRow("query dataset run before") << QStringLiteral("kept query");
@@ -70,6 +71,10 @@ private slots:
         QString read;
         if (statement == u"exec") {
             read = conn().scalar(QStringLiteral("SELECT V FROM reconnect_probe WHERE V = :V"), {QStringLiteral("Ğ-ış")}).toString();
+        } else if (statement == u"write") {
+            const int n = conn().execAffected(QStringLiteral("UPDATE reconnect_probe SET V = :V WHERE V = :OLD"),
+                                              {QStringLiteral("Ğ-ış 2"), QStringLiteral("Ğ-ış")});
+            if (n == 1) read = QStringLiteral("Ğ-ış");
         } else if (statement == u"select") {
             QSqlQuery q = conn().select(QStringLiteral("SELECT V FROM reconnect_probe WHERE V = :V"), {QStringLiteral("Ğ-ış")});
             if (q.next()) read = q.value(0).toString();
@@ -94,7 +99,7 @@ private slots:
             ++runs;
             conn().exec(QStringLiteral("INSERT INTO reconnect_probe (V) VALUES ('first')"));
             if (runs == 1) kill(connectionId());
-            conn().exec(QStringLiteral("INSERT INTO reconnect_probe (V) VALUES ('second')"));
+            conn().exec(QStringLiteral("INSERT INTO reconnect_probe (V) VALUES (:V)"), {QStringLiteral("second")});
         });
         QCOMPARE(runs, 2);
         QCOMPARE(rows(QStringLiteral("first")), 1);

@@ -318,6 +318,69 @@ private slots:
         QCOMPARE(q["SONRAKI"].asInteger(), 42);
     }
 
+    // A write with values goes to the server in one round trip, past the
+    // driver: it reports the rows it changed, the new key, and the server's
+    // error with its number, as the driver does.
+    void writesReportWhatTheyDid_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<int>("affected");   // -1: the write fails
+        QTest::addColumn<bool>("newKey");
+        QTest::addColumn<int>("errorCode");
+        QTest::addColumn<QString>("errorText");
+        const QVariantList typed{QStringLiteral("ş"), QVariant::fromValue(Money::fromString(QStringLiteral("1.5"))),
+                                 QDate(2026, 12, 13)};
+        QTest::newRow("insert") << "INSERT INTO kur_tablo (KULLANICI_ADI, DOLAR_SATIS, TARIH) VALUES (:K, :D, :T)"
+                                << typed << 1 << true << 0 << QString();
+        QTest::newRow("insert from a select, lower case, after a line break")
+            << "\n  insert into kur_tablo (KULLANICI_ADI) select :K from dual" << QVariantList{QStringLiteral("c")} << 1
+            << true << 0 << QString();
+        QTest::newRow("update counts the rows it changed")
+            << "UPDATE kur_tablo SET KULLANICI_ADI = :K WHERE KULLANICI_ADI IN ('a', 'b')"
+            << QVariantList{QStringLiteral("a")} << 1 << false << 0 << QString();
+        QTest::newRow("delete of nothing") << "DELETE FROM kur_tablo WHERE KULLANICI_ADI = :K"
+                                           << QVariantList{QStringLiteral("yok")} << 0 << false << 0 << QString();
+        QTest::newRow("duplicate key") << "INSERT INTO kur_tablo (SN, KULLANICI_ADI) VALUES (:SN, 'x')"
+                                       << QVariantList{-1} << -1 << false << 1062 << "Duplicate entry";
+        QTest::newRow("text too long") << "UPDATE kur_tablo SET KULLANICI_ADI = :K"
+                                       << QVariantList{QString(51, u'ğ')} << -1 << false << 1406 << "KULLANICI_ADI";
+    }
+    void writesReportWhatTheyDid()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, values);
+        QFETCH(int, affected);
+        QFETCH(bool, newKey);
+        QFETCH(int, errorCode);
+        QFETCH(QString, errorText);
+        conn().exec(QStringLiteral("INSERT INTO kur_tablo (KULLANICI_ADI) VALUES ('a'), ('b')"));
+        const int firstSn = conn().scalar(QStringLiteral("SELECT MIN(SN) FROM kur_tablo")).toInt();
+        if (values == QVariantList{-1}) values = {firstSn};
+        try {
+            QSqlQuery q = conn().exec(sql, values);
+            QVERIFY2(affected >= 0, "the write must fail");
+            QCOMPARE(q.numRowsAffected(), affected);
+            QVERIFY(!q.next());
+            if (newKey)
+                QCOMPARE(q.lastInsertId().toInt(), conn().scalar(QStringLiteral("SELECT MAX(SN) FROM kur_tablo")).toInt());
+            else
+                QVERIFY(!q.lastInsertId().isValid());
+        } catch (const DbError &e) {
+            QVERIFY2(affected < 0, qPrintable(e.message()));
+            QCOMPARE(e.code(), errorCode);
+            QVERIFY2(e.message().contains(errorText), qPrintable(e.message()));
+            QCOMPARE(e.statement(), sql);
+        }
+        if (QTest::currentDataTag() == QByteArrayLiteral("insert"))
+            QCOMPARE(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM kur_tablo WHERE KULLANICI_ADI = 'ş' AND "
+                                                  "DOLAR_SATIS = 1.5 AND TARIH = '2026-12-13'"))
+                         .toInt(),
+                     1);
+        // Nothing of a failed write stays, and the session goes on.
+        QCOMPARE(count(QStringLiteral("kur_tablo")), newKey ? 3 : 2);
+    }
+
     void serverErrorCarriesItsText_data()
     {
         QTest::addColumn<QString>("sql");

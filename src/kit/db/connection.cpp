@@ -1,6 +1,7 @@
 #include "kit/db/connection.h"
 
 #include "kit/db/dberror.h"
+#include "kit/db/mysqlreader.h"
 #include "kit/db/sqltext.h"
 #include "kit/text/dates.h"
 #include "kit/text/money.h"
@@ -8,6 +9,7 @@
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 
 #include <errmsg.h>
 #include <mysqld_error.h>
@@ -25,6 +27,33 @@ QString offsetText()
         .arg(a / 60, 2, 10, QLatin1Char('0'))
         .arg(a % 60, 2, 10, QLatin1Char('0'));
 }
+
+// The query a write returns when it ran past the driver: no rows, only the
+// rows it changed and the key it gave a new row, as the driver reports them.
+class WrittenResult final : public QSqlResult {
+public:
+    WrittenResult(const QSqlDriver *driver, const QString &statement, const mysqlreader::Written &w)
+        : QSqlResult(driver), m_written(w)
+    {
+        setQuery(statement);
+        setSelect(false);
+        setActive(true);
+    }
+
+protected:
+    QVariant data(int) override { return {}; }
+    bool isNull(int) override { return true; }
+    bool reset(const QString &) override { return false; }
+    bool fetch(int) override { return false; }
+    bool fetchFirst() override { return false; }
+    bool fetchLast() override { return false; }
+    int size() override { return -1; }
+    int numRowsAffected() override { return int(m_written.affected); }
+    QVariant lastInsertId() const override { return m_written.insertId ? QVariant(m_written.insertId) : QVariant(); }
+
+private:
+    mysqlreader::Written m_written;
+};
 } // namespace
 
 Connection::Params Connection::withEnvironment(Params p)
@@ -165,6 +194,10 @@ QSqlQuery Connection::execOnce(const QString &statement, const QVariantList &val
     if (values.size() != prepared.names.size())
         throw DbError(QStringLiteral("Parametre sayısı uyuşmuyor: %1 yer, %2 değer.")
                           .arg(prepared.names.size()).arg(values.size()), statement);
+    // A write goes in one round trip instead of the driver's two.
+    mysqlreader::Written written;
+    if (mysqlreader::write(database(), statement, prepared.text, values, written) == mysqlreader::Outcome::NoRows)
+        return QSqlQuery(new WrittenResult(database().driver(), statement, written));
     if (!q.prepare(prepared.text)) throw error(q.lastError(), statement);
     for (int i = 0; i < values.size(); ++i) q.bindValue(i, bindable(values[i]));
     if (!q.exec()) throw error(q.lastError(), statement);

@@ -393,6 +393,17 @@ void addTextCell(RowStore &out, Kind kind, const char *data, unsigned long len)
     out.addText(data, qsizetype(len));
 }
 
+bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// Whether the statement's first word is `word` (lower case).
+bool startsWithWord(const QByteArray &sql, const char *word)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && isSpace(sql[i])) ++i;
+    const auto n = qsizetype(qstrlen(word));
+    return sql.size() - i > n && qstrnicmp(sql.constData() + i, word, n) == 0 && isSpace(sql[i + n]);
+}
+
 // A SELECT with nothing to bind, read through the text protocol: the rows
 // come as the server wrote them, each cell a pointer into the packet, with
 // none of the per-column conversion into bound buffers that a prepared
@@ -400,11 +411,7 @@ void addTextCell(RowStore &out, Kind kind, const char *data, unsigned long len)
 // way, so nothing is run here that the driver would run again.
 bool isPlainSelect(const QByteArray &sql, const QVariantList &values)
 {
-    if (!values.isEmpty() || sql.contains('?')) return false;
-    qsizetype i = 0;
-    while (i < sql.size() && (sql[i] == ' ' || sql[i] == '\n' || sql[i] == '\r' || sql[i] == '\t')) ++i;
-    return sql.size() - i > 6 && qstrnicmp(sql.constData() + i, "select", 6) == 0
-           && (sql[i + 6] == ' ' || sql[i + 6] == '\n' || sql[i + 6] == '\r' || sql[i + 6] == '\t');
+    return values.isEmpty() && !sql.contains('?') && startsWithWord(sql, "select");
 }
 
 struct Result {
@@ -579,6 +586,44 @@ void wireCell(void *data, unsigned int column, unsigned char **row)
     }
 }
 
+// The client library's connection under Qt's driver, or null when it is not one.
+MYSQL *handleOf(const QSqlDatabase &db)
+{
+    if (!db.isOpen() || !db.driver()) return nullptr;
+    const QVariant handle = db.driver()->handle();
+    // Qt registers the handle under the struct's name; older releases said MYSQL*.
+    const char *type = handle.isValid() ? handle.typeName() : nullptr;
+    if (!type || (qstrcmp(type, "MYSQL*") != 0 && qstrcmp(type, "st_mysql*") != 0)) return nullptr;
+    return *static_cast<MYSQL *const *>(handle.constData());
+}
+
+// Prepares and runs `sql` in one round trip. False when nothing ran because the
+// server cannot prepare it or counts its placeholders otherwise (the driver
+// then runs it and reports it as for any other statement); throws DbError on
+// any other failure.
+bool executeDirect(Statement &s, MYSQL *mysql, const QString &statement, const QByteArray &sql, Params &params)
+{
+    s.stmt = mysql_stmt_init(mysql);
+    if (!s.stmt) throw DbError(QString::fromUtf8(mysql_error(mysql)), statement, int(mysql_errno(mysql)));
+    unsigned int paramCount = unsigned(params.binds.size());
+    if (mysql_stmt_attr_set(s.stmt, STMT_ATTR_PREBIND_PARAMS, &paramCount)) fail(s.stmt, statement);
+    if (paramCount && mysql_stmt_bind_param(s.stmt, params.binds.data())) fail(s.stmt, statement);
+    if (mariadb_stmt_execute_direct(s.stmt, sql.constData(), size_t(sql.size()))) {
+        if (mysql_stmt_errno(s.stmt) == ER_UNSUPPORTED_PS || mysql_stmt_param_count(s.stmt) != paramCount) return false;
+        fail(s.stmt, statement);
+    }
+    return true;
+}
+
+// Whether the statement is a write that gives no rows.
+bool isWrite(const QByteArray &sql)
+{
+    for (const char *word : {"insert", "update", "delete", "replace"})
+        if (startsWithWord(sql, word))
+            return !QLatin1String(sql).contains(QLatin1String("returning"), Qt::CaseInsensitive);
+    return false;
+}
+
 } // namespace
 
 QVariant timeCell(const QString &serverText)
@@ -595,12 +640,7 @@ bool isTimeColumn(int driverTypeId) { return driverTypeId == MYSQL_TYPE_TIME; }
 Outcome select(const QSqlDatabase &db, const QString &statement, const QString &text, const QVariantList &values,
                std::vector<FieldDef> &defs, RowStore &rows)
 {
-    if (!db.isOpen() || !db.driver()) return Outcome::NotAvailable;
-    const QVariant handle = db.driver()->handle();
-    // Qt registers the handle under the struct's name; older releases said MYSQL*.
-    const char *type = handle.isValid() ? handle.typeName() : nullptr;
-    if (!type || (qstrcmp(type, "MYSQL*") != 0 && qstrcmp(type, "st_mysql*") != 0)) return Outcome::NotAvailable;
-    MYSQL *mysql = *static_cast<MYSQL *const *>(handle.constData());
+    MYSQL *mysql = handleOf(db);
     if (!mysql) return Outcome::NotAvailable;
 
     const QByteArray sql = text.toUtf8();
@@ -610,20 +650,8 @@ Outcome select(const QSqlDatabase &db, const QString &statement, const QString &
     // this server once another statement had read the same table (the whole
     // table was read instead of an index range).
     Statement s;
-    s.stmt = mysql_stmt_init(mysql);
-    if (!s.stmt) throw DbError(QString::fromUtf8(mysql_error(mysql)), statement, int(mysql_errno(mysql)));
     Params params(values);
-    unsigned int paramCount = unsigned(values.size());
-    if (mysql_stmt_attr_set(s.stmt, STMT_ATTR_PREBIND_PARAMS, &paramCount)) fail(s.stmt, statement);
-    if (paramCount && mysql_stmt_bind_param(s.stmt, params.binds.data())) fail(s.stmt, statement);
-    if (mariadb_stmt_execute_direct(s.stmt, sql.constData(), size_t(sql.size()))) {
-        // What the server cannot prepare, or a statement whose placeholders
-        // the server counts otherwise, did not run: the driver runs it and
-        // reports it as for any other statement.
-        if (mysql_stmt_errno(s.stmt) == ER_UNSUPPORTED_PS || mysql_stmt_param_count(s.stmt) != paramCount)
-            return Outcome::NotAvailable;
-        fail(s.stmt, statement);
-    }
+    if (!executeDirect(s, mysql, statement, sql, params)) return Outcome::NotAvailable;
     // The columns as this execution describes them.
     const unsigned int fieldCount = mysql_stmt_field_count(s.stmt);
     if (fieldCount == 0) return Outcome::NoRows;
@@ -718,6 +746,20 @@ Outcome select(const QSqlDatabase &db, const QString &statement, const QString &
     defs = std::move(newDefs);
     rows = std::move(out);
     return Outcome::Loaded;
+}
+
+Outcome write(const QSqlDatabase &db, const QString &statement, const QString &text, const QVariantList &values,
+              Written &out)
+{
+    MYSQL *mysql = handleOf(db);
+    const QByteArray sql = text.toUtf8();
+    if (!mysql || values.isEmpty() || !isWrite(sql)) return Outcome::NotAvailable;
+    Statement s;
+    Params params(values);
+    if (!executeDirect(s, mysql, statement, sql, params)) return Outcome::NotAvailable;
+    out.affected = qint64(mysql_stmt_affected_rows(s.stmt));
+    out.insertId = quint64(mysql_stmt_insert_id(s.stmt));
+    return Outcome::NoRows;
 }
 
 } // namespace kit::mysqlreader

@@ -16,6 +16,7 @@ namespace kit {
 // hands over without converting a cell (the cells read the same). The
 // cells go into the row store as they come off the wire (text stays UTF-8
 // until it is read) and read back with the value types the Qt driver gives.
+// A write with values goes the same way, prepared and run in one round trip.
 namespace mysqlreader {
 
 enum class Outcome {
@@ -36,6 +37,18 @@ bool isTimeColumn(int driverTypeId);
 
 Outcome select(const QSqlDatabase &db, const QString &statement, const QString &text, const QVariantList &values,
                std::vector<FieldDef> &defs, RowStore &rows);
+
+// What a write left behind: the rows it changed and the key it gave a new row
+// (0 when none).
+struct Written {
+    qint64 affected = 0;
+    quint64 insertId = 0;
+};
+// An INSERT, UPDATE, DELETE or REPLACE with values, prepared and run in one
+// round trip (the driver takes two: one to prepare, one to run). NoRows when
+// it ran; NotAvailable when nothing ran and the driver must run it.
+Outcome write(const QSqlDatabase &db, const QString &statement, const QString &text, const QVariantList &values,
+              Written &out);
 
 } // namespace mysqlreader
 } // namespace kit
