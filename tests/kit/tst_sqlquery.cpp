@@ -9,7 +9,11 @@
 #include "support/testdb.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QSqlField>
 
 #include <limits>
 #include <QTableView>
@@ -379,6 +383,80 @@ private slots:
                      1);
         // Nothing of a failed write stays, and the session goes on.
         QCOMPARE(count(QStringLiteral("kur_tablo")), newKey ? 3 : 2);
+    }
+
+    // A lookup with values, run past the driver in one round trip, reads as
+    // the driver's own prepared query reads: every cell of the same type and
+    // value, nulls typed by their column, the record's names and types.
+    void lookupsReadAsTheDriverReads()
+    {
+        conn().exec(QStringLiteral("CREATE TEMPORARY TABLE tipler (I INT, BI BIGINT, TI TINYINT, DE DECIMAL(20,5), D DATE, "
+                                   "DT DATETIME, DF DATETIME(3), TM TIME, S VARCHAR(50), TX TEXT, BL LONGBLOB, UB BIGINT UNSIGNED, "
+                                   "UT TINYINT UNSIGNED, SM SMALLINT, MI MEDIUMINT, Y YEAR, TS TIMESTAMP NULL, TF TIME(3), "
+                                   "EN ENUM('Açık','Kapalı'), DO DOUBLE, D0 DECIMAL(10,0))"));
+        auto dropTable = qScopeGuard([this] { conn().exec(QStringLiteral("DROP TEMPORARY TABLE tipler")); });
+        conn().exec(QStringLiteral(
+            "INSERT INTO tipler VALUES "
+            "(-7, 9000000000, -5, '-1234567.12345', '2024-02-29', '2024-03-01 12:34:56', '2024-03-01 12:34:56.789', "
+            "'08:05:00', 'İğüşöçı ĞÜŞÖÇI', REPEAT('ş', 5000), X'0001FF27', 18446744073709551615, 200, -300, -8000000, "
+            "2024, '2024-03-01 12:34:56', '01:02:03.456', 'Kapalı', 0.1, 42), "
+            "(0, 0, 0, 0, '1899-12-30', '0000-00-00 00:00:00', NULL, '838:59:59', '', '', '', 0, 0, 0, 0, 2000, NULL, "
+            "'-01:30:00', 'Açık', -2.5e300, -1), "
+            "(NULL, NULL, NULL, NULL, '0000-00-00', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+            "NULL, NULL, NULL, NULL)"));
+        const QString sql = QStringLiteral(
+            "SELECT t.*, NULL AS NOTHING, DE + 0 AS DE_SUM, (SELECT COUNT(*) FROM tipler) AS SAYI, "
+            "(SELECT SUM(DE) FROM tipler) AS TOPLAM, I IS NULL AS BOS FROM tipler t WHERE DE <> :AMOUNT OR DE IS NULL "
+            "ORDER BY I IS NULL, I");
+        const QVariantList values{QVariant::fromValue(Money::fromString(QStringLiteral("2.5")))};
+
+        QSqlQuery driver(conn().database());
+        driver.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        QVERIFY(driver.prepare(QString(sql).replace(QRegularExpression(QStringLiteral(":[A-Z]+")), QStringLiteral("?"))));
+        for (int i = 0; i < values.size(); ++i) driver.bindValue(i, Connection::bindable(values[i]));
+        QVERIFY2(driver.exec(), qPrintable(driver.lastError().text()));
+        QSqlQuery direct = conn().exec(sql, values);
+
+        QCOMPARE(direct.isSelect(), true);
+        QCOMPARE(direct.size(), driver.size());
+        const QSqlRecord dr = driver.record(), r = direct.record();
+        QCOMPARE(r.count(), dr.count());
+        for (int c = 0; c < r.count(); ++c) {
+            QCOMPARE(r.fieldName(c), dr.fieldName(c));
+            QVERIFY2(r.field(c).metaType() == dr.field(c).metaType(),
+                     qPrintable(QStringLiteral("%1: %2 against %3")
+                                    .arg(r.fieldName(c), QLatin1String(r.field(c).metaType().name()),
+                                         QLatin1String(dr.field(c).metaType().name()))));
+        }
+        int rows = 0;
+        while (driver.next()) {
+            QVERIFY(direct.next());
+            for (int c = 0; c < r.count(); ++c) {
+                const QVariant want = driver.value(c), got = direct.value(c);
+                const QString where = QStringLiteral("row %1, %2: %3 (%4) against %5 (%6)")
+                                          .arg(rows).arg(r.fieldName(c), got.toString(), QLatin1String(got.typeName()),
+                                               want.toString(), QLatin1String(want.typeName()));
+                QVERIFY2(got.metaType() == want.metaType() && got == want && got.isNull() == want.isNull(), qPrintable(where));
+                QCOMPARE(direct.isNull(c), driver.isNull(c));
+            }
+            ++rows;
+        }
+        QCOMPARE(rows, 3);
+        QVERIFY(!direct.next());
+        // Read by name, and a lookup that finds nothing.
+        QVERIFY(direct.first());
+        QCOMPARE(direct.value(QStringLiteral("S")).toString(), QStringLiteral("İğüşöçı ĞÜŞÖÇI"));
+        // Values handed back keep the type they were bound with (the driver's
+        // own query fails to fetch such rows).
+        QSqlQuery echo = conn().exec(QStringLiteral("SELECT :T AS T, :N AS N, :B AS B"), {QStringLiteral("şey"), 41, qlonglong(1) << 40});
+        QVERIFY(echo.next());
+        QCOMPARE(echo.value(0), QVariant(QStringLiteral("şey")));
+        QCOMPARE(echo.value(1), QVariant(41));
+        QCOMPARE(echo.value(2), QVariant(qlonglong(1) << 40));
+        QSqlQuery none = conn().exec(QStringLiteral("SELECT I FROM tipler WHERE I = :I"), {12345});
+        QVERIFY(none.isActive());
+        QVERIFY(!none.next());
+        QVERIFY(!none.value(0).isValid());
     }
 
     void serverErrorCarriesItsText_data()

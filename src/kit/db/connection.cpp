@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
 
@@ -28,31 +29,42 @@ QString offsetText()
         .arg(a % 60, 2, 10, QLatin1Char('0'));
 }
 
-// The query a write returns when it ran past the driver: no rows, only the
-// rows it changed and the key it gave a new row, as the driver reports them.
-class WrittenResult final : public QSqlResult {
+// The query a statement run past the driver returns: the rows of a SELECT,
+// or what a write did, read as from the driver's own query.
+class RanResult final : public QSqlResult {
 public:
-    WrittenResult(const QSqlDriver *driver, const QString &statement, const mysqlreader::Written &w)
-        : QSqlResult(driver), m_written(w)
+    RanResult(const QSqlDriver *driver, const QString &statement, mysqlreader::Ran ran, bool select)
+        : QSqlResult(driver), m_ran(std::move(ran))
     {
         setQuery(statement);
-        setSelect(false);
+        setSelect(select);
         setActive(true);
     }
 
 protected:
-    QVariant data(int) override { return {}; }
-    bool isNull(int) override { return true; }
+    QVariant data(int column) override
+    {
+        if (at() < 0 || at() >= m_ran.rows.size() || column < 0 || column >= m_ran.record.count()) return {};
+        const QVariant v = m_ran.rows.value(at(), column);
+        return v.isValid() ? v : QVariant(m_ran.record.field(column).metaType());
+    }
+    bool isNull(int column) override { return data(column).isNull(); }
     bool reset(const QString &) override { return false; }
-    bool fetch(int) override { return false; }
-    bool fetchFirst() override { return false; }
-    bool fetchLast() override { return false; }
-    int size() override { return -1; }
-    int numRowsAffected() override { return int(m_written.affected); }
-    QVariant lastInsertId() const override { return m_written.insertId ? QVariant(m_written.insertId) : QVariant(); }
+    bool fetch(int row) override
+    {
+        if (row < 0 || row >= m_ran.rows.size()) return false;
+        setAt(row);
+        return true;
+    }
+    bool fetchFirst() override { return fetch(0); }
+    bool fetchLast() override { return fetch(m_ran.rows.size() - 1); }
+    int size() override { return isSelect() ? m_ran.rows.size() : -1; }
+    int numRowsAffected() override { return isSelect() ? m_ran.rows.size() : int(m_ran.affected); }
+    QVariant lastInsertId() const override { return m_ran.insertId ? QVariant(m_ran.insertId) : QVariant(); }
+    QSqlRecord record() const override { return m_ran.record; }
 
 private:
-    mysqlreader::Written m_written;
+    mysqlreader::Ran m_ran;
 };
 } // namespace
 
@@ -194,10 +206,11 @@ QSqlQuery Connection::execOnce(const QString &statement, const QVariantList &val
     if (values.size() != prepared.names.size())
         throw DbError(QStringLiteral("Parametre sayısı uyuşmuyor: %1 yer, %2 değer.")
                           .arg(prepared.names.size()).arg(values.size()), statement);
-    // A write goes in one round trip instead of the driver's two.
-    mysqlreader::Written written;
-    if (mysqlreader::write(database(), statement, prepared.text, values, written) == mysqlreader::Outcome::NoRows)
-        return QSqlQuery(new WrittenResult(database().driver(), statement, written));
+    // A lookup or a write goes in one round trip instead of the driver's two.
+    mysqlreader::Ran ran;
+    const auto outcome = mysqlreader::run(database(), statement, prepared.text, values, ran);
+    if (outcome != mysqlreader::Outcome::NotAvailable)
+        return QSqlQuery(new RanResult(database().driver(), statement, std::move(ran), outcome == mysqlreader::Outcome::Loaded));
     if (!q.prepare(prepared.text)) throw error(q.lastError(), statement);
     for (int i = 0; i < values.size(); ++i) q.bindValue(i, bindable(values[i]));
     if (!q.exec()) throw error(q.lastError(), statement);

@@ -6,6 +6,7 @@
 #include "kit/text/money.h"
 
 #include <QSqlDriver>
+#include <QSqlField>
 #include <QTime>
 
 #include <mysql.h>
@@ -146,6 +147,7 @@ struct Params {
     std::vector<MYSQL_BIND> binds;
     std::vector<QByteArray> bytes;
     std::vector<qint64> integers;
+    std::vector<qint32> words;
     std::vector<double> doubles;
     std::vector<MYSQL_TIME> times;
 
@@ -155,6 +157,7 @@ struct Params {
         binds.resize(n);
         bytes.resize(n);
         integers.resize(n);
+        words.resize(n);
         doubles.resize(n);
         times.resize(n);
         for (size_t i = 0; i < n; ++i) {
@@ -166,15 +169,24 @@ struct Params {
                 continue;
             }
             switch (v.metaType().id()) {
+            // 32-bit numbers go as 32 bits, as the driver sends them, so a
+            // value the statement hands back has the driver's type too.
             case QMetaType::Int:
             case QMetaType::Short:
+            case QMetaType::UInt:
+            case QMetaType::UShort:
+                words[i] = v.metaType().id() == QMetaType::UInt || v.metaType().id() == QMetaType::UShort
+                               ? qint32(v.toUInt())
+                               : qint32(v.toInt());
+                b.buffer_type = MYSQL_TYPE_LONG;
+                b.buffer = &words[i];
+                b.is_unsigned = v.metaType().id() == QMetaType::UInt || v.metaType().id() == QMetaType::UShort;
+                break;
             case QMetaType::LongLong:
                 integers[i] = v.toLongLong();
                 b.buffer_type = MYSQL_TYPE_LONGLONG;
                 b.buffer = &integers[i];
                 break;
-            case QMetaType::UInt:
-            case QMetaType::UShort:
             case QMetaType::ULongLong:
                 integers[i] = qint64(v.toULongLong());
                 b.buffer_type = MYSQL_TYPE_LONGLONG;
@@ -249,10 +261,99 @@ struct Params {
 // a longer value is read again with its own length.
 constexpr unsigned long MaxInlineText = 4096;
 
-// Puts one fetched cell into the row being built.
-void addCell(RowStore &out, MYSQL_STMT *stmt, Column &c, unsigned int index, const QString &statement)
+// A fetched text cell's bytes: from its buffer, or read again whole into
+// `longer` when it did not fit.
+const char *cellText(MYSQL_STMT *stmt, Column &c, unsigned int index, const QString &statement, QByteArray &longer)
+{
+    if (c.length <= c.capacity) return c.text.get();
+    longer.resize(qsizetype(c.length));
+    MYSQL_BIND b;
+    std::memset(&b, 0, sizeof b);
+    unsigned long got = 0;
+    b.buffer_type = MYSQL_TYPE_STRING;
+    b.buffer = longer.data();
+    b.buffer_length = c.length;
+    b.length = &got;
+    if (mysql_stmt_fetch_column(stmt, &b, index, 0)) fail(stmt, statement);
+    return longer.constData();
+}
+
+// Binds a buffer for every column of the result: integers as 64 bits, dates
+// as the library's time struct, anything else as text.
+void bindColumns(MYSQL_STMT *stmt, const MYSQL_FIELD *fields, const std::vector<Kind> &kinds, std::vector<Column> &cols,
+                 std::vector<MYSQL_BIND> &binds, const QString &statement)
+{
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const MYSQL_FIELD &f = fields[i];
+        Column &c = cols[i];
+        MYSQL_BIND &b = binds[i];
+        std::memset(&b, 0, sizeof b);
+        c.kind = kinds[i];
+        b.is_null = &c.isNull;
+        b.length = &c.length;
+        b.error = &c.error;
+        switch (c.kind) {
+        case Kind::Int:
+        case Kind::UInt:
+        case Kind::Short:
+        case Kind::UShort:
+        case Kind::LongLong:
+        case Kind::ULongLong:
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = &c.fixed.integer;
+            b.is_unsigned = (f.flags & UNSIGNED_FLAG) ? 1 : 0;
+            continue;
+        case Kind::Date:
+        case Kind::DateTime:
+            b.buffer_type = f.type;
+            b.buffer = &c.fixed.time;
+            b.buffer_length = sizeof(MYSQL_TIME);
+            continue;
+        default: break;
+        }
+        c.capacity = qBound(1ul, static_cast<unsigned long>(f.length) + 1, MaxInlineText);
+        c.text.reset(new char[c.capacity]);
+        b.buffer_type = MYSQL_TYPE_STRING;
+        b.buffer = c.text.get();
+        b.buffer_length = c.capacity;
+    }
+    if (mysql_stmt_bind_result(stmt, binds.data())) fail(stmt, statement);
+}
+
+// The type the Qt driver gives a column (also the type of its nulls).
+QMetaType driverTypeOf(const MYSQL_FIELD &f)
+{
+    const bool isUnsigned = f.flags & UNSIGNED_FLAG;
+    switch (f.type) {
+    case MYSQL_TYPE_TINY: return QMetaType(isUnsigned ? QMetaType::UChar : QMetaType::Char);
+    case MYSQL_TYPE_SHORT: return QMetaType(isUnsigned ? QMetaType::UShort : QMetaType::Short);
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24: return QMetaType(isUnsigned ? QMetaType::UInt : QMetaType::Int);
+    case MYSQL_TYPE_YEAR: return QMetaType(QMetaType::Int);
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_BIT: return QMetaType(isUnsigned ? QMetaType::ULongLong : QMetaType::LongLong);
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL: return QMetaType(QMetaType::Double);
+    case MYSQL_TYPE_DATE: return QMetaType(QMetaType::QDate);
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP: return QMetaType(QMetaType::QDateTime);
+    default: return QMetaType(kindOf(f) == Kind::Bytes ? QMetaType::QByteArray : QMetaType::QString);
+    }
+}
+
+// Puts one fetched cell into the row being built. `asDriver`: as the Qt
+// driver gives it for a prepared statement, a DECIMAL (with high precision)
+// and a TIME as the text the server sent, a date as it is stored.
+void addCell(RowStore &out, MYSQL_STMT *stmt, Column &c, unsigned int index, const QString &statement, bool asDriver = false)
 {
     using Cell = RowStore::Cell;
+    const MYSQL_TIME &t = c.fixed.time;
+    if (asDriver && c.kind == Kind::Date) return out.addValue(QDate(int(t.year), int(t.month), int(t.day)));
+    if (asDriver && c.kind == Kind::DateTime)
+        return out.addValue(QDateTime(QDate(int(t.year), int(t.month), int(t.day)),
+                                      QTime(int(t.hour), int(t.minute), int(t.second), int(t.second_part / 1000))));
     switch (c.kind) {
     case Kind::Int: return out.addInteger(Cell::Int, c.fixed.integer);
     case Kind::UInt: return out.addInteger(Cell::UInt, c.fixed.integer);
@@ -261,31 +362,18 @@ void addCell(RowStore &out, MYSQL_STMT *stmt, Column &c, unsigned int index, con
     case Kind::LongLong: return out.addInteger(Cell::LongLong, c.fixed.integer);
     case Kind::ULongLong: return out.addInteger(Cell::ULongLong, c.fixed.integer);
     case Kind::Date: {
-        const MYSQL_TIME &t = c.fixed.time;
         const QDate d(int(t.year), int(t.month), int(t.day));
         return isEmptyDate(d) ? out.addNull() : out.addDate(d);
     }
     case Kind::DateTime: {
-        const MYSQL_TIME &t = c.fixed.time;
         return out.addDateTime(QDate(int(t.year), int(t.month), int(t.day)),
                                QTime(int(t.hour), int(t.minute), int(t.second), int(t.second_part / 1000)));
     }
     default: break;
     }
-    const char *data = c.text.get();
     QByteArray longer;
-    if (c.length > c.capacity) {
-        longer.resize(qsizetype(c.length));
-        MYSQL_BIND b;
-        std::memset(&b, 0, sizeof b);
-        unsigned long got = 0;
-        b.buffer_type = MYSQL_TYPE_STRING;
-        b.buffer = longer.data();
-        b.buffer_length = c.length;
-        b.length = &got;
-        if (mysql_stmt_fetch_column(stmt, &b, index, 0)) fail(stmt, statement);
-        data = longer.constData();
-    }
+    const char *data = cellText(stmt, c, index, statement, longer);
+    if (asDriver && c.kind != Kind::Bytes) return out.addText(data, qsizetype(c.length));
     switch (c.kind) {
     case Kind::Decimal: return out.addMoney(moneyFromText(data, c.length));
     case Kind::Floating: return out.addMoney(Money::fromString(QString::fromLatin1(data, qsizetype(c.length))));
@@ -696,42 +784,7 @@ Outcome select(const QSqlDatabase &db, const QString &statement, const QString &
 
     std::vector<Column> cols(fieldCount);
     std::vector<MYSQL_BIND> binds(fieldCount);
-    for (unsigned int i = 0; i < fieldCount; ++i) {
-        const MYSQL_FIELD &f = fields[i];
-        Column &c = cols[i];
-        MYSQL_BIND &b = binds[i];
-        std::memset(&b, 0, sizeof b);
-        c.kind = kinds[i];
-        b.is_null = &c.isNull;
-        b.length = &c.length;
-        b.error = &c.error;
-        switch (c.kind) {
-        case Kind::Int:
-        case Kind::UInt:
-        case Kind::Short:
-        case Kind::UShort:
-        case Kind::LongLong:
-        case Kind::ULongLong:
-            b.buffer_type = MYSQL_TYPE_LONGLONG;
-            b.buffer = &c.fixed.integer;
-            b.is_unsigned = (f.flags & UNSIGNED_FLAG) ? 1 : 0;
-            break;
-        case Kind::Date:
-        case Kind::DateTime:
-            b.buffer_type = f.type;
-            b.buffer = &c.fixed.time;
-            b.buffer_length = sizeof(MYSQL_TIME);
-            break;
-        default:
-            c.capacity = qBound(1ul, static_cast<unsigned long>(f.length) + 1, MaxInlineText);
-            c.text.reset(new char[c.capacity]);
-            b.buffer_type = MYSQL_TYPE_STRING;
-            b.buffer = c.text.get();
-            b.buffer_length = c.capacity;
-            break;
-        }
-    }
-    if (mysql_stmt_bind_result(s.stmt, binds.data())) fail(s.stmt, statement);
+    bindColumns(s.stmt, fields, kinds, cols, binds, statement);
     for (;;) {
         const int rc = mysql_stmt_fetch(s.stmt);
         if (rc == MYSQL_NO_DATA) break;
@@ -748,18 +801,48 @@ Outcome select(const QSqlDatabase &db, const QString &statement, const QString &
     return Outcome::Loaded;
 }
 
-Outcome write(const QSqlDatabase &db, const QString &statement, const QString &text, const QVariantList &values,
-              Written &out)
+Outcome run(const QSqlDatabase &db, const QString &statement, const QString &text, const QVariantList &values, Ran &out)
 {
     MYSQL *mysql = handleOf(db);
     const QByteArray sql = text.toUtf8();
-    if (!mysql || values.isEmpty() || !isWrite(sql)) return Outcome::NotAvailable;
+    const bool select = startsWithWord(sql, "select");
+    if (!mysql || values.isEmpty() || !(select || isWrite(sql))) return Outcome::NotAvailable;
     Statement s;
     Params params(values);
     if (!executeDirect(s, mysql, statement, sql, params)) return Outcome::NotAvailable;
-    out.affected = qint64(mysql_stmt_affected_rows(s.stmt));
-    out.insertId = quint64(mysql_stmt_insert_id(s.stmt));
-    return Outcome::NoRows;
+    out = Ran();
+    const unsigned int fieldCount = mysql_stmt_field_count(s.stmt);
+    if (!select || fieldCount == 0) {
+        out.affected = qint64(mysql_stmt_affected_rows(s.stmt));
+        out.insertId = quint64(mysql_stmt_insert_id(s.stmt));
+        return Outcome::NoRows;
+    }
+    s.meta = mysql_stmt_result_metadata(s.stmt);
+    if (!s.meta) fail(s.stmt, statement);
+    const MYSQL_FIELD *fields = mysql_fetch_fields(s.meta);
+    std::vector<Kind> kinds(fieldCount);
+    for (unsigned int i = 0; i < fieldCount; ++i) {
+        kinds[i] = kindOf(fields[i]);
+        out.record.append(QSqlField(QString::fromUtf8(fields[i].name, qsizetype(fields[i].name_length)),
+                                    driverTypeOf(fields[i]),
+                                    QString::fromUtf8(fields[i].table, qsizetype(fields[i].table_length))));
+    }
+    std::vector<Column> cols(fieldCount);
+    std::vector<MYSQL_BIND> binds(fieldCount);
+    bindColumns(s.stmt, fields, kinds, cols, binds, statement);
+    out.rows.clear(int(fieldCount));
+    for (;;) {
+        const int rc = mysql_stmt_fetch(s.stmt);
+        if (rc == MYSQL_NO_DATA) break;
+        if (rc == 1) fail(s.stmt, statement);
+        out.rows.beginRow();
+        for (unsigned int i = 0; i < fieldCount; ++i) {
+            if (cols[i].isNull) out.rows.addNull();
+            else addCell(out.rows, s.stmt, cols[i], i, statement, true);
+        }
+        out.rows.endRow();
+    }
+    return Outcome::Loaded;
 }
 
 } // namespace kit::mysqlreader

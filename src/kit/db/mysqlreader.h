@@ -2,6 +2,7 @@
 #include "kit/db/dataset.h"
 
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QVariantList>
 
 #include <vector>
@@ -16,7 +17,8 @@ namespace kit {
 // hands over without converting a cell (the cells read the same). The
 // cells go into the row store as they come off the wire (text stays UTF-8
 // until it is read) and read back with the value types the Qt driver gives.
-// A write with values goes the same way, prepared and run in one round trip.
+// A lookup or a write with values goes the same way, prepared and run in one
+// round trip, for a caller that reads it as the Qt driver's query.
 namespace mysqlreader {
 
 enum class Outcome {
@@ -38,17 +40,23 @@ bool isTimeColumn(int driverTypeId);
 Outcome select(const QSqlDatabase &db, const QString &statement, const QString &text, const QVariantList &values,
                std::vector<FieldDef> &defs, RowStore &rows);
 
-// What a write left behind: the rows it changed and the key it gave a new row
+// What a statement run past the driver gave. A SELECT: its columns (named and
+// typed as the Qt driver types them) and its rows, each cell of the type and
+// value the driver gives for a prepared statement (a DECIMAL as the text the
+// server sent, a date as it is stored); a null cell stands for a null of its
+// column's type. A write: the rows it changed and the key it gave a new row
 // (0 when none).
-struct Written {
+struct Ran {
+    QSqlRecord record;
+    RowStore rows;
     qint64 affected = 0;
     quint64 insertId = 0;
 };
-// An INSERT, UPDATE, DELETE or REPLACE with values, prepared and run in one
-// round trip (the driver takes two: one to prepare, one to run). NoRows when
-// it ran; NotAvailable when nothing ran and the driver must run it.
-Outcome write(const QSqlDatabase &db, const QString &statement, const QString &text, const QVariantList &values,
-              Written &out);
+// A SELECT, INSERT, UPDATE, DELETE or REPLACE with values, prepared and run in
+// one round trip (the driver takes two: one to prepare, one to run). Loaded
+// when it gave rows, NoRows when it ran and gave none; NotAvailable when
+// nothing ran and the driver must run it.
+Outcome run(const QSqlDatabase &db, const QString &statement, const QString &text, const QVariantList &values, Ran &out);
 
 } // namespace mysqlreader
 } // namespace kit
