@@ -278,48 +278,6 @@ const char *cellText(MYSQL_STMT *stmt, Column &c, unsigned int index, const QStr
     return longer.constData();
 }
 
-// Binds a buffer for every column of the result: integers as 64 bits, dates
-// as the library's time struct, anything else as text.
-void bindColumns(MYSQL_STMT *stmt, const MYSQL_FIELD *fields, const std::vector<Kind> &kinds, std::vector<Column> &cols,
-                 std::vector<MYSQL_BIND> &binds, const QString &statement)
-{
-    for (size_t i = 0; i < kinds.size(); ++i) {
-        const MYSQL_FIELD &f = fields[i];
-        Column &c = cols[i];
-        MYSQL_BIND &b = binds[i];
-        std::memset(&b, 0, sizeof b);
-        c.kind = kinds[i];
-        b.is_null = &c.isNull;
-        b.length = &c.length;
-        b.error = &c.error;
-        switch (c.kind) {
-        case Kind::Int:
-        case Kind::UInt:
-        case Kind::Short:
-        case Kind::UShort:
-        case Kind::LongLong:
-        case Kind::ULongLong:
-            b.buffer_type = MYSQL_TYPE_LONGLONG;
-            b.buffer = &c.fixed.integer;
-            b.is_unsigned = (f.flags & UNSIGNED_FLAG) ? 1 : 0;
-            continue;
-        case Kind::Date:
-        case Kind::DateTime:
-            b.buffer_type = f.type;
-            b.buffer = &c.fixed.time;
-            b.buffer_length = sizeof(MYSQL_TIME);
-            continue;
-        default: break;
-        }
-        c.capacity = qBound(1ul, static_cast<unsigned long>(f.length) + 1, MaxInlineText);
-        c.text.reset(new char[c.capacity]);
-        b.buffer_type = MYSQL_TYPE_STRING;
-        b.buffer = c.text.get();
-        b.buffer_length = c.capacity;
-    }
-    if (mysql_stmt_bind_result(stmt, binds.data())) fail(stmt, statement);
-}
-
 // The type the Qt driver gives a column (also the type of its nulls).
 QMetaType driverTypeOf(const MYSQL_FIELD &f)
 {
@@ -346,7 +304,7 @@ QMetaType driverTypeOf(const MYSQL_FIELD &f)
 // Puts one fetched cell into the row being built. `asDriver`: as the Qt
 // driver gives it for a prepared statement, a DECIMAL (with high precision)
 // and a TIME as the text the server sent, a date as it is stored.
-void addCell(RowStore &out, MYSQL_STMT *stmt, Column &c, unsigned int index, const QString &statement, bool asDriver = false)
+void addCell(RowStore &out, MYSQL_STMT *stmt, Column &c, unsigned int index, const QString &statement, bool asDriver)
 {
     using Cell = RowStore::Cell;
     const MYSQL_TIME &t = c.fixed.time;
@@ -383,6 +341,62 @@ void addCell(RowStore &out, MYSQL_STMT *stmt, Column &c, unsigned int index, con
         return out.addValue(t.isValid() ? QVariant(t) : QVariant(QString::fromLatin1(data, qsizetype(c.length))));
     }
     default: return out.addText(data, qsizetype(c.length));
+    }
+}
+
+// Reads every row of an executed statement into `out` through a buffer per
+// column: integers as 64 bits, dates as the library's time struct, anything
+// else as text (see addCell for `asDriver`).
+void readBound(MYSQL_STMT *stmt, const MYSQL_FIELD *fields, const std::vector<Kind> &kinds, RowStore &out, bool asDriver,
+               const QString &statement)
+{
+    std::vector<Column> cols(kinds.size());
+    std::vector<MYSQL_BIND> binds(kinds.size());
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const MYSQL_FIELD &f = fields[i];
+        Column &c = cols[i];
+        MYSQL_BIND &b = binds[i];
+        std::memset(&b, 0, sizeof b);
+        c.kind = kinds[i];
+        b.is_null = &c.isNull;
+        b.length = &c.length;
+        b.error = &c.error;
+        switch (c.kind) {
+        case Kind::Int:
+        case Kind::UInt:
+        case Kind::Short:
+        case Kind::UShort:
+        case Kind::LongLong:
+        case Kind::ULongLong:
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = &c.fixed.integer;
+            b.is_unsigned = (f.flags & UNSIGNED_FLAG) ? 1 : 0;
+            continue;
+        case Kind::Date:
+        case Kind::DateTime:
+            b.buffer_type = f.type;
+            b.buffer = &c.fixed.time;
+            b.buffer_length = sizeof(MYSQL_TIME);
+            continue;
+        default: break;
+        }
+        c.capacity = qBound(1ul, static_cast<unsigned long>(f.length) + 1, MaxInlineText);
+        c.text.reset(new char[c.capacity]);
+        b.buffer_type = MYSQL_TYPE_STRING;
+        b.buffer = c.text.get();
+        b.buffer_length = c.capacity;
+    }
+    if (mysql_stmt_bind_result(stmt, binds.data())) fail(stmt, statement);
+    for (;;) {
+        const int rc = mysql_stmt_fetch(stmt);
+        if (rc == MYSQL_NO_DATA) break;
+        if (rc == 1) fail(stmt, statement);
+        out.beginRow();
+        for (unsigned int i = 0; i < cols.size(); ++i) {
+            if (cols[i].isNull) out.addNull();
+            else addCell(out, stmt, cols[i], i, statement, asDriver);
+        }
+        out.endRow();
     }
 }
 
@@ -782,20 +796,7 @@ Outcome select(const QSqlDatabase &db, const QString &statement, const QString &
         return Outcome::Loaded;
     }
 
-    std::vector<Column> cols(fieldCount);
-    std::vector<MYSQL_BIND> binds(fieldCount);
-    bindColumns(s.stmt, fields, kinds, cols, binds, statement);
-    for (;;) {
-        const int rc = mysql_stmt_fetch(s.stmt);
-        if (rc == MYSQL_NO_DATA) break;
-        if (rc == 1) fail(s.stmt, statement);
-        out.beginRow();
-        for (unsigned int i = 0; i < fieldCount; ++i) {
-            if (cols[i].isNull) out.addNull();
-            else addCell(out, s.stmt, cols[i], i, statement);
-        }
-        out.endRow();
-    }
+    readBound(s.stmt, fields, kinds, out, false, statement);
     defs = std::move(newDefs);
     rows = std::move(out);
     return Outcome::Loaded;
@@ -827,21 +828,8 @@ Outcome run(const QSqlDatabase &db, const QString &statement, const QString &tex
                                     driverTypeOf(fields[i]),
                                     QString::fromUtf8(fields[i].table, qsizetype(fields[i].table_length))));
     }
-    std::vector<Column> cols(fieldCount);
-    std::vector<MYSQL_BIND> binds(fieldCount);
-    bindColumns(s.stmt, fields, kinds, cols, binds, statement);
     out.rows.clear(int(fieldCount));
-    for (;;) {
-        const int rc = mysql_stmt_fetch(s.stmt);
-        if (rc == MYSQL_NO_DATA) break;
-        if (rc == 1) fail(s.stmt, statement);
-        out.rows.beginRow();
-        for (unsigned int i = 0; i < fieldCount; ++i) {
-            if (cols[i].isNull) out.rows.addNull();
-            else addCell(out.rows, s.stmt, cols[i], i, statement, true);
-        }
-        out.rows.endRow();
-    }
+    readBound(s.stmt, fields, kinds, out.rows, true, statement);
     return Outcome::Loaded;
 }
 
