@@ -5,6 +5,7 @@
 #include "kit/text/money.h"
 #include "kit/text/turkish.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/gridrows.h"
 #include "support/uitest.h"
 
 #include <QAction>
@@ -1049,8 +1050,10 @@ private slots:
         (new QVBoxLayout(&window))->addWidget(g);
         g->setDataset(&t);
         g->setColumns({"KOD", "AD", "DURUM", "TUTAR", "TARIH"});
+        g->addComputedColumn(QStringLiteral("TASI"), ComputedKind::Blank);
+        new ButtonColumn(g, QStringLiteral("TASI"), QStringLiteral("Servis Taşı"));
         g->setColumnsAutoWidth(true);
-        window.resize(420, 300);
+        window.resize(520, 300);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCoreApplication::processEvents();
@@ -1063,6 +1066,9 @@ private slots:
         QCOMPARE(total(), room);
         QVERIFY(g->columnWidth(QStringLiteral("TUTAR")) >= static_cast<const QAbstractItemView *>(g->view())->sizeHintForColumn(t.fieldIndex(QStringLiteral("TUTAR"))));
         QVERIFY(g->columnWidth(QStringLiteral("TARIH")) >= static_cast<const QAbstractItemView *>(g->view())->sizeHintForColumn(t.fieldIndex(QStringLiteral("TARIH"))));
+        // A button keeps the width its text needs.
+        QVERIFY(g->columnWidth(QStringLiteral("TASI"))
+                >= static_cast<const QAbstractItemView *>(g->view())->sizeHintForColumn(g->model()->columnOf(QStringLiteral("TASI"))));
         QCOMPARE(g->header()->sectionResizeMode(t.fieldIndex(QStringLiteral("AD"))), QHeaderView::Interactive);
         g->header()->resizeSection(t.fieldIndex(QStringLiteral("DURUM")), 90);   // the user's drag
         QCOMPARE(g->columnWidth(QStringLiteral("DURUM")), 90);

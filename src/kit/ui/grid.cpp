@@ -476,6 +476,8 @@ void Grid::fitColumns()
         bool whole = c.whole || (!m_model->isComputed(l) && wholeByType(m_model->columnDef(l).type));
         if (growOnly && !whole) continue;
         int content = 0;
+        // A column drawn by a delegate of its own is measured by it.
+        const bool ownDelegate = view->itemDelegateForColumn(l) != nullptr;
         if (!c.linesMeasured) {
             // The view's own measure lays each text out; a plain line of text in
             // the view's font needs its advance and the margins around it, which
@@ -487,7 +489,7 @@ void Grid::fitColumns()
                 if (!shown.isEmpty()) text = true;
                 if (!whole && looksNumeric(shown)) whole = true;
                 int width;
-                if (!plainCell(idx, value, shown)) {
+                if (ownDelegate || !plainCell(idx, value, shown)) {
                     width = view->sizeHintForIndex(idx).width();
                 } else {
                     const int advance = int(std::ceil(advances.of(shown)));
@@ -655,6 +657,14 @@ bool Grid::isColumnVisible(const QString &field) const
 {
     const int i = indexOf(field);
     return i >= 0 && m_columns[i].visible;
+}
+
+void Grid::keepColumnWhole(const QString &field)
+{
+    if (Column *c = column(field); c && !c->whole) {
+        c->whole = true;
+        applyColumns();
+    }
 }
 
 void Grid::setColumnWidth(const QString &field, int px)

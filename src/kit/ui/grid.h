@@ -95,6 +95,9 @@ public:
     // floor) before numbers do, and only past that the grid scrolls sideways.
     // The user can still resize a column; the others then share the rest.
     void setColumnsAutoWidth(bool on);
+    // A column whose cells draw their content whole (buttons): auto width
+    // never squeezes it below what it needs.
+    void keepColumnWhole(const QString &field);
     // A number column at the left: each line's position, counted from 1.
     void setRowNumbersVisible(bool on);
 

@@ -132,6 +132,7 @@ ButtonColumn::ButtonColumn(kit::Grid *grid, const QString &field, const QStringL
             if (view->itemDelegateForColumn(c) == this) view->setItemDelegateForColumn(c, nullptr);
         const int col = m_grid->model()->columnOf(m_field);
         if (col >= 0) view->setItemDelegateForColumn(col, this);
+        m_grid->keepColumnWhole(m_field);   // a button is never cut
     };
     attach();
     connect(m_grid->model(), &QAbstractItemModel::modelReset, this, attach);
