@@ -5,6 +5,7 @@
 #include "data/datamodule2.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
+#include "kit/db/transaction.h"
 #include "kit/db/memtable.h"
 #include "kit/text/dates.h"
 #include "kit/text/money.h"
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <thread>
 
 using accounts::JobSaveInput;
 using accounts::ServiceJobRefused;
@@ -255,6 +258,37 @@ private slots:
         save(input(QStringLiteral("SRVAY2601010000001")));
         QCOMPARE(count(QStringLiteral("arac_hesap")), 1);
         QCOMPARE(value(QStringLiteral("SELECT HESAP_KODU FROM arac_hesap")).toString(), QStringLiteral("M000009"));
+    }
+
+    // Two workstations save the first jobs of one new plate at once: the one
+    // that commits first owns the plate, and the other's save goes through
+    // instead of failing on the plate's unique key.
+    void firstJobsOfANewPlateSavedAtOnce()
+    {
+        kit::Transaction tx(conn());
+        save(input(QStringLiteral("SRVAY2601010000001")));   // the plate's row is not committed yet
+        QString theirs;
+        std::thread other([&] {
+            testsupport::Workstation ws(QStringLiteral("ikinci"));
+            JobSaveInput in = input(QStringLiteral("SRVAY2601010000002"));
+            in.accountCode = QStringLiteral("M000009");
+            in.accountName = QStringLiteral("Başka Müşteri");
+            GuidQueue q{{guid(0xabc0002)}};
+            try {
+                accounts::saveJob(ws.conn, in, ServiceNumbers(ws.conn, q.source()));
+            } catch (const kit::DbError &e) {
+                theirs = e.message();
+            } catch (...) {
+                theirs = QStringLiteral("refused");
+            }
+        });
+        QTest::qWait(300);   // the other save is waiting on the plate's row by now
+        tx.commit();
+        other.join();
+        QVERIFY2(theirs.isEmpty(), qPrintable(theirs));
+        QCOMPARE(count(QStringLiteral("serviskart")), 2);
+        QCOMPARE(count(QStringLiteral("arac_hesap")), 1);
+        QCOMPARE(value(QStringLiteral("SELECT HESAP_KODU FROM arac_hesap")).toString(), Customer);
     }
 
     // What the card's job buffer holds reaches its own column: one field set
