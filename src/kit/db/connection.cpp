@@ -197,9 +197,13 @@ QSqlQuery Connection::execOnce(const QString &statement, const QVariantList &val
 {
     if (!isOpen()) throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil."), statement);
     const auto prepared = sqltext::preparePlaceholders(statement);
-    QSqlQuery q(database());
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    const auto driverQuery = [this] {
+        QSqlQuery q(database());
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        return q;
+    };
     if (prepared.names.isEmpty() && values.isEmpty()) {
+        QSqlQuery q = driverQuery();
         if (!q.exec(statement)) throw error(q.lastError(), statement);
         return q;
     }
@@ -211,6 +215,7 @@ QSqlQuery Connection::execOnce(const QString &statement, const QVariantList &val
     const auto outcome = mysqlreader::run(database(), statement, prepared.text, values, ran);
     if (outcome != mysqlreader::Outcome::NotAvailable)
         return QSqlQuery(new RanResult(database().driver(), statement, std::move(ran), outcome == mysqlreader::Outcome::Loaded));
+    QSqlQuery q = driverQuery();
     if (!q.prepare(prepared.text)) throw error(q.lastError(), statement);
     for (int i = 0; i < values.size(); ++i) q.bindValue(i, bindable(values[i]));
     if (!q.exec()) throw error(q.lastError(), statement);

@@ -261,6 +261,17 @@ struct Params {
 // a longer value is read again with its own length.
 constexpr unsigned long MaxInlineText = 4096;
 
+// A date or date-time cell from its parts, kept alike by every way of
+// reading rows: the empty date is no date.
+void addDateCell(RowStore &out, Kind kind, int y, int m, int d, int h, int mi, int sec, int usec)
+{
+    if (kind == Kind::Date) {
+        const QDate date(y, m, d);
+        return isEmptyDate(date) ? out.addNull() : out.addDate(date);
+    }
+    out.addDateTime(QDate(y, m, d), QTime(h, mi, sec, usec / 1000));
+}
+
 // A fetched text cell's bytes: from its buffer, or read again whole into
 // `longer` when it did not fit.
 const char *cellText(MYSQL_STMT *stmt, Column &c, unsigned int index, const QString &statement, QByteArray &longer)
@@ -319,14 +330,10 @@ void addCell(RowStore &out, MYSQL_STMT *stmt, Column &c, unsigned int index, con
     case Kind::UShort: return out.addInteger(Cell::UShort, c.fixed.integer);
     case Kind::LongLong: return out.addInteger(Cell::LongLong, c.fixed.integer);
     case Kind::ULongLong: return out.addInteger(Cell::ULongLong, c.fixed.integer);
-    case Kind::Date: {
-        const QDate d(int(t.year), int(t.month), int(t.day));
-        return isEmptyDate(d) ? out.addNull() : out.addDate(d);
-    }
-    case Kind::DateTime: {
-        return out.addDateTime(QDate(int(t.year), int(t.month), int(t.day)),
-                               QTime(int(t.hour), int(t.minute), int(t.second), int(t.second_part / 1000)));
-    }
+    case Kind::Date:
+    case Kind::DateTime:
+        return addDateCell(out, c.kind, int(t.year), int(t.month), int(t.day), int(t.hour), int(t.minute),
+                           int(t.second), int(t.second_part));
     default: break;
     }
     QByteArray longer;
@@ -473,13 +480,12 @@ void addTextCell(RowStore &out, Kind kind, const char *data, unsigned long len)
     case Kind::Date: {
         int y, m, d;
         if (!parseDate(data, len, y, m, d)) break;
-        const QDate date(y, m, d);
-        return isEmptyDate(date) ? out.addNull() : out.addDate(date);
+        return addDateCell(out, kind, y, m, d, 0, 0, 0, 0);
     }
     case Kind::DateTime: {
         int y, m, d, h, mi, sec, usec;
         if (!parseDate(data, len, y, m, d) || len < 11 || data[10] != ' ' || !parseClock(data + 11, data + len, h, mi, sec, usec)) break;
-        return out.addDateTime(QDate(y, m, d), QTime(h, mi, sec, usec / 1000));
+        return addDateCell(out, kind, y, m, d, h, mi, sec, usec);
     }
     case Kind::Decimal: return out.addMoney(moneyFromText(data, len));
     case Kind::Floating: return out.addMoney(Money::fromString(QString::fromLatin1(data, qsizetype(len))));
@@ -649,11 +655,7 @@ void wireCell(void *data, unsigned int column, unsigned char **row)
             const int m = len >= 4 ? p[2] : 0, d = len >= 4 ? p[3] : 0;
             const int h = len >= 7 ? p[4] : 0, mi = len >= 7 ? p[5] : 0, sec = len >= 7 ? p[6] : 0;
             const int usec = len >= 11 ? int(littleEndian(p + 7, 4)) : 0;
-            if (w.kinds[column] == Kind::Date) {
-                const QDate date(y, m, d);
-                return isEmptyDate(date) ? w.out->addNull() : w.out->addDate(date);
-            }
-            return w.out->addDateTime(QDate(y, m, d), QTime(h, mi, sec, usec / 1000));
+            return addDateCell(*w.out, w.kinds[column], y, m, d, h, mi, sec, usec);
         }
         if (f.type == MYSQL_TYPE_TIME) {
             // Length, then sign, days (four bytes), hour, minute, second,

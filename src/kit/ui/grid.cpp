@@ -476,9 +476,9 @@ void Grid::fitColumns()
         bool whole = c.whole || (!m_model->isComputed(l) && wholeByType(m_model->columnDef(l).type));
         if (growOnly && !whole) continue;
         int content = 0;
-        // A column drawn by a delegate of its own is measured by it.
-        const bool ownDelegate = view->itemDelegateForColumn(l) != nullptr;
         if (!c.linesMeasured) {
+            // A column drawn by a delegate of its own is measured by it.
+            const bool ownDelegate = view->itemDelegateForColumn(l) != nullptr;
             // The view's own measure lays each text out; a plain line of text in
             // the view's font needs its advance and the margins around it, which
             // are taken once from the view itself.
