@@ -9,7 +9,7 @@
 // Each case is timed twice: as the program does it (Google Benchmark, median
 // of five repetitions) and bare, as the server's own time for the same
 // statements from its statement profile (SHOW PROFILES), the bare runs
-// following the program's runs so both meet the same load. The case is run once with the
+// interleaved with the program's runs so both meet the same load. The case is run once with the
 // server's general log on, so its statements are exactly what the program
 // sent with the values it bound; they are run again in a session of their
 // own on the client library (prepared, every row fetched, nothing
@@ -489,9 +489,8 @@ inline int runCases(int argc, char **argv, kit::Connection &conn, const std::vec
         if (c.peak) measurePeak(c, f);
     }
 
-    // The program's runs, each followed by bare runs (so both meet the same
-    // load on a shared machine). One runner per case, kept over its
-    // repetitions and dropped before the next case.
+    // The program's runs with bare runs among them. One runner per case,
+    // kept over its repetitions and dropped before the next case.
     static std::unique_ptr<Runner> current;
     static std::string currentName;
     for (const Case &c : chosen)
@@ -504,16 +503,22 @@ inline int runCases(int argc, char **argv, kit::Connection &conn, const std::vec
                                                  current = c.make();
                                                  currentName = c.name;
                                              }
-                                             for (auto _ : state) current->once();
-                                             if (current->rows() >= 0) state.counters["rows"] = current->rows();
-                                             // As many bare runs as program runs (up to ten), so a
-                                             // short statement's median rests on as many samples.
-                                             const auto runs = std::clamp<benchmark::IterationCount>(state.iterations(), 1, 10);
-                                             for (benchmark::IterationCount i = 0; i < runs && !f.replay.isEmpty(); ++i) {
+                                             // Up to ten bare runs, spread among the program's runs
+                                             // (the clock paused): on a shared machine the server's
+                                             // speed changes from moment to moment, so both times
+                                             // are taken in the same moments.
+                                             const auto every = std::max<benchmark::IterationCount>(1, state.max_iterations / 10);
+                                             benchmark::IterationCount i = 0;
+                                             for (auto _ : state) {
+                                                 current->once();
+                                                 if (i++ % every != 0 || f.replay.isEmpty()) continue;
+                                                 state.PauseTiming();
                                                  const auto [server, session] = bare->run(f.replay);
                                                  f.bareRuns.push_back(server);
                                                  f.sessionRuns.push_back(session);
+                                                 state.ResumeTiming();
                                              }
+                                             if (current->rows() >= 0) state.counters["rows"] = current->rows();
                                          } catch (const std::exception &e) {
                                              state.SkipWithError(e.what());
                                          }

@@ -57,6 +57,7 @@ cmake --build build-bench -j"$(nproc)" --target "${targets[@]}"
 
 work=$(mktemp -d /tmp/arvelon-bench.XXXXXX)
 cleanup() {
+  if [ -n "${server_pid:-}" ]; then taskset -a -p -c "$server_affinity" "$server_pid" >/dev/null 2>&1 || true; fi
   if [ -n "${dbdir:-}" ]; then bash "$root/scripts/dbserver.sh" stop "$dbdir" || true; rm -rf "$dbdir"; fi
   rm -rf "$work"
 }
@@ -81,14 +82,51 @@ if [ "${BENCH_RESEED:-0}" = 1 ] || [ "$seeded" = 0 ]; then
   ./build-bench/bench_seed --create "${seed[@]}"
 fi
 
+# A server thread's speed on this machine depends on the (virtual) CPU it runs
+# on: the same statement ran 1.8 times as long on one CPU of eight as on the
+# others, and which one changes by the hour. The program's connection and the
+# bare session are served by two threads, so a local server is held to one
+# CPU for the runs and the benchmark runs on the others: both times meet the
+# same CPU. The server's CPU is the one that runs a fixed piece of work fastest
+# (BENCH_SERVER_CPU chooses one), so its time is its best and a ratio is no
+# kinder than on a quiet machine. A server whose process is not ours to pin
+# runs as it is.
+bench=()
+pin_server() {
+  local cpus pidfile datadir
+  cpus=$(nproc)
+  [ "$cpus" -ge 2 ] || return 0
+  case "${ARVELON_TEST_DB_HOST:-127.0.0.1}" in 127.0.0.1|localhost) ;; *) return 0 ;; esac
+  pidfile=$("${client[@]}" -N -e "SELECT @@pid_file" 2>/dev/null) || return 0
+  datadir=$("${client[@]}" -N -e "SELECT @@datadir" 2>/dev/null) || return 0
+  case "$pidfile" in /*) ;; *) pidfile="$datadir/$pidfile" ;; esac
+  server_pid=$(cat "$pidfile" 2>/dev/null) || return 0
+  server_affinity=$(taskset -a -p -c "$server_pid" 2>/dev/null | sed -n '1s/.*: //p') || return 0
+  local cpu=${BENCH_SERVER_CPU:-} best= ms
+  if [ -z "$cpu" ]; then
+    for ((c = 0; c < cpus; ++c)); do
+      taskset -a -p -c "$c" "$server_pid" >/dev/null || { server_pid=; return 0; }
+      ms=$("${client[@]}" -N -e "SET profiling = 1; DO BENCHMARK(2000000, CRC32('arvelon')); SHOW PROFILES" |
+           awk -F'\t' '$2 * 1000000 > m { m = $2 * 1000000 } END { printf "%d\n", m }')
+      if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; cpu=$c; fi
+    done
+  fi
+  taskset -a -p -c "$cpu" "$server_pid" >/dev/null || { server_pid=; return 0; }
+  local others=()
+  for ((c = 0; c < cpus; ++c)); do [ "$c" = "$cpu" ] || others+=("$c"); done
+  bench=(taskset -c "$(IFS=,; echo "${others[*]}")")
+  echo "The server runs on CPU $cpu, the benchmark on CPUs ${bench[2]}."
+}
+pin_server
+
 case "$kind" in
   mainwindow)
-    ./build-bench/bench_mainwindow "$@"
+    "${bench[@]}" ./build-bench/bench_mainwindow "$@"
     echo
-    ./build-bench/bench_report
+    "${bench[@]}" ./build-bench/bench_report
     exit 0 ;;
   stock|retail|cheques|staff|collections|invoices|notices|servicereports|imports)
-    ./build-bench/"bench_$kind" "$@"
+    "${bench[@]}" ./build-bench/"bench_$kind" "$@"
     exit 0 ;;
 esac
 
@@ -105,8 +143,8 @@ server_ms() {
     | sort -n | sed -n 3p
 }
 
-./build-bench/"bench_$kind" --benchmark_out="$work/program.json" --benchmark_out_format=json "$@"
-./build-bench/"bench_$kind" --print-client-sql > "$work/statements.tsv"
+"${bench[@]}" ./build-bench/"bench_$kind" --benchmark_out="$work/program.json" --benchmark_out_format=json "$@"
+"${bench[@]}" ./build-bench/"bench_$kind" --print-client-sql > "$work/statements.tsv"
 while IFS=$'\t' read -r name script; do
   printf '%s\t%s\n' "$name" "$(server_ms "$script")"
 done < "$work/statements.tsv" > "$work/bare.tsv"
@@ -127,5 +165,5 @@ print("\nbare: the server's own time for the statement (statement profile, media
 EOF
 if [ "$kind" = cashbank ]; then
   echo
-  ./build-bench/bench_cashbank --cashbook "$@"
+  "${bench[@]}" ./build-bench/bench_cashbank --cashbook "$@"
 fi

@@ -918,7 +918,7 @@ private slots:
     // The grid draws its cells itself to lay each text out once: what it
     // draws is, pixel for pixel, what the style draws. Texts that fit and
     // texts cut with "…" at either alignment, Turkish letters, a selected
-    // row, the current cell, cell colours and a bold font, in rows of
+    // row over its cell colour, the current cell, cell colours and a bold font, in rows of
     // several heights and in the inactive palette too.
     void cellsDrawnAsTheStyleDrawsThem_data()
     {
@@ -953,7 +953,7 @@ private slots:
         g->setDataset(&t);
         g->setDisplayFormat(QStringLiteral("TUTAR"), QStringLiteral(",0.00 TL;-,0.00 TL"));
         g->setCellStyle([](int row, int col, int role) -> QVariant {
-            if (row == 1 && role == Qt::BackgroundRole) return QColor(0xff, 0xe0, 0xe0);
+            if ((row == 1 || row == 3) && role == Qt::BackgroundRole) return QColor(0xff, 0xe0, 0xe0);
             if (row == 3 && col == 1 && role == Qt::ForegroundRole) return QColor(Qt::blue);
             if (row == 4 && role == Qt::FontRole) {
                 QFont bold;

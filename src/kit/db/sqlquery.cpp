@@ -224,7 +224,7 @@ std::optional<Dataset::ResultTotals> SqlQuery::resultTotals(const QVector<int> &
     for (int c : cols) text += QStringLiteral(", SUM(paged_rows.%1)").arg(quoted(m_defs[size_t(c)].name));
     text += QStringLiteral(" FROM (%1) AS paged_rows").arg(sql());
     const auto prepared = sqltext::preparePlaceholders(text);
-    QSqlQuery q = connection()->select(text, valuesFor(prepared.names));
+    QSqlQuery q = connection()->exec(text, valuesFor(prepared.names));   // one row: one round trip
     ResultTotals t;
     if (q.next()) {
         t.rows = q.value(0).toLongLong();
