@@ -9,6 +9,8 @@
 #include "support/uitest.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPainter>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -997,6 +999,48 @@ private slots:
                     }
             QFAIL(qPrintable(QStringLiteral("%1 pixels differ, the first at %2,%3").arg(differ).arg(first.x()).arg(first.y())));
         }
+    }
+
+    // The panel the table fills under each cell (selection, alternate rows)
+    // is the application style's, in every state a row can be in.
+    void rowPanelsDrawnAsTheStyleDrawsThem_data()
+    {
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<bool>("alternate");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("plain") << false << false << true << true;
+        QTest::newRow("alternate") << false << true << true << true;
+        QTest::newRow("selected") << true << false << true << true;
+        QTest::newRow("selected alternate") << true << true << true << true;
+        QTest::newRow("selected, window inactive") << true << false << false << true;
+        QTest::newRow("alternate, window inactive") << false << true << false << true;
+        QTest::newRow("selected, grid disabled") << true << false << true << false;
+        QTest::newRow("alternate, grid disabled") << false << true << true << false;
+    }
+    void rowPanelsDrawnAsTheStyleDrawsThem()
+    {
+        QFETCH(bool, selected);
+        QFETCH(bool, alternate);
+        QFETCH(bool, active);
+        QFETCH(bool, enabled);
+        Grid g;
+        g.setEnabled(enabled);
+        QTableView *view = g.view();
+        QStyleOptionViewItem opt;
+        opt.initFrom(view);
+        opt.rect = QRect(0, 0, 64, 22);
+        opt.state.setFlag(QStyle::State_Selected, selected);
+        opt.state.setFlag(QStyle::State_Active, active);
+        opt.features.setFlag(QStyleOptionViewItem::Alternate, alternate);
+        const auto panel = [&](const QStyle *style) {
+            QImage img(opt.rect.size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            style->drawPrimitive(QStyle::PE_PanelItemViewRow, &opt, &p, view);
+            return img;
+        };
+        QCOMPARE(panel(view->style()), panel(QApplication::style()));
     }
 
     // A number that cannot fit (the user made its column narrow) keeps its

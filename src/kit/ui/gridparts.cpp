@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QStyleOption>
 #include <QTextEdit>
 #include <QToolButton>
@@ -30,8 +32,50 @@ constexpr int ArrowArea = 20; // px at the left of a group line that open or clo
 
 // ---------------------------------------------------------------- GridView
 
+namespace {
+
+bool isFusion(const QStyle *style)
+{
+    return style && style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+}
+
+// The application's style, with the row panel the table asks for under every
+// cell of a row that is not selected filled here as the common style fills
+// it: the alternate rows' colour or nothing. Asked of the fusion style, it
+// works out its frame colours anew for every cell.
+class CellStyle : public QProxyStyle {
+public:
+    explicit CellStyle(QStyle *base) : QProxyStyle(base) {}
+    void drawPrimitive(PrimitiveElement e, const QStyleOption *opt, QPainter *p, const QWidget *w) const override
+    {
+        const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(opt);
+        if (e != PE_PanelItemViewRow || !item || (item->state & State_Selected))
+            return QProxyStyle::drawPrimitive(e, opt, p, w);
+        if (!(item->features & QStyleOptionViewItem::Alternate)) return;
+        QPalette::ColorGroup cg = (w ? w->isEnabled() : bool(item->state & State_Enabled)) ? QPalette::Normal : QPalette::Disabled;
+        if (cg == QPalette::Normal && !(item->state & State_Active)) cg = QPalette::Inactive;
+        p->fillRect(item->rect, item->palette.brush(cg, QPalette::AlternateBase));
+    }
+};
+
+// The style whose item-view cell the grid's delegate draws as it does: panel,
+// then the text inside the focus frame's margin. Any other (a platform style,
+// a style sheet) draws its cells itself.
+bool commonCellStyle(const QStyle *style)
+{
+    if (const auto *cells = dynamic_cast<const CellStyle *>(style)) style = cells->baseStyle();
+    return style && !style->inherits("QStyleSheetStyle") && isFusion(style);
+}
+
+} // namespace
+
 GridView::GridView(Grid *grid) : QTableView(grid), m_grid(grid), m_delegate(new GridDelegate(this))
 {
+    if (isFusion(QApplication::style())) {
+        auto *cells = new CellStyle(QStyleFactory::create(QApplication::style()->name()));
+        cells->setParent(this);
+        setStyle(cells);
+    }
     setItemDelegate(m_delegate);
     // A cut text keeps its start: a number keeps its leading digits.
     setTextElideMode(Qt::ElideRight);
@@ -224,15 +268,6 @@ void GridView::contextMenuEvent(QContextMenuEvent *e)
 // ---------------------------------------------------------------- GridDelegate
 
 namespace {
-
-// The style whose item-view cell this delegate draws as it does: panel, then
-// the text inside the focus frame's margin. Any other (a platform style, a
-// style sheet) draws its cells itself.
-bool commonCellStyle(const QStyle *style)
-{
-    return style && !style->inherits("QStyleSheetStyle")
-           && style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
-}
 
 bool oneLine(const QString &text)
 {
