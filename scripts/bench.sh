@@ -100,18 +100,21 @@ pin_server() {
   pidfile=$("${client[@]}" -N -e "SELECT @@pid_file" 2>/dev/null) || return 0
   datadir=$("${client[@]}" -N -e "SELECT @@datadir" 2>/dev/null) || return 0
   case "$pidfile" in /*) ;; *) pidfile="$datadir/$pidfile" ;; esac
-  server_pid=$(cat "$pidfile" 2>/dev/null) || return 0
-  server_affinity=$(taskset -a -p -c "$server_pid" 2>/dev/null | sed -n '1s/.*: //p') || return 0
+  local pid affinity
+  pid=$(cat "$pidfile" 2>/dev/null) || return 0
+  affinity=$(taskset -a -p -c "$pid" 2>/dev/null | sed -n '1s/.*: //p')
+  [ -n "$affinity" ] || return 0
+  server_pid=$pid server_affinity=$affinity   # given back by cleanup, whatever happens below
   local cpu=${BENCH_SERVER_CPU:-} best= ms
   if [ -z "$cpu" ]; then
     for ((c = 0; c < cpus; ++c)); do
-      taskset -a -p -c "$c" "$server_pid" >/dev/null || { server_pid=; return 0; }
+      taskset -a -p -c "$c" "$server_pid" >/dev/null || return 0
       ms=$("${client[@]}" -N -e "SET profiling = 1; DO BENCHMARK(2000000, CRC32('arvelon')); SHOW PROFILES" |
            awk -F'\t' '$2 * 1000000 > m { m = $2 * 1000000 } END { printf "%d\n", m }')
       if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; cpu=$c; fi
     done
   fi
-  taskset -a -p -c "$cpu" "$server_pid" >/dev/null || { server_pid=; return 0; }
+  taskset -a -p -c "$cpu" "$server_pid" >/dev/null || return 0
   local others=()
   for ((c = 0; c < cpus; ++c)); do [ "$c" = "$cpu" ] || others+=("$c"); done
   bench=(taskset -c "$(IFS=,; echo "${others[*]}")")

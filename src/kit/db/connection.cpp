@@ -212,9 +212,10 @@ QSqlQuery Connection::execOnce(const QString &statement, const QVariantList &val
                           .arg(prepared.names.size()).arg(values.size()), statement);
     // A lookup or a write goes in one round trip instead of the driver's two.
     mysqlreader::Ran ran;
-    const auto outcome = mysqlreader::run(database(), statement, prepared.text, values, ran);
+    const QSqlDatabase db = database();
+    const auto outcome = mysqlreader::run(db, statement, prepared.text, values, ran);
     if (outcome != mysqlreader::Outcome::NotAvailable)
-        return QSqlQuery(new RanResult(database().driver(), statement, std::move(ran), outcome == mysqlreader::Outcome::Loaded));
+        return QSqlQuery(new RanResult(db.driver(), statement, std::move(ran), outcome == mysqlreader::Outcome::Loaded));
     QSqlQuery q = driverQuery();
     if (!q.prepare(prepared.text)) throw error(q.lastError(), statement);
     for (int i = 0; i < values.size(); ++i) q.bindValue(i, bindable(values[i]));

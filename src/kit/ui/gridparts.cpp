@@ -34,6 +34,13 @@ constexpr int ArrowArea = 20; // px at the left of a group line that open or clo
 
 namespace {
 
+// The palette's group a cell is drawn in, as the styles choose it.
+QPalette::ColorGroup cellColorGroup(bool enabled, QStyle::State state)
+{
+    if (!enabled) return QPalette::Disabled;
+    return state & QStyle::State_Active ? QPalette::Normal : QPalette::Inactive;
+}
+
 bool isFusion(const QStyle *style)
 {
     return style && style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
@@ -52,9 +59,8 @@ public:
         if (e != PE_PanelItemViewRow || !item || (item->state & State_Selected))
             return QProxyStyle::drawPrimitive(e, opt, p, w);
         if (!(item->features & QStyleOptionViewItem::Alternate)) return;
-        QPalette::ColorGroup cg = (w ? w->isEnabled() : bool(item->state & State_Enabled)) ? QPalette::Normal : QPalette::Disabled;
-        if (cg == QPalette::Normal && !(item->state & State_Active)) cg = QPalette::Inactive;
-        p->fillRect(item->rect, item->palette.brush(cg, QPalette::AlternateBase));
+        const bool enabled = w ? w->isEnabled() : bool(item->state & State_Enabled);
+        p->fillRect(item->rect, item->palette.brush(cellColorGroup(enabled, item->state), QPalette::AlternateBase));
     }
 };
 
@@ -302,8 +308,7 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         return;
     }
-    QPalette::ColorGroup cg = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-    if (cg == QPalette::Normal && !(opt.state & QStyle::State_Active)) cg = QPalette::Inactive;
+    const QPalette::ColorGroup cg = cellColorGroup(bool(opt.state & QStyle::State_Enabled), opt.state);
     // The panel as the style fills a text cell's: the selection, else the
     // cell's own colour. Asked of the style, it works out its frame colours
     // anew for every cell.
