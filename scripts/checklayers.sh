@@ -14,9 +14,16 @@ cd "$(dirname "$0")/.."
 root=${1:-src}
 grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' "$root" |
 awk -v root="$root" '
+# Plain ifs: mawk, the default awk of Debian, takes no line break inside a ?: chain.
 function level(s) {
-    return s == "stock" ? 1 : s == "cashbank" ? 2 : s == "messaging" ? 3 : s == "accounts" ? 4 :
-           s == "collections" ? 5 : (s == "sales" || s == "cheques" || s == "staff") ? 6 : s == "shell" ? 7 : 0
+    if (s == "stock") return 1
+    if (s == "cashbank") return 2
+    if (s == "messaging") return 3
+    if (s == "accounts") return 4
+    if (s == "collections") return 5
+    if (s == "sales" || s == "cheques" || s == "staff") return 6
+    if (s == "shell") return 7
+    return 0
 }
 # The layer of a path below the source root: "kit", "kitui", "data", "app",
 # "svc:<subsystem>" or "form:<subsystem>"; "" for what is not ours (Qt, moc files).

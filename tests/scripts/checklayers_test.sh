@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # scripts/checklayers.sh passes on the source tree as it is, and fails on one
-# planted include of every kind it forbids, naming the file it was planted in.
+# planted include of every kind it forbids, naming the file it was planted in;
+# under every awk the machine has (mawk is a fresh Debian's only awk, gawk accepts more).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
-bash scripts/checklayers.sh src || { echo "FAIL: the tree as it is does not pass"; exit 1; }
+awks=()
+for a in mawk gawk; do
+  p=$(command -v "$a") || continue
+  mkdir -p "$work/$a"; ln -s "$p" "$work/$a/awk"
+  awks+=("$a")
+done
+[ ${#awks[@]} -gt 0 ] || { echo "FAIL: neither mawk nor gawk on this machine"; exit 1; }
 
 first() { ls src/$1/*.cpp | head -1 | sed 's#^src/##'; }
 # file to plant into | include planted | the direction it breaks
@@ -24,6 +31,10 @@ cases=(
   "$(first shell)|shell/forms/anamenuform.h|shell service -> shell form"
 )
 failed=0
+for a in "${awks[@]}"; do
+echo "== under $a"
+PATH="$work/$a:$PATH"
+bash scripts/checklayers.sh src || { echo "FAIL: the tree as it is does not pass under $a"; failed=1; }
 for c in "${cases[@]}"; do
   IFS='|' read -r file inc what <<<"$c"
   rm -rf "$work/src"; cp -r src "$work/src"
@@ -35,5 +46,7 @@ for c in "${cases[@]}"; do
   else
     echo "ok: $what refused: $(head -1 <<<"$out")"
   fi
+done
+PATH=${PATH#"$work/$a:"}
 done
 exit $failed
