@@ -1,0 +1,57 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <stdexcept>
+
+namespace kit {
+class Connection;
+
+// Two workstations may hold one record open at once. Every table a window
+// edits keeps a version column, `SURUM`, that each save of the record moves
+// on; a window keeps the version it loaded and hands it back with its save.
+// The save is refused, before anything is written, when the record is no
+// longer stored or when another save moved its version since the window
+// loaded it. The stored totals that postings keep (an account's or a stock
+// card's balance) are written without touching the version, so a posting
+// never makes a window's copy old; the window's own save hands it the new
+// version, so its second save is never refused.
+
+class RecordConflict : public std::runtime_error {
+public:
+    enum Kind { Changed, Removed };
+    RecordConflict(Kind kind, const QString &message)
+        : std::runtime_error(message.toStdString()), m_kind(kind), m_message(message) {}
+    Kind kind() const { return m_kind; }
+    QString message() const { return m_message; }
+
+private:
+    Kind m_kind;
+    QString m_message;
+};
+
+// "Bu kayıt siz açtıktan sonra başka bir kullanıcı tarafından değiştirildi; ..."
+QString recordChangedText();
+// The same for a record another workstation removed meanwhile.
+QString recordRemovedText();
+
+// Where a record stands: its table and the column and value that pick its
+// rows. A document kept as several rows under one number (its lines, its
+// journal rows) is one record: its version is the highest of its rows'.
+struct RecordKey {
+    QString table;
+    QString column;
+    QVariant value;
+};
+
+// The stored version of a record as a window loads it; 0 when it has no row.
+qint64 storedVersion(Connection &conn, const RecordKey &key);
+
+// Inside the save's transaction, before it writes: locks the record's rows,
+// throws RecordConflict (Removed) when there is none and (Changed) when their
+// version is not `loaded`, then moves the version of every row on by one and
+// returns it. Rows the save writes anew afterwards carry that version
+// (`SURUM`) so the document keeps it; the window keeps it for its next save.
+// `removedText` overrides the message where the record's own wording exists.
+qint64 claimVersion(Connection &conn, const RecordKey &key, qint64 loaded, const QString &removedText = {});
+
+} // namespace kit
