@@ -32,8 +32,7 @@ VALUES
    'Yenimahalle', 'Ostim OSB 1234. Cad. No: 12', '', '', 'Ostim', '4810012345', 'Aktif');
 UPDATE `parametreler` SET `HESAPREFNO` = 3 WHERE `SN` = 1;
 
--- Parts carry an operation code of their own, so a card opened from the stock list saves as it is.
-INSERT INTO `islemkodu` (`ISLEM_KODU`, `ISLEM_ADI`) VALUES ('YP', 'Yedek Parça');
+-- Parts carry the seed's parts code "YP", so a card opened from the stock list saves as it is.
 INSERT INTO `stok` (`STOK_KODU`, `STOK_ADI`, `BIRIMI`, `MARKA`, `KDV`, `BIRIMFIYAT`, `MALIYET`, `PARA_BIRIMI`, `ISLEM_KODU`)
 VALUES
   ('STK000001', 'Motor Yağı 5W-30 4L', 'Adet', 'Castrol', 20, 1450, 1100, 'TL', 'YP'),

@@ -89,10 +89,11 @@ INSERT INTO `servisturu` (`SERVISTURU`)
   SELECT 'Arıza' FROM DUAL
   WHERE NOT EXISTS (SELECT 1 FROM `servisturu` WHERE `SERVISTURU` = 'Arıza');
 
--- Operation codes the job sums depend on: "HI" is labour, "UP" has a sum of its own.
+-- Operation codes the job sums depend on: "HI" is labour, "UP" has a sum of its own, and every
+-- other code is a part: "YP" is the one imported and counted stock is given.
 INSERT INTO `islemkodu` (`ISLEM_KODU`, `ISLEM_ADI`)
   SELECT v.k, v.a FROM (
-    SELECT 'HI' AS k, 'İşçilik' AS a UNION ALL SELECT 'UP', ''
+    SELECT 'HI' AS k, 'İşçilik' AS a UNION ALL SELECT 'UP', '' UNION ALL SELECT 'YP', 'Yedek Parça'
   ) AS v
   WHERE NOT EXISTS (SELECT 1 FROM `islemkodu` i WHERE i.`ISLEM_KODU` = v.k);
 

@@ -109,8 +109,11 @@ TDataModule1::TDataModule1(QObject *parent) : QObject(parent)
     sqlodemeler->setPageRows(500);
     sqlhesaphareket = query("sqlhesaphareket",
                             lines({"Select * from hesaphareket", "where HESAPREFNO=:old_HESAPREFNO", "order by TARIH,SN"}));
+    // The name and password as typed, byte for byte: the period's collation
+    // would also let in another letter case, "İ" for "i" and trailing blanks.
     sqlkullanici = query("sqlkullanici",
-                         lines({"Select * from kullanici", "Where KULLANICI_ADI=:OLD_KULLANICI_ADI AND PAROLA=:OLD_PAROLA"}),
+                         lines({"Select * from kullanici",
+                                "Where BINARY KULLANICI_ADI=:OLD_KULLANICI_ADI AND BINARY PAROLA=:OLD_PAROLA"}),
                          false);
     sqlyetki = query("sqlyetki", lines({"select * from kullanici_yetki", "where KULLANICI_KODU=:OLD_KULLANICI_KODU"}), false);
     faturakontrol = query("faturakontrol", QStringLiteral("Select * from fatura_ust"));

@@ -132,6 +132,41 @@ private slots:
         QVERIFY(!AnaMenu_Frm->isVisible());
     }
 
+    // The name and the password are taken exactly as stored: no other letter
+    // case, no dotted or dotless twin of a letter, no blank before or after.
+    void credentialsMatchExactly_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("in");
+        QTest::newRow("the right pair") << "kisitli" << "Gizli" << true;
+        QTest::newRow("password upper case") << "kisitli" << "GİZLİ" << false;
+        QTest::newRow("password lower case") << "kisitli" << "gizli" << false;
+        QTest::newRow("password dotless ı") << "kisitli" << "Gızlı" << false;
+        QTest::newRow("password trailing blanks") << "kisitli" << "Gizli  " << false;
+        QTest::newRow("password leading blank") << "kisitli" << " Gizli" << false;
+        QTest::newRow("name trailing blank") << "kisitli " << "Gizli" << false;
+        QTest::newRow("name leading blank") << " kisitli" << "Gizli" << false;
+        QTest::newRow("name dotted İ") << "kİsİtlİ" << "Gizli" << false;
+        QTest::newRow("name upper case") << "KISITLI" << "Gizli" << false;
+        QTest::newRow("name dotless ı") << "kısıtlı" << "Gizli" << false;
+    }
+    void credentialsMatchExactly()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, in);
+        db().exec(QStringLiteral("INSERT IGNORE INTO kullanici (SN, KULLANICI_ADI, PAROLA, KULLANICI) "
+                                 "VALUES (2, 'kisitli', 'Gizli', 'Kısıtlı Kullanıcı')"));
+        MessageRecorder rec;
+        login(period, user, password);
+        QCOMPARE(AnaMenu_Frm->isVisible(), in);
+        if (!in) {
+            QCOMPARE(rec.count(), 1);
+            QCOMPARE(rec.last().text, QStringLiteral("Lütfen Kullanıcı Bilgilerinizi Kontrol Ediniz"));
+        }
+    }
+
     void successShowsTheMainWindow()
     {
         MessageRecorder rec;

@@ -750,6 +750,7 @@ private slots:
         QTest::newRow("wrong password") << "a2" << false;
         QTest::newRow("letter case") << "A1" << false;
         QTest::newRow("padded") << " a1" << false;
+        QTest::newRow("trailing blank") << "a1 " << false;
         QTest::newRow("empty") << "" << false;
         QTest::newRow("another user's password") << "Gizli1" << false;
     }

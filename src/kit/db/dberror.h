@@ -4,12 +4,36 @@
 
 namespace kit {
 
+// The client library's and server's numbers for a server that cannot be
+// reached or went away: refused or timed-out connects (2002, 2003), a host
+// that cannot be found (2005), a connection found gone or lost (2006, 2013,
+// 2055), killed (1927) or a server going down (1053).
+inline bool isServerUnreachable(int code)
+{
+    switch (code) {
+    case 2002: case 2003: case 2005: case 2006: case 2013: case 2055: case 1927: case 1053:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What the user reads first when the server cannot be reached; the server's
+// own text follows on a line of its own.
+inline QString serverUnreachableText()
+{
+    return QStringLiteral("Veritabanı sunucusuna ulaşılamıyor; işlem yapılamadı ve hiçbir değişiklik kaydedilmedi. "
+                          "Sunucu yeniden çalıştığında işleme devam edebilirsiniz.");
+}
+
 // A database or dataset error. what() carries the server's text so a form can
-// show it as it stands; the transaction that was open rolls back on unwinding.
+// show it as it stands (in Turkish first when the server cannot be reached);
+// the transaction that was open rolls back on unwinding.
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString &message, const QString &statement = {}, int code = 0)
-        : std::runtime_error(message.toStdString()), m_message(message), m_statement(statement), m_code(code) {}
+        : std::runtime_error(shown(message, code).toStdString()), m_message(shown(message, code)),
+          m_statement(statement), m_code(code) {}
     QString message() const { return m_message; }
     // The statement text with its placeholders (never the bound values).
     QString statement() const { return m_statement; }
@@ -18,6 +42,11 @@ public:
     int code() const { return m_code; }
 
 private:
+    static QString shown(const QString &message, int code)
+    {
+        if (!isServerUnreachable(code) || message.startsWith(serverUnreachableText())) return message;
+        return serverUnreachableText() + QLatin1Char('\n') + message;
+    }
     QString m_message;
     QString m_statement;
     int m_code = 0;

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Makes an accounting period (a database of its own) with its first administrator.
+#
+#   scripts/newperiod.sh PERIOD                      on the private server of ./run (started if need be)
+#   scripts/newperiod.sh PERIOD --host H [--port P] [--db-user U]
+#                                                    on another MariaDB server, as an account that may
+#                                                    create databases (its password is asked, or taken
+#                                                    from ARVELON_DB_ADMIN_PASSWORD)
+#   --user NAME    the first administrator's login name (asked when not given)
+#   --demo         load the demo records instead of asking for a user (admin / 1234); used by ./run
+#
+# The administrator's password is asked twice and never shown; when standard input is not a terminal
+# the name (unless given), the password and its repeat are read from it, one a line. The period gets
+# every table of sql/schema.sql, the rows of sql/seed.sql and the administrator with every right, and
+# the program's account (ARVELON_DB_USER, default terminal) is granted the new database. An existing
+# database is never touched.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+die() { echo "newperiod: $*" >&2; exit 1; }
+period=${1:-}
+[ -n "$period" ] && [ "${period#-}" = "$period" ] || die "usage: scripts/newperiod.sh PERIOD [--host H] [--port P] [--db-user U] [--user NAME] [--demo]"
+shift
+host= port=3306 admin=root user= demo=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --host) host=${2:?}; shift 2 ;;
+    --port) port=${2:?}; shift 2 ;;
+    --db-user) admin=${2:?}; shift 2 ;;
+    --user) user=${2?}; shift 2 ;;
+    --demo) demo=1; shift ;;
+    *) die "unknown option: $1" ;;
+  esac
+done
+# The period is a database name written into statements: letters, digits and _ only.
+case "$period" in *[!A-Za-z0-9_]*) die "a period's name has letters, digits and _ only: $period" ;; esac
+[ ${#period} -le 64 ] || die "a period's name is at most 64 characters"
+
+program_user=${ARVELON_DB_USER:-terminal}
+program_password=${ARVELON_DB_PASSWORD:-KuLa_8207_Vm}
+if [ -z "$host" ]; then
+  home="${ARVELON_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/arvelon}"
+  dbdir="$home/mariadb"
+  [ -S "$dbdir/mysqld.sock" ] && bash scripts/dbserver.sh sql "$dbdir" -e "SELECT 1" >/dev/null 2>&1 \
+    || bash scripts/dbserver.sh start "$dbdir" 1416
+  sqlc() { bash scripts/dbserver.sh sql "$dbdir" "$@"; }
+else
+  pw=${ARVELON_DB_ADMIN_PASSWORD-}
+  if [ -z "${ARVELON_DB_ADMIN_PASSWORD+set}" ] && [ -t 0 ]; then
+    read -rsp "Password of $admin on $host: " pw; echo
+  fi
+  sqlc() { mariadb --no-defaults -h"$host" -P"$port" -u"$admin" ${pw:+-p"$pw"} "$@"; }
+fi
+sqlc -N -e "SELECT 1" >/dev/null || die "the database server does not answer"
+[ -z "$(sqlc -N -e "SHOW DATABASES LIKE '$period'")" ] || die "the period $period exists already; nothing was changed"
+
+# A text as a literal that no quote or backslash in it can break out of.
+literal() { printf "CONVERT(X'%s' USING utf8mb4)" "$(printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n')"; }
+
+if [ -z "$demo" ]; then
+  ask() {   # ask PROMPT SILENT: one line from the terminal, or from standard input
+    local v
+    if [ -t 0 ]; then
+      if [ "$2" = 1 ]; then read -rsp "$1" v; echo >&2; else read -rp "$1" v; fi
+    else
+      IFS= read -r v || v=
+    fi
+    printf '%s' "$v"
+  }
+  [ -n "$user" ] || user=$(ask "Kullanıcı Adı: " 0)
+  password=$(ask "Parola: " 1)
+  repeat=$(ask "Parola (tekrar): " 1)
+  [ -n "$user" ] || die "the user name is empty"
+  [ -n "$password" ] || die "the password is empty"
+  [ "$password" = "$repeat" ] || die "the two passwords differ"
+  for v in "$user" "$password"; do
+    [ "$(printf '%s' "$v" | LC_ALL=C.UTF-8 wc -m)" -le 50 ] || die "a user name or password is at most 50 characters"
+    case "$v" in *[[:cntrl:]]*) die "a user name or password holds no control characters" ;; esac
+  done
+fi
+
+echo "Creating the period $period ..."
+sqlc -e "CREATE DATABASE \`$period\` CHARACTER SET utf8mb4 COLLATE utf8mb4_turkish_ci"
+if ! {
+  cat sql/schema.sql sql/seed.sql
+  if [ -n "$demo" ]; then
+    cat sql/demo.sql
+  else
+    rights=$(printf "'True', %.0s" $(seq 13)); rights=${rights%, }
+    cat <<SQL
+START TRANSACTION;
+INSERT INTO kullanici (KULLANICI_ADI, PAROLA, KULLANICI, STATU)
+  VALUES ($(literal "$user"), $(literal "$password"), $(literal "$user"), 'admin');
+INSERT INTO kullanici_yetki (KULLANICI_KODU, MUSTERI_ISLEMLERI, SERVIS_RAPORLARI, FATURA, SATIS_ISLEMLERI,
+  STOK_ISLEMLERI, CEKSENET_ISLEMLERI, VIRMAN_ISLEMLERI, MUHTELIF_ISLEMLER, BANKA, KASA, PERSONEL_ISLEMLERI,
+  PARAMETRELER, SILME) VALUES (LAST_INSERT_ID(), $rights);
+COMMIT;
+SQL
+  fi
+} | sqlc "$period"; then
+  # Half a period is no period: what was made goes again.
+  sqlc -e "DROP DATABASE IF EXISTS \`$period\`" || true
+  die "the period could not be made; nothing is left of it"
+fi
+
+# The program's account may use the new period.
+if [ -z "$host" ]; then
+  sqlc -e "CREATE USER IF NOT EXISTS '$program_user'@'127.0.0.1' IDENTIFIED BY '$program_password';
+           CREATE USER IF NOT EXISTS '$program_user'@'localhost' IDENTIFIED BY '$program_password';"
+fi
+# An account name is written into GRANT as a quoted name, so it may hold no quote.
+plain() { case "$1" in *[!A-Za-z0-9_.%:-]*|"") return 1 ;; esac; }
+plain "$program_user" || die "the program's account name may hold letters, digits and _ . % : - only"
+hosts=$(sqlc -N -e "SELECT Host FROM mysql.user WHERE User = '$program_user'" 2>/dev/null || true)
+for h in $hosts; do
+  plain "$h" || continue
+  sqlc -e "GRANT ALL PRIVILEGES ON \`$period\`.* TO '$program_user'@'$h'" ||
+    echo "Note: $program_user@$h could not be granted the database $period; grant it as an administrator."
+done
+[ -n "$hosts" ] || echo "Note: grant the program's account ($program_user) the database $period."
+
+if [ -n "$demo" ]; then
+  echo "The period $period is ready, with the demo records (admin / 1234)."
+else
+  echo "The period $period is ready. Log in to it as $user."
+fi
