@@ -10,7 +10,6 @@
 #include "stock/partlines.h"
 #include "stock/stockledger.h"
 
-#include <QFileInfo>
 #include <QSqlQuery>
 
 namespace accounts {
@@ -503,27 +502,6 @@ void copyVehicle(kit::Dataset &job, const QVariantMap &row, bool onlyEmpty)
 
 // ---------------------------------------------------------------- small rules
 
-bool tarihbosmu(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull()) return true;
-    const QDate zero = kit::emptyDate();
-    switch (value.metaType().id()) {
-    case QMetaType::QDate: return !value.toDate().isValid() || value.toDate() <= zero;
-    case QMetaType::QDateTime: return !value.toDateTime().isValid() || value.toDateTime().date() <= zero;
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double: return value.toDouble() <= 0;
-    default: break;
-    }
-    const QString t = value.toString().trimmed();
-    if (t.isEmpty() || t == u"0000-00-00" || t.startsWith(QStringLiteral("0000-00-00")) || t == u"1899-12-30")
-        return true;
-    QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid()) d = QDate::fromString(t.left(10), QStringLiteral("dd.MM.yyyy"));
-    if (!d.isValid()) return false;   // no date: not empty either
-    return d <= zero;
-}
-
 QStringList accessoryScript(bool radyo, bool kriko, bool ruhsat, bool stepne)
 {
     QStringList s{QStringLiteral("Begin")};
@@ -541,19 +519,11 @@ QString visitCountText(int count)
     return QStringLiteral("Müşteri ") + QString::number(count) + QStringLiteral(" kez gelmiştir.");
 }
 
-QString templateFromSetting(const QString &setting, const QString &fileName)
-{
-    const QString whole = kit::report::resolveTemplate(setting);
-    const QFileInfo fi(whole);
-    if (!setting.trimmed().isEmpty() && !fi.isDir() && !fi.suffix().isEmpty()) return whole;
-    return kit::report::resolveTemplate(setting, fileName);
-}
-
-QString jobFormTemplate(const QString &raporYol) { return templateFromSetting(raporYol, QStringLiteral("servisformu.fr3")); }
+QString jobFormTemplate(const QString &raporYol) { return kit::report::templateFromSetting(raporYol, QStringLiteral("servisformu.fr3")); }
 
 QString acceptanceFormTemplate(const QString &kabulYol)
 {
-    return templateFromSetting(kabulYol, QStringLiteral("kabulformu.fr3"));
+    return kit::report::templateFromSetting(kabulYol, QStringLiteral("kabulformu.fr3"));
 }
 
 } // namespace accounts

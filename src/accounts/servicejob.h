@@ -197,10 +197,6 @@ void copyVehicle(kit::Dataset &job, const QVariantMap &historyRow, bool onlyEmpt
 
 // ---------------------------------------------------------------- small rules
 
-// tarihbosmu: missing, null, blank, "0000-00-00", "1899-12-30" or a date not
-// after day 0. A text that is no date counts as not empty.
-bool tarihbosmu(const QVariant &value);
-
 // The script of the job and acceptance forms: "Begin", one line per ticked
 // accessory (Radyo Teyp, Kriko, Ruhsat, Stepne), "end.".
 QStringList accessoryScript(bool radyo, bool kriko, bool ruhsat, bool stepne);
@@ -208,9 +204,6 @@ QStringList accessoryScript(bool radyo, bool kriko, bool ruhsat, bool stepne);
 // "Müşteri N kez gelmiştir." / "0 kez gelmiştir"
 QString visitCountText(int count);
 
-// The template a setting names: the file itself, or `fileName` in the folder
-// it names (an empty setting: the reports folder).
-QString templateFromSetting(const QString &setting, const QString &fileName);
 // The job and acceptance form templates: the file RAPORYOL / KABULYOL names,
 // or, when the setting names a folder, servisformu.fr3 / kabulformu.fr3 in it.
 QString jobFormTemplate(const QString &raporYol);

@@ -1,6 +1,5 @@
 #include "collections/receipt.h"
 
-#include "accounts/servicejob.h"
 #include "data/sayioku.h"
 #include "kit/report/report.h"
 #include "kit/report/resolver.h"
@@ -31,7 +30,7 @@ QString receiptTemplate(Direction d, const QString &tahsilatYol, const QString &
     // The name goes straight after RAPORYOL; a folder written without its
     // closing separator still leads into it.
     if (d == Direction::Payment) return kit::report::resolveTemplate(raporYol, QStringLiteral("kasatediye.fr3"));
-    return accounts::templateFromSetting(tahsilatYol, QStringLiteral("tahsilat.fr3"));
+    return kit::report::templateFromSetting(tahsilatYol, QStringLiteral("tahsilat.fr3"));
 }
 
 QStringList receiptScript()

@@ -2,11 +2,11 @@
 
 #include "sales/invoicesave.h"
 
-#include "accounts/servicejob.h"
 #include "collections/invoicepayment.h"
 #include "data/datamodule2.h"
 #include "kit/db/connection.h"
 #include "kit/db/dataset.h"
+#include "kit/text/dates.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -126,7 +126,7 @@ QStringList lineColumns(ReopenKind kind)
 
 QVariant reopenedDueDate(ReopenKind kind, const QVariant &stored)
 {
-    if (kind == ReopenKind::Sales) return accounts::tarihbosmu(stored) ? QVariant() : stored;
+    if (kind == ReopenKind::Sales) return kit::tarihbosmu(stored) ? QVariant() : stored;
     if (stored.isNull()) return {};
     const QDate d = stored.typeId() == QMetaType::QString ? QDate::fromString(stored.toString().left(10), Qt::ISODate)
                                                           : stored.toDate();

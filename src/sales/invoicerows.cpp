@@ -1,6 +1,5 @@
 #include "sales/invoicerows.h"
 
-#include "accounts/servicejob.h"
 #include "kit/db/dataset.h"
 #include "kit/text/dates.h"
 #include "kit/text/switches.h"
@@ -52,7 +51,7 @@ Row headerRow(kit::Dataset &h, const HeaderExtras &x)
     r.emplace_back(n("REFNO"), number);
     r.emplace_back(n("PERAKENDE_REFNO"), x.retailRefNo);
     copyFields(r, h, {"FATURATARIH"});
-    r.emplace_back(n("VADETAR"), accounts::tarihbosmu(due) ? QVariant(QStringLiteral("1899-12-30")) : due);
+    r.emplace_back(n("VADETAR"), kit::tarihbosmu(due) ? QVariant(QStringLiteral("1899-12-30")) : due);
     copyFields(r, h, {"HESAP_KODU", "HESAP_ADI", "BANKA_NO", "KASA_NO"});
     r.emplace_back(n("KDVDH"), vatIncluded ? QStringLiteral("Dahil") : QStringLiteral("Hariç"));
     copyFields(r, h, {"TEKNISYEN", "PLAKA_NO", "SERVIS", "KM", "YETKILISI", "VDAIRE", "VNO", "ISKYUZDE", "ADRES", "ACIKLAMA",
@@ -104,7 +103,7 @@ Row warrantyHeaderRow(kit::Dataset &h, const QString &serviceNo, const QString &
     r.emplace_back(n("FATURANO"), number);
     r.emplace_back(n("REFNO"), number);
     copyFields(r, h, {"FATURATARIH"});
-    r.emplace_back(n("VADETAR"), accounts::tarihbosmu(due) ? QVariant(QStringLiteral("1899-12-30")) : due);
+    r.emplace_back(n("VADETAR"), kit::tarihbosmu(due) ? QVariant(QStringLiteral("1899-12-30")) : due);
     copyFields(r, h, {"HESAP_KODU", "HESAP_ADI", "BANKA_NO", "KASA_NO", "KDVDH", "YETKILISI", "VDAIRE", "VNO", "ADRES",
                       "ACIKLAMA", "NAKIT", "BANKA", "ODEME"});
     r.emplace_back(n("TURU"), WarrantyInvoiceKind);

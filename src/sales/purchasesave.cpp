@@ -1,6 +1,5 @@
 #include "sales/purchasesave.h"
 
-#include "accounts/servicejob.h"
 #include "cashbank/postings.h"
 #include "kit/db/connection.h"
 #include "kit/db/dataset.h"
@@ -32,7 +31,7 @@ Row headerRow(Kind kind, kit::Dataset &h)
     copyFields(r, h, {"FATURANO"});
     r.emplace_back(l1("REFNO"), h.fieldByName(QStringLiteral("FATURANO")).value());
     copyFields(r, h, {"FATURATARIH"});
-    r.emplace_back(l1("VADETAR"), accounts::tarihbosmu(due) ? QVariant(QStringLiteral("1899-12-30")) : due);
+    r.emplace_back(l1("VADETAR"), kit::tarihbosmu(due) ? QVariant(QStringLiteral("1899-12-30")) : due);
     copyFields(r, h, {"HESAP_KODU", "HESAP_ADI", "BANKA_NO", "KASA_NO", "KDVDH", "YETKILISI", "VDAIRE", "VNO", "ADRES",
                 "ACIKLAMA", "NAKIT", "BANKA"});
     r.emplace_back(l1("TURU"), profile(kind).word);

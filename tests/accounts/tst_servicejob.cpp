@@ -786,7 +786,7 @@ private slots:
     {
         QFETCH(QVariant, value);
         QFETCH(bool, empty);
-        QCOMPARE(accounts::tarihbosmu(value), empty);
+        QCOMPARE(kit::tarihbosmu(value), empty);
     }
 };
 

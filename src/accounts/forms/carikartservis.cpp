@@ -97,7 +97,7 @@ void TCariKart_Frm::yeniservisno()
     SERVISREFNO = servisno;
 }
 
-bool TCariKart_Frm::tarihbosmu(const QVariant &value) { return accounts::tarihbosmu(value); }
+bool TCariKart_Frm::tarihbosmu(const QVariant &value) { return kit::tarihbosmu(value); }
 
 // ---------------------------------------------------------------- a new job
 

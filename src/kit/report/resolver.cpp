@@ -142,4 +142,12 @@ QString builtInCopyOf(const QString &path)
     return builtInTemplate(QDir(reportsBase()).relativeFilePath(QFileInfo(normalize(path)).absoluteFilePath()));
 }
 
+QString templateFromSetting(const QString &setting, const QString &fileName)
+{
+    const QString whole = resolveTemplate(setting);
+    const QFileInfo fi(whole);
+    if (!setting.trimmed().isEmpty() && !fi.isDir() && !fi.suffix().isEmpty()) return whole;
+    return resolveTemplate(setting, fileName);
+}
+
 } // namespace kit::report

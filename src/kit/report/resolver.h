@@ -29,6 +29,10 @@ void setReportsBase(const QString &folder);   // empty: back to the default
 // reported by whoever loads it (Report::loadFromFile).
 QString resolveTemplate(const QString &setting, const QString &name = {}, const QString &base = {});
 
+// The template a document's setting names: the file itself, or `fileName` in
+// the folder it names (an empty setting: the reports folder).
+QString templateFromSetting(const QString &setting, const QString &fileName);
+
 // The templates the program ships are also built into it, under their paths
 // in the reports folder. A file of the reports folder that is missing on the
 // disk is read from there (Report::loadFromFile); a file elsewhere is not.

@@ -8,6 +8,27 @@ QDate emptyDate() { return QDate(1899, 12, 30); }
 
 bool isEmptyDate(const QDate &d) { return !d.isValid() || d == emptyDate(); }
 
+bool tarihbosmu(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) return true;
+    const QDate zero = emptyDate();
+    switch (value.metaType().id()) {
+    case QMetaType::QDate: return !value.toDate().isValid() || value.toDate() <= zero;
+    case QMetaType::QDateTime: return !value.toDateTime().isValid() || value.toDateTime().date() <= zero;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double: return value.toDouble() <= 0;
+    default: break;
+    }
+    const QString t = value.toString().trimmed();
+    if (t.isEmpty() || t == u"0000-00-00" || t.startsWith(QStringLiteral("0000-00-00")) || t == u"1899-12-30")
+        return true;
+    QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid()) d = QDate::fromString(t.left(10), QStringLiteral("dd.MM.yyyy"));
+    if (!d.isValid()) return false;   // no date: not empty either
+    return d <= zero;
+}
+
 namespace {
 
 QDate realDate(const QDate &d) { return isEmptyDate(d) ? QDate() : d; }

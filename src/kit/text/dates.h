@@ -16,6 +16,11 @@ namespace kit {
 QDate emptyDate();
 bool isEmptyDate(const QDate &d);
 
+// Whether a stored or typed date value holds no date (tarihbosmu): missing,
+// null, blank, "0000-00-00", "1899-12-30" or a date not after day zero. A
+// text that is no date counts as not empty.
+bool tarihbosmu(const QVariant &value);
+
 // A QDate, QDateTime or text ("yyyy-MM-dd", optionally followed by a time, or
 // "dd.MM.yyyy") as a date; every form of "no date" gives an invalid QDate.
 QDate dateFromVariant(const QVariant &v);
