@@ -282,15 +282,18 @@ class TestRecordConflicts : public QObject {
         return out;
     }
 
-    // The refusal a save from a copy meets, or nothing when it was saved.
-    std::optional<kit::RecordConflict::Kind> refusal(const std::function<void()> &save)
+    // What a save from a copy met: "saved", "changed", "removed", or any
+    // other refusal's or error's text.
+    QString outcome(const std::function<void()> &save)
     {
         try {
             save();
         } catch (const kit::RecordConflict &c) {
-            return c.kind();
+            return c.kind() == kit::RecordConflict::Changed ? QStringLiteral("changed") : QStringLiteral("removed");
+        } catch (const std::exception &e) {
+            return QString::fromUtf8(e.what());
         }
-        return std::nullopt;
+        return QStringLiteral("saved");
     }
 
 private slots:
@@ -332,7 +335,7 @@ private slots:
         d.save(conn(), onA, M("70"));
         QCOMPARE(d.amount(conn(), number), QStringLiteral("70.00"));
         const QStringList before = snapshot();
-        QCOMPARE(refusal([&] { d.save(b.conn, onB, M("30")); }), std::optional(kit::RecordConflict::Changed));
+        QCOMPARE(outcome([&] { d.save(b.conn, onB, M("30")); }), QStringLiteral("changed"));
         QCOMPARE(snapshot(), before);
         // A's window holds the version its save left (reopened as the window does after a save).
         d.save(conn(), d.open(conn(), number), M("80"));
@@ -350,7 +353,7 @@ private slots:
         const Copy onB = d.open(b.conn, number);
         d.remove(conn(), number);
         const QStringList before = snapshot();
-        QCOMPARE(refusal([&] { d.save(b.conn, onB, M("30")); }), std::optional(kit::RecordConflict::Removed));
+        QCOMPARE(outcome([&] { d.save(b.conn, onB, M("30")); }), QStringLiteral("removed"));
         QCOMPARE(snapshot(), before);
         QCOMPARE(d.amount(conn(), number), QStringLiteral("-"));
     }
@@ -367,7 +370,7 @@ private slots:
         const Copy onB = d.open(b.conn, number);
         const QString other = d.create(conn(), M("5"));
         d.save(conn(), d.open(conn(), other), M("6"));
-        QCOMPARE(refusal([&] { d.save(b.conn, onB, M("30")); }), std::nullopt);
+        QCOMPARE(outcome([&] { d.save(b.conn, onB, M("30")); }), QStringLiteral("saved"));
         QCOMPARE(d.amount(conn(), number), QStringLiteral("30.00"));
         QCOMPARE(d.amount(conn(), other), QStringLiteral("6.00"));
     }
