@@ -1728,3 +1728,12 @@ SET @stok_hareket_indexes = (
   WHERE IFNULL(h.cols, '') <> w.cols);
 EXECUTE IMMEDIATE @stok_hareket_indexes;
 SET @stok_hareket_indexes = NULL;
+
+-- Record versions: each save from a window moves its record's version on, and a save from a copy
+-- older than the stored one is refused. Running this file again adds the column to an existing period.
+ALTER TABLE `cektablo` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE `hesaphareket` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE `personel_odeme` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE `senettablo` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE `stok_hareket` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE `virman` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;

@@ -127,6 +127,7 @@ std::vector<kit::FieldDef> recordFields(PaperKind kind)
     defs.push_back({QStringLiteral("SAAT"), kit::FieldType::Time, 0, {}});
     defs.push_back({QStringLiteral("DURUM"), kit::FieldType::String, 30, {}});
     defs.push_back({QStringLiteral("HESAPBAKIYE"), kit::FieldType::Money, 0, {}});
+    defs.push_back({QStringLiteral("SURUM"), kit::FieldType::Integer, 0, 0});
     return defs;
 }
 
@@ -140,6 +141,7 @@ Paper paperFromRecord(kit::Dataset &record, PaperKind kind)
     p.dueDate = record.fieldByName(QStringLiteral("VADE_TARIHI")).asDate();
     p.time = record.fieldByName(QStringLiteral("SAAT")).asTime();
     p.state = record.fieldByName(QStringLiteral("DURUM")).asString();
+    p.version = record.fieldByName(QStringLiteral("SURUM")).asLargeInt();
     p.serial = p.serial.trimmed();
     return p;
 }
@@ -152,6 +154,7 @@ void paperToRecord(const Paper &p, kit::Dataset &record)
     record.fieldByName(QStringLiteral("VADE_TARIHI")).setValue(p.dueDate);
     record.fieldByName(QStringLiteral("SAAT")).setValue(p.time);
     record.fieldByName(QStringLiteral("DURUM")).setValue(p.state);
+    record.fieldByName(QStringLiteral("SURUM")).setValue(p.version);
 }
 
 // ---------------------------------------------------------------- rules

@@ -84,6 +84,7 @@ struct Paper {
     QString paymentKind;    // ODEMETURU: "Nakit" or "Banka"
     QString box;            // KASA_NO
     QString bank;           // BANKA_NO
+    qint64 version = 0;     // SURUM: as the card loaded it; each save moves it on
 };
 
 // The text columns a kind's card enters, with the member that holds each.
@@ -96,7 +97,7 @@ const std::vector<TextColumn> &enteredTexts(PaperKind kind);
 const std::vector<TextColumn> &stepTexts();
 
 // The card's memory record (hafizacek / hafizasenet): the entered columns,
-// DURUM and HESAPBAKIYE.
+// DURUM, HESAPBAKIYE and the version the card loaded (SURUM).
 std::vector<kit::FieldDef> recordFields(PaperKind kind);
 // Between the record's current row and a paper; the record must be open
 // and on a row (in edit or insert to write).

@@ -2,6 +2,7 @@
 
 #include "data/numberseries.h"
 #include "kit/db/connection.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/retry.h"
 #include "kit/text/dates.h"
 
@@ -37,6 +38,7 @@ Paper paperFromRow(const QSqlQuery &q, PaperKind kind)
     p.date = kit::dateFromVariant(value("TARIH"));
     p.dueDate = kit::dateFromVariant(value("VADE_TARIHI"));
     p.time = value("SAAT").toTime();
+    p.version = value("SURUM").toLongLong();
     return p;
 }
 
@@ -104,6 +106,7 @@ void insertPaper(kit::Connection &conn, const Paper &p)
     add(QStringLiteral("SAAT"), timeValue(p.time));
     add(QStringLiteral("DURUM"), state::Portfolio);
     add(QStringLiteral("TIPI"), typeText(p.kind));
+    add(QStringLiteral("SURUM"), p.version);
     QStringList marks;
     for (const QString &c : columns) marks << u':' + c;
     conn.execNamed(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -194,6 +197,12 @@ QString PaperSteps::save(const Paper &paper, const QString &shownState)
     const bool isNew = paper.portfolioNo.isEmpty();
     if (auto r = saveRefusal(paper, isNew ? QString() : shownState)) refuse(*r);
     return kit::runInTransaction(m_conn, [&] {
+        // A stored paper's version first: refused when another workstation
+        // removed it or saved it since this card loaded it.
+        const qint64 version =
+            isNew ? 0
+                  : kit::claimVersion(m_conn, {tableName(tableOf(paper.kind)), QStringLiteral("PORTFOYNO"), paper.portfolioNo},
+                                      paper.version);
         cb::Postings post(m_conn);
         Paper stored;
         if (!isNew) stored = lockPaper(m_conn, Step::Save, paper.kind, paper.portfolioNo, shownState);
@@ -203,6 +212,7 @@ QString PaperSteps::save(const Paper &paper, const QString &shownState)
         post.lock({{stored.accountCode, paper.accountCode}, {}, {}});
         Paper p = paper;
         p.accountName = *name;
+        p.version = version;
         if (isNew) {
             p.portfolioNo = data::nextNumber(m_conn, paperSeries(p.kind));
         } else {

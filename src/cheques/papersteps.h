@@ -46,7 +46,9 @@ public:
     // SENET number, returned) or saves a stored one again under its number,
     // in "Pörtföy": its account row is written again and both the account it
     // was stored under and the one it is saved under are recomputed.
-    // `shownState` is ignored for a new paper.
+    // `shownState` is ignored for a new paper. A stored paper that another
+    // workstation removed, or saved since the card loaded its `version`, is
+    // refused (kit::RecordConflict) before anything is written.
     QString save(const Paper &paper, const QString &shownState);
 
     // Removes a paper with its account rows and whatever its steps left: the

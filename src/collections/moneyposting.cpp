@@ -197,9 +197,13 @@ QString saveMoneyPosting(kit::Connection &conn, const MoneyPosting &p, int edite
                           {usesCash(p.kind) ? p.box : QString()},
                           {usesBank(p.kind) ? p.bank : QString()}};
         QString number, place;
+        qint64 version = 0;
         if (editedSn > 0) {
+            // The posting's own rows first, before any card.
+            version = claimMovement(conn, editedSn, p.editedNumber, p.version, isMoneyKind);
             const std::optional<Movement> old = lockMovement(post, editedSn, cards);
-            if (!old || !isMoneyKind(old->family)) throw PostingRefused(movementGoneText());
+            if (!old || !isMoneyKind(old->family))
+                throw kit::RecordConflict(kit::RecordConflict::Removed, movementGoneText());
             number = old->documentNumber();
             if (old->belongsToDocument()) place = old->place;
             removePosting(post, *old);
@@ -210,6 +214,7 @@ QString saveMoneyPosting(kit::Connection &conn, const MoneyPosting &p, int edite
         }
         refuseUnknownCards(conn, p);
         writePosting(post, p, number, place);
+        if (editedSn > 0) kit::stampVersion(conn, postingKey(number), version);
         post.recomputeTouched();
         return number;
     });

@@ -48,6 +48,8 @@ struct MoneyPosting {
     kit::Money bankAmount;
     bool toBank = true;         // "Bankaya Aktar"
     QString host, ip;
+    QString editedNumber;       // an edited posting's number (its account row's ISLEMNO)
+    qint64 version = 0;         // and its version, as its window loaded them
 
     // Cash plus bank amount, of the sides the kind uses.
     kit::Money total() const;
@@ -83,10 +85,12 @@ std::optional<PostingProblem> postingProblem(const MoneyPosting &p);
 // draws the next number of its series; an edited one replaces the stored
 // posting whose account row has that SN, keeping its number, and a
 // document's payment (an invoice or a retail sale paid at once) stays that
-// document's: its rows keep the document's number and name. Refuses
-// (cashbank::PostingRefused) a box or bank account that does not exist, an
-// account without a card and an edited posting that is gone; throws
-// kit::DbError. Nothing is written then.
+// document's: its rows keep the document's number and name. An edit is
+// refused (kit::RecordConflict) when the posting is gone or another save
+// changed it since its window loaded `version`; its rows then carry the next
+// version. Refuses (cashbank::PostingRefused) a box or bank account that
+// does not exist and an account without a card; throws kit::DbError.
+// Nothing is written then.
 QString saveMoneyPosting(kit::Connection &conn, const MoneyPosting &p, int editedSn = 0);
 
 } // namespace collections

@@ -4,6 +4,7 @@
 #include "collections/removal.h"
 #include "kit/db/connection.h"
 #include "kit/db/dataset.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/retry.h"
 #include "kit/text/dates.h"
 #include "kit/text/switches.h"
@@ -49,6 +50,8 @@ Movement Movement::fromRow(kit::Dataset &d)
     r.bankPosted = kit::isXText(s("BANKA_ONAY"));
     r.note = s("ACIKLAMA");
     r.staff = s("PERSONELADI");
+    // A dataset made in memory without the column stands for version 0.
+    if (d.fieldIndex(QStringLiteral("SURUM")) >= 0) r.version = d.fieldByName(QStringLiteral("SURUM")).asLargeInt();
     return r;
 }
 
@@ -97,6 +100,7 @@ std::optional<Movement> readMovement(kit::Connection &conn, int sn, bool forUpda
     m.bankPosted = kit::isXText(text(r, "BANKA_ONAY"));
     m.note = text(r, "ACIKLAMA");
     m.staff = text(r, "PERSONELADI");
+    m.version = r.value(QStringLiteral("SURUM")).toLongLong();
     return m;
 }
 
@@ -113,6 +117,22 @@ std::optional<Movement> lockMovement(Postings &p, int sn, Cards also)
     // Changed meanwhile to other cards: those are locked too (after the others).
     if (now) p.lock({{now->accountCode}, {now->box}, {now->bank}});
     return now;
+}
+
+qint64 claimMovement(kit::Connection &conn, int sn, QString number, qint64 loaded, bool (*ofKind)(const QString &))
+{
+    if (number.isEmpty()) {
+        const std::optional<Movement> seen = readMovement(conn, sn, false);
+        if (!seen || !ofKind(seen->family))
+            throw kit::RecordConflict(kit::RecordConflict::Removed, movementGoneText());
+        number = seen->number;
+    }
+    return kit::claimVersion(conn, postingKey(number), loaded, movementGoneText());
+}
+
+kit::RecordKey postingKey(const QString &number)
+{
+    return {QStringLiteral("hesaphareket"), QStringLiteral("ISLEMNO"), number};
 }
 
 void removePosting(Postings &p, const Movement &m)

@@ -38,6 +38,7 @@ struct Movement {
     bool bankPosted = false;    // BANKA_ONAY "X"
     QString note;               // ACIKLAMA
     QString staff;              // PERSONELADI
+    qint64 version = 0;         // SURUM: the posting's version as the row was read
 
     // The current row of a dataset over whole hesaphareket rows (the card's list).
     static Movement fromRow(kit::Dataset &hesaphareket);

@@ -29,9 +29,12 @@ QString saveNote(kit::Connection &conn, const NoteEntry &n, int editedSn)
     return kit::runInTransaction(conn, [&] {
         Postings post(conn);
         QString number;
+        qint64 version = 0;
         if (editedSn > 0) {
+            version = claimMovement(conn, editedSn, n.editedNumber, n.version, isNoteKind);
             const std::optional<Movement> old = lockMovement(post, editedSn, {{n.accountCode}, {}, {}});
-            if (!old || !isNoteKind(old->family)) throw PostingRefused(movementGoneText());
+            if (!old || !isNoteKind(old->family))
+                throw kit::RecordConflict(kit::RecordConflict::Removed, movementGoneText());
             number = old->number;
             removePosting(post, *old);
         } else {
@@ -53,6 +56,7 @@ QString saveNote(kit::Connection &conn, const NoteEntry &n, int editedSn)
         a.host = n.host;
         a.ip = n.ip;
         post.post(a);
+        if (editedSn > 0) kit::stampVersion(conn, postingKey(number), version);
         post.recomputeTouched();
         return number;
     });

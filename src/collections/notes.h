@@ -31,6 +31,8 @@ struct NoteEntry {
     QString note;
     kit::Money amount;          // may be negative; never 0
     QString user, host, ip;
+    QString editedNumber;       // an edited note's number
+    qint64 version = 0;         // and its version, as its window loaded them
 };
 
 // "Lütfen İşlem Tutarını Giriniz": the one check, an amount of exactly 0.
@@ -38,8 +40,10 @@ QString zeroNoteText();
 
 // Saves the note and returns its number. editedSn 0 writes a new note;
 // otherwise the stored note whose account row has that SN is replaced under
-// its number. Refuses (cashbank::PostingRefused) a zero amount, an account
-// without a card and an edited note that is gone; throws kit::DbError.
+// its number. Refuses (cashbank::PostingRefused) a zero amount and an
+// account without a card, and (kit::RecordConflict) an edited note that is
+// gone or that another save changed since its window loaded `version`;
+// throws kit::DbError.
 QString saveNote(kit::Connection &conn, const NoteEntry &n, int editedSn = 0);
 
 } // namespace collections

@@ -3,6 +3,7 @@
 #include "cashbank/postings.h"
 #include "data/numberseries.h"
 #include "kit/db/connection.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/retry.h"
 
 #include <QSqlQuery>
@@ -73,6 +74,16 @@ bool deleteTransferRow(kit::Connection &conn, const QString &number)
     return conn.execAffected(QStringLiteral("DELETE FROM virman WHERE ISLEMNO = :ISLEMNO"), {number}) > 0;
 }
 
+// An edit's first step, before any card is locked: the stored transfer's
+// version claimed against the one its window loaded (refused when it is gone
+// or was changed). A new transfer starts at version 0.
+qint64 claimTransfer(kit::Connection &conn, const std::optional<StoredTransfer> &edited)
+{
+    if (!edited) return 0;
+    return kit::claimVersion(conn, {QStringLiteral("virman"), QStringLiteral("ISLEMNO"), edited->number}, edited->version,
+                             transferGoneText());
+}
+
 QVariant timeValue(const QTime &t) { return t.isValid() ? QVariant(t) : QVariant(QMetaType::fromType<QTime>()); }
 
 } // namespace
@@ -109,6 +120,7 @@ QString saveCashBankTransfer(kit::Connection &conn, const CashBankTransfer &t, c
     checkKind(t.kind);
     if (edited) checkKind(edited->kind);
     return kit::runInTransaction(conn, [&] {
+        const qint64 version = claimTransfer(conn, edited);
         Postings post(conn);
         Cards cards;
         addCard(cards, sourceIsBank(t.kind), t.sourceCode);
@@ -130,11 +142,11 @@ QString saveCashBankTransfer(kit::Connection &conn, const CashBankTransfer &t, c
         postSide(post, t, number, true);
         postSide(post, t, number, false);
         conn.exec(QStringLiteral("INSERT INTO virman (ISLEMNO, ISLEM_TARIH, ISLEM_SAAT, DEKONT, K_HESAPKODU, K_HESAPADI, "
-                                 "H_HESAPKODU, H_HESAPADI, TUTAR, ACIKLAMA, ISLEM, VIRMAN_TUR_NO) VALUES (:ISLEMNO, "
+                                 "H_HESAPKODU, H_HESAPADI, TUTAR, ACIKLAMA, ISLEM, VIRMAN_TUR_NO, SURUM) VALUES (:ISLEMNO, "
                                  ":ISLEM_TARIH, :ISLEM_SAAT, :DEKONT, :K_HESAPKODU, :K_HESAPADI, :H_HESAPKODU, "
-                                 ":H_HESAPADI, :TUTAR, :ACIKLAMA, :ISLEM, :VIRMAN_TUR_NO)"),
+                                 ":H_HESAPADI, :TUTAR, :ACIKLAMA, :ISLEM, :VIRMAN_TUR_NO, :SURUM)"),
                   {number, t.date, timeValue(t.time), t.receipt, t.sourceCode, t.sourceName, t.targetCode, t.targetName,
-                   QVariant::fromValue(t.amount), t.note, family::transferKinds().at(t.kind), t.kind});
+                   QVariant::fromValue(t.amount), t.note, family::transferKinds().at(t.kind), t.kind, version});
         post.recomputeTouched();
         return number;
     });
@@ -149,6 +161,7 @@ QString saveAccountTransfer(kit::Connection &conn, const AccountTransfer &t, con
 {
     if (!t.kind) throw std::invalid_argument("an account transfer needs its kind");
     return kit::runInTransaction(conn, [&] {
+        const qint64 version = claimTransfer(conn, edited);
         Postings post(conn);
         Cards cards{{t.sourceCode, t.targetCode}, {}, {}};
         if (edited) cards.accounts << edited->sourceCode << edited->targetCode;
@@ -181,11 +194,11 @@ QString saveAccountTransfer(kit::Connection &conn, const AccountTransfer &t, con
             post.post(a);
         }
         conn.exec(QStringLiteral("INSERT INTO virman (ISLEMNO, ISLEM_TARIH, ISLEM_SAAT, ISLEM_TURU, K_HESAPKODU, "
-                                 "K_HESAPADI, H_HESAPKODU, H_HESAPADI, TUTAR, ACIKLAMA, ISLEM) VALUES (:ISLEMNO, "
+                                 "K_HESAPADI, H_HESAPKODU, H_HESAPADI, TUTAR, ACIKLAMA, ISLEM, SURUM) VALUES (:ISLEMNO, "
                                  ":ISLEM_TARIH, :ISLEM_SAAT, :ISLEM_TURU, :K_HESAPKODU, :K_HESAPADI, :H_HESAPKODU, "
-                                 ":H_HESAPADI, :TUTAR, :ACIKLAMA, :ISLEM)"),
+                                 ":H_HESAPADI, :TUTAR, :ACIKLAMA, :ISLEM, :SURUM)"),
                   {number, t.date, timeValue(t.time), accountTransferKindText(*t.kind), t.sourceCode, t.sourceName,
-                   t.targetCode, t.targetName, QVariant::fromValue(t.amount), t.note, AccountTransferMark});
+                   t.targetCode, t.targetName, QVariant::fromValue(t.amount), t.note, AccountTransferMark, version});
         post.recomputeTouched();
         return number;
     });
@@ -194,7 +207,9 @@ QString saveAccountTransfer(kit::Connection &conn, const AccountTransfer &t, con
 std::optional<bool> cancelTransfer(kit::Connection &conn, const QString &number)
 {
     return kit::runInTransaction(conn, [&]() -> std::optional<bool> {
-        QSqlQuery q = conn.exec(QStringLiteral("SELECT ISLEM, K_HESAPKODU, H_HESAPKODU FROM virman WHERE ISLEMNO = :ISLEMNO"),
+        // The transfer row first, as a save takes it, then its cards.
+        QSqlQuery q = conn.exec(QStringLiteral("SELECT ISLEM, K_HESAPKODU, H_HESAPKODU FROM virman WHERE ISLEMNO = :ISLEMNO "
+                                               "FOR UPDATE"),
                                 {number});
         if (!q.next()) return std::nullopt;
         const bool accounts = q.value(0).toString() == AccountTransferMark;

@@ -43,6 +43,7 @@ struct StoredTransfer {
     QString number;
     int kind = 0;                        // cash and bank only
     QString sourceCode, targetCode;
+    qint64 version = 0;                  // the transfer's version as its window loaded it
 };
 
 // Where the cash/bank transfer form puts the cursor on a refusal.
@@ -55,8 +56,9 @@ struct TransferProblem {
 // other than 0 (a negative amount and one card on both sides are accepted).
 std::optional<TransferProblem> transferProblem(const CashBankTransfer &t);
 
-// Returns the transfer's number; `edited` replaces that stored transfer.
-// Throws cashbank::PostingRefused when the edited transfer is gone, kit::DbError.
+// Returns the transfer's number; `edited` replaces that stored
+// transfer. Throws kit::RecordConflict when the edited transfer is gone or
+// another save changed it since its window loaded it, kit::DbError.
 QString saveCashBankTransfer(kit::Connection &conn, const CashBankTransfer &t,
                              const std::optional<StoredTransfer> &edited = {});
 
@@ -79,8 +81,9 @@ struct AccountTransfer {
 
 std::optional<TransferProblem> transferProblem(const AccountTransfer &t);
 
-// Returns the transfer's number. Refuses (cashbank::PostingRefused) an
-// account without a card and an edited transfer that is gone; throws kit::DbError.
+// Returns the transfer's number. Refuses (cashbank::PostingRefused)
+// an account without a card, and (kit::RecordConflict) an edited transfer
+// that is gone or changed since its window loaded it; throws kit::DbError.
 QString saveAccountTransfer(kit::Connection &conn, const AccountTransfer &t,
                             const std::optional<StoredTransfer> &edited = {});
 

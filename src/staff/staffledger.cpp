@@ -4,6 +4,7 @@
 #include "cashbank/postings.h"
 #include "data/numberseries.h"
 #include "kit/db/connection.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/retry.h"
 
 #include <QSqlQuery>
@@ -130,26 +131,29 @@ struct LedgerRow {
     QString code, name, number, kind, item;
     Money debit, credit;
     QString note, box, boxName, bank, bankName;
+    qint64 version = 0;
 };
 
 void insertRow(kit::Connection &conn, const LedgerRow &r)
 {
     conn.exec(QStringLiteral("INSERT INTO personel_odeme (TARIH, PERSONEL_KODU, PERSONELADI, ISLEMNO, ISLEMADI, BORC, "
-                             "ALACAK, ACIKLAMA, KASA_NO, KASA_ADI, BANKA_NO, BANKA_ADI, ISLEM) VALUES (:TARIH, :KOD, "
-                             ":AD, :NO, :ISLEMADI, :BORC, :ALACAK, :ACIKLAMA, :KASA, :KASAADI, :BANKA, :BANKAADI, :ISLEM)"),
+                             "ALACAK, ACIKLAMA, KASA_NO, KASA_ADI, BANKA_NO, BANKA_ADI, ISLEM, SURUM) VALUES (:TARIH, :KOD, "
+                             ":AD, :NO, :ISLEMADI, :BORC, :ALACAK, :ACIKLAMA, :KASA, :KASAADI, :BANKA, :BANKAADI, :ISLEM, "
+                             ":SURUM)"),
               {r.date, text(r.code), text(r.name), text(r.number), text(r.item), money(r.debit), money(r.credit),
-               text(r.note), text(r.box), text(r.boxName), text(r.bank), text(r.bankName), text(r.kind)});
+               text(r.note), text(r.box), text(r.boxName), text(r.bank), text(r.bankName), text(r.kind), r.version});
 }
 
-void writeEntry(kit::Connection &conn, const QString &number, const QString &name, const Entry &e)
+void writeEntry(kit::Connection &conn, const QString &number, const QString &name, const Entry &e, qint64 version)
 {
     const bool debit = entryKind(e.kind)->side == Side::Debit;
     insertRow(conn, {e.date, e.staffCode, name, number, e.kind, e.kind, debit ? e.amount : Money(),
-                     debit ? Money() : e.amount, e.note, {}, {}, {}, {}});
+                     debit ? Money() : e.amount, e.note, {}, {}, {}, {}, version});
 }
 
 // The payment's journal row and its ledger row; the card must exist.
-void writePayment(cashbank::Postings &post, const QString &number, const QString &name, const Payment &p)
+void writePayment(cashbank::Postings &post, const QString &number, const QString &name, const Payment &p,
+                  qint64 version)
 {
     using namespace cashbank;
     kit::Connection &conn = post.connection();
@@ -167,7 +171,7 @@ void writePayment(cashbank::Postings &post, const QString &number, const QString
     m.host = p.host;
     m.ip = p.ip;
     LedgerRow r{p.date, p.staffCode, name, number, paymentKindText(p.kind), p.item, p.amount, Money(), p.note,
-                {},     {},          {},   {}};
+                {},     {},          {},   {},   version};
     if (cash) {
         const auto box = readCashBox(conn, p.card);
         if (!box) throw LedgerRefused(LedgerRefused::Card, StaffLedger::noBoxText());
@@ -190,6 +194,15 @@ void writePayment(cashbank::Postings &post, const QString &number, const QString
     insertRow(conn, r);
 }
 
+// An edit's first write step, before any box or bank is locked: the row's
+// version claimed against the one its window loaded.
+qint64 claimRow(kit::Connection &conn, const QString &number, qint64 loaded)
+{
+    if (number.isEmpty()) throw kit::RecordConflict(kit::RecordConflict::Removed, StaffLedger::rowMissingText());
+    return kit::claimVersion(conn, {QStringLiteral("personel_odeme"), QStringLiteral("ISLEMNO"), number}, loaded,
+                             StaffLedger::rowMissingText());
+}
+
 cashbank::Cards cardsOf(const Payment &p, const SavedRow &old = {})
 {
     cashbank::Cards c;
@@ -206,7 +219,7 @@ QString StaffLedger::postEntry(const Entry &e)
     return kit::runInTransaction(m_conn, [&] {
         const QString name = lockEmployee(m_conn, e.staffCode);
         const QString number = data::nextNumber(m_conn, data::Series::Tediye);
-        writeEntry(m_conn, number, name, e);
+        writeEntry(m_conn, number, name, e, 0);
         return number;
     });
 }
@@ -219,39 +232,43 @@ QString StaffLedger::postPayment(const Payment &p)
         cashbank::Postings post(m_conn);
         post.lock(cardsOf(p));
         const QString number = data::nextNumber(m_conn, data::Series::Tediye);
-        writePayment(post, number, name, p);
+        writePayment(post, number, name, p, 0);
         post.recomputeTouched();
         return number;
     });
 }
 
-void StaffLedger::edit(const QString &number, const Entry &e)
+qint64 StaffLedger::edit(const QString &number, const Entry &e)
 {
     check(e);
-    kit::runInTransaction(m_conn, [&] {
+    return kit::runInTransaction(m_conn, [&] {
         const QString name = lockEmployee(m_conn, e.staffCode);
+        const qint64 version = claimRow(m_conn, number, e.version);
         const auto old = lockRow(m_conn, e.staffCode, number);
         if (!old) throw LedgerRefused(LedgerRefused::Row, rowMissingText());
         cashbank::Postings post(m_conn);
         post.lock({{}, {old->box}, {old->bank}});
         removeSaved(post, e.staffCode, number, *old);
-        writeEntry(m_conn, number, name, e);
+        writeEntry(m_conn, number, name, e, version);
         post.recomputeTouched();
+        return version;
     });
 }
 
-void StaffLedger::edit(const QString &number, const Payment &p)
+qint64 StaffLedger::edit(const QString &number, const Payment &p)
 {
     check(p);
-    kit::runInTransaction(m_conn, [&] {
+    return kit::runInTransaction(m_conn, [&] {
         const QString name = lockEmployee(m_conn, p.staffCode);
+        const qint64 version = claimRow(m_conn, number, p.version);
         const auto old = lockRow(m_conn, p.staffCode, number);
         if (!old) throw LedgerRefused(LedgerRefused::Row, rowMissingText());
         cashbank::Postings post(m_conn);
         post.lock(cardsOf(p, *old));
         removeSaved(post, p.staffCode, number, *old);
-        writePayment(post, number, name, p);
+        writePayment(post, number, name, p, version);
         post.recomputeTouched();
+        return version;
     });
 }
 

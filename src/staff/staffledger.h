@@ -53,6 +53,7 @@ struct Entry {
     QString kind;                   // one of entryKinds()
     kit::Money amount;              // 0 is taken
     QString note;
+    qint64 version = 0;             // an edited row's version as its window loaded it
 };
 
 enum class PaymentKind { Cash, Transfer };   // ISLEM "Nakit" / "Havale"
@@ -68,6 +69,7 @@ struct Payment {
     kit::Money amount;
     QString note;
     QString host, ip;               // of the journal row; null: from session()
+    qint64 version = 0;             // an edited row's version as its window loaded it
 };
 QString paymentKindText(PaymentKind kind);
 
@@ -94,9 +96,11 @@ public:
     QString postEntry(const Entry &e);
     QString postPayment(const Payment &p);
     // A saved row written again under its number (a payment may change its
-    // kind, card and amount); refused when the row is gone.
-    void edit(const QString &number, const Entry &e);
-    void edit(const QString &number, const Payment &p);
+    // kind, card and amount). Refused (kit::RecordConflict) when the row is
+    // gone or another save changed it since its window loaded the entry's
+    // `version`; returns the row's new version.
+    qint64 edit(const QString &number, const Entry &e);
+    qint64 edit(const QString &number, const Payment &p);
     // The employee's row with this number and its journal row; the boxes and
     // bank accounts it touched are recomputed. A row that is gone is no error.
     void removeRow(const QString &staffCode, const QString &number);

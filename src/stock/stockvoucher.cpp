@@ -3,6 +3,7 @@
 #include "data/numberseries.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/retry.h"
 #include "kit/db/schema.h"
 #include "kit/db/sqltext.h"
@@ -14,6 +15,16 @@
 using kit::Money;
 
 namespace stock {
+
+namespace {
+
+// A voucher's rows in the stock journal, the version of the voucher.
+kit::RecordKey voucherKey(const QString &number)
+{
+    return {QStringLiteral("stok_hareket"), QStringLiteral("REFNO"), number};
+}
+
+} // namespace
 
 StockVouchers::StockVouchers(kit::Connection &conn) : m_conn(conn) {}
 
@@ -40,8 +51,11 @@ StockVouchers::Saved StockVouchers::saveOnce(const VoucherInput &in, const Works
 {
     Saved out;
     kit::Transaction tx(m_conn);
+    // A stored voucher's rows before anything else: refused when another
+    // workstation removed it or saved it since its window loaded it.
+    if (!number.isEmpty()) out.version = kit::claimVersion(m_conn, voucherKey(number), in.version);
     StockLedger ledger(m_conn);
-    // The cards first (a rewritten voucher's old one with the new), then the
+    // Then the cards (a rewritten voucher's old one with the new), then the
     // number counter: the order every writer keeps.
     QStringList codes{in.item.code};
     if (!number.isEmpty()) {
@@ -55,7 +69,9 @@ StockVouchers::Saved StockVouchers::saveOnce(const VoucherInput &in, const Works
     } else {
         out.number = number;
         // The old row's code is recomputed too (removeDocument remembers it).
-        ledger.removeDocument(number, operation::Voucher);
+        // Rows of another document under the same number are no voucher.
+        if (ledger.removeDocument(number, operation::Voucher).isEmpty())
+            throw kit::RecordConflict(kit::RecordConflict::Removed, kit::recordRemovedText());
     }
     StockMovement m;
     m.date = in.date;
@@ -80,6 +96,7 @@ StockVouchers::Saved StockVouchers::saveOnce(const VoucherInput &in, const Works
     m.specialCode2 = in.item.specialCode2;
     m.barcode = in.item.barcode;
     ledger.post(m);
+    if (!number.isEmpty()) kit::stampVersion(m_conn, voucherKey(number), out.version);
     ledger.recomputeTouched();
     out.totals = ledger.storedTotals(in.item.code);
     tx.commit();
@@ -124,7 +141,7 @@ std::optional<StoredVoucher> StockVouchers::read(const QString &number) const
 {
     QSqlQuery q = m_conn.exec(QStringLiteral("SELECT TARIH, PERSONELADI, ACIKLAMA, MIKTAR, GC, STOKREFNO, ISLEM_KODU, "
                                              "STOK_KODU, STOK_ADI, SERI_NO, BIRIMI, MARKA, MODEL, OZELKOD1, OZELKOD2, "
-                                             "BARKOD FROM stok_hareket WHERE REFNO = :R AND ISLEM = :I ORDER BY SN"),
+                                             "BARKOD, SURUM FROM stok_hareket WHERE REFNO = :R AND ISLEM = :I ORDER BY SN"),
                               {number, operation::Voucher});
     if (!q.next()) return std::nullopt;
     StoredVoucher v;
@@ -147,6 +164,7 @@ std::optional<StoredVoucher> StockVouchers::read(const QString &number) const
     it.specialCode1 = q.value(13).toString();
     it.specialCode2 = q.value(14).toString();
     it.barcode = q.value(15).toString();
+    in.version = q.value(16).toLongLong();
     if (const auto card = itemOfCard(it.code)) {
         it.cardRef = card->cardRef;
         it.onHand = card->onHand;

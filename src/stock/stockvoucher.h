@@ -39,6 +39,7 @@ struct VoucherInput {
     kit::Money quantity;     // MIKTAR, above zero
     bool incoming = true;    // "Ekle" (Giriş) or "Çıkar" (Çıkış)
     VoucherItem item;
+    qint64 version = 0;      // SURUM: a stored voucher's version as its window loaded it
 };
 
 // A stored voucher, for rewriting it.
@@ -72,12 +73,15 @@ public:
     struct Saved {
         QString number;      // the voucher's number (REFNO)
         StockTotals totals;  // the item's stored totals after the save
+        qint64 version = 0;  // the voucher's version now
     };
     // A new voucher (`number` empty: draws the next STKHAR number) or the
     // rewrite of voucher `number` (its rows are replaced under the same
     // number). Throws VoucherRefused for a quantity not above zero, before
-    // anything is written or a number is taken; database failures throw
-    // kit::DbError and leave everything as it was.
+    // anything is written or a number is taken; a rewrite of a voucher that
+    // another workstation removed, or saved since its window loaded the
+    // input's `version`, throws kit::RecordConflict and writes nothing;
+    // database failures throw kit::DbError and leave everything as it was.
     Saved save(const VoucherInput &input, const Workstation &ws, const QString &number = {});
     // Removes voucher `number` (its "Stok Hareketi" rows only: another
     // document may carry the same number) and recomputes the cards it named

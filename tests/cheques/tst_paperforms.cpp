@@ -427,6 +427,11 @@ private slots:
                               QVERIFY(!child<QLineEdit>(card, "PORTFOYNO")->text().isEmpty());
                               QCOMPARE(child<QLineEdit>(card, "HESAP_ADI")->text(), QStringLiteral("Yedek Parça A.Ş."));
                               QCOMPARE(shownButtons(card), (QStringList{"Kaydet [F3]", "Yeni [F2]", "Çıkış [Esc]", "Sil [F4]", "Öde"}));
+                              // Saved again from the same card, twice: its own saves are never taken for stale.
+                              for (const char *amount : {"850", "800"}) {
+                                  type(card, "TUTAR", QString::fromLatin1(amount));
+                                  card->RzBitBtn1->click();
+                              }
                               card->RzBitBtn4->click();
                           }));
         QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));

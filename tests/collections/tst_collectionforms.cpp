@@ -19,6 +19,7 @@
 #include "collections/forms/virmanlisteform.h"
 #include "collections/moneyposting.h"
 #include "collections/movements.h"
+#include "collections/notes.h"
 #include "collections/statement.h"
 #include "collections/transfers.h"
 #include "data/datamodule1.h"
@@ -26,6 +27,7 @@
 #include "data/rights.h"
 #include "data/sayioku.h"
 #include "data/session.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/buttonedit.h"
 #include "kit/ui/editors.h"
@@ -502,6 +504,39 @@ private slots:
         QCOMPARE(value(QStringLiteral("SELECT CONCAT_WS('|', ISLEMTURU, BORC + 0e0, ISLEMNO) FROM hesaphareket")),
                  QStringLiteral("Borç Dekont|75|HRC000001"));
         QCOMPARE(bufferBalance(), M("75"));
+    }
+
+    // A note that another workstation saved while the card's window held it:
+    // the save is refused with the warning, the window stays open with what
+    // was typed, and the other save stands whole.
+    void noteSavedElsewhereMeanwhile()
+    {
+        collections::saveNote(db(), {1, QDate(2026, 3, 1), QTime(9, 0), QStringLiteral("A1"), {}, QStringLiteral("ilk"), M("40")});
+        showAccount();
+        MessageRecorder messages;
+        QVERIFY(withModal([&] { card->hesaphareketgridColumn2PropertiesButtonClick(0, 0); },
+                          [&](QWidget *w) {
+                              auto *f = qobject_cast<Tdevirbakiyefrm *>(w);
+                              QVERIFY(f);
+                              {
+                                  testsupport::Workstation other(QStringLiteral("ws-other"));
+                                  const int sn = other.conn.scalar(QStringLiteral("SELECT SN FROM hesaphareket")).toInt();
+                                  collections::NoteEntry n{1, QDate(2026, 3, 1), QTime(9, 0), QStringLiteral("A1"), {},
+                                                           QStringLiteral("ikinci"), M("55")};
+                                  n.editedNumber = f->HARICIREFNO;
+                                  n.version = collections::readMovement(other.conn, sn)->version;
+                                  collections::saveNote(other.conn, n, sn);
+                              }
+                              f->cxCurrencyEdit1->setValue(M("90"));
+                              f->cxButton1->click();
+                              QCOMPARE(messages.last().text, kit::recordChangedText());
+                              QCOMPARE(messages.last().icon, QMessageBox::Warning);
+                              QVERIFY(f->isVisible());
+                              QCOMPARE(f->cxCurrencyEdit1->value(), M("90"));
+                              QCOMPARE(f->cxTextEdit4->text(), QStringLiteral("ilk"));
+                              f->close();
+                          }));
+        QCOMPARE(value(QStringLiteral("SELECT CONCAT_WS('|', ALACAK + 0e0, ACIKLAMA) FROM hesaphareket")), QStringLiteral("55|ikinci"));
     }
 
     // ------------------------------------------------------------ transfers

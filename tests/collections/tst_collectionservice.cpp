@@ -14,6 +14,7 @@
 #include "data/session.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/report/resolver.h"
 #include "kit/text/money.h"
@@ -262,8 +263,10 @@ private slots:
         QCOMPARE(cashbank::storedCashBoxTotals(conn(), QStringLiteral("K1")).balance, Money());
         QCOMPARE(cashbank::storedCashBoxTotals(conn(), QStringLiteral("K2")).balance, M("250"));
 
-        // Card instead of cash: the cash row goes, a bank row comes.
+        // Card instead of cash (reopened, so with the version the edit left):
+        // the cash row goes, a bank row comes.
         p = posting(Direction::Collection, PayKind::Card, "0", "250");
+        p.version = readMovement(conn(), lastSn())->version;
         saveMoneyPosting(conn(), p, lastSn());
         QCOMPARE(cashRows(), QStringList{});
         QCOMPARE(bankRows(), QStringList{"B1|Kredi Kartı|Tahsilat|Tahsilat|THS001|THS001|250|0|0|250|A1"});
@@ -292,7 +295,7 @@ private slots:
         // An edit of a posting cancelled meanwhile writes nothing.
         const int sn = lastSn();
         QVERIFY(cancelMovement(conn(), sn));
-        QVERIFY_THROWS_EXCEPTION(cashbank::PostingRefused, saveMoneyPosting(conn(), posting(Direction::Collection, PayKind::Cash, "5", "0"), sn));
+        QVERIFY_THROWS_EXCEPTION(kit::RecordConflict, saveMoneyPosting(conn(), posting(Direction::Collection, PayKind::Cash, "5", "0"), sn));
         QCOMPARE(accountRows(), QStringList{});
     }
 
@@ -591,7 +594,7 @@ private slots:
         QCOMPARE(rows(QStringLiteral("virman"), QStringLiteral("ISLEMNO")), QStringList{"VRM002"});
         QVERIFY(!cancelTransfer(conn(), QStringLiteral("VRM001")));
         // Editing the cancelled one writes nothing.
-        QVERIFY_THROWS_EXCEPTION(cashbank::PostingRefused,
+        QVERIFY_THROWS_EXCEPTION(kit::RecordConflict,
                                  saveCashBankTransfer(conn(), changed, StoredTransfer{QStringLiteral("VRM001"), 2, QStringLiteral("B2"), QStringLiteral("B1")}));
         QCOMPARE(rows(QStringLiteral("virman"), QStringLiteral("ISLEMNO")), QStringList{"VRM002"});
     }

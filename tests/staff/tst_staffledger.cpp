@@ -6,6 +6,7 @@
 #include "cashbank/ledgerlists.h"
 #include "cashbank/postings.h"
 #include "data/numberseries.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "staff/staffcards.h"
 #include "staff/staffledger.h"
@@ -418,7 +419,7 @@ private slots:
         StaffLedger ledger(db());
         QVERIFY_THROWS_EXCEPTION(LedgerRefused, ledger.postPayment(cash("10")));
         addEmployee(Code, Name);
-        QVERIFY_THROWS_EXCEPTION(LedgerRefused, ledger.edit(QStringLiteral("TDY000077"), cash("10")));
+        QVERIFY_THROWS_EXCEPTION(kit::RecordConflict, ledger.edit(QStringLiteral("TDY000077"), cash("10")));
         ledger.removeRow(Code, QStringLiteral("TDY000077"));   // nothing to remove is no error
         QCOMPARE(tediyeCounter(), 0);
         QCOMPARE(countRows(db(), QStringLiteral("kasahareket")), 0);

@@ -32,6 +32,7 @@ struct Writer {
     Money in, out;              // net quantities of its saved operations
     QMap<int, Money> lines;     // its job's lines: SN -> quantity
     QMap<QString, std::pair<bool, Money>> vouchers;   // number -> (incoming, quantity)
+    QMap<QString, qint64> versions;                  // number -> the version its last save left
     QMap<QString, int> counts;  // operations run, by name
     QStringList failures;
 };
@@ -89,6 +90,7 @@ void runWriter(Writer &w, const kit::Connection::Params &params, int operations)
                 op = QStringLiteral("new voucher");
                 vin.incoming = rng.bounded(2) == 0;
                 vin.quantity = qty;
+                vin.version = 0;
                 const QString no = vouchers.save(vin, ws).number;
                 w.vouchers.insert(no, {vin.incoming, qty});
                 (vin.incoming ? w.in : w.out) = (vin.incoming ? w.in : w.out) + qty;
@@ -106,7 +108,9 @@ void runWriter(Writer &w, const kit::Connection::Params &params, int operations)
                     const auto old = w.vouchers.last();
                     vin.incoming = !old.first;
                     vin.quantity = qty;
-                    vouchers.save(vin, ws, no);
+                    // Rewritten as from its window, which keeps the version its last save left.
+                    vin.version = w.versions.value(no);
+                    w.versions[no] = vouchers.save(vin, ws, no).version;
                     (old.first ? w.in : w.out) = (old.first ? w.in : w.out) - old.second;
                     (vin.incoming ? w.in : w.out) = (vin.incoming ? w.in : w.out) + qty;
                     w.vouchers.last() = {vin.incoming, qty};

@@ -10,6 +10,7 @@
 #include "data/rights.h"
 #include "data/session.h"
 #include "kit/db/memtable.h"
+#include "kit/db/recordversion.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/kayitform.h"
@@ -454,6 +455,9 @@ bool PaperCard::served(Call call)
         return true;
     } catch (const StepRefused &r) {
         refuse(r.refusal());
+    } catch (const kit::RecordConflict &c) {
+        // Another workstation saved or removed the paper: the card keeps what was typed.
+        Msg::warn(c.message());
     } catch (const std::exception &e) {
         Msg::dbError(e);
     }

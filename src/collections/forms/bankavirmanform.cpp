@@ -139,6 +139,7 @@ void Tbankavirmanfrm::loadStored(kit::Dataset &v)
     virmansecim = eski_virmansecim = kind;
     kayitdurum = QStringLiteral("E");
     ESKI_ISLEMNO = s("ISLEMNO");
+    ESKI_SURUM = v.fieldByName(QStringLiteral("SURUM")).asLargeInt();
     ESKI_KHESAPNO = s("K_HESAPKODU");
     ESKI_HHESAPNO = s("H_HESAPKODU");
     const QDate date = kit::dateFromVariant(v.fieldByName(QStringLiteral("ISLEM_TARIH")).value());
@@ -181,7 +182,7 @@ void Tbankavirmanfrm::cxButton1Click()
         return;
     }
     std::optional<StoredTransfer> edited;
-    if (kayitdurum == u"E") edited = StoredTransfer{ESKI_ISLEMNO, eski_virmansecim, ESKI_KHESAPNO, ESKI_HHESAPNO};
+    if (kayitdurum == u"E") edited = StoredTransfer{ESKI_ISLEMNO, eski_virmansecim, ESKI_KHESAPNO, ESKI_HHESAPNO, ESKI_SURUM};
     if (!served([&] { virmanno = saveCashBankTransfer(DataModule1->baglanti1, t, edited); })) return;
     reopenTransferLists(false);
     close();

@@ -37,6 +37,7 @@ public:
     int virmansecim = 2;                         // the kind, the list's index
     int eski_virmansecim = 2;                    // the saved transfer's kind
     QString ESKI_ISLEMNO, ESKI_KHESAPNO, ESKI_HHESAPNO;
+    qint64 ESKI_SURUM = 0;                       // the saved transfer's version as loaded
     QString virmanno;                            // the number the save wrote
 
     kit::DbDateEdit *cxDateEdit1;

@@ -110,6 +110,7 @@ void Tcarivirmanfrm::loadStored(kit::Dataset &v)
     const auto s = [&v](const char *f) { return v.fieldByName(QLatin1String(f)).asString(); };
     kayitdurum = QStringLiteral("E");
     ESKI_ISLEMNO = s("ISLEMNO");
+    ESKI_SURUM = v.fieldByName(QStringLiteral("SURUM")).asLargeInt();
     ESKI_KHESAPNO = s("K_HESAPKODU");
     ESKI_HHESAPNO = s("H_HESAPKODU");
     const QDate date = kit::dateFromVariant(v.fieldByName(QStringLiteral("ISLEM_TARIH")).value());
@@ -162,7 +163,7 @@ void Tcarivirmanfrm::cxButton1Click()
         return;
     }
     std::optional<StoredTransfer> edited;
-    if (kayitdurum == u"E") edited = StoredTransfer{ESKI_ISLEMNO, 0, ESKI_KHESAPNO, ESKI_HHESAPNO};
+    if (kayitdurum == u"E") edited = StoredTransfer{ESKI_ISLEMNO, 0, ESKI_KHESAPNO, ESKI_HHESAPNO, ESKI_SURUM};
     if (!served([&] { virmanno = saveAccountTransfer(DataModule1->baglanti1, t, edited); })) return;
     reopenTransferLists(true);
     close();

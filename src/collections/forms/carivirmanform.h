@@ -34,6 +34,7 @@ public:
 
     QString kayitdurum = QStringLiteral("Y");   // "Y" new, "E" a saved transfer
     QString ESKI_ISLEMNO, ESKI_KHESAPNO, ESKI_HHESAPNO;
+    qint64 ESKI_SURUM = 0;                       // the saved transfer's version as loaded
     QString host, ip;
     QString virmanno;                            // the number the save wrote
 

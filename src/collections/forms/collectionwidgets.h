@@ -3,6 +3,7 @@
 // one number parser, blank-able date and time editors, the cash-box and
 // bank pick lists and the staff list.
 #include "cashbank/postings.h"
+#include "kit/db/recordversion.h"
 #include "kit/text/money.h"
 #include "kit/ui/msg.h"
 
@@ -59,6 +60,9 @@ bool served(Call &&call)
         return true;
     } catch (const cashbank::PostingRefused &r) {
         kit::Msg::error(r.message());
+    } catch (const kit::RecordConflict &c) {
+        // Another workstation changed or removed the record: the window keeps what was typed.
+        kit::Msg::warn(c.message());
     } catch (const std::exception &e) {
         kit::Msg::dbError(e);
     }

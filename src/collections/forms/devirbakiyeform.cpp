@@ -62,6 +62,7 @@ void Tdevirbakiyefrm::loadMovement(const collections::Movement &m)
 {
     kayitdurum = QStringLiteral("Eski");
     editedSn = m.sn;
+    editedVersion = m.version;
     HARICIREFNO = m.number;
     cxDateEdit1->setDate(m.date);
     cxTimeEdit1->setTime(m.time);
@@ -91,6 +92,8 @@ void Tdevirbakiyefrm::cxButton1Click()
     n.user = KULLANICI_ADI;
     n.host = HOST;
     n.ip = IP;
+    n.editedNumber = HARICIREFNO;
+    n.version = editedVersion;
     if (!collections::served([&] {
             HARICIREFNO = collections::saveNote(DataModule1->baglanti1, n, kayitdurum == u"Eski" ? editedSn : 0);
         }))

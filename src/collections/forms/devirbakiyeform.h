@@ -31,6 +31,7 @@ public:
     QString KULLANICI_ADI, HOST, IP;
     QString HARICIREFNO;                            // the note's number
     int editedSn = 0;                               // the saved note's account row
+    qint64 editedVersion = 0;                       // and its version as loaded
 
     kit::DbDateEdit *cxDateEdit1;
     QTimeEdit *cxTimeEdit1;

@@ -247,6 +247,8 @@ void MoneyForm::loadMovement(const Movement &m)
 {
     m_state = QStringLiteral("Eski");
     editedSn = m.sn;
+    editedNumber = m.number;
+    editedVersion = m.version;
     m_number = m.documentNumber();
     HESAPREFNO = m.accountRef;
     cxDateEdit1->setDate(m.date);
@@ -406,6 +408,8 @@ MoneyPosting MoneyForm::gathered() const
     p.toBank = cxCheckBox2->isChecked();
     p.host = host;
     p.ip = ip;
+    p.editedNumber = editedNumber;
+    p.version = editedVersion;
     return p;
 }
 

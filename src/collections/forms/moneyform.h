@@ -44,6 +44,8 @@ public:
     QString ESKI_KASANO, ESKI_BANKANO;          // the edited posting's box and bank
     QString eskikasa_refno, eskibanka_refno;    // and its links
     int editedSn = 0;                           // the edited posting's account row
+    QString editedNumber;                       // its number (ISLEMNO)
+    qint64 editedVersion = 0;                   // and its version as loaded
 
     // ---- controls
     QLabel *Label2;                    // heading

@@ -2,6 +2,7 @@
 
 #include "data/datamodule1.h"
 #include "kit/db/memtable.h"
+#include "kit/db/recordversion.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
@@ -102,12 +103,16 @@ void Tpaylikfrm::RzBitBtn1Click()
         e.kind = islemhafiza->fieldByName(QStringLiteral("ISLEM")).asString();
         e.note = islemhafiza->fieldByName(QStringLiteral("ACIKLAMA")).asString();
         e.amount = islemhafiza->fieldByName(QStringLiteral("TUTAR")).asMoney();
+        e.version = SURUM;
         staff::StaffLedger ledger(DataModule1->baglanti1);
-        if (kayitdurum == 'E' && !TEDIYEREFNO.isEmpty()) ledger.edit(TEDIYEREFNO, e);
+        if (kayitdurum == 'E' && !TEDIYEREFNO.isEmpty()) SURUM = ledger.edit(TEDIYEREFNO, e);
         else TEDIYEREFNO = ledger.postEntry(e);
     } catch (const staff::LedgerRefused &r) {
         Msg::info(r.message());
         if (r.field() == staff::LedgerRefused::Date) cxDateEdit1->setFocus();
+        return;
+    } catch (const kit::RecordConflict &c) {
+        Msg::warn(c.message());
         return;
     } catch (const std::exception &x) {
         Msg::dbError(x);

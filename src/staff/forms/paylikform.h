@@ -29,6 +29,7 @@ public:
     char kayitdurum = 'Y';      // 'Y' a new entry, 'E' a saved one
     int tik = 0;                // the chooser's kind (6 the debit note, 7 the credit note)
     QString TEDIYEREFNO;        // the saved entry's number
+    qint64 SURUM = 0;           // and its version as loaded or last saved
     QString PERSONEL_KODU;      // the employee
 
     kit::MemTable *islemhafiza;          // TARIH, ISLEM, ACIKLAMA, TUTAR

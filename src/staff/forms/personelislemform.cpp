@@ -3,6 +3,7 @@
 #include "cashbank/postings.h"
 #include "data/datamodule1.h"
 #include "kit/db/memtable.h"
+#include "kit/db/recordversion.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/gridcells.h"
@@ -211,8 +212,9 @@ void Tpersonelislemfrm::RzBitBtn2Click()
         p.note = tediyehafiza->fieldByName(Note).asString();
         p.host = host;
         p.ip = ip;
+        p.version = SURUM;
         staff::StaffLedger ledger(DataModule1->baglanti1);
-        if (tediyedurum == u"Eski" && !TEDIYEREFNO.isEmpty()) ledger.edit(TEDIYEREFNO, p);
+        if (tediyedurum == u"Eski" && !TEDIYEREFNO.isEmpty()) SURUM = ledger.edit(TEDIYEREFNO, p);
         else TEDIYEREFNO = ledger.postPayment(p);
     } catch (const staff::LedgerRefused &r) {
         Msg::info(r.message());
@@ -224,6 +226,9 @@ void Tpersonelislemfrm::RzBitBtn2Click()
         case staff::LedgerRefused::Item: cxComboBox2->setFocus(); break;
         default: break;
         }
+        return;
+    } catch (const kit::RecordConflict &c) {
+        Msg::warn(c.message());
         return;
     } catch (const std::exception &x) {
         Msg::dbError(x);

@@ -32,6 +32,7 @@ public:
     // ---- public fields
     QString tediyedurum = QStringLiteral("Yeni");   // "Yeni" a new payment, "Eski" a saved one
     QString TEDIYEREFNO;                            // the saved payment's number
+    qint64 SURUM = 0;                               // and its version as loaded or last saved
     QString PERSONEL_KODU;                          // the employee
     QString host, ip;                               // written into the journal row
 

@@ -269,6 +269,7 @@ void TPersonelfrm::editRow(int datasetRow)
         entry->PERSONEL_KODU = PREFNO;
         entry->kayitdurum = 'E';
         entry->TEDIYEREFNO = number;
+        entry->SURUM = value("SURUM").asLargeInt();
         entry->tik = k->side == staff::Side::Debit ? 6 : 7;
         entry->setEntry(value("TARIH").asDate(), value("ISLEMADI").asString(), value("ACIKLAMA").asString(),
                         (k->side == staff::Side::Debit ? value("BORC") : value("ALACAK")).asMoney());
@@ -278,6 +279,7 @@ void TPersonelfrm::editRow(int datasetRow)
         payment->PERSONEL_KODU = PREFNO;
         payment->tediyedurum = QStringLiteral("Eski");
         payment->TEDIYEREFNO = number;
+        payment->SURUM = value("SURUM").asLargeInt();
         payment->host = HOST;
         payment->ip = IP;
         const bool bank = kind == cashbank::payment::WireTransfer;

@@ -3,6 +3,7 @@
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/connection.h"
+#include "kit/db/recordversion.h"
 #include "kit/text/numbers.h"
 #include "kit/ui/msg.h"
 
@@ -273,6 +274,7 @@ Tstkhareketfrm *Tstkhareketfrm::createExisting(const QString &number, const QStr
     v->formdurum = formdurum;
     v->HAREKETREFNO = number;
     const stock::VoucherInput &in = stored->input;
+    v->SURUM = in.version;
     v->setItem(in.item);
     v->cxDateEdit1->setDate(in.date.isValid() ? in.date : QDate::currentDate());
     v->cxLookupComboBox1->setEditText(in.staff);
@@ -290,6 +292,7 @@ void Tstkhareketfrm::RzBitBtn1Click()
     in.note = cxTextEdit1->text();
     in.incoming = !cxRadioButton2->isChecked();
     in.item = item();
+    in.version = SURUM;
     stock::StockVouchers vouchers(DataModule1->baglanti1);
     // The whole text is the quantity: "2x" is no quantity, as "abc" is not.
     const kit::NumberLimits limits = vouchers.quantityLimits();
@@ -311,11 +314,16 @@ void Tstkhareketfrm::RzBitBtn1Click()
     } catch (const stock::VoucherRefused &r) {
         Msg::notice(r.message());
         return;
+    } catch (const kit::RecordConflict &c) {
+        // Another workstation saved or removed the voucher: the window keeps what was typed.
+        Msg::warn(c.message());
+        return;
     } catch (const std::exception &e) {
         Msg::dbError(e);
         return;
     }
     HAREKETREFNO = saved.number;
+    SURUM = saved.version;
     GIRENMIKTAR = plainNumber(saved.totals.in);
     CIKANMIKTAR = plainNumber(saved.totals.out);
     BAKIYE = plainNumber(saved.totals.balance);

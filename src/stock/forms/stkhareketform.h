@@ -36,6 +36,7 @@ public:
     QString kayitdurum;      // "Yeni" add a movement, "Eski" rewrite HAREKETREFNO
     QString formdurum;       // "Stok", "Liste" or "Hareket"
     QString HAREKETREFNO;    // the voucher's number (set by the save of a new one)
+    qint64 SURUM = 0;        // a stored voucher's version as loaded
     QString STOKREFNO;       // the card's reference
     QString OZELKOD1, OZELKOD2, BARKOD;
     QString HOST, IP;
