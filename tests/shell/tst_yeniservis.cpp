@@ -3,6 +3,8 @@
 // and the quick customer.
 #include "accounts/forms/carikartform.h"
 #include "data/datamodule1.h"
+#include "data/datamodule2.h"
+#include "kit/db/memtable.h"
 #include "kit/db/connection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/buttonedit.h"
@@ -132,6 +134,33 @@ private slots:
                                        }));
         QCOMPARE(account, QStringLiteral("1"));
         QCOMPARE(plate, QStringLiteral("06 ZZ 1"));
+    }
+
+    // Back from the card that saved a new job for the plate, the plate's list
+    // shows that job beside the earlier ones.
+    void savedJobShowsInThePlateList()
+    {
+        db().exec(QStringLiteral("INSERT INTO arac_hesap (PLAKA_NO, HESAP_KODU, HESAP_ADI) VALUES ('06 ZZ 1', '1', 'Ali Can')"));
+        MessageRecorder messages(QMessageBox::No);
+        searchPlate(QStringLiteral("06 ZZ 1"));
+        QCOMPARE(page->sqlaracbilgi->recordCount(), 1);
+        QVERIFY(testsupport::withModal([&] { page->cxButtonEdit1->button(1)->click(); },
+                                       [&](QWidget *modal) {
+                                           auto *card = qobject_cast<TCariKart_Frm *>(modal);
+                                           QVERIFY(card);
+                                           kit::Dataset &job = *DataModule2->hafizaservis;
+                                           if (!job.isEditing()) job.edit();
+                                           job.fieldByName(QStringLiteral("MARKA")).setValue(QStringLiteral("Fiat"));
+                                           job.fieldByName(QStringLiteral("KM")).setText(QStringLiteral("120500"));
+                                           job.post();
+                                           card->RzToolbarButton7->click();
+                                           QCOMPARE(card->servisdurum, QStringLiteral("Eski"));
+                                           card->close();
+                                       }));
+        const QString saved = scalar(QStringLiteral("SELECT SERVISREFNO FROM serviskart"));
+        QVERIFY(!saved.isEmpty());
+        QCOMPARE(page->sqlaracbilgi->recordCount(), 2);
+        QVERIFY(page->sqlaracbilgi->locate(QStringLiteral("SERVISREFNO"), saved));
     }
 
     void quickCustomer_data()
