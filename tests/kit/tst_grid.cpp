@@ -1119,8 +1119,8 @@ private slots:
         QCOMPARE(total(), room);
     }
 
-    // Short of room, the text columns give way down to their captions (a long
-    // caption to some eight letters) while numbers and dates keep what their
+    // Short of room, the text columns give way down to their captions (some
+    // eight letters under a short one) while numbers and dates keep what their
     // values need: the grid fits when those floors fit, and scrolls only when
     // they do not; a stored layout narrower than a number is widened.
     void textGivesWayDownToItsCaption_data()
@@ -1178,7 +1178,9 @@ private slots:
         const int eightLetters = g->view()->fontMetrics().horizontalAdvance(QStringLiteral("Aaaaaaaa"));
         for (const char *f : {"KOD", "AD", "DURUM"}) {
             const int l = t.fieldIndex(QString::fromLatin1(f));
-            const int floor = qMin(g->header()->sectionSizeHint(l), eightLetters);
+            // A column whose values are shorter than that needs no more than them.
+            const int floor = qMin(qMax(g->header()->sectionSizeHint(l), eightLetters),
+                                   qMax(g->header()->sectionSizeHint(l), view->sizeHintForColumn(l)));
             QVERIFY2(g->columnWidth(QString::fromLatin1(f)) >= floor,
                      qPrintable(QStringLiteral("%1: %2 < %3").arg(f).arg(g->columnWidth(QString::fromLatin1(f))).arg(floor)));
         }

@@ -415,11 +415,11 @@ int captionWidthOf(QHash<QString, int> &cache, const QHeaderView *header, const 
 }
 
 // The least a text column keeps when the columns share a width too narrow
-// for them: its caption, and a long caption some eight letters.
+// for them: its caption, and some eight letters of its text under a short one.
 int textFloorOf(int captionWidth, const QFontMetrics &fm, int cellMargins)
 {
     const int margins = cellMargins > 0 ? cellMargins : 2 * fm.averageCharWidth();
-    return qMin(captionWidth, fm.horizontalAdvance(QStringLiteral("Aaaaaaaa")) + margins + 1);
+    return qMax(captionWidth, fm.horizontalAdvance(QStringLiteral("Aaaaaaaa")) + margins + 1);
 }
 
 } // namespace
@@ -535,9 +535,10 @@ void Grid::fitColumns()
 
 // Auto width: the columns share the viewport, all of it. With room to spare
 // each grows in proportion to its need; short of room the text columns give
-// up width, each down to its floor (its caption, at most some eight letters),
-// before any number is cut, and a number or date never is: what the floors
-// leave short the grid scrolls. A column the user sized keeps its width.
+// up width, each down to its floor (its caption, and some eight letters under
+// a short one), before any number is cut, and a number or date never is: what
+// the floors leave short the grid scrolls. A column the user sized keeps its
+// width.
 void Grid::spreadAutoWidths()
 {
     if (!m_autoWidth || m_header->count() != m_model->columnCount()) return;
