@@ -163,6 +163,20 @@ private slots:
         QVERIFY(page->sqlaracbilgi->locate(QStringLiteral("SERVISREFNO"), saved));
     }
 
+    // The boxes' buttons show their captions whole, with air beside them.
+    void buttonCaptionsWhole()
+    {
+        for (kit::ButtonEdit *box : {page->cxButtonEdit1, page->cxButtonEdit2})
+            for (int i = 0; box->button(i); ++i) {
+                page->cxPageControl2->setCurrentWidget(box->parentWidget());
+                QCoreApplication::processEvents();
+                QPushButton *b = box->button(i);
+                const int text = b->fontMetrics().horizontalAdvance(b->text());
+                QVERIFY2(b->width() >= text + 3 * b->fontMetrics().averageCharWidth(),
+                         qPrintable(QStringLiteral("%1: %2 px for %3 px of text").arg(b->text()).arg(b->width()).arg(text)));
+            }
+    }
+
     void quickCustomer_data()
     {
         QTest::addColumn<QString>("name");
