@@ -548,6 +548,9 @@ void Grid::spreadAutoWidths()
     };
     QVector<Item> shown;
     const QFontMetrics fm = m_view->fontMetrics();
+    const auto textFloor = [&](int l) {
+        return textFloorOf(captionWidthOf(m_captionWidths, m_header, m_model, l), fm, m_cellMargins);
+    };
     int total = 0, spare = 0, elastic = 0;
     for (const Column &c : std::as_const(m_columns)) {
         const int l = m_model->columnOf(c.field);
@@ -557,7 +560,7 @@ void Grid::spreadAutoWidths()
                          : c.from == WidthFrom::Code  ? effectiveWidth(c, l)
                          : c.fitted > 0               ? c.fitted
                                                       : defaultWidth(l);
-        const int floor = fixed || c.whole ? need : qMin(need, textFloorOf(captionWidthOf(m_captionWidths, m_header, m_model, l), fm, m_cellMargins));
+        const int floor = fixed || c.whole ? need : qMin(need, textFloor(l));
         shown.append({l, need, floor, fixed});
         total += need;
         spare += need - floor;
@@ -591,7 +594,7 @@ void Grid::spreadAutoWidths()
             widths[i] = shown[i].need - t;
             taken += t;
         }
-        // What the rounding left is taken a pixel at a time from the right.
+        // What the rounding left is taken from the columns at the right that can still give.
         for (int i = int(shown.size()) - 1; i >= 0 && taken < cut; --i)
             if (widths[i] > shown[i].floor) {
                 const int t = qMin(widths[i] - shown[i].floor, cut - taken);
