@@ -7,10 +7,12 @@
 #include "kit/ui/editors.h"
 #include "support/uitest.h"
 
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -600,6 +602,26 @@ private slots:
         e.showCalendar();
         QCOMPARE(e.calendarWidget()->selectedDate(), QDate(2027, 2, 10));
         QCOMPARE(e.calendarWidget()->monthShown(), 2);
+        e.calendarWidget()->parentWidget()->hide();
+    }
+
+    // Screen readers and UI automation find the calendar button by its name,
+    // and pressing it through them opens the calendar.
+    void calendarButtonHasAName()
+    {
+        DbDateEdit e;
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        QToolButton *button = nullptr;
+        for (QToolButton *b : e.findChildren<QToolButton *>())
+            if (b->isVisible()) button = b;
+        QVERIFY(button);
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(a);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Takvim"));
+        QVERIFY(a->actionInterface());
+        a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(e.calendarWidget()->isVisible());
         e.calendarWidget()->parentWidget()->hide();
     }
 

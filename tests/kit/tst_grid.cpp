@@ -1119,6 +1119,84 @@ private slots:
         QCOMPARE(total(), room);
     }
 
+    // Short of room, the text columns give way down to their captions (some
+    // eight letters under a short one) while numbers and dates keep what their
+    // values need: the grid fits when those floors fit, and scrolls only when
+    // they do not; a stored layout narrower than a number is widened.
+    void textGivesWayDownToItsCaption_data()
+    {
+        QTest::addColumn<int>("gridWidth");
+        QTest::addColumn<bool>("autoWidth");
+        QTest::newRow("fits at the floors") << 640 << true;
+        QTest::newRow("floors wider than the grid") << 300 << true;
+        QTest::newRow("stored layout") << 640 << false;
+    }
+    void textGivesWayDownToItsCaption()
+    {
+        QFETCH(int, gridWidth);
+        QFETCH(bool, autoWidth);
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {{QString(40, u'M'), QString(10, u'Ş'), "2222222.22", 1234567, QDate(2026, 1, 2)}});
+        const QString path = m_home.filePath(QStringLiteral("INI/floorGrid.INI"));
+        QFile::remove(path);
+        if (!autoWidth) {   // stored while the amounts were small
+            QDir().mkpath(m_home.filePath(QStringLiteral("INI")));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[GridView]\nLayout=arvelon-grid 1\nColumns=KOD,AD,DURUM,TUTAR,ADET,TARIH\n"
+                    "Widths=KOD:60,AD:200,DURUM:60,TUTAR:40,ADET:30,TARIH:30\n");
+        }
+        QWidget window;
+        auto *g = new Grid(&window);
+        (new QVBoxLayout(&window))->addWidget(g);
+        g->setObjectName(QStringLiteral("floorGrid"));
+        g->setDataset(&t);
+        g->setColumns({"KOD", "AD", "DURUM", "TUTAR", "ADET", "TARIH"});
+        g->setCaption(QStringLiteral("KOD"), QStringLiteral("Tipi"));
+        g->setCaption(QStringLiteral("AD"), QStringLiteral("Ciro Müşteri Adı Soyadı"));
+        g->setDisplayFormat(QStringLiteral("TUTAR"), QStringLiteral(",0.00 TL"));
+        g->setSummary(QStringLiteral("TUTAR"), SummaryKind::Sum, QStringLiteral(",0.00 TL"));
+        g->setFooterVisible(true);
+        g->setColumnsAutoWidth(autoWidth);
+        QCOMPARE(g->restoreLayout(), !autoWidth);
+        window.resize(gridWidth, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+
+        const QAbstractItemView *view = g->view();
+        for (const char *f : {"TUTAR", "ADET", "TARIH"}) {
+            const int col = t.fieldIndex(QString::fromLatin1(f));
+            QVERIFY2(g->columnWidth(QString::fromLatin1(f)) >= view->sizeHintForColumn(col), f);
+        }
+        QVERIFY(g->columnWidth(QStringLiteral("TUTAR")) >= g->fontMetrics().horizontalAdvance(g->summaryText(QStringLiteral("TUTAR"))));
+        QFile::remove(path);
+        if (!autoWidth) {
+            QCOMPARE(g->columnWidth(QStringLiteral("AD")), 200);   // text keeps the stored width
+            return;
+        }
+        const int eightLetters = g->view()->fontMetrics().horizontalAdvance(QStringLiteral("Aaaaaaaa"));
+        for (const char *f : {"KOD", "AD", "DURUM"}) {
+            const int l = t.fieldIndex(QString::fromLatin1(f));
+            // A column whose values are shorter than that needs no more than them.
+            const int floor = qMin(qMax(g->header()->sectionSizeHint(l), eightLetters),
+                                   qMax(g->header()->sectionSizeHint(l), view->sizeHintForColumn(l)));
+            QVERIFY2(g->columnWidth(QString::fromLatin1(f)) >= floor,
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(f).arg(g->columnWidth(QString::fromLatin1(f))).arg(floor)));
+        }
+        int total = 0;
+        for (const QString &f : g->visibleColumns()) total += g->columnWidth(f);
+        const int room = g->view()->viewport()->width();
+        if (gridWidth >= 600) {
+            QCOMPARE(total, room);   // every pixel used, no sideways scrolling
+            QVERIFY(g->view()->horizontalScrollBar()->maximum() == 0);
+            QVERIFY(g->columnWidth(QStringLiteral("AD")) < g->view()->fontMetrics().horizontalAdvance(QString(40, u'M')));
+        } else {
+            QVERIFY(total > room);
+            QVERIFY(g->view()->horizontalScrollBar()->maximum() > 0);
+        }
+    }
+
     // The group-by box: a header dropped onto it groups by that column and
     // leaves the column order as it was.
     void headerDroppedOnGroupBoxGroups()

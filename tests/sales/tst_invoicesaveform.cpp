@@ -2,6 +2,7 @@
 // counter uses them: the questions, the e-invoice and collection dialogs,
 // the rows after a save with cash and after a second save, the print's
 // amount in words, and the cancel with and without the delete right.
+#include "accounts/mainwindowcalls.h"
 #include "collections/forms/mavufaturatahsilatform.h"
 #include "data/datamodule1.h"
 #include "data/session.h"
@@ -230,6 +231,66 @@ private slots:
             QCOMPARE(rows(t), 0);
         QCOMPARE(money(QStringLiteral("SELECT BAKIYE FROM kasa WHERE KASA_NO = 'K1'")), Money());
         QCOMPARE(money(QStringLiteral("SELECT CIKAN_MIKTAR FROM stok WHERE STOK_KODU = 'S1'")), Money());
+    }
+
+    // A bill of a job closes it on saving and opens it again on cancelling:
+    // the main window's job counts are recounted each time, not at its next
+    // refresh.
+    void billingRecountsTheJobs()
+    {
+        db().exec(QStringLiteral("DELETE FROM serviskart"));
+        db().exec(QStringLiteral("INSERT INTO serviskart (SERVISNO, SERVISREFNO, HESAP_KODU, HESAPREFNO, HESAP_ADI, PLAKA_NO,"
+                                 " SERVISDURUM, GELIS_TARIHI) VALUES ('J9', 'J9', 'M1', 'M1', 'Yılmaz Otomotiv', '34 AB 1',"
+                                 " 'Açık', CURDATE())"));
+        db().exec(QStringLiteral("DELETE FROM parca"));
+        db().exec(QStringLiteral("INSERT INTO parca (SERVISNO, SERVISREFNO, STOK_KODU, STOK_ADI, MIKTAR, SATIS_FIYATI, KDV, TUTAR,"
+                                 " ISLEM_KODU, TARIH) VALUES ('J9', 'J9', 'S1', 'Balata', 1, 100, 20, 100, 'P', CURDATE()),"
+                                 " ('J9', 'J9', 'S1', 'Balata', 2, 100, 20, 200, 'P', CURDATE())"));
+        QStringList counted;   // the job's state each time the main window recounts
+        const auto state = [this] { return db().scalar(QStringLiteral("SELECT SERVISDURUM FROM serviskart")).toString(); };
+        accounts::mainWindowCalls().refreshJobCounts = [&] { counted << state(); };
+        fillInvoice();
+        kit::Dataset &h = *DataModule2->faturaust;
+        h.edit();
+        h.fieldByName(QStringLiteral("ODEME")).setValue(QStringLiteral("Açık Fatura"));
+        h.post();
+        f->servis = QStringLiteral("1");
+        f->SERVISNO = QStringLiteral("J9");
+        kit::Dataset &jobs = *DataModule2->faturaservis;
+        jobs.append();
+        jobs.fieldByName(QStringLiteral("SERVISNO")).setValue(QStringLiteral("J9"));
+        jobs.fieldByName(QStringLiteral("PLAKA")).setValue(QStringLiteral("34 AB 1"));
+        jobs.post();
+        kit::Dataset &lines = *DataModule2->faturahafiza;
+        for (int r = 0; r < lines.recordCount(); ++r) {   // the invoice's lines came from the job
+            lines.setRow(r);
+            lines.edit();
+            lines.fieldByName(QStringLiteral("SERVISNO")).setValue(QStringLiteral("J9"));
+            lines.post();
+        }
+        for (int quantity : {1, 2}) {   // the job's lines as taken, one for each line of the invoice
+            f->hafizaservis->append();
+            f->hafizaservis->fieldByName(QStringLiteral("SERVISNO")).setValue(QStringLiteral("J9"));
+            f->hafizaservis->fieldByName(QStringLiteral("STOKKODU")).setValue(QStringLiteral("S1"));
+            f->hafizaservis->fieldByName(QStringLiteral("STOKCINSI")).setValue(QStringLiteral("Balata"));
+            f->hafizaservis->fieldByName(QStringLiteral("MIKTAR")).setValue(QVariant::fromValue(Money(quantity)));
+            f->hafizaservis->post();
+        }
+        {
+            MessageRecorder messages(QMessageBox::Yes);
+            ModalScript script{{"Tefaturaonayfrm", confirmEInvoice}};
+            f->cxButton8->click();
+            QVERIFY2(script.allDone(), qPrintable(messages.texts().join(u'|')));
+            QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(u',')));
+            QVERIFY2(f->kayitdurum == u"Eski", qPrintable(messages.texts().join(u'|')));
+        }
+        QCOMPARE(counted, QStringList{QStringLiteral("Kapalı")});
+        {
+            MessageRecorder messages(QMessageBox::Yes);
+            f->cxButton10->click();
+        }
+        QCOMPARE(counted, (QStringList{QStringLiteral("Kapalı"), QStringLiteral("Açık")}));
+        accounts::mainWindowCalls().refreshJobCounts = nullptr;
     }
 
     // Leaving the collection dialog leaves the invoice unsaved, without a message.

@@ -254,6 +254,22 @@ private slots:
         QCOMPARE(header("OTVTUTAR").asMoney(), Money(50));
     }
 
+    // Beside "K.İsk% :" a button without a caption, named by its hint, applies the discount.
+    void discountButtonHasNoCaption()
+    {
+        for (const bool goods : {true, false}) {
+            open(goods);
+            QToolButton *b = f->RzToolbarButton1;
+            QVERIFY(b->text().isEmpty());
+            QCOMPARE(b->toolTip(), QStringLiteral("Execute"));
+            QCOMPARE(b->accessibleName(), QStringLiteral("Execute"));
+            QVERIFY(!b->icon().isNull());
+            f->kayitdurum = QStringLiteral("Eski");
+            f->close();
+            QCoreApplication::processEvents();
+        }
+    }
+
     // ---------------------------------------------------------------- keys
 
     // "Stok Bilgisi" shows the card of the line the cursor is on, in both kinds.

@@ -10,6 +10,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/report/report.h"
 #include "kit/ui/editors.h"
+#include "kit/ui/grid.h"
 #include "sales/amountdiscount.h"
 #include "sales/forms/garantifaturaform.h"
 #include "sales/invoicereopen.h"
@@ -157,6 +158,15 @@ private slots:
             f->close();
         }
         QCoreApplication::processEvents();
+    }
+
+    // The currency column reads as the warranty invoice has always written it.
+    void currencyCaption()
+    {
+        const int col = f->gfaturagrid->model()->columnOf(QStringLiteral("PARA_BIRIMI"));
+        QVERIFY(col >= 0);
+        QCOMPARE(f->gfaturagrid->model()->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("Para Brimi"));
     }
 
     // The sales counter without the year; the next sales invoice goes on

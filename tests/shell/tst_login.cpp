@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -180,6 +181,22 @@ private slots:
         QCOMPARE(AnaMenu_Frm->kullanici, QStringLiteral("admin"));
         QVERIFY(DataModule1->sqlhesap->isActive());
         QVERIFY(DataModule1->parametreler->isActive());
+    }
+
+    // The title bar has room for the whole caption beside its icon and three
+    // buttons (a bold title font a fifth larger than the window's): no
+    // window manager has to elide it.
+    void titleIsShownWhole()
+    {
+        loginfrm->show();
+        QFont bold = loginfrm->font();
+        bold.setBold(true);
+        bold.setPointSizeF(bold.pointSizeF() * 1.2);
+        const int caption = QFontMetrics(bold).horizontalAdvance(loginfrm->windowTitle());
+        QVERIFY2(loginfrm->width() >= caption + 3 * 32 + 32,
+                 qPrintable(QStringLiteral("%1 px for a caption of %2").arg(loginfrm->width()).arg(caption)));
+        QCOMPARE(loginfrm->windowTitle(), QStringLiteral("Arvelon Servis Yönetimi 5.0"));
+        loginfrm->hide();
     }
 
     // Lines a card left on an earlier day for a job it never saved are gone

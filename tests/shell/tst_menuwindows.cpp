@@ -1,8 +1,14 @@
 // Every window the main menu opens, on a small period whose amounts run into
-// millions, on a 1280x800 screen: no window is larger than the screen, no
-// number in a grid cell or footer is narrower than its text (on any page of
-// the window), and the export dialog a window opens stands in front of it.
+// millions and whose codes and names are as long as their columns take, on a
+// 1280x800 screen: no window is larger than the screen, no number in a grid
+// cell or footer is narrower than its text (on any page of the window), and
+// the export dialog a window opens stands in front of it. The customer card
+// after a job's sales invoice and its collection shows every amount of its
+// movements whole and in view.
+#include "accounts/forms/carikartform.h"
 #include "accounts/forms/hesapsecfrm.h"
+#include "data/datamodule1.h"
+#include "kit/db/sqlquery.h"
 #include "kit/db/dataset.h"
 #include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
@@ -258,6 +264,21 @@ private slots:
             "INSERT INTO cektablo (PORTFOYNO, HESAP_KODU, HESAP_ADI, TARIH, TIPI, VADE_TARIHI, SERINO, TUTAR, DOVIZ_TUTAR,"
             " PARA_BIRIMI, DURUM, BANKA_ADI, BORCLUSU) VALUES ('C1','M1','Ali Can',CURDATE(),'Müşteri Çek',CURDATE(),'1234567',"
             " 1234567.89,1234567.89,'TL','Pörtföyde','Merkez Bank','Ali Can');"
+            // The longest codes their columns take, on a cheque of the list fitted to its width.
+            "INSERT INTO cektablo (PORTFOYNO, HESAP_KODU, HESAP_ADI, TARIH, SAAT, TIPI, VADE_TARIHI, SERINO, BANKA_KODU,"
+            " HESAP_NO, TUTAR, DOVIZ_TUTAR, PARA_BIRIMI, DURUM, BANKA_ADI, MUHABIR_SUBE, KESIDE_YERI, BORCLUSU, DOLAR_KURU,"
+            " EURO_KURU, CIRO_KODU, CIRO_ADI) VALUES ('CEad261213521D7A012345678','M00000000000000000000001',"
+            " 'Kırşehir Oto Yedek Parça Sanayi ve Ticaret Limited Şirketi',CURDATE(),'10:00:00','Müşteri Çek',CURDATE(),"
+            " '12345678','B000000000000000000000001','TR3300061005197864578413',9876543.21,9876543.21,'TL','Pörtföyde',"
+            " 'Türkiye Cumhuriyeti Ziraat Bankası','Kadıköy Şubesi','İstanbul','Kırşehir Oto Yedek Parça',38.1234,41.5678,"
+            " 'M00000000000000000000002','Ankara Otomotiv Ticaret A.Ş.');"
+            // A retail sale of the list fitted to its window.
+            "INSERT INTO perakende_ana (REFNO, DURUM, TARIH, KULLANICI_ADI, HOST, IP, ODEME_TURU, MUSTERI_TURU, HESAP_KODU,"
+            " HESAP_ADI, ACIKLAMA, PERSONELADI, ISKTUTAR, KDVTUTAR, TOPLAMTUTAR, TUTAR, KZ) VALUES ('PS2612131234567',"
+            " 'Faturalandı',CURDATE(),'kasiyer','MAGAZA-KASA-01','192.168.100.200','Nakit + Kredi Kartı','Kayıtlı Müşteri',"
+            " 'M00000000000000000000001','Kırşehir Oto Yedek Parça Sanayi ve Ticaret Limited Şirketi',"
+            " 'Perakende Satış - Fren Balatası ve Motor Yağı','Veli Usta',1234567.89,2469135.78,12345678.90,14814814.68,"
+            " 1234567.89);"
             "INSERT INTO senettablo (PORTFOYNO, HESAP_KODU, HESAP_ADI, TARIH, TIPI, VADE_TARIHI, SERINO, TUTAR, DOVIZ_TUTAR,"
             " PARA_BIRIMI, DURUM) VALUES ('N1','M1','Ali Can',CURDATE(),'Müşteri Senet',CURDATE(),'7654321',1234567.89,"
             " 1234567.89,'TL','Pörtföyde');"
@@ -317,6 +338,58 @@ private slots:
         for (QWidget *t : shownWindows())
             if (!before.contains(t)) inspect(t);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // The customer card of an account with the longest name, after a job's
+    // sales invoice and its collection with long numbers and texts: on
+    // "Hesap Hareketleri" every amount (debit, credit, balance) is whole and
+    // within the list's view without scrolling sideways.
+    void customerCardMovements()
+    {
+        const QString name = QStringLiteral("Kırşehir Oto Yedek Parça Sanayi ve Ticaret Ltd.Şti");   // 50 letters
+        const QString text = QStringLiteral("Servis İşçiliği ve Yedek Parça Bedeli: Fren Balatası, Disk, Yağ ve Filtre Değişimi, "
+                                            "Motor Bakımı, Rot Balans Ayarı ile Klima Gazı Dolumu Yapılmıştır");
+        kit::Connection &db = program.db();
+        db.exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, DURUM, BORC_TOPLAM, ALACAK_TOPLAM,"
+                               " BAKIYE) VALUES ('M00000000000000000000009','M00000000000000000000009',:A,'Aktif',"
+                               "9876543.21,3300000,6576543.21)"),
+                {name});
+        db.exec(QStringLiteral(
+                    "INSERT INTO hesaphareket (TARIH, SAAT, VADETARIHI, ISLEMTURU, ISLEM, ISLEMNO, YER, HESAP_KODU, HESAPREFNO,"
+                    " HESAP_ADI, PLAKA_NO, BORC, ALACAK, BAKIYE, DURUM, ACIKLAMA) VALUES"
+                    " (CURDATE(),'10:00:00',CURDATE() + INTERVAL 30 DAY,'Satış Faturası','Açık Fatura','İŞad261213521D7A01234567',"
+                    " 'Satış Faturası','M00000000000000000000009','M00000000000000000000009',:A,'34 ABC 1234 ŞĞÜİ',"
+                    " 9876543.21,0,9876543.21,'B',:T),"
+                    " (CURDATE(),'10:05:00','1899-12-30','Tahsilat','Nakit + Kredi Kartı','TAad261213521D7A01234567','',"
+                    " 'M00000000000000000000009','M00000000000000000000009',:A2,'34 ABC 1234 ŞĞÜİ',0,3300000,-3300000,'A',:T2)"),
+                {name, text, name, text});
+        MessageRecorder rec(QMessageBox::No);
+        kit::runOpener(QStringLiteral("Tüm Müşteri Listesi"));
+        QVERIFY(DataModule1->sqlhesap->locate(QStringLiteral("HESAP_KODU"), QStringLiteral("M00000000000000000000009")));
+        QStringList problems;
+        QVERIFY(testsupport::withModal([] { kit::runOpener(QStringLiteral("Müşteri Kartını Aç")); }, [&](QWidget *win) {
+            auto *card = qobject_cast<TCariKart_Frm *>(win);
+            QVERIFY(card);
+            card->cxPageControl1->setCurrentIndex(3);
+            settle();
+            checkSize(card, problems);
+            checkGrids(card, problems);
+            kit::Grid *g = card->hesaphareketgrid;
+            QVERIFY(g->isVisible());
+            QCOMPARE(g->rowCount(), 2);
+            const int room = g->view()->viewport()->width();
+            for (const QString &field : {QStringLiteral("BORC"), QStringLiteral("ALACAK"), QStringLiteral("TotalBakiye")}) {
+                const int l = g->model()->columnOf(field);
+                const int left = g->header()->sectionViewportPosition(l);
+                const int right = left + g->header()->sectionSize(l);
+                if (left < 0 || right > room)
+                    problems << QStringLiteral("card: column %1 spans %2..%3 px, the view %4 px").arg(field).arg(left).arg(right).arg(room);
+            }
+            testsupport::closeWindow(win);
+        }));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        db.exec(QStringLiteral("DELETE FROM hesaphareket WHERE HESAP_KODU = 'M00000000000000000000009'"));
+        db.exec(QStringLiteral("DELETE FROM hesapkart WHERE HESAP_KODU = 'M00000000000000000000009'"));
     }
 
     // The account picker every money form opens (and the service list's "Servis Taşı").

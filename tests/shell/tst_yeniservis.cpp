@@ -3,6 +3,8 @@
 // and the quick customer.
 #include "accounts/forms/carikartform.h"
 #include "data/datamodule1.h"
+#include "data/datamodule2.h"
+#include "kit/db/memtable.h"
 #include "kit/db/connection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/buttonedit.h"
@@ -132,6 +134,47 @@ private slots:
                                        }));
         QCOMPARE(account, QStringLiteral("1"));
         QCOMPARE(plate, QStringLiteral("06 ZZ 1"));
+    }
+
+    // Back from the card that saved a new job for the plate, the plate's list
+    // shows that job beside the earlier ones.
+    void savedJobShowsInThePlateList()
+    {
+        db().exec(QStringLiteral("INSERT INTO arac_hesap (PLAKA_NO, HESAP_KODU, HESAP_ADI) VALUES ('06 ZZ 1', '1', 'Ali Can')"));
+        MessageRecorder messages(QMessageBox::No);
+        searchPlate(QStringLiteral("06 ZZ 1"));
+        QCOMPARE(page->sqlaracbilgi->recordCount(), 1);
+        QVERIFY(testsupport::withModal([&] { page->cxButtonEdit1->button(1)->click(); },
+                                       [&](QWidget *modal) {
+                                           auto *card = qobject_cast<TCariKart_Frm *>(modal);
+                                           QVERIFY(card);
+                                           kit::Dataset &job = *DataModule2->hafizaservis;
+                                           if (!job.isEditing()) job.edit();
+                                           job.fieldByName(QStringLiteral("MARKA")).setValue(QStringLiteral("Fiat"));
+                                           job.fieldByName(QStringLiteral("KM")).setText(QStringLiteral("120500"));
+                                           job.post();
+                                           card->RzToolbarButton7->click();
+                                           QCOMPARE(card->servisdurum, QStringLiteral("Eski"));
+                                           card->close();
+                                       }));
+        const QString saved = scalar(QStringLiteral("SELECT SERVISREFNO FROM serviskart"));
+        QVERIFY(!saved.isEmpty());
+        QCOMPARE(page->sqlaracbilgi->recordCount(), 2);
+        QVERIFY(page->sqlaracbilgi->locate(QStringLiteral("SERVISREFNO"), saved));
+    }
+
+    // The boxes' buttons show their captions whole, with air beside them.
+    void buttonCaptionsWhole()
+    {
+        for (kit::ButtonEdit *box : {page->cxButtonEdit1, page->cxButtonEdit2})
+            for (int i = 0; box->button(i); ++i) {
+                page->cxPageControl2->setCurrentWidget(box->parentWidget());
+                QCoreApplication::processEvents();
+                QPushButton *b = box->button(i);
+                const int text = b->fontMetrics().horizontalAdvance(b->text());
+                QVERIFY2(b->width() >= text + 3 * b->fontMetrics().averageCharWidth(),
+                         qPrintable(QStringLiteral("%1: %2 px for %3 px of text").arg(b->text()).arg(b->width()).arg(text)));
+            }
     }
 
     void quickCustomer_data()

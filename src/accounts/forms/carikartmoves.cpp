@@ -56,6 +56,8 @@ void TCariKart_Frm::buildMovementGrid(QWidget *page)
         g->setSummary(QString::fromLatin1(f), kit::SummaryKind::Sum, QStringLiteral(",0.00 TL"));
     }
     g->setColumnWidth(RowButtons, 150);
+    // The page's width shared: the texts give way before an amount leaves the view.
+    g->setColumnsAutoWidth(true);
     // "Düzenle" and "Sil" on every row (a double click is "Düzenle").
     auto *buttons = new kit::ButtonColumn(g, RowButtons, QStringList{QStringLiteral("Düzenle"), QStringLiteral("Sil")});
     connect(buttons, &kit::ButtonColumn::buttonClicked, this, &TCariKart_Frm::hesaphareketgridColumn2PropertiesButtonClick);

@@ -30,6 +30,8 @@ int ButtonEdit::addButton(const QString &text, const QString &hint)
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::NoFocus);
     if (!hint.isEmpty()) b->setToolTip(hint);
+    // The caption whole, with air on both sides, whatever the style's own margins.
+    b->setMinimumWidth(b->sizeHint().width() + 2 * b->fontMetrics().averageCharWidth());
     layout()->addWidget(b);
     m_buttons.append(b);
     connect(b, &QPushButton::clicked, this, [this, index] { emit buttonClicked(index); });

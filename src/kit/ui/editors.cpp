@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -286,6 +287,10 @@ DbDateEdit::DbDateEdit(QWidget *parent) : QLineEdit(parent), DataEditor(this)
 {
     QAction *drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     drop->setObjectName(QStringLiteral("calendarButton"));
+    // Named for screen readers and UI automation, which see only an icon otherwise.
+    drop->setText(QStringLiteral("Takvim"));
+    for (QToolButton *button : findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+        if (button->defaultAction() == drop) button->setAccessibleName(drop->text());
     connect(drop, &QAction::triggered, this, &DbDateEdit::showCalendar);
     // Any change but the editor's own showing is the user's (typed, pasted,
     // or set through the accessibility interface).

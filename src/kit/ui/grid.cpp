@@ -403,13 +403,34 @@ bool wholeByType(FieldType t)
            || t == FieldType::Time;
 }
 
+// The header's width for a column's caption, kept while the header's font and
+// style stay (the style lays out a caption anew for every question); the
+// sorted column's mark widens its caption only.
+int captionWidthOf(QHash<QString, int> &cache, const QHeaderView *header, const GridModel *model, int logical)
+{
+    const QString caption = model->caption(logical) + (logical == header->sortIndicatorSection() ? u'+' : u'-');
+    auto it = cache.constFind(caption);
+    if (it == cache.constEnd()) it = cache.insert(caption, header->sectionSizeHint(logical));
+    return *it;
+}
+
+// The least a text column keeps when the columns share a width too narrow
+// for them: its caption, and some eight letters of its text under a short one.
+int textFloorOf(int captionWidth, const QFontMetrics &fm, int cellMargins)
+{
+    const int margins = cellMargins > 0 ? cellMargins : 2 * fm.averageCharWidth();
+    return qMax(captionWidth, fm.horizontalAdvance(QStringLiteral("Aaaaaaaa")) + margins + 1);
+}
+
 } // namespace
 
 int Grid::effectiveWidth(const Column &c, int logical) const
 {
     switch (c.from) {
-    case WidthFrom::User:
-    case WidthFrom::Layout: return c.width;
+    case WidthFrom::User: return c.width;
+    // A stored layout holds the widths of the rows it was stored with: a
+    // number or date grown since is shown whole all the same.
+    case WidthFrom::Layout:
     case WidthFrom::Code: return c.whole && c.least > c.width ? c.least : c.width;
     case WidthFrom::None: break;
     }
@@ -461,13 +482,7 @@ void Grid::fitColumns()
         m_captionWidths.clear();
         m_captionsKey = captionsKey;
     }
-    const auto captionWidth = [&](int l) {
-        // The sorted column's mark widens its caption only.
-        const QString caption = m_model->caption(l) + (l == m_header->sortIndicatorSection() ? u'+' : u'-');
-        auto it = m_captionWidths.constFind(caption);
-        if (it == m_captionWidths.constEnd()) it = m_captionWidths.insert(caption, m_header->sectionSizeHint(l));
-        return *it;
-    };
+    const auto captionWidth = [this](int l) { return captionWidthOf(m_captionWidths, m_header, m_model, l); };
     bool changed = false;
     for (Column &c : m_columns) {
         const int l = m_model->columnOf(c.field);
@@ -518,10 +533,12 @@ void Grid::fitColumns()
     if (changed) applyColumns();
 }
 
-// Auto width: the columns share the viewport. With room to spare each grows
-// in proportion to its need; short of room the text columns give up width,
-// down to a floor, before any number is cut; a column the user sized keeps
-// its width.
+// Auto width: the columns share the viewport, all of it. With room to spare
+// each grows in proportion to its need; short of room the text columns give
+// up width, each down to its floor (its caption, and some eight letters under
+// a short one), before any number is cut, and a number or date never is: what
+// the floors leave short the grid scrolls. A column the user sized keeps its
+// width.
 void Grid::spreadAutoWidths()
 {
     if (!m_autoWidth || m_header->count() != m_model->columnCount()) return;
@@ -530,13 +547,20 @@ void Grid::spreadAutoWidths()
         bool fixed;
     };
     QVector<Item> shown;
+    const QFontMetrics fm = m_view->fontMetrics();
+    const auto textFloor = [&](int l) {
+        return textFloorOf(captionWidthOf(m_captionWidths, m_header, m_model, l), fm, m_cellMargins);
+    };
     int total = 0, spare = 0, elastic = 0;
     for (const Column &c : std::as_const(m_columns)) {
         const int l = m_model->columnOf(c.field);
         if (l < 0 || !c.visible) continue;
         const bool fixed = c.from == WidthFrom::User;
-        const int need = fixed ? c.width : c.fitted > 0 ? c.fitted : defaultWidth(l);
-        const int floor = fixed || c.whole ? need : qMin(need, 40);
+        const int need = fixed                        ? c.width
+                         : c.from == WidthFrom::Code  ? effectiveWidth(c, l)
+                         : c.fitted > 0               ? c.fitted
+                                                      : defaultWidth(l);
+        const int floor = fixed || c.whole ? need : qMin(need, textFloor(l));
         shown.append({l, need, floor, fixed});
         total += need;
         spare += need - floor;
@@ -560,17 +584,23 @@ void Grid::spreadAutoWidths()
         }
         if (lastElastic >= 0) widths[lastElastic] += extra - given;
     } else {
-        // Short of room: the text columns shrink towards their floors.
+        // Short of room: the text columns shrink towards their floors, each
+        // in proportion to what it can give.
         const int cut = qMin(total - room, spare);
-        int taken = 0, last = -1;
+        int taken = 0;
         for (int i = 0; i < shown.size(); ++i) {
             const int give = shown[i].need - shown[i].floor;
             const int t = spare > 0 ? int(qint64(give) * cut / spare) : 0;
             widths[i] = shown[i].need - t;
             taken += t;
-            if (give > 0) last = i;
         }
-        if (last >= 0) widths[last] = qMax(shown[last].floor, widths[last] - (cut - taken));
+        // What the rounding left is taken from the columns at the right that can still give.
+        for (int i = int(shown.size()) - 1; i >= 0 && taken < cut; --i)
+            if (widths[i] > shown[i].floor) {
+                const int t = qMin(widths[i] - shown[i].floor, cut - taken);
+                widths[i] -= t;
+                taken += t;
+            }
     }
     m_applying = true;
     for (int i = 0; i < shown.size(); ++i)

@@ -6,6 +6,7 @@
 #include "kit/text/format.h"
 #include "kit/text/money.h"
 #include "kit/text/turkish.h"
+#include "kit/ui/gridsummaryrows.h"
 #include "kit/ui/msg.h"
 
 #include <QTime>
@@ -14,6 +15,31 @@
 #include <array>
 
 namespace kit {
+
+namespace {
+
+// The rows a footer takes where not every row in the filter counts, kept by
+// the model it was set on.
+struct SummaryRows : QObject {
+    static inline const QString Name = QStringLiteral("kit_summaryRows");
+    std::function<bool(int)> counts;
+};
+
+} // namespace
+
+void setSummaryRows(GridModel &model, std::function<bool(int datasetRow)> counts)
+{
+    auto *rows = dynamic_cast<SummaryRows *>(model.findChild<QObject *>(SummaryRows::Name, Qt::FindDirectChildrenOnly));
+    if (!rows) {
+        rows = new SummaryRows;
+        rows->setObjectName(SummaryRows::Name);
+        rows->setParent(&model);
+    }
+    rows->counts = std::move(counts);
+    // Totals the dataset gives for rows not read yet would count every row.
+    if (Dataset *ds = model.dataset(); ds && ds->canFetchMore()) ds->fetchAll();
+    model.rebuild();
+}
 
 // ---------------------------------------------------------------- Turkish sort key
 
@@ -898,18 +924,22 @@ void GridModel::computeSummaries() const
             return;
         }
     }
+    std::vector<int> taken;
+    const auto *only = dynamic_cast<const SummaryRows *>(findChild<QObject *>(SummaryRows::Name, Qt::FindDirectChildrenOnly));
+    if (only) std::copy_if(m_order.begin(), m_order.end(), std::back_inserter(taken), only->counts);
+    const std::vector<int> &rows = only ? taken : m_order;
     for (int c = 0; c < cols && c < int(m_resolved.size()); ++c) {
         const SummaryKind kind = m_resolved[size_t(c)].summary;
         if (kind == SummaryKind::None) continue;
         const FieldDef &def = ds->fieldDefs()[size_t(c)];
         switch (kind) {
-        case SummaryKind::Count: m_summaries[size_t(c)] = qint64(m_order.size()); break;
+        case SummaryKind::Count: m_summaries[size_t(c)] = qint64(rows.size()); break;
         case SummaryKind::Sum:
         case SummaryKind::Avg: {
             Money total;
             qint64 counted = 0;
             try {
-                for (int r : m_order) {
+                for (int r : rows) {
                     // Amounts are added as they are stored; any other cell through its value.
                     Money m;
                     bool null = false;
@@ -935,7 +965,7 @@ void GridModel::computeSummaries() const
         case SummaryKind::Max: {
             int best = -1;
             SortKey bestKey;
-            for (int r : m_order) {
+            for (int r : rows) {
                 const SortKey k = sortKeyOf(def, ds->valueAt(r, c));
                 if (k.null) continue;
                 const int cmp = best < 0 ? 0 : k.compare(bestKey);

@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -194,6 +195,12 @@ InvoiceEditor::ColumnsHeaderEditors InvoiceEditor::buildColumnsHeader(QWidget *p
     cxDBComboBox2->setItems({QStringLiteral("Dahil"), QStringLiteral("Hariç")});
     cxDBCurrencyEdit3 = moneyEditor(page, "cxDBCurrencyEdit3", ust, "ISKYUZDE", 2, false);
     RzToolbarButton1 = kit::formToolButton(page, "RzToolbarButton1", style.applyCaption, style.applyHint);
+    if (style.applyCaption.isEmpty()) {
+        // Without a caption the button shows what it does by its picture, and its hint names it.
+        RzToolbarButton1->setIcon(RzToolbarButton1->style()->standardIcon(QStyle::SP_MediaPlay));
+        RzToolbarButton1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        RzToolbarButton1->setAccessibleName(style.applyHint);
+    }
     RzToolbarButton6 = kit::formToolButton(page, "RzToolbarButton6", QStringLiteral("T. İsk"),
                                            QStringLiteral("Tutar İskonto Uygula"));
 

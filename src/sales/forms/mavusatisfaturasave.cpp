@@ -1,6 +1,7 @@
 // The sales invoice's "Kaydet", "Yazdır" and "İptal Et": the slots gather
 // the invoice and the user's answers, then the save and cancel services
 // write it in one transaction each.
+#include "accounts/mainwindowcalls.h"
 #include "collections/forms/mavufaturatahsilatform.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
@@ -28,6 +29,13 @@ kit::Connection &db() { return DataModule1->baglanti1; }
 void setText(kit::Dataset &d, const char *field, const QString &value)
 {
     d.fieldByName(QLatin1String(field)).setValue(value);
+}
+
+// A save closes the jobs the invoice bills and a cancel opens them again:
+// the main window's job counts follow at once.
+void jobStatesChanged()
+{
+    if (const auto &call = accounts::mainWindowCalls().refreshJobCounts) call();
 }
 
 } // namespace
@@ -124,6 +132,7 @@ void Tmavusatisfaturafrm::kaydedildi(const QString &number, const QString &eId)
         }
     E_ID = eId;
     InvoiceEditor::kaydedildi(number);
+    if (!DataModule2->faturaservis->isEmpty()) jobStatesChanged();
 }
 
 // ---------------------------------------------------------------- "Yazdır"
@@ -143,5 +152,6 @@ void Tmavusatisfaturafrm::cxButton10Click()
     }
     iptalEt([this](kit::Connection &db) {
         sales::cancelInvoice(db, {SFATURAREFNO, E_ID, HESAP_KODU, kasakodu, bankakodu, session().userName});
+        jobStatesChanged();
     });
 }

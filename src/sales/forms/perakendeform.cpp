@@ -266,6 +266,8 @@ void Tperakendefrm::buildGrid()
         {"PARA_BIRIMI", 78},  {"MIKTAR", 52},     {"DAHILMI", 60},         {"KDV", 40},         {"BIRIMFIYATI", 88},
         {"SATIRTOPLAMIYTL", 96}, {"KDVTUTARIYTL", 84}, {"TOPLAMTUTARYTL", 90}, {"KZ", 86}};
     for (const auto &[field, px] : widths) perakendegrid->setColumnWidth(QString::fromLatin1(field), px);
+    // The window's width shared: the names give way before a figure is cut.
+    perakendegrid->setColumnsAutoWidth(true);
     perakendegrid->restoreLayout();
     perakendegrid->setColumnVisible(QStringLiteral("ISKONTO"), false);
     perakendegrid->setColumnVisible(QStringLiteral("ISKONTOYTL"), false);

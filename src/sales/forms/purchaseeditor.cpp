@@ -79,7 +79,7 @@ void PurchaseEditor::buildHeader(QWidget *page)
     const ColumnsHeaderEditors e = buildColumnsHeader(page, {.taxNoName = "cxDBTextEdit6",
                                                              .kindBeforeNumber = true,
                                                              .rateHint = QStringLiteral("Güncelle"),
-                                                             .applyCaption = QStringLiteral("Uygula"),
+                                                             .applyCaption = {},
                                                              .applyHint = QStringLiteral("Execute"),
                                                              .discountTyped = false,
                                                              .specialTax = true,

@@ -142,6 +142,7 @@ void Tsatislistefrm::buildGrids()
             detail.restoreLayout();
         });
     haneDuzenle();
+    cxGrid1->setColumnsAutoWidth(true);   // every amount whole and in the window
     cxGrid1->restoreLayout();
 }
 

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,6 +27,8 @@ Tloginfrm *loginfrm = nullptr;
 
 static const QString kEdit = QStringLiteral("cxTextEdit");
 static const QString kCombo = QStringLiteral("cxComboBox");
+// What a title bar takes beside its caption: the window's icon and its three buttons.
+static constexpr int TitleBarChrome = 160;
 
 Tloginfrm::Tloginfrm(QWidget *parent) : kit::Form(parent)
 {
@@ -80,6 +83,12 @@ Tloginfrm::Tloginfrm(QWidget *parent) : kit::Form(parent)
     auto *main = new QVBoxLayout(this);
     main->addWidget(cxPageControl1);
     main->addLayout(buttons);
+    // The title bar shows the whole caption: the window is as wide as the
+    // caption in a bold title font, with room for the bar's icon and buttons.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+    setMinimumWidth(qMax(minimumSizeHint().width(), QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + TitleBarChrome));
 
     connect(cxTextEdit1Button, &QToolButton::clicked, this, &Tloginfrm::cxTextEdit1PropertiesButtonClick);
     connect(cxButton1, &QPushButton::clicked, this, &Tloginfrm::cxButton1Click);

@@ -295,6 +295,7 @@ void YeniServisPage::cxButtonEdit1PropertiesButtonClick(int index)
         accounts::openCard(accounts::CardOpener::PlateBox,
                            {fieldText(sqlarachesap, "HESAP_KODU"), QString(), fieldText(sqlarachesap, "PLAKA_NO"),
                             cxButtonEdit1->text()});
+        rereadVehicles();
         break;
     case 2:
         Label19->setText(plate());
@@ -309,6 +310,19 @@ void YeniServisPage::cxGrid5DBTableView1Column1PropertiesButtonClick()
     if (!sqlaracbilgi->isActive() || sqlaracbilgi->isEmpty()) return;
     accounts::openCard(accounts::CardOpener::VehicleList,
                        {fieldText(sqlaracbilgi, "HESAP_KODU"), fieldText(sqlaracbilgi, "SERVISREFNO")});
+    rereadVehicles();
+}
+
+// The card saves each job's vehicle record: back from it, the plate's list
+// shows the jobs as they now stand.
+void YeniServisPage::rereadVehicles()
+{
+    if (!sqlaracbilgi->isActive()) return;
+    try {
+        sqlaracbilgi->refresh();
+    } catch (const kit::DbError &e) {
+        Msg::dbError(e);
+    }
 }
 
 // ---------------------------------------------------------------- customer list page

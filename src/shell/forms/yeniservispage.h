@@ -74,6 +74,7 @@ private:
     // The vehicle records and the link of the plate in the box, the labels
     // and their blinking.
     void lookUpPlate();
+    void rereadVehicles();
     QString plate() const;
     void showCustomerList();
     // What the quick customer's editors hold, as the account insert takes it.

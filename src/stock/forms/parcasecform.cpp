@@ -9,6 +9,7 @@
 #include "kit/text/turkish.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/gridsummaryrows.h"
 #include "kit/ui/msg.h"
 
 #include <QApplication>
@@ -157,6 +158,8 @@ QWidget *Tparcasecfrm::buildListPage()
     cxGrid2->setColumnsAutoWidth(true);
     cxGrid2->setDisplayFormat(QStringLiteral("MIKTAR"), QStringLiteral(",0.##"));
     cxGrid2->setSummary(QStringLiteral("MIKTAR"), kit::SummaryKind::Sum, QStringLiteral(",0.##"));
+    // "Tümü", the last row, already holds the groups' total: the footer adds the groups once.
+    kit::setSummaryRows(*cxGrid2->model(), [this](int row) { return row != hafizagrup->recordCount() - 1; });
     cxGrid2->setFooterVisible(true);
     cxGrid2->header()->hide();
     groupLay->addWidget(cxGrid2);
