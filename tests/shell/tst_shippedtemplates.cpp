@@ -1,6 +1,7 @@
 // Every template the program ships, printed with the longest values its
 // columns can hold: each text column filled to its width, amounts in the
-// millions, dates and times. Nothing printed may be cut off by its box, and
+// millions, dates and times. Nothing printed may be cut off by its box or
+// print over another text, and
 // every value must be found whole in its box: a code, a number or a date on
 // one line, a text of words in its order over the box's lines.
 //
@@ -162,6 +163,21 @@ bool fitsBox(const RenderOp &op, QString *why)
     return true;
 }
 
+// Where a text's letters are: its lines as the painter places them.
+QRectF inked(const RenderOp &op)
+{
+    double width = 0;
+    for (const QString &line : op.lines) width = std::max(width, textWidthMm(line, op.font));
+    const double height = op.lines.size() * lineHeightMm(op.font);
+    const QRectF inner = op.rect.adjusted(op.padding, op.padding, -op.padding, -op.padding);
+    double left = inner.left(), top = inner.top();
+    if (op.hAlign == HAlign::Center) left += (inner.width() - width) / 2;
+    else if (op.hAlign == HAlign::Right) left = inner.right() - width;
+    if (op.vAlign == VAlign::Center) top += (inner.height() - height) / 2;
+    else if (op.vAlign == VAlign::Bottom) top = inner.bottom() - height;
+    return QRectF(left, top, width, height);
+}
+
 // The value whole in its box: a code, a number or a date on one line; a text
 // of words in its order over the box's lines (a narrow column of a list may
 // break a long word too).
@@ -306,11 +322,21 @@ private slots:
         std::vector<RenderOp> texts;
         QStringList faults;
         for (const RenderedPage &page : printed.pages) {
+            std::vector<std::pair<QString, QRectF>> ink;
             for (const RenderOp &op : page.ops) {
                 if (op.kind != RenderOp::Kind::Text) continue;
                 QString why;
                 if (!fitsBox(op, &why)) faults << QStringLiteral("%1 cut off: %2").arg(op.objectName, why);
                 texts.push_back(op);
+                if (op.text.trimmed().isEmpty()) continue;
+                // No text prints over another.
+                const QRectF mine = inked(op);
+                for (const auto &[name, other] : ink) {
+                    const QRectF both = mine.intersected(other);
+                    if (both.width() > 0.2 && both.height() > 0.2)
+                        faults << QStringLiteral("%1 prints over %2").arg(op.objectName, name);
+                }
+                ink.emplace_back(op.objectName, mine);
             }
         }
         for (const auto &[ds, byName] : fields) {
