@@ -8,6 +8,7 @@
 // With ARVELON_PRINT_DIR set, each print is also written there as a PDF to
 // look at.
 #include "collections/receipt.h"
+#include "data/sayioku.h"
 #include "kit/db/memtable.h"
 #include "kit/report/engine.h"
 #include "kit/report/report.h"
@@ -270,6 +271,10 @@ private slots:
             v.amountShown = QStringLiteral("1.234.567,89");
             collections::loadReceipt(report, resolveTemplate(QString(), file), v);
         }
+
+        // An invoice's amount in words, of the largest amount.
+        if (report.templ().variable(QStringLiteral("yazi")))
+            report.setVariableValue(QStringLiteral("yazi"), sayioku::TutarYazi(sayioku::Upper, Money::fromString(u"1234567.89")));
 
         // Every field the template names, by dataset, with its longest value.
         static const QRegularExpression ref(QStringLiteral("([A-Za-z0-9_]+)\\.\"([^\"]+)\""));
