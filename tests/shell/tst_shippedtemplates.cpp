@@ -1,9 +1,9 @@
 // Every template the program ships, printed with the longest values its
 // columns can hold: each text column filled to its width, amounts in the
 // millions, dates and times. Nothing printed may be cut off by its box or
-// print over another text, and
-// every value must be found whole in its box: a code, a number or a date on
-// one line, a text of words in its order over the box's lines.
+// print over another text, and every value must be found whole in its box:
+// a code, a number or a date on one line, a text of words in its order over
+// the box's lines.
 //
 // With ARVELON_PRINT_DIR set, each print is also written there as a PDF to
 // look at.
@@ -62,8 +62,8 @@ const std::map<QString, QString> &tableOfDataset()
 // A long text column of notes has no width; a note this long stands for it.
 constexpr int NoteLength = 250;
 
-// Codes, document numbers, phone numbers and addresses of the net are one word;
-// names, notes and the rest are words.
+// Codes, document numbers, phone numbers, mail and web addresses are one
+// word; names, notes and the rest are words.
 bool isCode(const QString &field)
 {
     static const QRegularExpression code(
@@ -87,10 +87,13 @@ QString longText(const QString &field, int width)
         QStringLiteral("DEĞİŞİMİ"), QStringLiteral("AYDOĞAN"), QStringLiteral("İÇ"), QStringLiteral("ANADOLU"),
     };
     static const QString codeLetters = QStringLiteral("İŞAD261213521D7A0ĞÜ8K4B9C3");
+    static const QString digits = QStringLiteral("8690532174");
     const int start = int(qHash(field) % 97);
     QString out;
     if (isCode(field)) {
-        for (int i = 0; out.size() < width; ++i) out += codeLetters[(start + i) % codeLetters.size()];
+        // A barcode is digits, as the labels' barcodes read them.
+        const QString &letters = field.contains(QLatin1String("BARKOD")) ? digits : codeLetters;
+        for (int i = 0; out.size() < width; ++i) out += letters[(start + i) % letters.size()];
         return out;
     }
     for (int i = 0; out.size() < width; ++i) {
@@ -98,20 +101,19 @@ QString longText(const QString &field, int width)
         out += words[(start + i) % words.size()];
     }
     out.truncate(width);
-    while (out.endsWith(u' ')) out.chop(1), out += u'X';
+    if (out.endsWith(u' ')) out[out.size() - 1] = u'X';
     return out;
 }
 
 struct Filled {
-    QString dataset, field;
     FieldType type;
     QVariant value;
     QStringList printed;   // how the value may print, by the object's format
 };
 
-Filled fill(const QString &dataset, const QString &field, const Column &c)
+Filled fill(const QString &field, const Column &c)
 {
-    Filled f{dataset, field, c.type, {}, {}};
+    Filled f{c.type, {}, {}};
     switch (c.type) {
     case FieldType::Money:
         if (isQuantity(field)) {
@@ -145,7 +147,7 @@ Filled fill(const QString &dataset, const QString &field, const Column &c)
     return f;
 }
 
-// How a line of a text object lies in its box: nothing of it cut off.
+// Every line of a text inside its box: nothing of it cut off.
 bool fitsBox(const RenderOp &op, QString *why)
 {
     const double slack = 0.05;
@@ -279,7 +281,6 @@ private slots:
         // Every field the template names, by dataset, with its longest value.
         static const QRegularExpression ref(QStringLiteral("([A-Za-z0-9_]+)\\.\"([^\"]+)\""));
         std::map<QString, std::map<QString, Filled>> fields;
-        QStringList direct;   // "dataset.field" printed as a text's whole expression
         QHash<QString, QStringList> objectsOf;   // "dataset.field" → the objects that print it alone
         for (const auto &band : report.templ().bands) {
             QStringList texts{band->visible, band->condition};
@@ -298,7 +299,7 @@ private slots:
             for (const QString &text : texts)
                 for (const auto &m : ref.globalMatch(text)) {
                     const QString ds = m.captured(1), f = m.captured(2);
-                    if (!fields[ds].count(f)) fields[ds].emplace(f, fill(ds, f, columnOf(ds, f)));
+                    if (!fields[ds].count(f)) fields[ds].emplace(f, fill(f, columnOf(ds, f)));
                 }
         }
         std::vector<std::unique_ptr<MemTable>> tables;
