@@ -109,7 +109,7 @@ private slots:
         // The two ticked boxes only: Radyo Teyp and Stepne.
         QCOMPARE(texts.count(QStringLiteral("X")), 2);
         // No model year is printed as none, not as 0.
-        QVERIFY(all.contains(QStringLiteral("Model Yılı : \nŞasi No")));
+        QVERIFY(all.contains(QStringLiteral("Model Yılı : \nTrafiğe Çıkış")));
         QVERIFY(messages.isEmpty());
     }
 

@@ -1,7 +1,10 @@
 // Barcodes the report engine draws: EAN-13 and EAN-8 with their check
 // digits, and Code 128.
 #include "kit/report/barcode.h"
+#include "kit/report/engine.h"
+#include "kit/report/pagepainter.h"
 
+#include <QImage>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -215,6 +218,28 @@ private slots:
         QFETCH(QString, data);
         QFETCH(int, type);
         QCOMPARE(int(barcode::encode(BarcodeType::Auto, data).type), type);
+    }
+
+    // A long number under the bars prints smaller, inside the bars' width,
+    // instead of running past the label's edge.
+    void textUnderTheBarsKeepsToTheirWidth()
+    {
+        Template t;
+        t.page.setCustomSize(50, 30);
+        t.page.marginLeft = t.page.marginTop = t.page.marginRight = t.page.marginBottom = 0;
+        t.addBand(BandType::ReportTitle, u"T"_s, 30)
+            .addBarcode(u"B"_s, {6, 2, 38, 20}, BarcodeType::Code128, u"869053217486905321748690532174"_s);
+        const QImage page = renderPageImage(render(t, {}).pages[0], 300);
+        const double perMm = page.width() / 50.0;
+        bool inked = false;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                if (qGray(page.pixel(x, y)) >= 128) continue;
+                inked = true;
+                QVERIFY2(x >= (6 - 0.3) * perMm && x <= (44 + 0.3) * perMm, qPrintable(QStringLiteral("ink at %1 mm").arg(x / perMm)));
+            }
+        }
+        QVERIFY(inked);
     }
 };
 

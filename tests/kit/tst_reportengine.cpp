@@ -493,6 +493,28 @@ private slots:
         QVERIFY(a->lines.size() * lineHeightMm(a->font) + 2 * a->padding <= a->rect.height() + 0.01);
     }
 
+    // A code too wide for its box is not cut between its letters, even where
+    // the box has room for a second line: it prints smaller, on one line,
+    // while a text of words still breaks between them at its own size.
+    void shrinkingKeepsAWordWhole()
+    {
+        const QString code = u"İŞAD261213521D7A0ĞÜ8K4B9C3İŞA"_s;
+        const QString words = u"Sanayi Sitesi 4. Blok No:12 Selçuklu Konya"_s;
+        Template t;
+        Band &b = t.addBand(BandType::ReportTitle, u"T"_s, 40);
+        b.addText(u"A"_s, {0, 0, 40, 20}, code).setShrinkToFit();
+        b.addText(u"B"_s, {0, 20, 40, 20}, words).setShrinkToFit();
+        const RenderedPage page = render(t, {}).pages[0];
+        const RenderOp *a = opOn(page, u"A"_s);
+        QCOMPARE(a->lines, QStringList{code});
+        QVERIFY(a->font.size < 10);
+        QVERIFY(textWidthMm(code, a->font) <= 40 - 2 * a->padding + 0.01);
+        const RenderOp *w = opOn(page, u"B"_s);
+        QCOMPARE(w->font.size, 10.0);
+        QVERIFY(w->lines.size() > 1);
+        QCOMPARE(w->lines.join(u' '), words);
+    }
+
     // Three labels across a 130 × 40 mm sheet, columns 42 mm wide.
     void labelSheetFillsColumnsThenPages()
     {

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -350,6 +351,94 @@ private slots:
         QCOMPARE(lineRows, secondRate.isEmpty() ? 1 : 2);
         // The editor's own lines are as they were, the blank row too.
         QCOMPARE(DataModule2->faturahafiza->recordCount(), secondRate.isEmpty() ? 2 : 3);
+    }
+
+    // With VAT withheld, every shipped invoice prints the withheld VAT between
+    // the VAT and the grand total, so the printed figures add up to the
+    // printed total; without it the total follows the VAT directly.
+    void printedTotalsAddUpWithWithholding_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("withheld");
+        for (const char *file : {"fatura2.fr3", "sfatura.fr3", "sf.fr3"}) {
+            QTest::addRow("%s withheld", file) << QString::fromLatin1(file) << true;
+            QTest::addRow("%s none", file) << QString::fromLatin1(file) << false;
+        }
+    }
+    void printedTotalsAddUpWithWithholding()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, withheld);
+        // 2 × 1.389,75 = 2.779,50, VAT 20 % 555,90; the code 604 withholds half of it.
+        SalesFixture::addLine({{QStringLiteral("STOKKODU"), QStringLiteral("S1")},
+                               {QStringLiteral("STOKCINSI"), QStringLiteral("Yemek servis hizmeti")},
+                               {QStringLiteral("MIKTAR"), QVariant::fromValue(Money(2))},
+                               {QStringLiteral("BIRIMFIYATI"), QVariant::fromValue(Money::fromString(u"1389.75"))},
+                               {QStringLiteral("KDV"), QVariant::fromValue(Money(20))},
+                               {QStringLiteral("PARA_BIRIMI"), QStringLiteral("TL")}});
+        kit::Dataset &lines = *DataModule2->faturahafiza;
+        lines.last();
+        f->hesapla();
+        if (withheld) {
+            f->cxDBCheckBox1->click();
+            lines.first();
+            lines.edit();
+            lines.fieldByName(QStringLiteral("TEVKIFAT_KODU")).setValue(QStringLiteral("604"));
+            lines.fieldByName(QStringLiteral("TEVKIFAT_YUZDE")).setValue(QVariant::fromValue(Money(50)));
+            lines.post();
+            f->hesapla();
+        }
+        QCOMPARE(SalesFixture::header("TEVKIFATKDVTUTAR").asMoney(), withheld ? Money::fromString(u"277.95") : Money());
+        QCOMPARE(SalesFixture::header("GENELTOPLAM").asMoney(), Money::fromString(withheld ? u"3057.45" : u"3335.40"));
+        f->kayitdurum = QStringLiteral("Eski");
+        fx.setSetting("FATURA_YOL", QStringLiteral("Rapor\\") + file);
+        const auto restore = qScopeGuard([this] { fx.setSetting("FATURA_YOL", QStringLiteral("Rapor")); });
+
+        std::vector<kit::report::RenderOp> ops;
+        ModalScript script{{"kit::report::PreviewWindow", [&](QWidget *w) {
+                                const kit::report::PreparedReport &r = qobject_cast<kit::report::PreviewWindow *>(w)->report();
+                                for (const kit::report::RenderOp &op : r.pages.back().ops)
+                                    if (op.kind == kit::report::RenderOp::Kind::Text) ops.push_back(op);
+                                testsupport::closeWindow(w);
+                            }}};
+        MessageRecorder messages;
+        f->cxButton2->click();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+        QVERIFY(script.allDone());
+
+        // Each total's row: its caption and the amount printed at its right.
+        QStringList page;
+        for (const auto &op : ops) page << op.text;
+        const auto row = [&](const QString &caption) -> std::pair<double, QString> {
+            for (const auto &label : ops) {
+                if (!label.text.startsWith(caption)) continue;
+                for (const auto &amount : ops)
+                    if (&amount != &label && qAbs(amount.rect.top() - label.rect.top()) < 0.01
+                        && amount.rect.left() >= label.rect.right() - 0.01)
+                        return {label.rect.top(), amount.text};
+            }
+            return {-1, QString()};
+        };
+        const auto [totalTop, total] = row(QStringLiteral("TOPLAM"));
+        const auto [discountTop, discount] = row(QStringLiteral("İSKONTO TOPLAM"));
+        const auto [vatTop, vat] = row(QStringLiteral("KDV TUTAR"));
+        const auto [withheldTop, withheldShown] = row(QStringLiteral("TEVKİFAT KDV"));
+        const auto [grandTop, grand] = row(QStringLiteral("GENEL TOPLAM"));
+        const QString all = page.join(u'\n');
+        QVERIFY2(totalTop >= 0 && discountTop >= 0 && vatTop >= 0 && grandTop >= 0, qPrintable(all));
+        QCOMPARE(total, QStringLiteral("2.779,50"));
+        QCOMPARE(vat, QStringLiteral("555,90"));
+        const auto amount = [](const QString &shown) { return Money::fromString(QString(shown).remove(u'.').replace(u',', u'.')); };
+        if (withheld) {
+            QVERIFY2(vatTop < withheldTop && withheldTop < grandTop, qPrintable(all));
+            QCOMPARE(withheldShown, QStringLiteral("277,95"));
+            QCOMPARE(grand, QStringLiteral("3.057,45"));
+        } else {
+            QVERIFY2(!all.contains(QStringLiteral("TEVKİFAT")), qPrintable(all));
+            QCOMPARE(grandTop - vatTop, 5.5);
+            QCOMPARE(grand, QStringLiteral("3.335,40"));
+        }
+        QCOMPARE(amount(total) - amount(discount) + amount(vat) - amount(withheldShown), amount(grand));
     }
 
     void collectionLeftWithoutSaving()

@@ -99,6 +99,8 @@ void drawBarcode(QPainter &p, const RenderOp &op, const QRectF &r)
     }
     FontStyle font;
     font.size = op.font.size;
+    // The text under the bars keeps to their width: a long number prints smaller.
+    if (op.showText) font.size = fittingFontSize(op.text, font, unitsToMm(r.width()), lineHeightMm(font), false);
     const double textHeight = op.showText ? mmToUnits(lineHeightMm(font)) : 0;
     const double barsHeight = std::max(1.0, r.height() - textHeight);
     const double module = r.width() / op.modules.size();

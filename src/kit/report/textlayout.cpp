@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <mutex>
@@ -108,11 +109,17 @@ double fittingFontSize(const QString &text, FontStyle style, double widthMm, dou
 {
     constexpr double Smallest = 4, Step = 0.5, Slack = 0.01;
     if (text.isEmpty()) return style.size;
+    // A code or a number cut between its letters is misread: a word that is
+    // wider than the box makes the text smaller too.
+    static const QRegularExpression between(QStringLiteral("[ \r\n]"));
+    const QStringList words = wordWrap ? text.split(between, Qt::SkipEmptyParts) : QStringList();
     const auto fits = [&] {
         const QStringList lines = wrapText(text, style, widthMm, wordWrap);
         if (lines.size() * lineHeightMm(style) > heightMm + Slack) return false;
         for (const QString &l : lines)
             if (textWidthMm(l, style) > widthMm + Slack) return false;
+        for (const QString &w : words)
+            if (textWidthMm(w, style) > widthMm + Slack) return false;
         return true;
     };
     while (style.size - Step >= Smallest && !fits()) style.size -= Step;

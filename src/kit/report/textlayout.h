@@ -34,8 +34,8 @@ double textWidthMm(const QString &text, const FontStyle &style);
 QStringList wrapText(const QString &text, const FontStyle &style, double widthMm, bool wordWrap);
 
 // The largest size from style.size down, in half points, at which the text
-// (broken as wrapText breaks it) fits into a box of widthMm × heightMm; the
-// smallest size tried (4 pt) when none does.
+// (broken as wrapText breaks it, no word cut between letters) fits into a box
+// of widthMm × heightMm; the smallest size tried (4 pt) when none does.
 double fittingFontSize(const QString &text, FontStyle style, double widthMm, double heightMm, bool wordWrap);
 
 } // namespace kit::report
