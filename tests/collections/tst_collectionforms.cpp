@@ -40,6 +40,7 @@
 #include "support/uitest.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -270,6 +271,59 @@ private slots:
                           }));
         QCOMPARE(count(QStringLiteral("hesaphareket")), 0);
         QCOMPARE(value(QStringLiteral("SELECT TAHSILATREFNO FROM parametreler")), QStringLiteral("0"));
+    }
+
+    // What is typed into an amount and saved with the key at once is what is
+    // stored, as after a click on "Kaydet": a new note, the note reopened and
+    // typed over, a collection. More decimals than the amount shows are
+    // refused naming the field; the form stays and nothing is stored.
+    void typedAndSavedWithTheKey()
+    {
+        MessageRecorder messages;
+        const auto typeAndSave = [](QWidget *form, QLineEdit *amount, const QString &typed) {
+            QApplication::setActiveWindow(form);
+            amount->setFocus();
+            amount->selectAll();
+            QTest::keyClicks(amount, typed);
+            QTest::keyClick(amount, Qt::Key_F2);
+        };
+        const auto noteAmount = [](QWidget *w) { return qobject_cast<Tdevirbakiyefrm *>(w)->cxCurrencyEdit1; };
+        QVERIFY(withModal([&] { card->skontoEkle1->trigger(); },
+                          [&](QWidget *w) { typeAndSave(w, noteAmount(w), QStringLiteral("55")); }));
+        QCOMPARE(value(QStringLiteral("SELECT ALACAK + 0e0 FROM hesaphareket")), QStringLiteral("55"));
+        QVERIFY(withModal([&] { card->hesaphareketgridColumn2PropertiesButtonClick(0, 0); },
+                          [&](QWidget *w) {
+                              QCOMPARE(noteAmount(w)->text(), QStringLiteral("55,00"));
+                              typeAndSave(w, noteAmount(w), QStringLiteral("200,5"));
+                          }));
+        QCOMPARE(value(QStringLiteral("SELECT ALACAK + 0e0 FROM hesaphareket")), QStringLiteral("200.5"));
+
+        // A cash collection into K1 with `typed`, then `after` while the form is still there.
+        const auto collect = [&](const QString &typed, const std::function<void(MoneyForm *)> &after) {
+            QVERIFY(withModal([&] { card->ahsilatYap1->trigger(); },
+                              [&](QWidget *w) {
+                                  auto *f = qobject_cast<MoneyForm *>(w);
+                                  f->RzBitBtn5->click();
+                                  f->cxLookupComboBox3->setCode(QStringLiteral("K1"));
+                                  typeAndSave(w, f->cxCurrencyEdit2, typed);
+                                  if (after) after(f);
+                              }));
+        };
+        messages.answerNext(QMessageBox::No);   // no receipt
+        collect(QStringLiteral("50"), nullptr);
+        QCOMPARE(value(QStringLiteral("SELECT KASABORC + 0e0 FROM kasahareket")), QStringLiteral("50"));
+        QCOMPARE(messages.texts().filter(QStringLiteral("Lütfen")), QStringList());
+
+        const int rows = count(QStringLiteral("hesaphareket"));
+        collect(QStringLiteral("0,001"), [&](MoneyForm *f) {
+            QCOMPARE(messages.last().text, QStringLiteral("Tutar alanına yazılan \"0,001\" çok fazla ondalık basamaklı: "
+                                                          "en çok 2 ondalık basamak olabilir."));
+            QVERIFY(f->isVisible());
+            QCOMPARE(f->cxCurrencyEdit2->value(), Money());
+            f->close();
+        });
+        QCOMPARE(count(QStringLiteral("hesaphareket")), rows);
+        QCOMPARE(count(QStringLiteral("kasahareket")), 1);
     }
 
     void receiptPrintsTheValuesAsTyped()

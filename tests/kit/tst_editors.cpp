@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QCalendarWidget>
+#include <QFormLayout>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -339,7 +340,7 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("2 decimals") << 2 << "" << "1.234,56" << "1234.56" << "1.234,56";
         QTest::newRow("3 decimals") << 3 << "" << "1.234,56" << "1234.56" << "1.234,560";
-        QTest::newRow("0 decimals rounds the display only") << 0 << "" << "1.234,56" << "1234.56" << "1.235";
+        QTest::newRow("0 decimals take whole amounts") << 0 << "" << "1.235" << "1235" << "1.235";
         QTest::newRow("currency") << 2 << "TL" << "1234,5" << "1234.5" << "1.234,50 TL";
         QTest::newRow("typed with currency") << 2 << "TL" << "7,25 TL" << "7.25" << "7,25 TL";
         QTest::newRow("negative") << 2 << "" << "-1.000,5" << "-1000.5" << "-1.000,50";
@@ -381,6 +382,10 @@ private slots:
         QTest::newRow("amount grouped") << "TUTAR" << "1.000,50" << "1000.5" << "";
         QTest::newRow("amount thousands") << "TUTAR" << "1.500" << "1500" << "";
         QTest::newRow("amount cleared") << "TUTAR" << "" << "" << "";
+        QTest::newRow("amount beyond the decimals shown")
+            << "TUTAR" << "0,001" << "1234.5"
+            << "Tutar alanına yazılan \"0,001\" çok fazla ondalık basamaklı: en çok 2 ondalık basamak olabilir.";
+        QTest::newRow("amount with trailing zeros") << "TUTAR" << "7,5000" << "7.5" << "";
         QTest::newRow("amount too large") << "TUTAR" << "10.000.000.000.000" << "1234.5"
                                           << "Tutar alanına yazılan \"10.000.000.000.000\" çok büyük: en çok "
                                              "9.223.372.036.854,7758 olabilir.";
@@ -428,6 +433,126 @@ private slots:
             QCOMPARE(messages.last().title, QStringLiteral("UYARI"));
             QCOMPARE(e->text(), before);   // the field's value on show again
         }
+    }
+
+    // A money editor bound to nothing keeps its own amount, read at each
+    // keystroke: what the text reads as at any moment is the amount; a text
+    // that is no amount (yet) leaves the last one read; leaving turns a
+    // refused text back to the amount before the typing, naming the field.
+    void freeMoneyEditReadsEachKeystroke_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("whileTyping");   // the amount before leaving
+        QTest::addColumn<QString>("left");          // after leaving
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("whole") << "200" << "200" << "200" << "200,00 TL" << "";
+        QTest::newRow("decimals") << "1.250,5" << "1250.5" << "1250.5" << "1.250,50 TL" << "";
+        QTest::newRow("with the currency") << "7,25 TL" << "7.25" << "7.25" << "7,25 TL" << "";
+        QTest::newRow("blank is zero") << "" << "0" << "0" << "0,00 TL" << "";
+        QTest::newRow("a third decimal") << "0,001" << "0" << "100.5" << "100,50 TL"
+                                         << "Tutar alanına yazılan \"0,001\" çok fazla ondalık basamaklı: en çok 2 ondalık "
+                                            "basamak olabilir.";
+        QTest::newRow("no amount") << "12x" << "12" << "100.5" << "100,50 TL"
+                                   << "Tutar alanına yazılan \"12x\" bir sayı değil.";
+    }
+    void freeMoneyEditReadsEachKeystroke()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, whileTyping);
+        QFETCH(QString, left);
+        QFETCH(QString, shown);
+        QFETCH(QString, message);
+        QWidget form;
+        auto *e = new DbMoneyEdit(&form);
+        e->setAccessibleName(QStringLiteral("Tutar"));
+        e->setCurrency(QStringLiteral("TL"));
+        e->setValue(Money::fromString(u"100.5"));
+        QCOMPARE(e->text(), QStringLiteral("100,50 TL"));
+        testsupport::MessageRecorder messages;
+        e->selectAll();
+        if (keys.isEmpty()) QTest::keyClick(e, Qt::Key_Delete);
+        else typeText(e, keys);
+        QCOMPARE(e->value(), Money::fromString(whileTyping));
+        emit e->editingFinished();   // leaving the editor
+        QCOMPARE(e->value(), Money::fromString(left));
+        QCOMPARE(e->text(), shown);
+        QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    // One-line editors refuse the characters no name holds, however they come
+    // in (pasted or set through the accessibility interface), telling the
+    // user and naming the field; Turkish letters and any printable text pass.
+    void lineEditorsRefuseInvisibleCharacters_data()
+    {
+        QTest::addColumn<bool>("bound");      // a DbTextEdit bound to a field, else a form's plain line edit
+        QTest::addColumn<QString>("way");     // "paste", "accessible" (the value set), "inserted" (text inserted)
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QString>("refused"); // the character's code; empty: taken
+        const auto u = [](char16_t c) { return QString(QChar(c)); };
+        QTest::newRow("Turkish letters") << false << "paste" << " Çağrı Işık Şenöz İĞÜ" << "";
+        QTest::newRow("printable signs") << true << "paste" << " & Oğl. (Ltd.) %20 €/₺ «x» 'a' \"b\"" << "";
+        QTest::newRow("no-break space") << false << "paste" << u(0x00A0) + "Can" << "";
+        QTest::newRow("U+0001") << false << "paste" << u(0x0001) << "U+0001";
+        QTest::newRow("U+0002 bound") << true << "paste" << "x" + u(0x0002) << "U+0002";
+        QTest::newRow("tab") << false << "paste" << u(0x0009) + "Can" << "U+0009";
+        QTest::newRow("escape") << true << "paste" << u(0x001B) << "U+001B";
+        QTest::newRow("delete") << false << "paste" << u(0x007F) << "U+007F";
+        QTest::newRow("C1 control") << false << "paste" << u(0x0085) << "U+0085";
+        QTest::newRow("zero-width space") << false << "paste" << u(0x200B) + "Can" << "U+200B";
+        QTest::newRow("left-to-right embedding") << false << "paste" << u(0x202A) << "U+202A";
+        QTest::newRow("right-to-left override") << true << "paste" << u(0x202E) + "naC" << "U+202E";
+        QTest::newRow("left-to-right isolate") << false << "paste" << u(0x2066) << "U+2066";
+        QTest::newRow("pop directional isolate") << true << "paste" << u(0x2069) << "U+2069";
+        QTest::newRow("override set by accessibility") << false << "accessible" << u(0x202E) << "U+202E";
+        QTest::newRow("override inserted by accessibility, bound") << true << "inserted" << u(0x202E) << "U+202E";
+        QTest::newRow("Turkish set by accessibility") << true << "accessible" << " Ilgın" << "";
+    }
+    void lineEditorsRefuseInvisibleCharacters()
+    {
+        QFETCH(bool, bound);
+        QFETCH(QString, way);
+        QFETCH(QString, added);
+        QFETCH(QString, refused);
+        MemTable t(QStringLiteral("hesap"), {{QStringLiteral("HESAP_ADI"), FieldType::String, 60, {}}});
+        t.open();
+        t.append();
+        t[QStringLiteral("HESAP_ADI")].setValue(QStringLiteral("Ali"));
+        t.post();
+        guardLineEdits();
+        QWidget form;
+        auto *lay = new QFormLayout(&form);
+        QLineEdit *e = nullptr;
+        if (bound) {
+            auto *b = new DbTextEdit(&form);
+            b->bind(&t, QStringLiteral("HESAP_ADI"));
+            e = b;
+        } else {
+            e = new QLineEdit(QStringLiteral("Ali"), &form);
+        }
+        lay->addRow(QStringLiteral("Müşteri Adı :"), e);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        testsupport::MessageRecorder messages;
+
+        e->setFocus();
+        e->end(false);
+        QAccessibleInterface *access = QAccessible::queryAccessibleInterface(e);
+        if (way == u"paste") e->insert(added);
+        else if (way == u"accessible") access->setText(QAccessible::Value, e->text() + added);
+        else access->editableTextInterface()->insertText(e->text().size(), added);
+        QCoreApplication::processEvents();
+
+        const QString kept = refused.isEmpty() ? QStringLiteral("Ali") + added : QStringLiteral("Ali");
+        QCOMPARE(e->text(), kept);
+        if (bound) QCOMPARE(t[QStringLiteral("HESAP_ADI")].asString(), kept);
+        // The value set whole through accessibility is turned back by the line edit before anyone sees it.
+        if (refused.isEmpty() || way == u"accessible")
+            QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+        else
+            QCOMPARE(messages.texts(), QStringList{QStringLiteral("Müşteri Adı alanına yazılamayan bir karakter girildi (%1): "
+                                                                  "görünmeyen denetim ve yazı yönü karakterleri alınmaz.")
+                                                       .arg(refused)});
     }
 
     void dateEditBlankMeansNoDate()

@@ -1,6 +1,9 @@
 // The house behaviour of every window, the message sink, the modal helper,
 // the save notice and the application's last line of defence.
 #include "kit/db/dberror.h"
+#include "kit/db/memtable.h"
+#include "kit/ui/editors.h"
+#include "kit/ui/grid.h"
 #include "kit/ui/application.h"
 #include "kit/ui/form.h"
 #include "kit/ui/msg.h"
@@ -11,12 +14,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -219,6 +224,90 @@ private slots:
         QTest::keyClick(f.first, Qt::Key_F2);
         QCOMPARE(f.saveClicks, 1);
         QCOMPARE(f.otherClicks, 1);
+    }
+
+    // A key that saves takes what the focused editor holds first, as a click
+    // on the button (which takes the focus away) does: typed and saved at
+    // once, the save reads what was typed; an entry the editor refuses stops
+    // the save, the user told why.
+    void aKeyTakesTheFocusedEditorFirst_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("read");      // what the save reads; null: the save did not run
+        QTest::addColumn<QString>("message");   // "*": any
+        const QString tooPrecise = QStringLiteral("Tutar alanına yazılan \"0,001\" çok fazla ondalık basamaklı: en çok 2 "
+                                                  "ondalık basamak olabilir.");
+        QTest::newRow("amount") << "amount" << "55" << "55.00" << "";
+        QTest::newRow("amount grouped") << "amount" << "1.250,5" << "1250.50" << "";
+        QTest::newRow("amount beyond the decimals shown") << "amount" << "0,001" << QString() << tooPrecise;
+        QTest::newRow("amount no number") << "amount" << "5x" << QString()
+                                          << "Tutar alanına yazılan \"5x\" bir sayı değil.";
+        QTest::newRow("date") << "date" << "5.3.27" << "05.03.2027" << "";
+        QTest::newRow("date no date") << "date" << "31.02.2027" << QString() << "*";
+        QTest::newRow("line edit taken on leaving") << "line" << "Ali" << "Ali" << "";
+        QTest::newRow("list cell") << "cell" << "12,5" << "12.50" << "";
+        QTest::newRow("list cell beyond the decimals shown") << "cell" << "0,001" << QString() << tooPrecise;
+    }
+    void aKeyTakesTheFocusedEditorFirst()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, typed);
+        QFETCH(QString, read);
+        QFETCH(QString, message);
+        Form f;
+        auto *lay = new QFormLayout(&f);
+        auto *amount = new DbMoneyEdit(&f);
+        auto *date = new DbDateEdit(QDate(2026, 1, 2), &f);
+        auto *line = new QLineEdit(&f);
+        QString taken;   // what the line edit's form takes when it is left
+        connect(line, &QLineEdit::editingFinished, &f, [&] { taken = line->text(); });
+        MemTable t(QStringLiteral("t"), {{QStringLiteral("TUTAR"), FieldType::Money, 0, {}}});
+        t.open();
+        t.append();
+        t.post();
+        auto *grid = new Grid(&f);
+        grid->setDataset(&t);
+        grid->setCaption(QStringLiteral("TUTAR"), QStringLiteral("Tutar"));
+        grid->setDisplayFormat(QStringLiteral("TUTAR"), QStringLiteral(",0.00"));
+        grid->setColumnEditable(QStringLiteral("TUTAR"), true);
+        lay->addRow(QStringLiteral("Tutar :"), amount);
+        lay->addRow(QStringLiteral("Tarih :"), date);
+        lay->addRow(QStringLiteral("Ad :"), line);
+        lay->addRow(grid);
+        auto *save = new QPushButton(QStringLiteral("Kaydet"), &f);
+        lay->addRow(save);
+        f.bindKey(Qt::Key_F2, save);
+        QString saved;
+        connect(save, &QPushButton::clicked, &f, [&] {
+            if (editor == u"amount") saved = amount->value().toString(2);
+            else if (editor == u"date") saved = date->date().toString(QStringLiteral("dd.MM.yyyy"));
+            else if (editor == u"line") saved = taken;
+            else saved = t[QStringLiteral("TUTAR")].asMoney().toString(2);
+        });
+        showAndWait(&f);
+        MessageRecorder messages;
+
+        QWidget *typing = editor == u"amount" ? amount : editor == u"date" ? static_cast<QWidget *>(date) : line;
+        if (editor == u"cell") {
+            const QModelIndex cell = grid->model()->index(0, 0);
+            grid->view()->setFocus();
+            grid->view()->setCurrentIndex(cell);
+            grid->view()->edit(cell);
+            typing = QApplication::focusWidget();
+            QVERIFY(typing && typing != grid->view());
+        } else {
+            typing->setFocus();
+        }
+        static_cast<QLineEdit *>(typing)->selectAll();
+        QTest::keyClicks(typing, typed);
+        QTest::keyClick(typing, Qt::Key_F2);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(saved, read.isNull() ? QString() : read);
+        if (message.isEmpty()) QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+        else if (message == u"*") QCOMPARE(messages.texts().size(), 1);
+        else QCOMPARE(messages.texts(), QStringList{message});
     }
 
     void mainWindowGetsTheSameBehaviour()

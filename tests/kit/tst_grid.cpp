@@ -1334,6 +1334,70 @@ private slots:
         QCOMPARE(g.view()->editTriggers(), QAbstractItemView::NoEditTriggers);
     }
 
+    // A number typed into a cell is read within the field's limits and with no
+    // more decimals than the column shows; a refusal names the column by its
+    // caption and leaves the cell as it was. The row filled by fill(): TUTAR 1,
+    // ADET 1.
+    void typedNumbersStayWithinTheColumn_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("message");
+        const QString decimals = QStringLiteral("Tutar alanına yazılan \"%1\" çok fazla ondalık basamaklı: en çok %2 "
+                                                "ondalık basamak olabilir.");
+        QTest::newRow("amount as shown") << "TUTAR" << ",0.00" << "1.250,75" << "1250.75" << "";
+        QTest::newRow("amount beyond the decimals shown") << "TUTAR" << ",0.00" << "0,001" << "1"
+                                                          << decimals.arg("0,001").arg(2);
+        QTest::newRow("amount shown whole") << "TUTAR" << ",0" << "2,5" << "1"
+                                            << "Tutar alanına yazılan \"2,5\" bir tam sayı değil.";
+        QTest::newRow("four decimals shown") << "TUTAR" << "0.0000" << "0,1234" << "0.1234" << "";
+        QTest::newRow("no pattern: the field's decimals") << "TUTAR" << "" << "0,00001" << "0.00001" << "";
+        QTest::newRow("quantity no number") << "ADET" << "" << "2x" << "1"
+                                            << "Miktar alanına yazılan \"2x\" bir sayı değil.";
+        QTest::newRow("quantity fraction") << "ADET" << "" << "1,5" << "1"
+                                           << "Miktar alanına yazılan \"1,5\" bir tam sayı değil.";
+    }
+    void typedNumbersStayWithinTheColumn()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, pattern);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, names({"a"}));
+        Grid g;
+        g.setDataset(&t);
+        g.setCaption(QStringLiteral("TUTAR"), QStringLiteral("Tutar"));
+        g.setCaption(QStringLiteral("ADET"), QStringLiteral("Miktar"));
+        if (!pattern.isEmpty()) g.setDisplayFormat(field, pattern);
+        g.setColumnEditable(field, true);
+        testsupport::MessageRecorder messages;
+        QCOMPARE(g.model()->setData(g.model()->index(0, t.fieldIndex(field)), typed, Qt::EditRole), message.isEmpty());
+        QCOMPARE(t[field].asMoney(), Money::fromString(stored));
+        QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(t.state(), Dataset::State::Browse);
+    }
+
+    // A stored amount with more decimals than the column shows, its cell left
+    // as it was, stays: no refusal.
+    void storedDecimalsBeyondTheColumnStay()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {{QStringLiteral("a"), QStringLiteral("Aktif"), QStringLiteral("1.2345"), 1, {}}});
+        Grid g;
+        g.setDataset(&t);
+        g.setDisplayFormat(QStringLiteral("TUTAR"), QStringLiteral(",0.00"));
+        g.setColumnEditable(QStringLiteral("TUTAR"), true);
+        testsupport::MessageRecorder messages;
+        QVERIFY(g.model()->setData(g.model()->index(0, t.fieldIndex(QStringLiteral("TUTAR"))), QStringLiteral("1,2345"),
+                                   Qt::EditRole));
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(t[QStringLiteral("TUTAR")].asMoney(), Money::fromString(u"1.2345"));
+    }
+
     // A cell left as it was is no edit: no change signal, no field rule, no
     // follow-up (a barcode cell left empty must not look the empty text up).
     // The row filled by fill(): AD "a", TUTAR 1, ADET 1, DURUM "Aktif",

@@ -183,6 +183,11 @@ void TestMoney::columnLimits_data()
     QTest::newRow("DECIMAL(5,2) largest") << "DECIMAL(5,2)" << "999,99" << int(S::Ok) << "999.99";
     QTest::newRow("DECIMAL(5,2) one past") << "DECIMAL(5,2)" << "1000" << int(S::TooLarge) << "0";
     QTest::newRow("DECIMAL(5,2) one below") << "DECIMAL(5,2)" << "-999,991" << int(S::TooSmall) << "0";
+    QTest::newRow("DECIMAL(5,2) a third decimal") << "DECIMAL(5,2)" << "0,001" << int(S::TooPrecise) << "0";
+    QTest::newRow("DECIMAL(5,2) decimals after a point") << "DECIMAL(5,2)" << "1.1255" << int(S::TooPrecise) << "0";
+    QTest::newRow("DECIMAL(5,2) trailing zeros") << "DECIMAL(5,2)" << "1,5000" << int(S::Ok) << "1.5";
+    QTest::newRow("DECIMAL(20,5) a sixth decimal") << "DECIMAL(20,5)" << "0,000001" << int(S::TooPrecise) << "0";
+    QTest::newRow("INT a fraction too small to round") << "INT" << "1,0000001" << int(S::NotWhole) << "0";
 }
 
 void TestMoney::columnLimits()
@@ -215,6 +220,8 @@ void TestMoney::refusalNamesTheFieldAndTheLimit()
              QStringLiteral("Km alanına yazılan \"1e20\" bir sayı değil."));
     QCOMPARE(refusal(QStringLiteral("10000000000000"), kit::NumberLimits::decimal(20, 5)),
              QStringLiteral("Km alanına yazılan \"10000000000000\" çok büyük: en çok 9.223.372.036.854,7758 olabilir."));
+    QCOMPARE(refusal(QStringLiteral("0,001"), kit::NumberLimits::decimal(20, 2)),
+             QStringLiteral("Km alanına yazılan \"0,001\" çok fazla ondalık basamaklı: en çok 2 ondalık basamak olabilir."));
     QCOMPARE(refusal(QStringLiteral("7"), km), QString());
     QCOMPARE(refusal(QStringLiteral(""), km), QString());
 }

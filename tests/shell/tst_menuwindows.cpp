@@ -4,11 +4,19 @@
 // cell or footer is narrower than its text (on any page of the window), and
 // the export dialog a window opens stands in front of it. The customer card
 // after a job's sales invoice and its collection shows every amount of its
-// movements whole and in view.
+// movements whole and in view. In every window with a save key (and the
+// customer card's posting windows), a value typed into an amount, quantity or
+// date editor and saved with the key at once is the value the save reads.
 #include "accounts/forms/carikartform.h"
 #include "accounts/forms/hesapsecfrm.h"
+#include "collections/forms/devirbakiyeform.h"
+#include "collections/forms/mavutahsilatform.h"
+#include "collections/forms/mavutediyeform.h"
+#include "collections/forms/moneyform.h"
 #include "data/datamodule1.h"
 #include "kit/db/sqlquery.h"
+#include "kit/ui/editors.h"
+#include "kit/ui/form.h"
 #include "kit/db/dataset.h"
 #include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
@@ -202,6 +210,86 @@ void checkExport(QWidget *win, QStringList &problems)
     if (!ok) problems << where + QStringLiteral(": its export showed no dialog");
 }
 
+// An editor the save reads an amount, a quantity or a date from, with a value
+// to type into it and what the save should then read.
+struct KeyProbe {
+    QLineEdit *editor;
+    QString typed;
+    QString expected;
+    std::function<QString()> read;
+};
+
+bool boundToNumber(const kit::DataEditor *e)
+{
+    const kit::Field f = e->field();
+    return f.isValid() && (f.type() == kit::FieldType::Integer || f.type() == kit::FieldType::Money);
+}
+
+QList<KeyProbe> keyProbes(QWidget *win)
+{
+    QList<KeyProbe> out;
+    for (QLineEdit *e : win->findChildren<QLineEdit *>()) {
+        if (!e->isVisible() || !e->isEnabled() || e->isReadOnly() || e->focusPolicy() == Qt::NoFocus) continue;
+        if (auto *m = qobject_cast<kit::DbMoneyEdit *>(e)) {
+            const bool whole = m->decimals() == 0 || (m->field().isValid() && m->field().type() == kit::FieldType::Integer);
+            const QString typed = whole ? QStringLiteral("123") : m->decimals() == 1 ? QStringLiteral("123,4") : QStringLiteral("123,45");
+            const QString value = whole ? QStringLiteral("123") : m->decimals() == 1 ? QStringLiteral("123.4") : QStringLiteral("123.45");
+            out.append({m, typed, kit::Money::fromString(value).toString(6), [m] { return m->value().toString(6); }});
+        } else if (auto *d = qobject_cast<kit::DbDateEdit *>(e)) {
+            const QDate want = d->date() == QDate(2026, 6, 15) ? QDate(2026, 6, 16) : QDate(2026, 6, 15);
+            const QString text = want.toString(QStringLiteral("dd.MM.yyyy"));
+            out.append({d, text, text, [d] { return d->date().toString(QStringLiteral("dd.MM.yyyy")); }});
+        } else if (auto *t = qobject_cast<kit::DbTextEdit *>(e); t && boundToNumber(t)) {
+            out.append({t, QStringLiteral("7"), kit::Money::fromInt(7).toString(6),
+                        [t] { return t->field().isNull() ? QString() : t->field().asMoney().toString(6); }});
+        }
+    }
+    return out;
+}
+
+// Types into every probed editor of a window with a save key (F2 on a
+// button) and presses the key at once: what each editor holds when the
+// button goes down, before the save runs, is what was typed. The save itself
+// is held back (the button's signals blocked while it is pressed).
+void checkKeySave(QWidget *win, QStringList &problems, int &probed)
+{
+    auto *behaviour = win->findChild<kit::FormBehaviour *>(QString(), Qt::FindDirectChildrenOnly);
+    QAbstractButton *save = behaviour ? behaviour->boundButton(QKeySequence(Qt::Key_F2)) : nullptr;
+    if (!save || !save->isEnabled() || !save->isVisibleTo(win)) return;
+    const QString where = nameOf(win);
+    // A window that typing opens (a picker, a question) is closed again.
+    QTimer stray;
+    stray.setInterval(20);
+    QObject::connect(&stray, &QTimer::timeout, win, [win] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (m && m != win && !m->isAncestorOf(win)) testsupport::closeWindow(m);
+    });
+    stray.start();
+    for (const KeyProbe &p : keyProbes(win)) {
+        if (!p.editor->isVisible() || !p.editor->isEnabled()) continue;
+        ++probed;
+        QApplication::setActiveWindow(win);
+        p.editor->setFocus();
+        p.editor->selectAll();
+        QTest::keyClicks(p.editor, p.typed);
+        QString seen;
+        bool pressed = false;
+        const auto probe = QObject::connect(save, &QAbstractButton::pressed, save, [&] {
+            seen = p.read();
+            pressed = true;
+            save->blockSignals(true);
+        });
+        QTest::keyClick(p.editor, Qt::Key_F2);
+        QObject::disconnect(probe);
+        save->blockSignals(false);
+        const QString editor = QStringLiteral("%1: editor %2 (%3)")
+                                   .arg(where, p.editor->objectName(), QString::fromLatin1(p.editor->metaObject()->className()));
+        if (!pressed) problems << editor + QStringLiteral(": \"%1\" typed, F2 did not press \"%2\"").arg(p.typed, save->text());
+        else if (seen != p.expected)
+            problems << editor + QStringLiteral(": \"%1\" typed, the save read %2 instead of %3").arg(p.typed, seen, p.expected);
+    }
+}
+
 } // namespace
 
 class TestMenuWindows : public QObject {
@@ -210,6 +298,7 @@ class TestMenuWindows : public QObject {
     testsupport::MainWindowFixture program;
     TAnaMenu_Frm *w = nullptr;
     QList<QPair<QString, QAction *>> m_items;
+    int m_probed = 0;   // editors the key-save walk typed into
 
 private slots:
     void initTestCase()
@@ -302,9 +391,11 @@ private slots:
         QTest::addColumn<int>("item");
         for (int i = 0; i < m_items.size(); ++i) QTest::newRow(qPrintable(m_items[i].first)) << i;
     }
-    void windows()
+private:
+    // Triggers the menu item and runs `check` on every window it opens (modal
+    // ones while they are shown), then closes it.
+    void walkItem(int item, const std::function<void(QWidget *, QStringList &)> &check)
     {
-        QFETCH(int, item);
         QAction *a = m_items[item].second;
         if (!a->isEnabled()) return;   // "Şube Listesi" waits for a branch
         MessageRecorder rec(QMessageBox::No);
@@ -320,9 +411,7 @@ private slots:
             if (busy || seen.contains(win)) return;
             busy = true;
             seen << win;
-            checkSize(win, problems);
-            checkGrids(win, problems);
-            checkExport(win, problems);
+            check(win, problems);
             testsupport::closeWindow(win);
             busy = false;
         };
@@ -338,6 +427,64 @@ private slots:
         for (QWidget *t : shownWindows())
             if (!before.contains(t)) inspect(t);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+private slots:
+    void windows()
+    {
+        QFETCH(int, item);
+        walkItem(item, [](QWidget *win, QStringList &problems) {
+            checkSize(win, problems);
+            checkGrids(win, problems);
+            checkExport(win, problems);
+        });
+    }
+
+    void keySaves_data() { windows_data(); }
+    void keySaves()
+    {
+        QFETCH(int, item);
+        walkItem(item, [this](QWidget *win, QStringList &problems) { checkKeySave(win, problems, m_probed); });
+    }
+
+    // The customer card's posting windows, as its menu opens them.
+    void keySavesOnTheCardsPostings_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("TAHSİLAT") << 0;
+        QTest::newRow("TEDİYE") << 1;
+        QTest::newRow("DEKONT") << 2;
+    }
+    void keySavesOnTheCardsPostings()
+    {
+        QFETCH(int, kind);
+        MessageRecorder rec(QMessageBox::No);
+        kit::Form *f = nullptr;
+        if (kind == 2) {
+            f = new Tdevirbakiyefrm(w);
+        } else {
+            auto *money = kind == 0 ? static_cast<collections::MoneyForm *>(new Tmavutahsilatfrm(w)) : new Tmavutediyefrm(w);
+            money->prepare(QStringLiteral(",0.00 TL"));
+            // Both panels, so both amounts are typed into.
+            money->RzBitBtn7->click();
+            f = money;
+        }
+        QStringList problems;
+        int probed = 0;
+        QVERIFY(testsupport::withModal([&] { f->showModal(); },
+                                       [&](QWidget *win) {
+                                           checkKeySave(win, problems, probed);
+                                           testsupport::closeWindow(win);
+                                       }));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        // The amounts and the date at least.
+        QVERIFY2(probed >= (kind == 2 ? 2 : 3), qPrintable(QString::number(probed)));
+    }
+
+    void keySavesProbedManyEditors()
+    {
+        // The walk over the menu did type into the forms' editors.
+        QVERIFY2(m_probed >= 30, qPrintable(QString::number(m_probed)));
     }
 
     // The customer card of an account with the longest name, after a job's

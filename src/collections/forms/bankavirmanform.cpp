@@ -72,7 +72,7 @@ Tbankavirmanfrm::Tbankavirmanfrm(QWidget *parent) : kit::Form(parent)
     cxTextEdit1 = readOnlyEdit(this, "cxTextEdit1");
     cxButtonEdit2 = pickEdit(this, "cxButtonEdit2");
     cxTextEdit2 = readOnlyEdit(this, "cxTextEdit2");
-    cxCurrencyEdit1 = new AmountEdit(this, "cxCurrencyEdit1", QStringLiteral("İşlem Tutarı"));
+    cxCurrencyEdit1 = amountEdit(this, "cxCurrencyEdit1", QStringLiteral("İşlem Tutarı"));
     cxTextEdit3 = new QLineEdit(this);
     cxTextEdit3->setObjectName(QStringLiteral("cxTextEdit3"));
     cxTextEdit3->setMaxLength(255);

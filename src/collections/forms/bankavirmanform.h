@@ -6,6 +6,7 @@
 class QComboBox;
 namespace kit {
 class DbDateEdit;
+class DbMoneyEdit;
 }
 class QLabel;
 class QLineEdit;
@@ -15,10 +16,6 @@ class QTimeEdit;
 namespace kit {
 class ButtonEdit;
 class Dataset;
-}
-
-namespace collections {
-class AmountEdit;
 }
 
 // "Virman İşlemi": money moved between cash boxes and bank accounts in the
@@ -49,7 +46,7 @@ public:
     QLineEdit *cxTextEdit1;          // source name
     kit::ButtonEdit *cxButtonEdit2;  // target code
     QLineEdit *cxTextEdit2;          // target name
-    collections::AmountEdit *cxCurrencyEdit1;   // "İşlem Tutarı :"
+    kit::DbMoneyEdit *cxCurrencyEdit1;   // "İşlem Tutarı :"
     QLineEdit *cxTextEdit3;          // "Açıklama :"
     QPushButton *cxButton1;          // "Kaydet"
     QPushButton *cxButton2;          // "Vazgeç"

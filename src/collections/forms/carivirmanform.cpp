@@ -25,11 +25,11 @@ Tcarivirmanfrm *carivirmanfrm = nullptr;
 namespace {
 
 // The balance under an account: its own panel, never typed into.
-QWidget *balancePanel(QWidget *parent, const char *panelName, const char *editName, AmountEdit *&edit)
+QWidget *balancePanel(QWidget *parent, const char *panelName, const char *editName, kit::DbMoneyEdit *&edit)
 {
     auto *p = new QWidget(parent);
     p->setObjectName(QString::fromLatin1(panelName));
-    edit = new AmountEdit(p, editName, QStringLiteral("Bakiye"));
+    edit = amountEdit(p, editName, QStringLiteral("Bakiye"));
     edit->setEnabled(false);
     auto *row = new QFormLayout(p);
     row->setContentsMargins(0, 0, 0, 0);
@@ -59,7 +59,7 @@ Tcarivirmanfrm::Tcarivirmanfrm(QWidget *parent) : kit::Form(parent)
     cxButtonEdit2 = pickEdit(this, "cxButtonEdit2", QStringLiteral("Müşteri Listesi"));
     cxTextEdit2 = readOnlyEdit(this, "cxTextEdit2");
     k2 = balancePanel(this, "k2", "cxCurrencyEdit3", cxCurrencyEdit3);
-    cxCurrencyEdit1 = new AmountEdit(this, "cxCurrencyEdit1", QStringLiteral("İşlem Tutarı"));
+    cxCurrencyEdit1 = amountEdit(this, "cxCurrencyEdit1", QStringLiteral("İşlem Tutarı"));
     cxTextEdit3 = new QLineEdit(this);
     cxTextEdit3->setObjectName(QStringLiteral("cxTextEdit3"));
     cxTextEdit3->setMaxLength(255);

@@ -7,6 +7,7 @@
 class QComboBox;
 namespace kit {
 class DbDateEdit;
+class DbMoneyEdit;
 }
 class QLineEdit;
 class QPushButton;
@@ -16,10 +17,6 @@ class QWidget;
 namespace kit {
 class ButtonEdit;
 class Dataset;
-}
-
-namespace collections {
-class AmountEdit;
 }
 
 // "Cari Virman": an amount moved from one current account to another. The
@@ -44,12 +41,12 @@ public:
     kit::ButtonEdit *cxButtonEdit1;  // source code
     QLineEdit *cxTextEdit1;          // source name
     QWidget *k1;
-    collections::AmountEdit *cxCurrencyEdit2;   // source balance
+    kit::DbMoneyEdit *cxCurrencyEdit2;   // source balance
     kit::ButtonEdit *cxButtonEdit2;  // target code
     QLineEdit *cxTextEdit2;          // target name
     QWidget *k2;
-    collections::AmountEdit *cxCurrencyEdit3;   // target balance
-    collections::AmountEdit *cxCurrencyEdit1;   // amount
+    kit::DbMoneyEdit *cxCurrencyEdit3;   // target balance
+    kit::DbMoneyEdit *cxCurrencyEdit1;   // amount
     QLineEdit *cxTextEdit3;          // note
     QPushButton *cxButton1;          // "Kaydet"
     QPushButton *cxButton2;          // "Vazgeç"

@@ -9,6 +9,7 @@
 #include "kit/text/numbers.h"
 #include "kit/text/turkish.h"
 #include "kit/ui/buttonedit.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/form.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
@@ -24,53 +25,12 @@
 
 namespace collections {
 
-namespace {
-// The amounts go into DECIMAL(20,5) columns.
-const kit::NumberLimits AmountLimits = kit::NumberLimits::decimal(20, 5);
-} // namespace
-
-AmountEdit::AmountEdit(QWidget *parent, const char *name, const QString &caption) : QLineEdit(parent), m_caption(caption)
+kit::DbMoneyEdit *amountEdit(QWidget *parent, const char *name, const QString &caption)
 {
-    setObjectName(QString::fromLatin1(name));
-    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    showValue();
-    connect(this, &QLineEdit::editingFinished, this, &AmountEdit::readTyped);
-}
-
-void AmountEdit::setValue(const kit::Money &v)
-{
-    m_value = v;
-    showValue();
-}
-
-QString AmountEdit::amountText() const
-{
-    QString shown = text();
-    const QString currency = kit::readNumberSection(kit::numberPatternSections(m_pattern).value(0)).suffix.trimmed();
-    if (!currency.isEmpty() && shown.endsWith(currency)) shown.chop(currency.size());
-    return shown.trimmed();
-}
-
-void AmountEdit::showValue() { setText(kit::formatNumber(m_value, m_pattern)); }
-
-void AmountEdit::readTyped()
-{
-    // The shown text (with its currency) reads back as the same amount.
-    QString typed = text();
-    const QString shown = kit::formatNumber(m_value, m_pattern);
-    if (typed == shown) return;
-    const kit::NumberSection section = kit::readNumberSection(kit::numberPatternSections(m_pattern).value(0));
-    if (!section.suffix.trimmed().isEmpty()) typed.remove(section.suffix.trimmed());
-    const kit::ParsedNumber n = kit::parseNumber(typed, AmountLimits);
-    if (n.status == kit::ParsedNumber::Empty || n.ok()) {
-        m_value = n.ok() ? n.value : kit::Money();
-        showValue();
-        emit valueEdited();
-        return;
-    }
-    const QString refusal = kit::numberRefusal(n, m_caption, text(), AmountLimits);
-    showValue();
-    kit::Msg::warn(refusal);
+    auto *e = new kit::DbMoneyEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setAccessibleName(caption);
+    return e;
 }
 
 FormFoot frameForm(kit::Form *form, const QString &heading, QLayout *fields)

@@ -1,6 +1,6 @@
 #pragma once
-// Editors the collection forms share: an amount typed and read through the
-// one number parser, blank-able date and time editors, the cash-box and
+// Editors the collection forms share: an amount (the kit's money editor),
+// blank-able date and time editors, the cash-box and
 // bank pick lists and the staff list.
 #include "cashbank/postings.h"
 #include "kit/db/recordversion.h"
@@ -19,36 +19,16 @@ class QWidget;
 
 namespace kit {
 class ButtonEdit;
+class DbMoneyEdit;
 class Dataset;
 class Form;
 }
 
 namespace collections {
 
-// An amount: shown with the form's pattern, read with kit::parseNumber
-// within a DECIMAL(20,5) column. A text that is no amount is refused with
-// the message naming `caption`, and the editor gets back its last amount.
-class AmountEdit : public QLineEdit {
-    Q_OBJECT
-public:
-    AmountEdit(QWidget *parent, const char *name, const QString &caption);
-    void setPattern(const QString &displayPattern) { m_pattern = displayPattern; showValue(); }
-    kit::Money value() const { return m_value; }
-    void setValue(const kit::Money &v);
-    // The text shown without the currency the pattern ends in ("1.250,50").
-    QString amountText() const;
-
-signals:
-    void valueEdited();   // after the user typed an amount and left the editor
-
-private:
-    void readTyped();
-    void showValue();
-
-    QString m_caption;
-    QString m_pattern = QStringLiteral(",0.00;-,0.00");
-    kit::Money m_value;
-};
+// An amount editor of the collection forms: the kit's money editor, free
+// (not bound to a field), named `name` and called `caption` in its refusals.
+kit::DbMoneyEdit *amountEdit(QWidget *parent, const char *name, const QString &caption);
 
 // Runs a service call of a form's save: a refusal or a database error is
 // shown and the call reports false (nothing was written).

@@ -36,7 +36,7 @@ Tdevirbakiyefrm::Tdevirbakiyefrm(QWidget *parent) : kit::Form(parent)
     cxTextEdit4 = new QLineEdit(this);
     cxTextEdit4->setObjectName(QStringLiteral("cxTextEdit4"));
     cxTextEdit4->setMaxLength(255);
-    cxCurrencyEdit1 = new collections::AmountEdit(this, "cxCurrencyEdit1", QStringLiteral("Tutar"));
+    cxCurrencyEdit1 = collections::amountEdit(this, "cxCurrencyEdit1", QStringLiteral("Tutar"));
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("Tarih :"), collections::dateTimeRow(cxDateEdit1, cxTimeEdit1));
     fields->addRow(QStringLiteral("İşlem :"), cxComboBox1);

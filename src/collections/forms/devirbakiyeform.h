@@ -6,13 +6,13 @@
 class QComboBox;
 namespace kit {
 class DbDateEdit;
+class DbMoneyEdit;
 }
 class QLineEdit;
 class QPushButton;
 class QTimeEdit;
 
 namespace collections {
-class AmountEdit;
 struct Movement;
 }
 
@@ -38,7 +38,7 @@ public:
     QComboBox *cxComboBox1;          // "İşlem :" the kind
     QComboBox *cxLookupComboBox4;    // "İşlemi Yapan :"
     QLineEdit *cxTextEdit4;          // "Açıklama :"
-    collections::AmountEdit *cxCurrencyEdit1;   // "Tutar :"
+    kit::DbMoneyEdit *cxCurrencyEdit1;   // "Tutar :"
     QPushButton *cxButton1;          // "Kaydet"
     QPushButton *cxButton2;          // "Vazgeç"
 

@@ -9,6 +9,7 @@
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/report/report.h"
+#include "kit/text/format.h"
 #include "kit/text/numbers.h"
 #include "kit/ui/buttonedit.h"
 #include "kit/ui/editors.h"
@@ -123,7 +124,7 @@ MoneyForm::MoneyForm(Direction direction, QWidget *parent) : kit::Form(parent), 
     kasapanel = panel(this, "kasapanel");
     cxLookupComboBox3 = new CardCombo(kasapanel, "cxLookupComboBox3");
     cxTextEdit1 = readOnlyEdit(kasapanel, "cxTextEdit1");
-    cxCurrencyEdit2 = new AmountEdit(kasapanel, "cxCurrencyEdit2", QStringLiteral("Tutar"));
+    cxCurrencyEdit2 = amountEdit(kasapanel, "cxCurrencyEdit2", QStringLiteral("Tutar"));
     cxCheckBox1 = new QCheckBox(QStringLiteral("Kasaya Aktar"), kasapanel);
     cxCheckBox1->setObjectName(QStringLiteral("cxCheckBox1"));
     auto *cash = new QFormLayout(kasapanel);
@@ -135,7 +136,7 @@ MoneyForm::MoneyForm(Direction direction, QWidget *parent) : kit::Form(parent), 
     bankapanel = panel(this, "bankapanel");
     cxLookupComboBox2 = new CardCombo(bankapanel, "cxLookupComboBox2");
     cxTextEdit6 = readOnlyEdit(bankapanel, "cxTextEdit6");
-    cxCurrencyEdit3 = new AmountEdit(bankapanel, "cxCurrencyEdit3", QStringLiteral("Tutar"));
+    cxCurrencyEdit3 = amountEdit(bankapanel, "cxCurrencyEdit3", QStringLiteral("Tutar"));
     cxCheckBox2 = new QCheckBox(QStringLiteral("Bankaya Aktar"), bankapanel);
     cxCheckBox2->setObjectName(QStringLiteral("cxCheckBox2"));
     auto *bank = new QFormLayout(bankapanel);
@@ -146,7 +147,7 @@ MoneyForm::MoneyForm(Direction direction, QWidget *parent) : kit::Form(parent), 
 
     toplampanel = panel(this, "toplampanel");
     toplamLabel = kit::headingLabel(toplampanel, "toplamLabel", QStringLiteral("Toplam %1 :").arg(word));
-    cxCurrencyEdit1 = new AmountEdit(toplampanel, "cxCurrencyEdit1", QStringLiteral("Toplam"));
+    cxCurrencyEdit1 = amountEdit(toplampanel, "cxCurrencyEdit1", QStringLiteral("Toplam"));
     cxCurrencyEdit1->setEnabled(false);
     auto *total = new QHBoxLayout(toplampanel);
     total->addWidget(toplamLabel);
@@ -205,8 +206,8 @@ MoneyForm::MoneyForm(Direction direction, QWidget *parent) : kit::Form(parent), 
     connect(RzBitBtn2, &QPushButton::clicked, this, &MoneyForm::RzBitBtn2Click);
     connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::close);
     connect(cxButtonEdit1, &kit::ButtonEdit::buttonClicked, this, &MoneyForm::cxButtonEdit1PropertiesButtonClick);
-    connect(cxCurrencyEdit2, &AmountEdit::valueEdited, this, &MoneyForm::toplamtutar);
-    connect(cxCurrencyEdit3, &AmountEdit::valueEdited, this, &MoneyForm::toplamtutar);
+    connect(cxCurrencyEdit2, &QLineEdit::editingFinished, this, &MoneyForm::toplamtutar);
+    connect(cxCurrencyEdit3, &QLineEdit::editingFinished, this, &MoneyForm::toplamtutar);
     // The names follow the typed or chosen number; a choice moves on to the amount.
     connect(cxLookupComboBox3, &QComboBox::activated, this, [this] {
         boxChosen();
@@ -226,8 +227,14 @@ void MoneyForm::prepare(const QString &moneyPattern)
     RzBitBtn3->setEnabled(false);
     RzSpacer1->hide();
     RzSpacer3->hide();
-    if (!moneyPattern.isEmpty())
-        for (AmountEdit *e : {cxCurrencyEdit1, cxCurrencyEdit2, cxCurrencyEdit3}) e->setPattern(moneyPattern);
+    if (!moneyPattern.isEmpty()) {
+        // The card's money format: its decimals and the currency after the amount.
+        const kit::NumberSection shown = kit::readNumberSection(kit::numberPatternSections(moneyPattern).value(0));
+        for (kit::DbMoneyEdit *e : {cxCurrencyEdit1, cxCurrencyEdit2, cxCurrencyEdit3}) {
+            e->setDecimals(shown.decimals);
+            e->setCurrency(shown.suffix.trimmed());
+        }
+    }
     cxCheckBox1->setChecked(true);
     cxCheckBox2->setChecked(true);
 }
@@ -462,7 +469,7 @@ void MoneyForm::offerReceipt()
         v.number = m_number;
         v.note = cxMemo1->toPlainText();
         v.totalShown = cxCurrencyEdit1->text();
-        v.amountShown = cxCurrencyEdit1->amountText();
+        v.amountShown = kit::formatMoney(cxCurrencyEdit1->value(), cxCurrencyEdit1->decimals(), QString());
         v.total = cxCurrencyEdit1->value();
         if (DataModule1 && !DataModule1->sirket->isActive()) TDataModule1::reopen(DataModule1->sirket);
         kit::report::Report *report =

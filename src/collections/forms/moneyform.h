@@ -18,11 +18,11 @@ class QWidget;
 
 namespace kit {
 class ButtonEdit;
+class DbMoneyEdit;
 }
 
 namespace collections {
 
-class AmountEdit;
 class CardCombo;
 struct Movement;
 
@@ -59,14 +59,14 @@ public:
     QWidget *kasapanel, *bankapanel, *toplampanel;
     CardCombo *cxLookupComboBox3;      // cash box
     QLineEdit *cxTextEdit1;            // its name
-    AmountEdit *cxCurrencyEdit2;       // cash amount
+    kit::DbMoneyEdit *cxCurrencyEdit2;       // cash amount
     QCheckBox *cxCheckBox1;            // "Kasaya Aktar"
     CardCombo *cxLookupComboBox2;      // bank account
     QLineEdit *cxTextEdit6;            // its name
-    AmountEdit *cxCurrencyEdit3;       // bank amount
+    kit::DbMoneyEdit *cxCurrencyEdit3;       // bank amount
     QCheckBox *cxCheckBox2;            // "Bankaya Aktar"
     QLabel *toplamLabel;               // "Toplam Tahsilat :" / "Toplam Tediye :"
-    AmountEdit *cxCurrencyEdit1;       // total (disabled)
+    kit::DbMoneyEdit *cxCurrencyEdit1;       // total (disabled)
     QLabel *Label23, *Label24, *Label25;   // debit total, credit total, balance
     QPushButton *RzBitBtn5, *RzBitBtn6, *RzBitBtn7, *RzBitBtn8;   // the kinds, F5..F8
     QPushButton *RzBitBtn4;            // "Yeni" (always hidden)

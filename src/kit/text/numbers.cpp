@@ -106,6 +106,10 @@ ParsedNumber parseNumber(QStringView text, const NumberLimits &limits)
     }
     if (wholeDigits.isEmpty() && fraction.isEmpty()) return out;
 
+    QStringView significant = fraction;
+    while (!significant.isEmpty() && significant.back() == u'0') significant.chop(1);
+    const bool tooPrecise = limits.decimals < Money::Scale && significant.size() > limits.decimals;
+
     QString plain;
     if (negative) plain += u'-';
     plain += wholeDigits.isEmpty() ? QStringLiteral("0") : wholeDigits;
@@ -119,9 +123,10 @@ ParsedNumber parseNumber(QStringView text, const NumberLimits &limits)
         out.status = negative ? ParsedNumber::TooSmall : ParsedNumber::TooLarge;
         return out;
     }
-    if (limits.wholeOnly() && value.rounded(0) != value) out.status = ParsedNumber::NotWhole;
+    if (limits.wholeOnly() && (tooPrecise || value.rounded(0) != value)) out.status = ParsedNumber::NotWhole;
     else if (value < limits.lowest) out.status = ParsedNumber::TooSmall;
     else if (value > limits.highest) out.status = ParsedNumber::TooLarge;
+    else if (tooPrecise) out.status = ParsedNumber::TooPrecise;
     else {
         out.status = ParsedNumber::Ok;
         out.value = value;
@@ -138,6 +143,10 @@ QString numberRefusal(const ParsedNumber &parsed, const QString &field, QStringV
     case ParsedNumber::Empty: return {};
     case ParsedNumber::NotANumber: return QStringLiteral("%1 alanına yazılan %2 bir sayı değil.").arg(field, quoted);
     case ParsedNumber::NotWhole: return QStringLiteral("%1 alanına yazılan %2 bir tam sayı değil.").arg(field, quoted);
+    case ParsedNumber::TooPrecise:
+        return QStringLiteral("%1 alanına yazılan %2 çok fazla ondalık basamaklı: en çok %3 ondalık basamak olabilir.")
+            .arg(field, quoted)
+            .arg(limits.decimals);
     case ParsedNumber::TooSmall:
         return QStringLiteral("%1 alanına yazılan %2 çok küçük: en az %3 olabilir.")
             .arg(field, quoted, formatNumber(limits.lowest, pattern));

@@ -32,6 +32,7 @@ struct ParsedNumber {
         Empty,       // blank text: no number at all
         NotANumber,  // anything but exactly one number ("2x", "3 adet", "1e3")
         NotWhole,    // a fraction where the limits take whole numbers only
+        TooPrecise,  // more decimals than the limits take ("0,001" where two are kept)
         TooSmall,    // below the limits' lowest
         TooLarge,    // above the limits' highest (or beyond Money)
     };
@@ -53,7 +54,9 @@ struct ParsedNumber {
 // leading digits ("1.500", "12.000"), it groups thousands, as the program
 // itself shows the number. Grouping must be regular (groups of three after the
 // first); a blank may group instead of the point ("1 000,5"). A leading "+"
-// or "-" is allowed. Decimals beyond six are rounded half away from zero.
+// or "-" is allowed. Limits that keep fewer than six decimals refuse a number
+// with more (trailing zeros do not count: "1,500" has one); otherwise decimals
+// beyond six are rounded half away from zero.
 ParsedNumber parseNumber(QStringView text, const NumberLimits &limits = {});
 
 // The message for a refused entry, naming the field ("Miktar", "Km") and

@@ -9,7 +9,9 @@
 #include "kit/ui/msg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -160,7 +163,7 @@ void DataEditor::numberEdited(const QString &typed)
         m_typingNumber = true;
         m_numberBefore = f.value();
     }
-    const ParsedNumber n = parseNumber(numberPart(typed), m_ds->fieldDefs()[size_t(m_col)].numberLimits());
+    const ParsedNumber n = parseNumber(numberPart(typed), numberLimits());
     if (n.ok()) writeText(plainNumberText(n.value));
     else if (n.status == ParsedNumber::Empty) writeText(QString());
 }
@@ -171,7 +174,7 @@ void DataEditor::numberLeft(const QString &typed)
     m_typingNumber = false;
     const Field f = field();
     if (!typing || !f.isValid()) return;
-    const NumberLimits limits = m_ds->fieldDefs()[size_t(m_col)].numberLimits();
+    const NumberLimits limits = numberLimits();
     const ParsedNumber n = parseNumber(numberPart(typed), limits);
     if (n.ok() || n.status == ParsedNumber::Empty) return;
     if (f.value() != m_numberBefore)
@@ -180,18 +183,131 @@ void DataEditor::numberLeft(const QString &typed)
     Msg::warn(numberRefusal(n, caption(), typed, limits));
 }
 
+NumberLimits DataEditor::numberLimits() const
+{
+    return m_ds && m_col >= 0 ? m_ds->fieldDefs()[size_t(m_col)].numberLimits() : NumberLimits::decimal(20, 5);
+}
+
 QString DataEditor::caption() const
 {
-    const QList<QLabel *> labels = m_self->window()->findChildren<QLabel *>();
+    const QString shown = fieldCaption(m_self);
+    return shown.isEmpty() ? m_fieldName : shown;
+}
+
+QString fieldCaption(const QWidget *editor)
+{
+    // An editable combo box's line edit is named by the combo's label.
+    const QWidget *named = editor;
+    if (editor->parentWidget() && qobject_cast<const QComboBox *>(editor->parentWidget())) named = editor->parentWidget();
+    const QList<QLabel *> labels = named->window()->findChildren<QLabel *>();
     for (const QLabel *l : labels) {
-        if (l->buddy() != m_self) continue;
+        if (l->buddy() != named) continue;
         QString t = l->text();
         t.remove(u'&');
         while (!t.isEmpty() && (t.back() == u':' || t.back().isSpace())) t.chop(1);
         if (!t.isEmpty()) return t;
     }
-    if (!m_self->accessibleName().isEmpty()) return m_self->accessibleName();
-    return m_fieldName;
+    return named->accessibleName();
+}
+
+// ---------------------------------------------------------------- line guard
+
+qsizetype refusedLineCharacter(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x200B || (c >= 0x202A && c <= 0x202E)
+            || (c >= 0x2066 && c <= 0x2069))
+            return i;
+    }
+    return -1;
+}
+
+QString refusedCharacterMessage(const QString &field, QChar c)
+{
+    const QString code = QStringLiteral("U+") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0');
+    const QString where = field.isEmpty() ? QStringLiteral("Bu alana") : field + QStringLiteral(" alanına");
+    return QStringLiteral("%1 yazılamayan bir karakter girildi (%2): görünmeyen denetim ve yazı yönü karakterleri "
+                          "alınmaz.")
+        .arg(where, code);
+}
+
+namespace {
+
+// Tells the user that `c` was refused in `edit`, once the change is done (the
+// line edit has turned it back). The line guard and the editor may both see
+// one refusal: it is told once.
+void tellRefused(QLineEdit *edit, QChar c, const QString &caption)
+{
+    static QPointer<QLineEdit> pending;
+    if (pending == edit) return;
+    pending = edit;
+    QMetaObject::invokeMethod(
+        edit,
+        [c, caption] {
+            pending = nullptr;
+            Msg::warn(refusedCharacterMessage(caption, c));
+        },
+        Qt::QueuedConnection);
+}
+
+// Holds a line edit to text without refused characters: an edit that brings
+// one in is turned back by the line edit itself (inputRejected), a text set
+// through the accessibility interface is not taken; leaving the editor with
+// such a text shown (a stored one) drops them.
+class LineGuard : public QValidator {
+public:
+    explicit LineGuard(QLineEdit *edit) : QValidator(edit)
+    {
+        connect(edit, &QLineEdit::inputRejected, this, [this, edit] {
+            if (m_refused.isNull()) return;   // a length or mask limit: not ours to tell
+            const QChar c = m_refused;
+            m_refused = QChar();
+            tellRefused(edit, c, fieldCaption(edit));
+        });
+    }
+    State validate(QString &input, int &) const override
+    {
+        const qsizetype at = refusedLineCharacter(input);
+        if (at < 0) return Acceptable;
+        // Known to the rejection that follows at once; not to a later one (a
+        // length limit) after a text set whole was turned back silently.
+        m_refused = input[at];
+        QMetaObject::invokeMethod(const_cast<LineGuard *>(this), [this] { m_refused = QChar(); }, Qt::QueuedConnection);
+        return Invalid;
+    }
+    void fixup(QString &input) const override
+    {
+        for (qsizetype at = refusedLineCharacter(input); at >= 0; at = refusedLineCharacter(input)) input.remove(at, 1);
+    }
+
+private:
+    mutable QChar m_refused;
+};
+
+// Gives every line edit that has no validator of its own the guard, when it
+// is first made ready to show.
+class LineGuardInstaller : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish) {
+            if (auto *edit = qobject_cast<QLineEdit *>(watched); edit && !edit->validator())
+                edit->setValidator(new LineGuard(edit));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void guardLineEdits()
+{
+    static QPointer<LineGuardInstaller> installed;
+    if (installed || !qApp) return;
+    installed = new LineGuardInstaller(qApp);
+    qApp->installEventFilter(installed);
 }
 
 // ---------------------------------------------------------------- DbTextEdit
@@ -202,6 +318,14 @@ DbTextEdit::DbTextEdit(QWidget *parent) : QLineEdit(parent), DataEditor(this)
     // or set through the accessibility interface by a screen reader or an
     // automation tool.
     connect(this, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (isLoading()) return;
+        if (const qsizetype at = refusedLineCharacter(t); at >= 0) {
+            // Text set from outside (the accessibility interface inserting into
+            // it) that the line guard could not turn back: not written.
+            sync(true);
+            tellRefused(this, t[at], caption());
+            return;
+        }
         if (boundToNumber()) numberEdited(t);
         else writeText(t);
     });
@@ -233,9 +357,17 @@ DbMaskEdit::DbMaskEdit(const QString &inputMask, QWidget *parent) : DbTextEdit(p
 DbMoneyEdit::DbMoneyEdit(QWidget *parent) : QLineEdit(parent), DataEditor(this)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    connect(this, &QLineEdit::textChanged, this, [this](const QString &t) { numberEdited(t); });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (isLoading()) return;
+        if (isFree()) freeTyped(t);
+        else numberEdited(t);
+    });
     // Leaving the editor shows the amount in its display form again.
     connect(this, &QLineEdit::editingFinished, this, [this] {
+        if (isFree()) {
+            freeLeft();
+            return;
+        }
         numberLeft(text());
         sync(true);
     });
@@ -254,7 +386,32 @@ void DbMoneyEdit::setCurrency(const QString &paraBirimi)
     sync(true);
 }
 
-Money DbMoneyEdit::value() const { return parseNumber(numberPart(text())).value; }
+Money DbMoneyEdit::value() const
+{
+    if (isFree()) return m_value;
+    const Field f = field();
+    return f.isValid() && !f.isNull() ? f.asMoney() : Money();
+}
+
+void DbMoneyEdit::setValue(Money v)
+{
+    m_typing = false;
+    if (isFree()) {
+        m_value = v;
+        quietly([&] { setText(shownText(v)); });
+        return;
+    }
+    if (writeText(plainNumberText(v))) sync(true);
+}
+
+QString DbMoneyEdit::shownText(Money v) const { return formatMoney(v, m_decimals, m_currency); }
+
+NumberLimits DbMoneyEdit::numberLimits() const
+{
+    NumberLimits limits = DataEditor::numberLimits();
+    limits.decimals = std::min(limits.decimals, m_decimals);
+    return limits;
+}
 
 QString DbMoneyEdit::numberPart(const QString &shown) const
 {
@@ -264,18 +421,52 @@ QString DbMoneyEdit::numberPart(const QString &shown) const
     return t;
 }
 
+void DbMoneyEdit::freeTyped(const QString &typed)
+{
+    if (!m_typing) {
+        m_typing = true;
+        m_before = m_value;
+    }
+    // Every state of the text that reads as an amount is taken at once; any
+    // other leaves the last one taken.
+    const ParsedNumber n = parseNumber(numberPart(typed), numberLimits());
+    if (n.ok()) m_value = n.value;
+    else if (n.status == ParsedNumber::Empty) m_value = Money();
+}
+
+void DbMoneyEdit::freeLeft()
+{
+    const bool typing = m_typing;
+    m_typing = false;
+    const QString typed = text();
+    const NumberLimits limits = numberLimits();
+    const ParsedNumber n = parseNumber(numberPart(typed), limits);
+    const bool refused = typing && !n.ok() && n.status != ParsedNumber::Empty;
+    if (refused) m_value = m_before;
+    quietly([&] { setText(shownText(m_value)); });
+    if (!refused) return;
+    QString name = caption();
+    if (name.isEmpty()) name = QStringLiteral("Tutar");
+    Msg::warn(numberRefusal(n, name, typed, limits));
+}
+
 void DbMoneyEdit::showField(const Field &f)
 {
+    if (isFree()) {
+        setText(shownText(m_value));
+        return;
+    }
     if (!f.isValid() || f.isNull()) {
         setText(QString());
         return;
     }
-    setText(formatMoney(f.asMoney(), m_decimals, m_currency));
+    setText(shownText(f.asMoney()));
 }
 
 bool DbMoneyEdit::showsField(const Field &f) const
 {
     const bool blank = text().trimmed().isEmpty();
+    if (isFree()) return !blank && parseNumber(numberPart(text())).value == m_value;
     if (!f.isValid() || f.isNull()) return blank;
     const ParsedNumber shown = parseNumber(numberPart(text()));
     return !blank && shown.ok() && shown.value == f.asMoney();

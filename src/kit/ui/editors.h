@@ -61,11 +61,12 @@ protected:
     bool boundToNumber() const;
     void numberEdited(const QString &typed);
     void numberLeft(const QString &typed);
+    // The limits a typed number is read within: the bound field's.
+    virtual NumberLimits numberLimits() const;
     // The number part of what the editor shows (the amount editor drops its
     // own currency text).
     virtual QString numberPart(const QString &shown) const { return shown; }
-    // The field's name as the form shows it: the text of the label whose buddy
-    // the editor is, else its accessible name, else the field name.
+    // The field's name as the form shows it (fieldCaption), else the field name.
     QString caption() const;
     bool isLoading() const { return m_loading; }
     // Changes what the editor shows without writing it.
@@ -97,6 +98,27 @@ private:
     QVariant m_numberBefore;
 };
 
+// A field's name as its form shows it: the text of the label whose buddy the
+// editor is (or its combo box is), without the colon; else its accessible
+// name; empty when it has neither.
+QString fieldCaption(const QWidget *editor);
+
+// Characters no one-line text holds: the control characters (C0, DEL, C1),
+// the bidirectional embeddings and overrides (U+202A–U+202E) and isolates
+// (U+2066–U+2069), and the zero-width space (U+200B). Invisible, they make a
+// name that looks like another or turns the text around it. The index of the
+// first in `text`, -1 when it has none.
+qsizetype refusedLineCharacter(QStringView text);
+// The refusal of `c` in the field called `field` (a field without a name:
+// "Bu alan").
+QString refusedCharacterMessage(const QString &field, QChar c);
+// Makes every one-line text editor of the application (a line edit, an
+// editable combo box's text) refuse those characters, typed, pasted, dropped
+// or set through the accessibility interface, telling the user and naming
+// the field; the text stays as it was. What code shows is left alone. Every
+// window's FormBehaviour calls it; once is enough.
+void guardLineEdits();
+
 // A one-line text field; its maximum length is the field's width. Bound to
 // an Integer or Money field it is a number entry (DataEditor::numberEdited).
 class DbTextEdit : public QLineEdit, public DataEditor {
@@ -118,11 +140,18 @@ public:
     explicit DbMaskEdit(const QString &inputMask = QString(), QWidget *parent = nullptr);
 };
 
-// An amount: shown with `decimals` places and Turkish separators (and the
-// currency text when set), right-aligned. Reads what is typed as parseNumber
-// does ("1.234,56", "1234,56", "12.5", with or without the editor's own
-// currency text); anything else is refused as every number entry is (see
-// DataEditor::numberEdited).
+// The one amount editor of the program: an amount shown with `decimals`
+// places and Turkish separators (and the currency text when set),
+// right-aligned. It reads what is typed at each keystroke as parseNumber does
+// ("1.234,56", "1234,56", "12.5", with or without the editor's own currency
+// text), within what its column holds and with no more decimals than it
+// shows ("0,001" where two are shown is refused); anything else is refused as
+// every number entry is (see DataEditor::numberEdited): it is not taken, and
+// leaving the editor turns back to the amount there was before the typing and
+// tells the user, naming the field.
+// Bound to a field, the amount is written as the user's change; with no
+// dataset bound at all it is a free editor that keeps its own amount (zero
+// when blank) within a DECIMAL(20,5) column's limits.
 class DbMoneyEdit : public QLineEdit, public DataEditor {
     Q_OBJECT
 public:
@@ -131,17 +160,29 @@ public:
     int decimals() const { return m_decimals; }
     void setCurrency(const QString &paraBirimi);
     QString currency() const { return m_currency; }
-    // The amount the editor shows (zero when empty or unreadable).
+    // The amount taken: the bound field's (zero when null), or the free
+    // editor's own.
     Money value() const;
+    // Shows `v` and takes it (a bound field is written).
+    void setValue(Money v);
 
 protected:
     void showField(const Field &f) override;
     bool showsField(const Field &f) const override;
     QString numberPart(const QString &shown) const override;
+    NumberLimits numberLimits() const override;
 
 private:
+    bool isFree() const { return !dataset() && fieldName().isEmpty(); }
+    void freeTyped(const QString &typed);
+    void freeLeft();
+    QString shownText(Money v) const;
+
     int m_decimals = 2;
     QString m_currency;
+    Money m_value;            // a free editor's amount
+    bool m_typing = false;
+    Money m_before;           // a free editor's amount when the typing began
 };
 
 // The one date editor of the program: a date field shown "dd.MM.yyyy" with a

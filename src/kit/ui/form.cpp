@@ -1,12 +1,17 @@
 #include "kit/ui/form.h"
 
+#include "kit/ui/editors.h"
+#include "kit/ui/msg.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -60,6 +65,36 @@ void focusNext(QWidget *from)
     (from->*next)(true);
 }
 
+// Takes what the focused editor holds as leaving it would: a click on a
+// button moves the focus away first and the editor reads its text then; a key
+// that runs the button's action does not move the focus. A cell editor of a
+// list writes its cell; a line edit finishes its editing (the program's
+// editors take or refuse what was typed, a form's own follow-ups run); a spin
+// box reads its text. False when that had something to tell the user (a
+// refused entry): the action does not run then, as it would not have after
+// the click.
+bool commitFocusedEditor(QWidget *window)
+{
+    QWidget *focus = window->focusWidget();
+    if (!focus) return true;
+    const int messages = Msg::shownCount();
+    for (QWidget *w = focus; w && w != window; w = w->parentWidget()) {
+        QWidget *viewport = w->parentWidget();
+        auto *view = viewport ? qobject_cast<QAbstractItemView *>(viewport->parentWidget()) : nullptr;
+        if (view && view->viewport() == viewport) {
+            // commitData is a protected slot: the delegate's signal reaches it the same way.
+            QMetaObject::invokeMethod(view, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, w));
+            return Msg::shownCount() == messages;
+        }
+    }
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(focus)) {
+        spin->interpretText();
+    } else if (auto *line = qobject_cast<QLineEdit *>(focus)) {
+        if (!line->isReadOnly() && line->hasAcceptableInput()) emit line->editingFinished();
+    }
+    return Msg::shownCount() == messages;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- FormBehaviour
@@ -68,6 +103,7 @@ FormBehaviour::FormBehaviour(QWidget *window) : QObject(window), m_window(window
 {
     Q_ASSERT(window);
     qApp->installEventFilter(this);
+    guardLineEdits();
 }
 
 FormBehaviour::~FormBehaviour()
@@ -98,6 +134,14 @@ void FormBehaviour::unbindKey(const QKeySequence &key)
     if (key.isEmpty()) return;
     const QKeyCombination k = key[0];
     std::erase_if(m_bindings, [&](const Binding &b) { return b.key == k; });
+}
+
+QAbstractButton *FormBehaviour::boundButton(const QKeySequence &key) const
+{
+    if (key.isEmpty()) return nullptr;
+    for (const Binding &b : m_bindings)
+        if (b.key == key[0] && b.button) return b.button;
+    return nullptr;
 }
 
 void FormBehaviour::setEnterOptOut(QWidget *w, bool optOut)
@@ -148,16 +192,16 @@ bool FormBehaviour::runBinding(QKeyEvent *e)
         if (e->isAutoRepeat()) continue;   // a held key must not save twice
         if (b.button) {
             if (b.button->isEnabled() && b.button->isVisibleTo(m_window)) {
-                b.button->click();
+                if (commitFocusedEditor(m_window)) b.button->click();
                 return true;
             }
         } else if (b.action) {
             if (b.action->isEnabled() && b.action->isVisible()) {
-                b.action->trigger();
+                if (commitFocusedEditor(m_window)) b.action->trigger();
                 return true;
             }
         } else if (b.handler) {
-            b.handler();
+            if (commitFocusedEditor(m_window)) b.handler();
             return true;
         }
     }

@@ -16,7 +16,10 @@ namespace kit {
 // The house behaviour of a window, as an event filter on the application so the
 // window sees every key before the widget that has the focus (key preview):
 //  - a bound key (F2..F12, Ctrl+Q, ...) clicks its button or triggers its action
-//    while that is enabled and visible; otherwise the key does nothing;
+//    while that is enabled and visible; otherwise the key does nothing. First
+//    the focused editor takes what was typed in it, as leaving it would (a
+//    click on the button takes the focus away, a key does not); when that
+//    was refused, the key does nothing more;
 //  - Enter/Return moves the focus to the next field like Tab. Widgets that keep
 //    Enter: those marked with setEnterOptOut() (the "enterKeepsFocus" property,
 //    looked up on the widget and its parents, nearest wins), multi-line text
@@ -40,6 +43,8 @@ public:
     void bindKey(Qt::Key key, QAbstractButton *button) { bindKey(QKeySequence(key), button); }
     void bindKey(Qt::Key key, QAction *action) { bindKey(QKeySequence(key), action); }
     void unbindKey(const QKeySequence &key);
+    // The button the key clicks (the first bound), or null.
+    QAbstractButton *boundButton(const QKeySequence &key) const;
 
     void setEscCloses(bool on) { m_escCloses = on; }
     bool escCloses() const { return m_escCloses; }

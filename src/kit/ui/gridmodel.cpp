@@ -5,6 +5,7 @@
 #include "kit/text/dates.h"
 #include "kit/text/format.h"
 #include "kit/text/money.h"
+#include "kit/text/numbers.h"
 #include "kit/text/turkish.h"
 #include "kit/ui/gridsummaryrows.h"
 #include "kit/ui/msg.h"
@@ -1080,6 +1081,21 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
     return f;
 }
 
+NumberLimits GridModel::cellLimits(int col) const
+{
+    Dataset *ds = dataset();
+    NumberLimits limits = ds ? ds->fieldDefs()[size_t(col)].numberLimits() : NumberLimits();
+    // What the column shows is what it takes: no more decimals than its pattern prints.
+    if (col < int(m_resolved.size())) {
+        const ColumnSettings &c = m_resolved[size_t(col)];
+        if (!c.formatter && !c.pattern.isEmpty()) {
+            const NumberSection section = readNumberSection(numberPatternSections(c.pattern).value(0));
+            if (section.hasDigits()) limits.decimals = std::min(limits.decimals, section.decimals);
+        }
+    }
+    return limits;
+}
+
 bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
@@ -1091,8 +1107,20 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         // Leaving a cell as it was is no edit: the field's rules (a code or
         // barcode looked up again) and the form's follow-ups do not run.
         const QVariant before = ds->isEditing() && ds->row() == row ? f.value() : ds->valueAt(row, index.column());
-        if (Dataset::sameValue(ds->fieldDefs()[size_t(index.column())], before, f.valueOfText(value.toString())))
-            return true;
+        const FieldDef &def = ds->fieldDefs()[size_t(index.column())];
+        const QString typed = value.toString();
+        if (def.type == FieldType::Money || def.type == FieldType::Integer) {
+            const NumberLimits limits = cellLimits(index.column());
+            const ParsedNumber n = parseNumber(typed, limits);
+            if (!n.ok() && n.status != ParsedNumber::Empty) {
+                // A stored value with more decimals than the column shows, left as it was, stays.
+                const ParsedNumber held = parseNumber(typed, def.numberLimits());
+                if (held.ok() && Dataset::sameValue(def, before, f.valueOfText(typed))) return true;
+                Msg::warn(numberRefusal(n, caption(index.column()), typed, limits));
+                return false;
+            }
+        }
+        if (Dataset::sameValue(def, before, f.valueOfText(typed))) return true;
         ds->setRow(row);
         ds->edit();
         f.setText(value.toString());

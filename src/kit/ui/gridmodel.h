@@ -70,6 +70,10 @@ public:
     ColumnSettings settings(const QString &field) const { return m_settings.value(key(field)); }
     void updateSettings(const QString &field, const std::function<void(ColumnSettings &)> &change);
     QString caption(int col) const;
+    // What a typed number in the column may be: the field's limits, with no
+    // more decimals than the column's pattern shows. A typed cell beyond them
+    // is refused, the message naming the column by its caption.
+    NumberLimits cellLimits(int col) const;
     int columnOf(const QString &field) const; // -1 when neither a field nor a computed column
     QString fieldName(int col) const;
 

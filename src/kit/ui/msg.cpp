@@ -67,11 +67,18 @@ bool Msg::hasSink() { return bool(sinkRef()); }
 
 QString Msg::defaultTitle() { return QStringLiteral("UYARI"); }
 
+int &Msg::shownCounter()
+{
+    static int shown = 0;
+    return shown;
+}
+
 QMessageBox::StandardButton Msg::show(const QString &title, const QString &text, QMessageBox::Icon icon,
                                       QMessageBox::StandardButtons buttons,
                                       QMessageBox::StandardButton defaultButton)
 {
     const Record r{title, text, icon, buttons, defaultButton};
+    ++shownCounter();
     // Copy: a sink may replace itself while it runs.
     if (Sink s = sinkRef()) return s(r);
     return runBox(r);

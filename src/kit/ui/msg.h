@@ -45,6 +45,12 @@ public:
     // exception its what().
     static void dbError(const std::exception &e);
     static QString errorText(const std::exception &e);
+    // How many messages have been shown so far: a step that had something to
+    // tell the user (a refusal) is known by the count having moved.
+    static int shownCount() { return shownCounter(); }
+
+private:
+    static int &shownCounter();
 };
 
 // Runs one service call for a form: a refusal of type Refusal (its message()
