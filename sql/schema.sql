@@ -1728,3 +1728,8 @@ SET @stok_hareket_indexes = (
   WHERE IFNULL(h.cols, '') <> w.cols);
 EXECUTE IMMEDIATE @stok_hareket_indexes;
 SET @stok_hareket_indexes = NULL;
+
+-- Record versions
+ALTER TABLE `hesapkart` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE `serviskart` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE `stok` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
