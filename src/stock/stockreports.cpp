@@ -50,7 +50,10 @@ void changePrices(kit::Connection &conn, PriceColumn column, PriceChange change,
                                                        : QStringLiteral("TOPTAN");
     // The factor as an exact decimal: a bound text in arithmetic would turn
     // into a binary floating value on the server.
-    const QString sql = QStringLiteral("UPDATE stok SET %1 = %1 * (CAST(:F AS DECIMAL(30,8)) / 100)").arg(c);
+    // A price is what the stock card edits: a card read before the change
+    // must not write its old price back unseen, so every version moves on.
+    const QString sql =
+        QStringLiteral("UPDATE stok SET %1 = %1 * (CAST(:F AS DECIMAL(30,8)) / 100), SURUM = SURUM + 1").arg(c);
     kit::runInTransaction(conn, [&] {
         conn.execNamed(sql, {{QStringLiteral("F"), factorTimes100.toString(6)}});
         // From the stored new price, as the stock card computes it.

@@ -5,6 +5,7 @@
 #include "kit/db/connection.h"
 #include "kit/text/numbers.h"
 #include "kit/ui/msg.h"
+#include "stock/stockcard.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -247,7 +248,7 @@ Tstkhareketfrm *Tstkhareketfrm::createForCard(const QString &code, const QString
         return nullptr;
     }
     if (!item) {
-        Msg::warn(code + QStringLiteral(" Kodlu Stok Kartı Bulunamadı. Kart Silinmiş Olabilir."));
+        Msg::warn(stock::StockCards::missingMessage(code));
         return nullptr;
     }
     return createNew(*item, formdurum, parent);
