@@ -258,6 +258,7 @@ public:
             in.accountRef = job.fieldByName(QStringLiteral("HESAPREFNO")).asString();
             in.serviceRef = job.fieldByName(QStringLiteral("SERVISREFNO")).asString();
             in.existing = true;
+            in.loadedVersion = job.fieldByName(QStringLiteral("SURUM")).asLargeInt();
             in.user = QStringLiteral("admin");
             in.host = QStringLiteral("BENCH-PC");
             in.ip = QStringLiteral("127.0.0.1");
@@ -269,7 +270,8 @@ public:
     {
         accounts::JobSaveInput &in = m_jobs[m_next++ % m_jobs.size()];
         ++in.job.km;
-        accounts::saveJob(*g_conn, in, m_numbers);
+        // As the card does: the version its save returns is the one it hands back next.
+        in.loadedVersion = accounts::saveJob(*g_conn, in, m_numbers).version;
     }
 
 private:

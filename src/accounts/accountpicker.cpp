@@ -118,8 +118,11 @@ void fillPurchaseInvoiceHeader(kit::Dataset &header, const PickedAccount &a, con
 void moveJob(kit::Connection &conn, const JobMove &m)
 {
     kit::runInTransaction(conn, [&] {
+        // The job's account is what its editor writes back too: a card that
+        // loaded the job before the move must not move it back unseen.
         conn.execNamed(QStringLiteral("UPDATE serviskart SET HESAP_KODU = :TO_CODE, HESAPREFNO = :TO_REF, "
-                                      "HESAP_ADI = :TO_NAME WHERE HESAP_KODU = :FROM_CODE AND SERVISNO = :SERVISNO"),
+                                      "HESAP_ADI = :TO_NAME, SURUM = SURUM + 1 "
+                                      "WHERE HESAP_KODU = :FROM_CODE AND SERVISNO = :SERVISNO"),
                        {{QStringLiteral("TO_CODE"), m.toCode},
                         {QStringLiteral("TO_REF"), m.toRef},
                         {QStringLiteral("TO_NAME"), m.toName},

@@ -5,6 +5,7 @@
 #include "data/numberseries.h"
 #include "data/rights.h"
 #include "kit/db/connection.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/retry.h"
 
 #include <QSqlQuery>
@@ -125,7 +126,8 @@ QString createAccount(kit::Connection &conn, const AccountRecord &account)
     });
 }
 
-void updateAccount(kit::Connection &conn, const QString &accountRef, const AccountRecord &account)
+qint64 updateAccount(kit::Connection &conn, const QString &accountRef, const AccountRecord &account,
+                     qint64 loadedVersion)
 {
     QVariantMap values = editableValues(account);
     QStringList sets;
@@ -133,12 +135,14 @@ void updateAccount(kit::Connection &conn, const QString &accountRef, const Accou
     values.insert(QStringLiteral("REF"), accountRef);
     const QString update = QStringLiteral("UPDATE hesapkart SET %1 WHERE HESAPREFNO = :REF").arg(sets.join(QStringLiteral(", ")));
 
-    kit::runInTransaction(conn, [&] {
-        if (lockAccount(conn, accountRef).isEmpty()) throw AccountRefused(missingAccountText());
+    return kit::runInTransaction(conn, [&] {
+        const qint64 version =
+            kit::claimVersion(conn, {QStringLiteral("hesapkart"), QStringLiteral("HESAPREFNO"), accountRef}, loadedVersion);
         conn.execNamed(update, values);
         // The movements carry the account's name as it is now.
         conn.exec(QStringLiteral("UPDATE hesaphareket SET HESAP_ADI = :N WHERE HESAPREFNO = :R"),
                   {account.name, accountRef});
+        return version;
     });
 }
 
@@ -162,6 +166,7 @@ std::optional<StoredAccount> readAccount(kit::Connection &conn, const QString &a
     s.debitTotal = decimalText(value("BORC_TOPLAM"));
     s.creditTotal = decimalText(value("ALACAK_TOPLAM"));
     s.balance = decimalText(value("BAKIYE"));
+    s.version = value("SURUM").toLongLong();
     return s;
 }
 

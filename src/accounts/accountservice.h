@@ -69,6 +69,7 @@ struct StoredAccount {
     QString ref;             // HESAPREFNO
     AccountRecord record;
     QString debitTotal, creditTotal, balance;   // BORC_TOPLAM, ALACAK_TOPLAM, BAKIYE
+    qint64 version = 0;      // SURUM: handed back to updateAccount()
 };
 
 // ---------------------------------------------------------------- writes
@@ -81,9 +82,13 @@ QString createAccount(kit::Connection &conn, const AccountRecord &account);
 
 // Rewrites the editable columns of the account with this reference in place
 // (one UPDATE: SN, code, stored totals and the registering user stay), and
-// the name on its movements. Throws AccountRefused when no such account
-// exists, kit::DbError on a database failure.
-void updateAccount(kit::Connection &conn, const QString &accountRef, const AccountRecord &account);
+// the name on its movements. `loadedVersion` is the account's version as the
+// window read it (StoredAccount::version, or what the last update returned);
+// returns the version the account has now. Throws kit::RecordConflict, with
+// nothing written, when the account is gone or another save changed it since
+// (postings to its totals do not count), kit::DbError on a database failure.
+qint64 updateAccount(kit::Connection &conn, const QString &accountRef, const AccountRecord &account,
+                     qint64 loadedVersion);
 
 // The account with this reference, or nothing.
 std::optional<StoredAccount> readAccount(kit::Connection &conn, const QString &accountRef);

@@ -3,6 +3,7 @@
 #include "cashbank/postings.h"
 #include "kit/db/connection.h"
 #include "kit/db/dataset.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/retry.h"
 #include "kit/db/transaction.h"
 #include "kit/report/resolver.h"
@@ -80,12 +81,6 @@ QVariantMap jobValues(const JobSaveInput &in, const QString &serviceNo, const QS
     v.insert(QStringLiteral("ISKONTO"), QVariant::fromValue(j.totals.discount));
     v.insert(QStringLiteral("TUTAR"), QVariant::fromValue(j.totals.total));
     return v;
-}
-
-bool jobRowExists(kit::Connection &conn, const QString &ref)
-{
-    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM serviskart WHERE SERVISREFNO = :SERVISREFNO"), {ref}).toInt()
-           > 0;
 }
 
 // A new job that must take another number brings its lines and their
@@ -202,24 +197,22 @@ JobSaveResult saveJobOnce(kit::Connection &conn, const JobSaveInput &in, const S
     QString serviceNo = in.job.serviceNo.trimmed();
     QString serviceRef = in.serviceRef.trimmed();
 
-    // A job with a row is written over first; whether the row is there is
-    // asked only when nothing changed, which saves a round trip on every save.
-    bool written = false;
+    // A saved job is written over in place, never inserted again: its row is
+    // claimed first (locked, and refused when it is gone or another save
+    // moved it on since the window loaded it), before any other row is locked.
     QVariantMap values;
     if (in.existing && !serviceRef.isEmpty()) {
+        r.version = kit::claimVersion(conn, {QStringLiteral("serviskart"), QStringLiteral("SERVISREFNO"), serviceRef},
+                                      in.loadedVersion);
         values = jobValues(in, serviceNo.isEmpty() ? serviceRef : serviceNo, serviceRef, arrival);
         QStringList sets;
         for (auto it = values.cbegin(); it != values.cend(); ++it) sets << it.key() + QStringLiteral(" = :") + it.key();
         QVariantMap v = values;
         v.insert(QStringLiteral("OLD_SERVISREFNO"), serviceRef);
-        written = conn.execNamed(QStringLiteral("UPDATE serviskart SET %1 WHERE SERVISREFNO = :OLD_SERVISREFNO")
-                                     .arg(sets.join(QStringLiteral(", "))),
-                                 v)
-                      .numRowsAffected()
-                  > 0
-                  || jobRowExists(conn, serviceRef);
-    }
-    if (!written) {
+        conn.execNamed(QStringLiteral("UPDATE serviskart SET %1 WHERE SERVISREFNO = :OLD_SERVISREFNO")
+                           .arg(sets.join(QStringLiteral(", "))),
+                       v);
+    } else {
         // A job without a row: its number must be there and must be its own.
         const QString held = serviceNo.isEmpty() ? serviceRef : serviceNo;
         if (held.isEmpty() || numbers.exists(held)) {

@@ -135,19 +135,26 @@ struct JobSaveInput {
     // SN of the job's lines in the line buffer: when a new job has to change
     // its number, these lines (and their movements) move with it.
     QList<int> lineSns;
+    // The version (SURUM) of the job row the window loaded, or took back from
+    // its last save; a saved job whose row moved on since is not written over.
+    qint64 loadedVersion = 0;
 };
 
 // The sums are the ones stored on the job row.
 struct JobSaveResult : stock::JobTotals {
     QString serviceNo;       // the number the job was saved under (also its reference)
     bool renumbered = false; // a new number was made during the save
+    qint64 version = 0;      // the job row's version now: the window's next save hands it back
 };
 
 // Saves the job in one transaction: the serviskart row (updated in place for
 // a saved job, so a failure leaves the old row as it was), the vehicle row in
 // aracbilgi (replaced), the plate's owner in arac_hesap (only for a plate that
-// has none) and the sums of the job's lines. Throws kit::DbError on a
-// database failure (then nothing was written).
+// has none) and the sums of the job's lines. A saved job ("Eski") is only
+// ever written over: when its row is gone (cancelled on another workstation)
+// or another save moved it on since `loadedVersion`, kit::RecordConflict is
+// thrown and nothing is written, so a cancelled job never comes back. Throws
+// kit::DbError on a database failure (then nothing was written).
 JobSaveResult saveJob(kit::Connection &conn, const JobSaveInput &in, const ServiceNumbers &numbers);
 
 // ---------------------------------------------------------------- cancel

@@ -3,6 +3,7 @@
 #include "cashbank/postings.h"
 #include "data/numberseries.h"
 #include "kit/db/connection.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/retry.h"
 
 #include <QSqlQuery>
@@ -59,11 +60,12 @@ QString insertCard(kit::Connection &conn, const CardTable &t, const QStringList 
     return number;
 }
 
+// A saved card: written only over the version the window read.
 QString updateCard(kit::Connection &conn, const CardTable &t, const QString &ref, const QStringList &columns,
-                   const QVariantList &values)
+                   const QVariantList &values, qint64 loadedVersion, qint64 &version)
 {
+    version = kit::claimVersion(conn, {l1(t.table), l1(t.ref), ref}, loadedVersion, QString::fromUtf8(t.missing));
     const QString number = lockByRef(conn, t, ref);
-    if (number.isEmpty()) throw CardRefused(QString::fromUtf8(t.missing));
     QStringList sets;
     for (const QString &c : columns) sets << c + QStringLiteral(" = :") + c;
     conn.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :REF").arg(l1(t.table), sets.join(QStringLiteral(", ")), l1(t.ref)),
@@ -72,11 +74,17 @@ QString updateCard(kit::Connection &conn, const CardTable &t, const QString &ref
 }
 
 QString saveCard(kit::Connection &conn, const CardTable &t, const QString &ref, const QStringList &columns,
-                 const QVariantList &values)
+                 const QVariantList &values, qint64 loadedVersion, qint64 *version)
 {
-    return kit::runInTransaction(conn, [&] {
-        return ref.isEmpty() ? insertCard(conn, t, columns, values) : updateCard(conn, t, ref, columns, values);
+    qint64 now = 0;
+    const QString number = kit::runInTransaction(conn, [&] {
+        now = 0;
+        return ref.isEmpty() ? insertCard(conn, t, columns, values)
+                             : updateCard(conn, t, ref, columns, values, loadedVersion, now);
     });
+    // Only a committed save hands its version on.
+    if (version) *version = now;
+    return number;
 }
 
 template <typename Row>
@@ -120,16 +128,17 @@ void deleteCard(kit::Connection &conn, const CardTable &t, const QString &ref, c
 
 } // namespace
 
-QString saveCashBox(kit::Connection &conn, const CashBoxCard &card)
+QString saveCashBox(kit::Connection &conn, const CashBoxCard &card, qint64 *version)
 {
-    return saveCard(conn, CashBoxTable, card.ref, {QStringLiteral("KASA_ADI")}, {text(card.name)});
+    return saveCard(conn, CashBoxTable, card.ref, {QStringLiteral("KASA_ADI")}, {text(card.name)}, card.loadedVersion,
+                    version);
 }
 
-QString saveBank(kit::Connection &conn, const BankCard &card)
+QString saveBank(kit::Connection &conn, const BankCard &card, qint64 *version)
 {
     return saveCard(conn, BankTable, card.ref,
                     {QStringLiteral("SUBE_KODU"), QStringLiteral("HESAP_NO"), QStringLiteral("BANKA_ADI")},
-                    {text(card.branch), text(card.accountNo), text(card.name)});
+                    {text(card.branch), text(card.accountNo), text(card.name)}, card.loadedVersion, version);
 }
 
 QString zeroOpeningText() { return QStringLiteral("Lütfen Devir Tutarını Giriniz."); }
@@ -159,25 +168,29 @@ void deleteBank(kit::Connection &conn, const QString &ref) { deleteCard(conn, Ba
 
 std::optional<CashBoxRecord> readCashBox(kit::Connection &conn, const QString &number)
 {
-    QSqlQuery q = conn.exec(QStringLiteral("SELECT KASA_NO, KASAREFNO, KASA_ADI, GIRENTUTAR, CIKANTUTAR, BAKIYE FROM kasa "
-                                           "WHERE KASA_NO = :KASA_NO"),
+    QSqlQuery q = conn.exec(QStringLiteral("SELECT KASA_NO, KASAREFNO, KASA_ADI, GIRENTUTAR, CIKANTUTAR, BAKIYE, SURUM "
+                                           "FROM kasa WHERE KASA_NO = :KASA_NO"),
                             {number});
     if (!q.next()) return std::nullopt;
-    return CashBoxRecord{q.value(0).toString(),           q.value(1).toString(),
-                         q.value(2).toString(),           kit::moneyFromVariant(q.value(3)),
-                         kit::moneyFromVariant(q.value(4)), kit::moneyFromVariant(q.value(5))};
+    return CashBoxRecord{q.value(0).toString(),
+                         q.value(1).toString(),
+                         q.value(2).toString(),
+                         kit::moneyFromVariant(q.value(3)),
+                         kit::moneyFromVariant(q.value(4)),
+                         kit::moneyFromVariant(q.value(5)),
+                         q.value(6).toLongLong()};
 }
 
 std::optional<BankRecord> readBank(kit::Connection &conn, const QString &number)
 {
     QSqlQuery q = conn.exec(QStringLiteral("SELECT BANKA_NO, BANKAREFNO, SUBE_KODU, HESAP_NO, IBAN, BANKA_ADI, GIRENTUTAR, "
-                                           "CIKANTUTAR, BAKIYE FROM banka WHERE BANKA_NO = :BANKA_NO"),
+                                           "CIKANTUTAR, BAKIYE, SURUM FROM banka WHERE BANKA_NO = :BANKA_NO"),
                             {number});
     if (!q.next()) return std::nullopt;
     return BankRecord{q.value(0).toString(),           q.value(1).toString(),           q.value(2).toString(),
                       q.value(3).toString(),           q.value(4).toString(),           q.value(5).toString(),
                       kit::moneyFromVariant(q.value(6)), kit::moneyFromVariant(q.value(7)),
-                      kit::moneyFromVariant(q.value(8))};
+                      kit::moneyFromVariant(q.value(8)), q.value(9).toLongLong()};
 }
 
 } // namespace cashbank

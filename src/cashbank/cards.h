@@ -30,6 +30,7 @@ private:
 struct CashBoxCard {
     QString ref;    // KASAREFNO
     QString name;   // KASA_ADI (may be empty)
+    qint64 loadedVersion = 0;   // SURUM of the saved card as the window read it
 };
 
 // What the bank-account card holds. `ref` is empty for a new account.
@@ -38,13 +39,18 @@ struct BankCard {
     QString branch;      // SUBE_KODU
     QString accountNo;   // HESAP_NO
     QString name;        // BANKA_ADI
+    qint64 loadedVersion = 0;   // SURUM of the saved card as the window read it
 };
 
 // A new card takes the next number of its series (KASA / BANKA) as both its
 // number and its reference; a saved card keeps its number and gets the new
-// texts. Returns the number. A saved card that is no longer there is refused.
-QString saveCashBox(kit::Connection &conn, const CashBoxCard &card);
-QString saveBank(kit::Connection &conn, const BankCard &card);
+// texts. Returns the number. A saved card that is no longer there, or that
+// another save changed since the window read `loadedVersion`, is refused
+// with kit::RecordConflict and nothing written (postings to its totals do
+// not count). `version`, when given, receives the card's version after the
+// save.
+QString saveCashBox(kit::Connection &conn, const CashBoxCard &card, qint64 *version = nullptr);
+QString saveBank(kit::Connection &conn, const BankCard &card, qint64 *version = nullptr);
 
 // An opening balance: one journal row under the next HARICI number (returned),
 // dated today, and the card's totals rebuilt. A zero amount is refused with
@@ -70,10 +76,12 @@ QString bankInUseText();
 struct CashBoxRecord {
     QString number, ref, name;
     kit::Money in, out, balance;   // GIRENTUTAR, CIKANTUTAR, BAKIYE
+    qint64 version = 0;            // SURUM
 };
 struct BankRecord {
     QString number, ref, branch, accountNo, iban, name;
     kit::Money in, out, balance;
+    qint64 version = 0;
 };
 std::optional<CashBoxRecord> readCashBox(kit::Connection &conn, const QString &number);
 std::optional<BankRecord> readBank(kit::Connection &conn, const QString &number);

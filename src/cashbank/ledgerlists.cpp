@@ -37,14 +37,14 @@ Statement movementStatement(const QString &journal, const QString &cardColumn, c
 
 Statement cashListStatement()
 {
-    return listStatement(QStringLiteral("k.SN, k.KASA_NO, k.KASAREFNO, k.KASA_ADI"), QStringLiteral("kasa"),
+    return listStatement(QStringLiteral("k.SN, k.KASA_NO, k.KASAREFNO, k.KASA_ADI, k.SURUM"), QStringLiteral("kasa"),
                          QStringLiteral("KASA_NO"), QStringLiteral("kasahareket"), QStringLiteral("KASAKODU"),
                          QStringLiteral("KASABORC"), QStringLiteral("KASAALACAK"), cashRowsThatCount(QStringLiteral("h")));
 }
 
 Statement bankListStatement()
 {
-    return listStatement(QStringLiteral("k.SN, k.BANKA_NO, k.BANKAREFNO, k.SUBE_KODU, k.HESAP_NO, k.BANKA_ADI"),
+    return listStatement(QStringLiteral("k.SN, k.BANKA_NO, k.BANKAREFNO, k.SUBE_KODU, k.HESAP_NO, k.BANKA_ADI, k.SURUM"),
                          QStringLiteral("banka"), QStringLiteral("BANKA_NO"), QStringLiteral("bankahareket"),
                          QStringLiteral("BANKAKODU"), QStringLiteral("BANKABORC"), QStringLiteral("BANKAALACAK"), {});
 }

@@ -465,7 +465,10 @@ void billJobs(kit::Connection &conn, const InvoiceLinks &links, const std::vecto
     for (const QString &ref : jobRefs) partLines.updateJobTotals(ref);
     for (qsizetype i = 0; i < links.jobs.size(); ++i) {
         const QString job = links.jobs[i].trimmed();
-        conn.exec(QStringLiteral("UPDATE serviskart SET SERVISDURUM = :D, FATURANO = :F WHERE SERVISNO = :S"),
+        // The state is the job card's too: a card that loaded the job before
+        // must not write its old state back, so the job's version moves on.
+        conn.exec(QStringLiteral("UPDATE serviskart SET SERVISDURUM = :D, FATURANO = :F, SURUM = SURUM + 1 "
+                                 "WHERE SERVISNO = :S"),
                   {ClosedJob, links.invoiceNo, job});
         conn.exec(QStringLiteral("INSERT INTO fatura_servis (FATURANO, SERVISNO, PLAKA) VALUES (:F, :S, :P)"),
                   {links.invoiceNo, job, tv(links.plates.value(i))});
@@ -529,7 +532,8 @@ void unbill(kit::Connection &conn, const QString &ref)
     const QStringList jobs =
         keysUnder(conn, QStringLiteral("SELECT SERVISNO FROM fatura_servis WHERE FATURANO = :F FOR UPDATE"), ref);
     for (const QString &job : jobs)
-        conn.exec(QStringLiteral("UPDATE serviskart SET SERVISDURUM = :D WHERE SERVISNO = :S"), {OpenJob, job});
+        conn.exec(QStringLiteral("UPDATE serviskart SET SERVISDURUM = :D, SURUM = SURUM + 1 WHERE SERVISNO = :S"),
+                  {OpenJob, job});
     conn.exec(QStringLiteral("DELETE FROM fatura_servis WHERE FATURANO = :F"), {ref});
 
     const QStringList sales =

@@ -8,7 +8,10 @@ namespace shell {
 void silenceCustomerWarning(kit::Connection &db, const QString &accountCode)
 {
     kit::Transaction tx(db);
-    db.exec(QStringLiteral("UPDATE hesapkart SET UYARIMESAJ_DURUM='' WHERE HESAP_KODU=:KOD"), {accountCode});
+    // The flag is the registration form's too: a form that read it before
+    // must not tick it again unseen, so the account's version moves on.
+    db.exec(QStringLiteral("UPDATE hesapkart SET UYARIMESAJ_DURUM='', SURUM = SURUM + 1 WHERE HESAP_KODU=:KOD"),
+            {accountCode});
     tx.commit();
 }
 

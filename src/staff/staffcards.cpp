@@ -3,6 +3,7 @@
 #include "data/numberseries.h"
 #include "data/rights.h"
 #include "kit/db/connection.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/retry.h"
 #include "kit/text/dates.h"
 #include "kit/text/money.h"
@@ -83,12 +84,14 @@ const QStringList &staffColumns()
 QString noNameText() { return QStringLiteral("Lütfen Personel Adını Yazınız"); }
 QString hasLedgerRowsText() { return QStringLiteral("Hesap Hareketi Olan Personel Kartı Silinemez."); }
 
-QString saveStaff(kit::Connection &conn, const QString &code, const QVariantMap &fields, const Saver &saver)
+QString saveStaff(kit::Connection &conn, const QString &code, const QVariantMap &fields, const Saver &saver,
+                  qint64 loadedVersion, qint64 *version)
 {
     if (fields.value(Name).toString().trimmed().isEmpty()) throw StaffRefused(noNameText());
     const QStringList columns = allColumns();
     const QVariantList values = valuesOf(fields, saver);
-    return kit::runInTransaction(conn, [&] {
+    // The version reaches the caller only once the save has committed.
+    const auto [saved, now] = kit::runInTransaction(conn, [&]() -> std::pair<QString, qint64> {
         if (code.isEmpty()) {
             const QString next = data::nextNumber(conn, data::Series::Personel);
             QStringList params;
@@ -96,21 +99,24 @@ QString saveStaff(kit::Connection &conn, const QString &code, const QVariantMap 
             conn.exec(QStringLiteral("INSERT INTO personel_tablo (%1, PERSONEL_KODU) VALUES (%2, :KOD)")
                           .arg(columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))),
                       QVariantList(values) << next);
-            return next;
+            return {next, 0};
         }
-        if (!lockCard(conn, code)) throw StaffRefused(missingText());
+        const qint64 claimed = kit::claimVersion(
+            conn, {QStringLiteral("personel_tablo"), QStringLiteral("PERSONEL_KODU"), code}, loadedVersion, missingText());
         QStringList sets;
         for (const QString &c : columns) sets << c + QStringLiteral(" = :") + c;
         conn.exec(QStringLiteral("UPDATE personel_tablo SET %1 WHERE PERSONEL_KODU = :OLD_PERSONEL_KODU")
                       .arg(sets.join(QStringLiteral(", "))),
                   QVariantList(values) << code);
-        return code;
+        return {code, claimed};
     });
+    if (version) *version = now;
+    return saved;
 }
 
 std::optional<QVariantMap> readStaff(kit::Connection &conn, const QString &code)
 {
-    QSqlQuery q = conn.exec(QStringLiteral("SELECT %1, PERSONEL_KODU FROM personel_tablo WHERE PERSONEL_KODU = :K")
+    QSqlQuery q = conn.exec(QStringLiteral("SELECT %1, PERSONEL_KODU, SURUM FROM personel_tablo WHERE PERSONEL_KODU = :K")
                                 .arg(allColumns().join(QStringLiteral(", "))),
                             {code});
     if (code.isEmpty() || !q.next()) return std::nullopt;

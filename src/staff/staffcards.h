@@ -38,12 +38,17 @@ struct Saver {
 // Writes the card: `code` empty inserts it under the next staff code, else
 // the saved card of that code gets every column. `fields` holds the columns
 // above (others are ignored, missing ones written empty). Returns the code.
-// Refused: an empty name, a saved card that is gone.
-QString saveStaff(kit::Connection &conn, const QString &code, const QVariantMap &fields, const Saver &saver);
+// Refused: an empty name. A saved card is written only over the version the
+// window read (`loadedVersion`: readStaff()'s SURUM, or what the last save
+// left in `version`); a card gone or saved by another since throws
+// kit::RecordConflict with nothing written. `version`, when given, receives
+// the card's version after the save.
+QString saveStaff(kit::Connection &conn, const QString &code, const QVariantMap &fields, const Saver &saver,
+                  qint64 loadedVersion = 0, qint64 *version = nullptr);
 QString noNameText();   // "Lütfen Personel Adını Yazınız"
 
-// The stored card's columns (those above, PERSONEL_KODU and the saver's);
-// nothing when there is no such card.
+// The stored card's columns (those above, PERSONEL_KODU, the saver's and its
+// version SURUM); nothing when there is no such card.
 std::optional<QVariantMap> readStaff(kit::Connection &conn, const QString &code);
 
 // Why the card cannot be deleted now: the user's delete right, then ledger

@@ -4,6 +4,8 @@
 #include "data/numberseries.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
+#include "kit/db/recordversion.h"
+#include "kit/db/retry.h"
 #include "kit/db/transaction.h"
 
 #include <QSqlQuery>
@@ -91,6 +93,11 @@ QString StockCards::codeTakenMessage(const QString &code)
            + QStringLiteral("Lütfen Stok Kodunu Değiştiriniz.");
 }
 
+QString StockCards::missingMessage(const QString &code)
+{
+    return code + QStringLiteral(" Kodlu Stok Kartı Bulunamadı. Kart Silinmiş Olabilir.");
+}
+
 QString StockCards::hasMovementsMessage(const QString &code)
 {
     return code + QStringLiteral(" Kodlu Stok Kartının Hareketleri Bulunmaktadır.") + u'\r'
@@ -108,7 +115,7 @@ std::optional<StockCardRecord> StockCards::read(const QString &code) const
         QStringLiteral("SELECT SN, STOKREFNO, STOK_KODU, STOK_ADI, ISLEM_KODU, MARKA, MODEL, SERI_NO, BIRIMI, "
                        "DONUSUM_KODU, ACIKLAMA_1, ACIKLAMA_2, RENK, BARKOD, PARA_BIRIMI, RAFNO, OZELKOD1, OZELKOD2, "
                        "ISTISNA_KODU, ISTISNA_MADDE, ISTISNA_ACIKLAMA, KRITIKSEVIYE, KDV, BIRIMFIYAT, MALIYET, BAYI, "
-                       "TOPTAN, GIREN_MIKTAR, CIKAN_MIKTAR, BAKIYE, KDVLIFIYAT, PUANYUZDE, PUANTUTAR "
+                       "TOPTAN, GIREN_MIKTAR, CIKAN_MIKTAR, BAKIYE, KDVLIFIYAT, PUANYUZDE, PUANTUTAR, SURUM "
                        "FROM stok WHERE STOK_KODU = :STOK_KODU"),
         {code});
     if (!q.next()) return std::nullopt;
@@ -122,6 +129,7 @@ std::optional<StockCardRecord> StockCards::read(const QString &code) const
     r.vatIncluded = m("KDVLIFIYAT");
     r.pointPercent = m("PUANYUZDE");
     r.pointAmount = m("PUANTUTAR");
+    r.version = column("SURUM").toLongLong();
     return r;
 }
 
@@ -201,21 +209,21 @@ StockCards::Created StockCards::create(const StockCardData &card, const Workstat
     return made;
 }
 
-void StockCards::update(const QString &code, const StockCardData &card, const Workstation &ws)
+qint64 StockCards::update(const QString &code, const StockCardData &card, const Workstation &ws, qint64 loadedVersion)
 {
     refuseIfInvalid(card);
     QVariantMap cols = editedColumns(card, ws);
     QVariantMap values = cols;
     values.insert(QStringLiteral("OLD_STOK_KODU"), code);
-    kit::Transaction tx(m_conn);
-    QSqlQuery q = m_conn.execNamed(
-        QStringLiteral("UPDATE stok SET %1 WHERE STOK_KODU = :OLD_STOK_KODU").arg(columnList(cols, QStringLiteral("%1 = :%1"))),
-        values);
-    // An update that changes nothing matches the row but reports 0 rows: ask the table.
-    if (q.numRowsAffected() == 0 && !codeExists(code))
-        throw StockCardRefused(StockCardRefused::Reason::Missing,
-                               code + QStringLiteral(" Kodlu Stok Kartı Bulunamadı. Kart Silinmiş Olabilir."));
-    tx.commit();
+    const QString update =
+        QStringLiteral("UPDATE stok SET %1 WHERE STOK_KODU = :OLD_STOK_KODU").arg(columnList(cols, QStringLiteral("%1 = :%1")));
+    return kit::runInTransaction(m_conn, [&] {
+        // The card's row is the first lock the save takes.
+        const qint64 version = kit::claimVersion(m_conn, {QStringLiteral("stok"), QStringLiteral("STOK_KODU"), code},
+                                                 loadedVersion, missingMessage(code));
+        m_conn.execNamed(update, values);
+        return version;
+    });
 }
 
 int StockCards::usageCount(const QString &code) const { return usageCount(code, false); }
@@ -238,8 +246,7 @@ void StockCards::remove(const QString &code, const std::function<void()> &audit)
     if (usageCount(code, true) > 0)
         throw StockCardRefused(StockCardRefused::Reason::HasMovements, hasMovementsMessage(code));
     if (m_conn.execAffected(QStringLiteral("DELETE FROM stok WHERE STOK_KODU = :STOK_KODU"), {code}) == 0)
-        throw StockCardRefused(StockCardRefused::Reason::Missing,
-                               code + QStringLiteral(" Kodlu Stok Kartı Bulunamadı. Kart Silinmiş Olabilir."));
+        throw StockCardRefused(StockCardRefused::Reason::Missing, missingMessage(code));
     if (audit) audit();
     tx.commit();
 }

@@ -58,6 +58,7 @@ struct StockCardRecord {
     kit::Money vatIncluded;     // KDVLIFIYAT
     kit::Money pointPercent;    // PUANYUZDE
     kit::Money pointAmount;     // PUANTUTAR
+    qint64 version = 0;         // SURUM: handed back to StockCards::update()
 };
 
 // A save or delete the user must be told about; nothing was written.
@@ -96,6 +97,8 @@ public:
     static std::optional<StockCardRefused> check(const StockCardData &card);
     static QString codeTakenMessage(const QString &code);
     static QString hasMovementsMessage(const QString &code);
+    // "... Kodlu Stok Kartı Bulunamadı. Kart Silinmiş Olabilir."
+    static QString missingMessage(const QString &code);
 
     // Whether a card has this code. The comparison is the column's own:
     // without letter case under Turkish rules ("abc" finds "ABC", "i" finds
@@ -116,8 +119,13 @@ public:
     Created create(const StockCardData &card, const Workstation &ws);
 
     // Rewrites the card whose code is `code` (the code itself stays); the
-    // stored quantities are not touched. Runs check() first.
-    void update(const QString &code, const StockCardData &card, const Workstation &ws);
+    // stored quantities are not touched. Runs check() first. `loadedVersion`
+    // is the card's version as the form read it (StockCardRecord::version, or
+    // what the last update returned); returns the card's version now. Throws
+    // kit::RecordConflict, with nothing written, when the card is gone
+    // (Removed) or another save changed it since (Changed); the movements
+    // that move its quantities do not count as changes.
+    qint64 update(const QString &code, const StockCardData &card, const Workstation &ws, qint64 loadedVersion);
 
     // Movements of any kind (superseded ones too), service-job part lines,
     // invoice lines and retail lines that name the code.

@@ -55,7 +55,8 @@ void setLabels(kit::Connection &conn, const std::vector<const CountLoadLine *> &
         conn.exec(QStringLiteral("INSERT INTO count_labels VALUES %1").arg(rows.join(u',')), values);
     }
     conn.exec(QStringLiteral("UPDATE stok AS s JOIN count_labels AS t ON t.STOK_KODU = s.STOK_KODU "
-                             "SET s.RAFNO = IF(t.HAS_RAF = 1, t.RAFNO, s.RAFNO), "
+                             // The stock card edits the shelf and the barcode too.
+                             "SET s.SURUM = s.SURUM + 1, s.RAFNO = IF(t.HAS_RAF = 1, t.RAFNO, s.RAFNO), "
                              "s.BARKOD = IF(t.HAS_BARKOD = 1, t.BARKOD, s.BARKOD)"));
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE count_labels"));
 }

@@ -49,8 +49,13 @@ void changePrices(kit::Connection &conn, PriceColumn column, PriceChange change,
                       : column == PriceColumn::Dealer  ? QStringLiteral("BAYI")
                                                        : QStringLiteral("TOPTAN");
     // The factor as an exact decimal: a bound text in arithmetic would turn
-    // into a binary floating value on the server.
-    const QString sql = QStringLiteral("UPDATE stok SET %1 = %1 * (CAST(:F AS DECIMAL(30,8)) / 100)").arg(c);
+    // into a binary floating value on the server. A price is what the stock
+    // card edits: a card read before the change must not write its old price
+    // back unseen, so the version of every card whose price changes moves on
+    // (assigned first, it compares the old price).
+    const QString sql = QStringLiteral("UPDATE stok SET SURUM = SURUM + IF(%1 <=> %1 * (CAST(:F AS DECIMAL(30,8)) / 100), 0, 1), "
+                                       "%1 = %1 * (CAST(:F AS DECIMAL(30,8)) / 100)")
+                            .arg(c);
     kit::runInTransaction(conn, [&] {
         conn.execNamed(sql, {{QStringLiteral("F"), factorTimes100.toString(6)}});
         // From the stored new price, as the stock card computes it.

@@ -233,6 +233,8 @@ private slots:
                  owner + u'/' + owner);
         QCOMPARE(row("SELECT HESAP_ADI FROM serviskart WHERE SERVISNO='S2'"),
                  owner == u"2" ? QStringLiteral("Ayşe Kaya") : QStringLiteral("O'Brien Otomotiv"));
+        // A job card that loaded the job before the move is old now.
+        QCOMPARE(row("SELECT SURUM FROM serviskart WHERE SERVISNO='S2'"), owner == u"2" ? QStringLiteral("1") : QStringLiteral("0"));
         QCOMPARE(row("SELECT GROUP_CONCAT(HESAP_KODU ORDER BY SN) FROM stok_hareket"), owner + u',' + owner + QStringLiteral(",9"));
         QCOMPARE(row("SELECT COUNT(*) FROM serviskart WHERE HESAP_KODU='1'"), QString::number(owner == u"1" ? 3 : 2));
         // The list shows the move and stands on the same row again.

@@ -1,9 +1,12 @@
 // The account services: numbers drawn with the insert, the delete's
 // refusals and the delete that takes the account's jobs with it whole.
 #include "accounts/accountservice.h"
+#include "cashbank/postings.h"
 #include "data/datamodule1.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
+#include "kit/db/recordversion.h"
+#include "kit/db/retry.h"
 #include "kit/db/transaction.h"
 #include "kit/text/dates.h"
 #include "kit/text/money.h"
@@ -196,6 +199,76 @@ private slots:
         QCOMPARE(count(QStringLiteral("serviskart"), QStringLiteral("HESAPREFNO = 'HS0001'")), 2);
         QCOMPARE(count(QStringLiteral("hesaphareket"), QStringLiteral("HESAPREFNO = 'HS0001'")), 1);
         QCOMPARE(count(QStringLiteral("hesapkart"), QStringLiteral("HESAPREFNO = 'HS0001'")), 1);
+    }
+
+    // Two workstations edit one customer card. A's "İlgili" stands against
+    // B's later save of another field from the copy it read before: B is
+    // refused with nothing written. A posting to the account's totals since
+    // does not make A's copy old, and A's own next save passes.
+    void staleCardSaveIsRefused()
+    {
+        addAccount(Ref, QStringLiteral("Gül Çiçek"));
+        testsupport::Workstation b(QStringLiteral("ikinci"));
+        const auto onA = accounts::readAccount(conn(), Ref);
+        const auto onB = accounts::readAccount(b.conn, Ref);
+        QVERIFY(onA && onB);
+        QCOMPARE(onB->version, onA->version);
+
+        accounts::AccountRecord a = onA->record;
+        a.contact = QStringLiteral("Ahmet Yılmaz");
+        const qint64 savedA = accounts::updateAccount(conn(), Ref, a, onA->version);
+        QVERIFY(savedA != onA->version);
+
+        accounts::AccountRecord other = onB->record;
+        other.phone1 = QStringLiteral("212-5550000");
+        try {
+            accounts::updateAccount(b.conn, Ref, other, onB->version);
+            QFAIL("the older copy was saved over the newer card");
+        } catch (const kit::RecordConflict &e) {
+            QCOMPARE(e.kind(), kit::RecordConflict::Changed);
+            QCOMPARE(e.message(), kit::recordChangedText());
+        }
+        auto stored = accounts::readAccount(conn(), Ref);
+        QCOMPARE(stored->record.contact, QStringLiteral("Ahmet Yılmaz"));
+        QVERIFY(stored->record.phone1.isEmpty());
+        QCOMPARE(stored->version, savedA);
+
+        cashbank::AccountRow debit;
+        debit.accountCode = Ref;
+        debit.amount = Money(250);
+        kit::runInTransaction(conn(), [&] {
+            cashbank::Postings p(conn());
+            p.post(debit);
+            p.recomputeTouched();
+        });
+        stored = accounts::readAccount(conn(), Ref);
+        QCOMPARE(Money::fromString(stored->balance), Money(250));
+        QCOMPARE(stored->version, savedA);
+
+        a.title = QStringLiteral("Çiçek Oto Ltd.");
+        QCOMPARE(accounts::updateAccount(conn(), Ref, a, savedA), savedA + 1);
+        stored = accounts::readAccount(conn(), Ref);
+        QCOMPARE(stored->record.contact, QStringLiteral("Ahmet Yılmaz"));
+        QCOMPARE(stored->record.title, QStringLiteral("Çiçek Oto Ltd."));
+        QCOMPARE(Money::fromString(stored->balance), Money(250));
+    }
+
+    // A card deleted on one workstation is not written again by another's save.
+    void removedCardIsNotSavedAgain()
+    {
+        addAccount(Ref, QStringLiteral("Gül Çiçek"));
+        testsupport::Workstation b(QStringLiteral("ikinci"));
+        const auto onB = accounts::readAccount(b.conn, Ref);
+        QVERIFY(onB);
+        accounts::deleteAccount(conn(), Ref, QStringLiteral("ayşe"));
+        try {
+            accounts::updateAccount(b.conn, Ref, onB->record, onB->version);
+            QFAIL("the deleted card was saved again");
+        } catch (const kit::RecordConflict &e) {
+            QCOMPARE(e.kind(), kit::RecordConflict::Removed);
+        }
+        QCOMPARE(count(QStringLiteral("hesapkart"), QStringLiteral("HESAPREFNO = :R"), {Ref}), 0);
+        QCOMPARE(count(QStringLiteral("hesaphareket"), QStringLiteral("HESAPREFNO = :R"), {Ref}), 0);
     }
 };
 

@@ -2,9 +2,11 @@
 // of the save and their messages, the cancel and its refusals, and closing
 // the card without saving a new job.
 #include "accounts/forms/carikartform.h"
+#include "accounts/servicejob.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/db/connection.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/dates.h"
 #include "kit/text/money.h"
@@ -88,6 +90,16 @@ class TestCariKartServis : public QObject {
         job().fieldByName(QStringLiteral("KM")).setText(km);
         job().fieldByName(QStringLiteral("PLAKA_NO")).setValue(plate);
         job().post();
+    }
+
+    // A new job on a fresh card, saved: its number.
+    QString saveNewJob()
+    {
+        openCard();
+        startJob();
+        const QString no = card->SERVISREFNO;
+        card->RzToolbarButton7->click();
+        return no;
     }
 
     void addCard(const QString &code)
@@ -256,10 +268,7 @@ private slots:
     void saveWritesTheJobAndMakesItSaved()
     {
         MessageRecorder rec;
-        openCard();
-        startJob();
-        const QString no = card->SERVISREFNO;
-        card->RzToolbarButton7->click();
+        const QString no = saveNewJob();
         QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
         QCOMPARE(count(QStringLiteral("serviskart"), QStringLiteral("SERVISNO = :N AND SERVISREFNO = :N2 AND KM = 120500"),
                        {no, no}),
@@ -278,6 +287,29 @@ private slots:
         card->RzToolbarButton7->click();
         QCOMPARE(count(QStringLiteral("serviskart")), 1);
         QCOMPARE(conn().scalar(QStringLiteral("SELECT KM FROM serviskart")).toInt(), 130000);
+    }
+
+    // A job cancelled on another workstation is not saved again from this
+    // card: the save says so, writes nothing, and the card keeps the job as
+    // the user typed it.
+    void jobCancelledElsewhereIsNotSavedAgain()
+    {
+        MessageRecorder rec;
+        const QString no = saveNewJob();
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        {
+            testsupport::Workstation b(QStringLiteral("ikinci"));
+            accounts::cancelJob(b.conn, no);
+        }
+        job().edit();
+        job().fieldByName(QStringLiteral("KM")).setValue(140000);
+        job().post();
+        card->RzToolbarButton7->click();
+        QCOMPARE(rec.texts(), QStringList{kit::recordRemovedText()});
+        QCOMPARE(count(QStringLiteral("serviskart")), 0);
+        QCOMPARE(count(QStringLiteral("aracbilgi")), 0);
+        QCOMPARE(job().fieldByName(QStringLiteral("KM")).asInteger(), 140000);
+        QCOMPARE(card->SERVISREFNO, no);
     }
 
     // Leaving the plate box takes the vehicle from the plate's last history

@@ -7,6 +7,7 @@
 #include "kit/db/dberror.h"
 #include "kit/db/transaction.h"
 #include "kit/db/memtable.h"
+#include "kit/db/recordversion.h"
 #include "kit/text/dates.h"
 #include "kit/text/money.h"
 #include "stock/partlines.h"
@@ -471,6 +472,7 @@ private slots:
         // Saved again with nothing changed: the server changes no row, and the
         // job is still the one it was.
         in.job.totals = saved;
+        in.loadedVersion = saved.version;
         const auto again = save(in);
         QVERIFY(!again.renumbered);
         QCOMPARE(again.serviceNo, no);
@@ -478,17 +480,85 @@ private slots:
         QCOMPARE(count(QStringLiteral("aracbilgi")), 1);
     }
 
-    // A job shown as saved whose row another workstation removed is written
-    // again under its own number.
-    void savedJobWithoutItsRowIsWrittenAgain()
+    // Two workstations show one saved job with its two lines. A cancels it;
+    // B's save of the copy on its screen is refused and nothing of the job
+    // comes back: no row, no vehicle row, no lines, no number drawn.
+    void cancelledJobIsNotSavedAgain()
     {
         const QString no = QStringLiteral("SRVAY2601010000001");
+        addCard(QStringLiteral("P1"), QStringLiteral("YP"));
+        addCard(QStringLiteral("P2"), QStringLiteral("HI"));
+        addLine(no, QStringLiteral("P1"), "2", "1000");
+        addLine(no, QStringLiteral("P2"), "1", "750");
         save(input(no));
-        conn().exec(QStringLiteral("DELETE FROM serviskart"));
-        const auto r = save(input(no, true));
-        QVERIFY(!r.renumbered);
-        QCOMPARE(count(QStringLiteral("serviskart"), QStringLiteral("SERVISNO = :N AND SERVISREFNO = :N2"), {no, no}), 1);
-        QCOMPARE(count(QStringLiteral("arac_hesap")), 1);
+        testsupport::Workstation b(QStringLiteral("ikinci"));
+        const kit::RecordKey job{QStringLiteral("serviskart"), QStringLiteral("SERVISREFNO"), no};
+        JobSaveInput onB = input(no, true);
+        onB.loadedVersion = kit::storedVersion(b.conn, job);
+
+        accounts::cancelJob(conn(), no);
+        const QStringList before = snapshot();
+        GuidQueue q{{guid(0xabc0002)}};
+        try {
+            accounts::saveJob(b.conn, onB, ServiceNumbers(b.conn, q.source()));
+            QFAIL("the cancelled job was saved again");
+        } catch (const kit::RecordConflict &e) {
+            QCOMPARE(e.kind(), kit::RecordConflict::Removed);
+            QCOMPARE(e.message(), kit::recordRemovedText());
+        }
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(q.used, 0);
+        for (const char *t : {"serviskart", "aracbilgi", "parca"}) QCOMPARE(count(QLatin1String(t)), 0);
+    }
+
+    // Two workstations show one saved job. A saves its change; B's save of
+    // the copy it loaded before is refused and A's job stands whole. A part
+    // line added since (it moves the job's stored sums) does not make A's
+    // copy old: A's own next save, with the version its save returned, passes.
+    void staleSaveOfAJobIsRefused()
+    {
+        const QString no = QStringLiteral("SRVAY2601010000001");
+        addCard(QStringLiteral("P1"), QStringLiteral("YP"));
+        save(input(no));
+        testsupport::Workstation b(QStringLiteral("ikinci"));
+        const kit::RecordKey job{QStringLiteral("serviskart"), QStringLiteral("SERVISREFNO"), no};
+        const qint64 loaded = kit::storedVersion(conn(), job);
+        QCOMPARE(kit::storedVersion(b.conn, job), loaded);
+
+        JobSaveInput onA = input(no, true);
+        onA.loadedVersion = loaded;
+        onA.job.km = 130000;
+        onA.job.complaint = QStringLiteral("Frenden ses geliyor");
+        const auto savedA = save(onA);
+        QVERIFY(savedA.version != loaded);
+        QCOMPARE(kit::storedVersion(b.conn, job), savedA.version);
+
+        const QStringList before = snapshot();
+        JobSaveInput onB = input(no, true);
+        onB.loadedVersion = loaded;
+        onB.job.km = 999;
+        onB.job.plate = QStringLiteral("06 YENİ 1");
+        try {
+            accounts::saveJob(b.conn, onB, ServiceNumbers(b.conn));
+            QFAIL("the older copy was saved over the newer job");
+        } catch (const kit::RecordConflict &e) {
+            QCOMPARE(e.kind(), kit::RecordConflict::Changed);
+            QCOMPARE(e.message(), kit::recordChangedText());
+        }
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(value(QStringLiteral("SELECT KM FROM serviskart")).toInt(), 130000);
+        QCOMPARE(value(QStringLiteral("SELECT SIKAYET FROM serviskart")).toString(), QStringLiteral("Frenden ses geliyor"));
+        QCOMPARE(value(QStringLiteral("SELECT PLAKA_NO FROM aracbilgi")).toString(), QStringLiteral("34 ABC 123"));
+
+        addLine(no, QStringLiteral("P1"), "1", "100");
+        QCOMPARE(kit::storedVersion(conn(), job), savedA.version);
+        onA.loadedVersion = savedA.version;
+        onA.job.km = 131000;
+        const auto again = save(onA);
+        QCOMPARE(again.version, savedA.version + 1);
+        QCOMPARE(value(QStringLiteral("SELECT KM FROM serviskart")).toInt(), 131000);
+        QCOMPARE(count(QStringLiteral("serviskart")), 1);
+        QCOMPARE(count(QStringLiteral("aracbilgi")), 1);
     }
 
     // A km the INT column cannot hold stops the save: never stored wrapped.

@@ -9,6 +9,7 @@
 #include "data/session.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/transaction.h"
 #include "kit/text/dates.h"
@@ -589,7 +590,43 @@ private slots:
         QCOMPARE(lastRow(QStringLiteral("bankahareket")).value(QStringLiteral("NAKIT")).toString().toDouble(), 0.0);
         QCOMPARE(storedBankTotals(conn(), bank), T("1500", "0", "1500"));
         // A card another workstation deleted is not brought back by an edit.
-        QVERIFY_THROWS_EXCEPTION(CardRefused, saveBank(conn(), {QStringLiteral("YOK"), {}, {}, QStringLiteral("x")}));
+        QVERIFY_THROWS_EXCEPTION(kit::RecordConflict,
+                                 saveBank(conn(), {QStringLiteral("YOK"), {}, {}, QStringLiteral("x")}));
+        QCOMPARE(count(QStringLiteral("banka"), QStringLiteral("BANKAREFNO = 'YOK'")), 0);
+    }
+
+    // Two workstations edit one cash box card: B's save of the copy it read
+    // before A's rename is refused and A's name stands. An opening balance
+    // since (it moves the box's totals) does not make A's copy old; A's own
+    // next save passes with the version its save returned.
+    void staleCardSaveIsRefused()
+    {
+        const QString box = saveCashBox(conn(), {{}, QStringLiteral("Merkez")});
+        Workstation b(QStringLiteral("ikinci"));
+        const auto onA = readCashBox(conn(), box);
+        const auto onB = readCashBox(b.conn, box);
+        QVERIFY(onA && onB);
+        QCOMPARE(onB->version, onA->version);
+
+        qint64 savedA = -1;
+        saveCashBox(conn(), {onA->ref, QStringLiteral("Merkez Kasa"), onA->version}, &savedA);
+        QVERIFY(savedA != onA->version);
+        try {
+            saveCashBox(b.conn, {onB->ref, QStringLiteral("Şube"), onB->version});
+            QFAIL("the older copy was saved over the newer card");
+        } catch (const kit::RecordConflict &e) {
+            QCOMPARE(e.kind(), kit::RecordConflict::Changed);
+        }
+        QCOMPARE(readCashBox(conn(), box)->name, QStringLiteral("Merkez Kasa"));
+
+        postCashOpening(conn(), {box, M("500"), {}});
+        QCOMPARE(readCashBox(conn(), box)->version, savedA);
+        qint64 again = -1;
+        saveCashBox(conn(), {onA->ref, QStringLiteral("Merkez Kasası"), savedA}, &again);
+        QCOMPARE(again, savedA + 1);
+        const auto stored = readCashBox(conn(), box);
+        QCOMPARE(stored->name, QStringLiteral("Merkez Kasası"));
+        QCOMPARE(stored->balance, M("500"));
     }
 
     void cardWithRowsIsNotDeleted_data()

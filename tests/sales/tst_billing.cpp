@@ -7,6 +7,7 @@
 #include "cashbank/postings.h"
 #include "data/datamodule1.h"
 #include "data/linecalc.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/transaction.h"
 #include "kit/ui/editors.h"
@@ -707,9 +708,15 @@ private slots:
         }();
         stock::StockLedger ledger(db());
         const stock::StockTotals fr = ledger.storedTotals(QStringLiteral("FR-100"));
+        // The job card's copy of the state grows old with each billing and
+        // each cancel, so a card opened before cannot write it back.
+        const kit::RecordKey jobKey{QStringLiteral("serviskart"), QStringLiteral("SERVISREFNO"), QStringLiteral("J1")};
+        const qint64 loaded = kit::storedVersion(db(), jobKey);
         QVERIFY(takeJob("J1"));
         const sales::Saved saved = sales::saveInvoice(db(), request());
         sales::saveInvoice(db(), again(request(), saved));
+        const qint64 billed = kit::storedVersion(db(), jobKey);
+        QVERIFY(billed > loaded);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM parca WHERE SERVISNO = 'J1' AND SN IN (%1)").arg(sns.join(u',')))
                  , 2);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM fatura_servis WHERE FATURANO = :F"), {saved.number}), 1);
@@ -722,6 +729,7 @@ private slots:
         sales::cancelInvoice(db(), {saved.number, saved.eId, QStringLiteral("M1"), QString(), QString(), QStringLiteral("test")});
         QCOMPARE(scalar(QStringLiteral("SELECT SERVISDURUM FROM serviskart WHERE SERVISNO = 'J1'")).toString(),
                  billing::OpenJob);
+        QVERIFY(kit::storedVersion(db(), jobKey) > billed);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM fatura_servis")), 0);
         QCOMPARE(ledger.storedTotals(QStringLiteral("FR-100")), fr);
         QCOMPARE(balance("M1"), Money());

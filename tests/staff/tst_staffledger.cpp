@@ -280,6 +280,50 @@ private slots:
         QCOMPARE(countRows(db(), QStringLiteral("personel_tablo"), QStringLiteral("PERSONEL_KODU = :K"), {code}), 1);
     }
 
+    // Two workstations edit one staff card: B's save of the copy it read
+    // before A's save is refused and A's card stands; A's own next save
+    // passes. A card deleted meanwhile is not written again.
+    void staleCardSaveIsRefused()
+    {
+        db().exec(QStringLiteral("UPDATE parametreler SET PREFNO = 10"));   // past the fixture's employee
+        const QVariantMap fields{{QStringLiteral("PERSONELADI"), QStringLiteral("Usta Ali")}};
+        const QString code = staff::saveStaff(db(), {}, fields, {});
+        Workstation b(QStringLiteral("ikinci"));
+        const qint64 loaded = staff::readStaff(db(), code)->value("SURUM").toLongLong();
+        QCOMPARE(staff::readStaff(b.conn, code)->value("SURUM").toLongLong(), loaded);
+
+        QVariantMap onA = fields;
+        onA[QStringLiteral("GOREVI")] = QStringLiteral("Kalfa");
+        qint64 savedA = -1;
+        staff::saveStaff(db(), code, onA, {}, loaded, &savedA);
+        QVERIFY(savedA != loaded);
+        QVariantMap onB = fields;
+        onB[QStringLiteral("CEPTEL")] = QStringLiteral("(532) 111-2233");
+        try {
+            staff::saveStaff(b.conn, code, onB, {}, loaded);
+            QFAIL("the older copy was saved over the newer card");
+        } catch (const kit::RecordConflict &e) {
+            QCOMPARE(e.kind(), kit::RecordConflict::Changed);
+        }
+        auto stored = staff::readStaff(db(), code);
+        QCOMPARE(stored->value("GOREVI").toString(), QStringLiteral("Kalfa"));
+        QVERIFY(stored->value("CEPTEL").toString().isEmpty());
+
+        onA[QStringLiteral("ADRES")] = QStringLiteral("Kadıköy");
+        qint64 again = -1;
+        staff::saveStaff(db(), code, onA, {}, savedA, &again);
+        QCOMPARE(again, savedA + 1);
+
+        db().exec(QStringLiteral("DELETE FROM personel_tablo WHERE PERSONEL_KODU = :K"), {code});
+        try {
+            staff::saveStaff(b.conn, code, onB, {}, again);
+            QFAIL("the deleted card was saved again");
+        } catch (const kit::RecordConflict &e) {
+            QCOMPARE(e.kind(), kit::RecordConflict::Removed);
+        }
+        QCOMPARE(countRows(db(), QStringLiteral("personel_tablo"), QStringLiteral("PERSONEL_KODU = :K"), {code}), 0);
+    }
+
     // Entries and payments draw from the one payment series, each the next
     // number; edits and deletions draw none.
     void ledgerNumbersShareOneCounter()

@@ -2,14 +2,15 @@
 // another card has is refused in any letter case, generated barcodes carry a
 // valid check digit and no other card's code, a card with history is never
 // deleted (one without is, with its audit row, and only with the delete
-// right), edits never touch the stored quantities, and the label prints
-// through the report engine.
+// right), edits never touch the stored quantities nor overwrite a newer save
+// of the card, and the label prints through the report engine.
 #include "data/datamodule1.h"
 #include "data/numberseries.h"
 #include "data/rights.h"
 #include "data/session.h"
 #include "kit/db/connection.h"
 #include "kit/db/memtable.h"
+#include "kit/db/recordversion.h"
 #include "kit/report/barcode.h"
 #include "kit/report/report.h"
 #include "kit/text/money.h"
@@ -444,6 +445,118 @@ private slots:
         QCOMPARE(q.value(4).toString(), QStringLiteral("STK000900"));
         QVERIFY(!q.next());
         QCOMPARE(f->Label6->text(), QStringLiteral("Stok Kartı İnceleniyor."));
+    }
+
+    // Two workstations edit one stock card. A's "Raf No" stands against B's
+    // later save of another field from the copy it read before: B is refused
+    // with nothing written. A movement since (it moves the card's quantities)
+    // does not make A's copy old, and A's own next save passes.
+    void staleCardSaveIsRefused()
+    {
+        const QString code = QStringLiteral("RAF-1");
+        addCard(code);
+        testsupport::Workstation b(QStringLiteral("ikinci"));
+        const auto onA = stock::StockCards(db()).read(code);
+        const auto onB = stock::StockCards(b.conn).read(code);
+        QVERIFY(onA && onB);
+        QCOMPARE(onB->version, onA->version);
+        const stock::Workstation ws{QStringLiteral("ayşe"), QStringLiteral("DEPO-PC"), QStringLiteral("10.0.0.7")};
+
+        stock::StockCardData a = onA->data;
+        a.shelf = QStringLiteral("A-12");
+        const qint64 savedA = stock::StockCards(db()).update(code, a, ws, onA->version);
+        QVERIFY(savedA != onA->version);
+
+        stock::StockCardData other = onB->data;
+        other.name = QStringLiteral("Başka ad");
+        try {
+            stock::StockCards(b.conn).update(code, other, ws, onB->version);
+            QFAIL("the older copy was saved over the newer card");
+        } catch (const kit::RecordConflict &e) {
+            QCOMPARE(e.kind(), kit::RecordConflict::Changed);
+            QCOMPARE(e.message(), kit::recordChangedText());
+        }
+        auto stored = stock::StockCards(db()).read(code);
+        QCOMPARE(stored->data.shelf, QStringLiteral("A-12"));
+        QCOMPARE(stored->data.name, QStringLiteral("RAF-1 adı"));
+        QCOMPARE(stored->version, savedA);
+
+        stock::StockLedger ledger(db());
+        stock::StockMovement m;
+        m.kind = stock::kind::In;
+        m.operation = stock::operation::Voucher;
+        m.code = code;
+        m.quantity = Money(7);
+        ledger.post(m);
+        ledger.recomputeTouched();
+        stored = stock::StockCards(db()).read(code);
+        QCOMPARE(stored->totals.balance, Money(7));
+        QCOMPARE(stored->version, savedA);
+
+        a.colour = QStringLiteral("Kırmızı");
+        QCOMPARE(stock::StockCards(db()).update(code, a, ws, savedA), savedA + 1);
+        stored = stock::StockCards(db()).read(code);
+        QCOMPARE(stored->data.shelf, QStringLiteral("A-12"));
+        QCOMPARE(stored->data.colour, QStringLiteral("Kırmızı"));
+        QCOMPARE(stored->totals.balance, Money(7));
+    }
+
+    // A card deleted on one workstation is not written again by another's save.
+    void removedCardIsNotSavedAgain()
+    {
+        const QString code = QStringLiteral("SİL-2");
+        addCard(code);
+        testsupport::Workstation b(QStringLiteral("ikinci"));
+        const auto onB = stock::StockCards(b.conn).read(code);
+        QVERIFY(onB);
+        stock::StockCards(db()).remove(code);
+        try {
+            stock::StockCards(b.conn).update(code, onB->data, {}, onB->version);
+            QFAIL("the deleted card was saved again");
+        } catch (const kit::RecordConflict &e) {
+            QCOMPARE(e.kind(), kit::RecordConflict::Removed);
+            QCOMPARE(e.message(), stock::StockCards::missingMessage(code));
+        }
+        QCOMPARE(count(QStringLiteral("stok")), 0);
+    }
+
+    // The card form's own saves follow one another; a save after another
+    // workstation saved the card is refused with its message, nothing
+    // written, and the form keeps what the user typed.
+    void formRefusesAStaleSaveAndKeepsTheTyping()
+    {
+        const QString code = QStringLiteral("FORM-1");
+        addCard(code);
+        MessageRecorder messages;
+        FormGuard g(Tstokfrm::createExisting(code));
+        Tstokfrm *f = g.form;
+        QVERIFY(f);
+        for (const char *shelf : {"B-3", "B-4"}) {
+            setField(f, "RAFNO", QString::fromLatin1(shelf));
+            f->RzBitBtn1Click();
+            QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'|')));
+            QCOMPARE(db().scalar(QStringLiteral("SELECT RAFNO FROM stok")).toString(), QString::fromLatin1(shelf));
+        }
+
+        {
+            testsupport::Workstation b(QStringLiteral("ikinci"));
+            stock::StockCards cards(b.conn);
+            const auto onB = cards.read(code);
+            stock::StockCardData d = onB->data;
+            d.name = QStringLiteral("Depodan ad");
+            cards.update(code, d, {}, onB->version);
+        }
+        setField(f, "STOK_ADI", QStringLiteral("Formdan ad"));
+        setField(f, "RAFNO", QStringLiteral("C-1"));
+        f->RzBitBtn1Click();
+        QCOMPARE(messages.texts(), QStringList{kit::recordChangedText()});
+        QSqlQuery q = db().exec(QStringLiteral("SELECT STOK_ADI, RAFNO FROM stok"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("Depodan ad"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("B-4"));
+        QCOMPARE(field(f, "STOK_ADI"), QStringLiteral("Formdan ad"));
+        QCOMPARE(field(f, "RAFNO"), QStringLiteral("C-1"));
+        QCOMPARE(f->kayitdurum, QStringLiteral("Eski"));
     }
 
     // "Seri Ekleme Modu": after each save a new card starts at once, keeping

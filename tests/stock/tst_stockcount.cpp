@@ -242,6 +242,8 @@ private slots:
         QCOMPARE(move.value("TARIH").toDate(), QDate::currentDate());
 
         QCOMPARE(firstRow(conn(), QStringLiteral("stok"), QStringLiteral("STOK_KODU = 'A1'")).value("RAFNO").toString(), QStringLiteral("Raf 5"));
+        // A stock card read before the count set its shelf is old now.
+        QVERIFY(firstRow(conn(), QStringLiteral("stok"), QStringLiteral("STOK_KODU = 'A1'")).value("SURUM").toLongLong() > 0);
         QCOMPARE(firstRow(conn(), QStringLiteral("stok"), QStringLiteral("STOK_KODU = 'B2'")).value("RAFNO").toString(), QStringLiteral("R2"));
 
         const QVariantMap a = firstRow(conn(), QStringLiteral("sayimalt"), QStringLiteral("STOK_KODU = 'A1'"));

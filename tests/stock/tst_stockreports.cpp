@@ -262,8 +262,12 @@ private slots:
         edits[row]->setText(typed);
         QPushButton *button = form.findChild<QPushButton *>(QStringLiteral("cxButton%1").arg(row * 2 + (raise ? 1 : 2)));
         QVERIFY(button);
+        const QString before = prices().value(QStringLiteral("A1"));
         for (int i = 0; i < presses; ++i) button->click();
         QCOMPARE(prices().value(QStringLiteral("A1")), expected);
+        // A stock card read before a price change is old now.
+        QCOMPARE(conn().scalar(QStringLiteral("SELECT SURUM FROM stok WHERE STOK_KODU = 'A1'")).toLongLong() > 0,
+                 expected != before);
         QCOMPARE(messages.count(), presses);
         if (!message.isEmpty()) QCOMPARE(messages.last().text, message);
     }

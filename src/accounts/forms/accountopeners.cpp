@@ -81,6 +81,7 @@ void loadExistingJob(TCariKart_Frm *card, CardOpener op, const CardSource &src, 
     }
     if (!jobRow.isEmpty()) {
         fillJobBuffer(*dm2.hafizaservis, jobRow);
+        card->jobVersion = jobRow.value(QStringLiteral("SURUM")).toLongLong();
         appendJobLines(*dm2.hafizaparca, card->connection(), jobRow.value(QStringLiteral("SERVISREFNO")).toString());
         card->servisdurum = QStringLiteral("Eski");
     } else if (op != CardOpener::CustomerGrid) {

@@ -55,6 +55,7 @@ public:
     // ---- fields the openers and the editor share
     QString HESAPREFNO;       // the customer's reference
     QString SERVISREFNO;      // the job in the buffers
+    qint64 jobVersion = 0;    // SURUM of that job as loaded or last saved here
     QString servisdurum;      // "Yeni": never saved, "Eski": saved, empty: no job
     QString HOST, IP;
     QString servisno;         // the last number yeniservisno made

@@ -9,6 +9,7 @@
 #include "data/rights.h"
 #include "data/session.h"
 #include "kit/db/dberror.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/dates.h"
 #include "kit/ui/editors.h"
@@ -57,6 +58,10 @@ template <class Refused, class Step> bool runShown(Step step)
         return true;
     } catch (const Refused &e) {
         Msg::error(e.message());
+    } catch (const kit::RecordConflict &e) {
+        // Another workstation saved or cancelled the job since it was loaded:
+        // nothing was written and the buffers keep what the user typed.
+        Msg::warn(e.message());
     } catch (const kit::DbError &e) {
         Msg::dbError(e);
     }
@@ -235,6 +240,7 @@ bool TCariKart_Frm::saveJob()
     in.userLetters = userLetters();
     const int snCol = lines->fieldIndex(QStringLiteral("SN"));
     for (int r = 0; snCol >= 0 && r < lines->recordCount(); ++r) in.lineSns << lines->valueAt(r, snCol).toInt();
+    in.loadedVersion = jobVersion;
 
     accounts::JobSaveResult result;
     if (!runShown<accounts::ServiceJobRefused>(
@@ -265,6 +271,7 @@ bool TCariKart_Frm::saveJob()
         TDataModule2::emptyBuffer(lines);
     SERVISREFNO = result.serviceNo;
     servisno = result.serviceNo;
+    jobVersion = result.version;
 
     try {
         kit::SqlQuery *list = DataModule1->sqlservisliste;

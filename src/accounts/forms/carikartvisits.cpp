@@ -128,6 +128,7 @@ void TCariKart_Frm::loadJobFromList()
                                 {QStringLiteral("SN"), QStringLiteral("KULLANICI_ADI"), QStringLiteral("HOST"),
                                  QStringLiteral("IP"), QStringLiteral("UPTOPLAM"), QStringLiteral("FATURANO")});
         SERVISREFNO = row.value(QStringLiteral("SERVISREFNO")).toString();
+        jobVersion = row.value(QStringLiteral("SURUM")).toLongLong();
         accounts::appendJobLines(*DataModule2->hafizaparca, connection(), SERVISREFNO);
     } catch (const kit::DbError &e) {
         Msg::dbError(e);

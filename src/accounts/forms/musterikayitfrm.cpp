@@ -9,6 +9,7 @@
 #include "data/datamodule2.h"
 #include "data/session.h"
 #include "kit/db/dberror.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/schema.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/numbers.h"
@@ -568,14 +569,20 @@ void Tmusterikayitform::RzBitBtn1Click()
 
     try {
         if (kayitdurum == u'E') {
-            accounts::updateAccount(connection(), HESAPREFNO, a);
+            accountVersion = accounts::updateAccount(connection(), HESAPREFNO, a, accountVersion);
         } else {
             HESAPREFNO = accounts::createAccount(connection(), a);
+            accountVersion = 0;
             Edit3->setText(HESAPREFNO);
         }
         if (Form_Durum == 1) copyToCardBuffer();
     } catch (const accounts::AccountRefused &e) {
         Msg::error(e.message());
+        return;
+    } catch (const kit::RecordConflict &e) {
+        // Another workstation changed or deleted the account since this form
+        // read it: nothing was written, the form keeps what the user typed.
+        Msg::warn(e.message());
         return;
     } catch (const std::exception &e) {
         Msg::dbError(e);
@@ -618,6 +625,7 @@ void Tmusterikayitform::RzBitBtn5Click()
         if (!stored) return Msg::warn(accounts::missingAccountText());
         Edit3->setText(stored->code);
         showRecord(stored->record);
+        accountVersion = stored->version;
     } catch (const kit::DbError &e) {
         Msg::dbError(e);
     }
@@ -688,6 +696,7 @@ Tmusterikayitform *Tmusterikayitform::createEdit(const QString &accountRef, int 
     f->showRecord(stored->record);
     f->Edit3->setText(stored->code);
     f->HESAPREFNO = stored->ref;
+    f->accountVersion = stored->version;
     f->kayitdurum = u'E';
     f->B_Durum = 2;
     f->Form_Durum = formDurum;

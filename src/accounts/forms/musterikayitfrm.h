@@ -49,6 +49,7 @@ public:
     int B_Durum = 1;           // 1 while a new account is entered, 2 for a saved one
     int Form_Durum = 2;        // 1 opened by the customer card, 2 by the main window or the picker
     QString HESAPREFNO;        // the saved account's reference
+    qint64 accountVersion = 0; // its SURUM as read into the form or last saved from it
     QString kullanici, host_adi, ip_adi;
 
     // ---- controls

@@ -2,6 +2,7 @@
 
 #include "cashbank/cards.h"
 #include "data/datamodule1.h"
+#include "kit/db/recordversion.h"
 #include "kit/text/format.h"
 #include "kit/text/numbers.h"
 #include "kit/ui/formparts.h"
@@ -68,7 +69,15 @@ kit::Connection &db() { return DataModule1->baglanti1; }
 template <typename Call>
 bool served(Call call)
 {
-    return kit::served<CardRefused>(call);
+    // A save another workstation's save or delete of the card overtook is
+    // told like a refusal: nothing was written, the card keeps the typing.
+    return kit::served<CardRefused>([&] {
+        try {
+            call();
+        } catch (const kit::RecordConflict &e) {
+            throw CardRefused(e.message());
+        }
+    });
 }
 
 } // namespace
@@ -222,8 +231,10 @@ void CardForm::RzBitBtn2Click()
     const QString cardRef = isNew ? QString() : savedRef();
     QString number;
     const bool saved = served([&] {
-        number = isBank() ? saveBank(db(), {cardRef, cxTextEdit4->text(), Edit3->text(), cxTextEdit1->text()})
-                          : saveCashBox(db(), {cardRef, cxTextEdit1->text()});
+        number = isBank()
+                     ? saveBank(db(), {cardRef, cxTextEdit4->text(), Edit3->text(), cxTextEdit1->text(), cardVersion},
+                                &cardVersion)
+                     : saveCashBox(db(), {cardRef, cxTextEdit1->text(), cardVersion}, &cardVersion);
     });
     if (!saved) return;
     if (isNew) {
@@ -269,10 +280,12 @@ void CardForm::reload(const QString &number)
             Edit3->setText(r->accountNo);
             cxTextEdit1->setText(r->name);
             showTotals(r->in, r->out, r->balance);
+            cardVersion = r->version;
         } else if (const auto r = readCashBox(db(), number)) {
             cxTextEdit3->setText(r->number);
             cxTextEdit1->setText(r->name);
             showTotals(r->in, r->out, r->balance);
+            cardVersion = r->version;
         }
     });
 }

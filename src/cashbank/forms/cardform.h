@@ -32,6 +32,7 @@ public:
     int Form_Durum = 1;      // who opened the card: 1 the main menu, 2 the list
     // The saved record's reference (KASAREFNO / BANKAREFNO).
     virtual QString &ref() = 0;
+    qint64 cardVersion = 0;  // the saved record's SURUM as read or last saved here
 
     // ---- controls
     QStackedWidget *cxPageControl1;   // 0: the card, 1: opening balance

@@ -138,6 +138,7 @@ void CardListForm::RzBitBtn2Click()
     CardForm *card = isBank() ? static_cast<CardForm *>(new Tbankafrm(parentWidget())) : new Tkasaeklefrm(this);
     card->Form_Durum = 2;
     card->ref() = current(t.ref);
+    card->cardVersion = m_query->fieldByName(QStringLiteral("SURUM")).asLargeInt();
     card->cxTextEdit3->setText(current(t.number));
     if (isBank()) {
         card->cxTextEdit4->setText(current("SUBE_KODU"));

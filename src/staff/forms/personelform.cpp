@@ -5,6 +5,7 @@
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/memtable.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/format.h"
 #include "kit/ui/editors.h"
@@ -82,11 +83,19 @@ QLabel *valueLabel(QWidget *parent, const char *name)
 
 kit::Connection &db() { return DataModule1->baglanti1; }
 
-// Runs one card service call (kit::served): refusals shown as warnings.
+// Runs one card service call (kit::served): refusals shown as warnings, and
+// so is a save another workstation's save or delete of the card overtook
+// (nothing was written, the card keeps what the user typed).
 template <typename Call>
 bool served(Call call)
 {
-    return kit::served<staff::StaffRefused>(call);
+    return kit::served<staff::StaffRefused>([&] {
+        try {
+            call();
+        } catch (const kit::RecordConflict &e) {
+            throw staff::StaffRefused(e.message());
+        }
+    });
 }
 
 // The staff pick lists of every form (technician, deliverer, ...) read the
@@ -347,6 +356,7 @@ bool TPersonelfrm::openEmployee(const QString &code)
         return false;
     }
     PREFNO = code;
+    staffVersion = record->value(QStringLiteral("SURUM")).toLongLong();
     setSaved(true);
     setRange({}, {});
     refreshLedger();
@@ -386,7 +396,10 @@ void TPersonelfrm::Button1Click()
         if (!fields.value(phone).toString().contains(QRegularExpression(QStringLiteral("\\d")))) fields[phone] = QString();
     const bool isNew = kayitdurum == u"Yeni" || PREFNO.isEmpty();
     QString code;
-    if (!served([&] { code = staff::saveStaff(db(), isNew ? QString() : PREFNO, fields, {KULLANICI_ADI, HOST, IP}); }))
+    if (!served([&] {
+            code = staff::saveStaff(db(), isNew ? QString() : PREFNO, fields, {KULLANICI_ADI, HOST, IP}, staffVersion,
+                                    &staffVersion);
+        }))
         return;
     if (isNew) {
         PREFNO = code;

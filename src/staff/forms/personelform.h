@@ -41,6 +41,7 @@ public:
     QString kayitdurum = QStringLiteral("Yeni");   // "Yeni" until the first save, then "Eski"
     QString formdurum;                            // "Liste" when the staff list opened the card
     QString PREFNO;                               // the employee's code; empty until the first save
+    qint64 staffVersion = 0;                      // its SURUM as read or last saved here
     QString KULLANICI_ADI, HOST, IP;              // written into the record on save
 
     kit::MemTable *personelhafiza;   // the record being edited

@@ -6,6 +6,7 @@
 #include "kit/db/recordversion.h"
 #include "kit/text/numbers.h"
 #include "kit/ui/msg.h"
+#include "stock/stockcard.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -248,7 +249,7 @@ Tstkhareketfrm *Tstkhareketfrm::createForCard(const QString &code, const QString
         return nullptr;
     }
     if (!item) {
-        Msg::warn(code + QStringLiteral(" Kodlu Stok Kartı Bulunamadı. Kart Silinmiş Olabilir."));
+        Msg::warn(stock::StockCards::missingMessage(code));
         return nullptr;
     }
     return createNew(*item, formdurum, parent);

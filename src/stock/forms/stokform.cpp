@@ -6,6 +6,7 @@
 #include "data/session.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/memtable.h"
 #include "kit/report/report.h"
 #include "kit/report/reporterror.h"
@@ -528,7 +529,7 @@ Tstokfrm *Tstokfrm::createExisting(const QString &code, int formdurum, QWidget *
         return nullptr;
     }
     if (!rec) {
-        Msg::warn(code + QStringLiteral(" Kodlu Stok Kartı Bulunamadı. Kart Silinmiş Olabilir."));
+        Msg::warn(stock::StockCards::missingMessage(code));
         return nullptr;
     }
     auto *f = new Tstokfrm(parent);
@@ -611,6 +612,7 @@ void Tstokfrm::loadRecord(const stock::StockCardRecord &r)
 
     STOK_KODU = d.code;
     STOKREFNO = r.refNo;
+    cardVersion = r.version;
     setUnit(d.unit);
     // A unit that left the list keeps the code the card stored.
     if (DONUSUM_KODU.isEmpty()) DONUSUM_KODU = d.unitCode;
@@ -704,7 +706,7 @@ void Tstokfrm::RzBitBtn1Click()
 
     try {
         if (kayitdurum == kEski) {
-            cards.update(STOK_KODU, data, workstation(*this));
+            cardVersion = cards.update(STOK_KODU, data, workstation(*this), cardVersion);
         } else {
             // Told before the database would refuse the duplicate; the
             // comparison ignores letter case as the unique index does.
@@ -714,12 +716,18 @@ void Tstokfrm::RzBitBtn1Click()
             const stock::StockCards::Created made = cards.create(data, workstation(*this));
             STOK_KODU = made.code;
             STOKREFNO = made.refNo;
+            cardVersion = 0;
             hafizastok->edit();
             hafizastok->fieldByName(QStringLiteral("STOK_KODU")).setValue(made.code);
             hafizastok->post();
         }
     } catch (const stock::StockCardRefused &r) {
         return refuse(r);
+    } catch (const kit::RecordConflict &e) {
+        // Another workstation changed or deleted the card since it was read:
+        // nothing was written, the buffer keeps what the user typed.
+        Msg::warn(e.message());
+        return;
     } catch (const std::exception &e) {
         Msg::dbError(e);
         return;

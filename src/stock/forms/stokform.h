@@ -64,6 +64,7 @@ public:
     int formdurum = 0;         // 1 when opened from the stock list
     QString STOK_KODU;         // the form's current card
     QString STOKREFNO;
+    qint64 cardVersion = 0;    // SURUM of the card as loaded or last saved here
     QString HOST, IP;
     QString DONUSUM_KODU;      // of the chosen unit
     QString ISTISNA_KODU, ISTISNA_MADDE, ISTISNA_ACIKLAMA;   // of the chosen exemption
