@@ -1728,3 +1728,7 @@ SET @stok_hareket_indexes = (
   WHERE IFNULL(h.cols, '') <> w.cols);
 EXECUTE IMMEDIATE @stok_hareket_indexes;
 SET @stok_hareket_indexes = NULL;
+
+-- Record versions
+ALTER TABLE `fatura_ust` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE `perakende_ana` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;

@@ -7,6 +7,7 @@
 #include "cashbank/postings.h"
 #include "data/datamodule1.h"
 #include "data/linecalc.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/transaction.h"
 #include "kit/ui/editors.h"
@@ -236,11 +237,13 @@ class TestBilling : public QObject {
         r.shownAccount = f->HESAP_KODU;
         return r;
     }
-    static sales::SaveRequest again(sales::SaveRequest r, const sales::Saved &saved)
+    // The invoice `saved` as the editor reopens it: its stored version with it.
+    sales::SaveRequest again(sales::SaveRequest r, const sales::Saved &saved)
     {
         r.isNew = false;
         r.storedRef = r.loadedNumber = r.typedNumber = saved.number;
         r.eId = saved.eId;
+        r.loadedVersion = kit::storedVersion(db(), {QStringLiteral("fatura_ust"), QStringLiteral("REFNO"), saved.number});
         return r;
     }
     Money balance(const char *account)
