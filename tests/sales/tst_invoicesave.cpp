@@ -6,6 +6,7 @@
 // workstations moving money and goods on the same cards at once.
 #include "cashbank/postings.h"
 #include "collections/moneyposting.h"
+#include "collections/movements.h"
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/connection.h"
@@ -647,6 +648,28 @@ private slots:
         // B reopened now has the newest copy and saves it.
         sales::saveInvoice(b.conn, reopenedOn(b.conn, onB, twice));
         QCOMPARE(money(QStringLiteral("SELECT GENELTOPLAM FROM fatura_ust")), m("3276"));
+    }
+
+    // The collection of a paid invoice cancelled on the customer's card
+    // leaves the invoice on account: an editor still holding it paid has an
+    // older copy, and its save would take the money again.
+    void paymentCancelledOnTheCardMakesTheCopyOld()
+    {
+        sales::SaveRequest r = invoice("C1", {{"S1", "2"}}, sales::ClosedInvoice);
+        r.payment = payment("Nakit", "K1", "240", "", "0");
+        const sales::Saved first = sales::saveInvoice(db(), r);
+        testsupport::Workstation b(QStringLiteral("ws-b"));
+        const sales::SaveRequest onB = reopenedOn(b.conn, r, first);
+        const int collection =
+            scalar(QStringLiteral("SELECT SN FROM hesaphareket WHERE ISLEMNO = :N AND ALACAK > 0"), {first.number}).toInt();
+        QVERIFY(collections::cancelMovement(db(), collection));
+        QCOMPARE(scalar(QStringLiteral("SELECT ODEME FROM fatura_ust")).toString(), sales::OpenInvoice);
+
+        const QStringList afterCancel = stored();
+        QCOMPARE(testsupport::conflictOf([&] { sales::saveInvoice(b.conn, onB); }), int(kit::RecordConflict::Changed));
+        QCOMPARE(stored(), afterCancel);
+        QCOMPARE(rows("kasahareket"), 0);
+        QCOMPARE(accountBalance("C1"), m("240"));
     }
 
     // A cancels the invoice B still shows; B's save is refused and stores
