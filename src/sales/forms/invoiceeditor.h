@@ -25,10 +25,10 @@ class QToolButton;
 
 namespace kit {
 class Connection;
-class RecordConflict;
 class DbComboBox;
 class DbDateEdit;
 class DbMemo;
+class RecordConflict;
 }
 
 namespace sales {
