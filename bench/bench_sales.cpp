@@ -434,7 +434,7 @@ void savePurchase50(benchmark::State &state)
         sales::purchase::Request next = r;
         next.typedNumber = QStringLiteral("BENCH-A%1").arg(saved.size() + 2);
         sales::setRowValue(next.header, QStringLiteral("FATURANO"), next.typedNumber);
-        saved << sales::purchase::save(conn, next);
+        saved << sales::purchase::save(conn, next).number;
     }
     for (const QString &n : saved) sales::purchase::cancel(conn, purchaseCancel(n));
     bareRuns(state, f);

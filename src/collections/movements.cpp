@@ -153,9 +153,10 @@ void removePosting(Postings &p, const Movement &m)
 
 int resetInvoicePayment(kit::Connection &conn, const Movement &m)
 {
+    // The invoice's own payment fields change: an editor holding it paid has an older copy now.
     return conn.execAffected(QStringLiteral("UPDATE fatura_ust SET KASA_NO = '', BANKA_NO = '', NAKIT = 0, BANKA = 0, "
-                                            "ODEME = :ODEME WHERE FATURANO = :FATURANO AND TURU = :TURU "
-                                            "AND HESAP_KODU = :HESAP_KODU"),
+                                            "ODEME = :ODEME, SURUM = SURUM + 1 WHERE FATURANO = :FATURANO "
+                                            "AND TURU = :TURU AND HESAP_KODU = :HESAP_KODU"),
                              {openInvoiceText(), m.number, m.place, m.accountCode});
 }
 

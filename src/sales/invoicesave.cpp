@@ -4,6 +4,7 @@
 #include "data/numberseries.h"
 #include "kit/db/connection.h"
 #include "kit/db/dataset.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/retry.h"
 #include "kit/text/dates.h"
 #include "stock/stockledger.h"
@@ -142,6 +143,7 @@ cashbank::AccountRow invoiceDebit(const SaveRequest &r, const Row &header, const
 // recomputed; the cards are only locked, first, as every writer does.
 Saved saveWarrantyOnce(kit::Connection &conn, const SaveRequest &r)
 {
+    const qint64 version = claimInvoice(conn, r.isNew, r.storedRef, r.loadedVersion);
     cashbank::Postings post(conn);
     stock::StockLedger journal(conn);
     const Stored stored = r.isNew ? Stored{} : readStored(conn, r.storedRef, r.kind);
@@ -162,6 +164,7 @@ Saved saveWarrantyOnce(kit::Connection &conn, const SaveRequest &r)
     Row header = r.header;
     setRowValue(header, l1("FATURANO"), number);
     setRowValue(header, l1("REFNO"), number);
+    setRowValue(header, l1("SURUM"), version);
     insertHeader(conn, header, r.isNew);
 
     std::vector<Row> lines = r.lines;
@@ -182,12 +185,13 @@ Saved saveWarrantyOnce(kit::Connection &conn, const SaveRequest &r)
 
     post.post(invoiceDebit(r, header, number, rowMoney(header, "GENELTOPLAM")));
     recomputeCards(post, r.shownAccount, r.shownBox, r.shownBank);
-    return {number, {}};
+    return {number, {}, version};
 }
 
 Saved saveOnce(kit::Connection &conn, const SaveRequest &r)
 {
     if (r.warranty()) return saveWarrantyOnce(conn, r);
+    const qint64 version = claimInvoice(conn, r.isNew, r.storedRef, r.loadedVersion);
     cashbank::Postings post(conn);
     stock::StockLedger &ledger = post.stock();
     const Stored stored = r.isNew ? Stored{} : readStored(conn, r.storedRef, r.kind);
@@ -223,6 +227,7 @@ Saved saveOnce(kit::Connection &conn, const SaveRequest &r)
     Row header = r.header;
     settleHeader(header, number, closed, payment);
     setRowValue(header, l1("E_ID"), eId);
+    setRowValue(header, l1("SURUM"), version);
     insertHeader(conn, header, r.isNew);
     Row draft = r.draft;
     setRowValue(draft, l1("BELGENO"), number);
@@ -293,7 +298,7 @@ Saved saveOnce(kit::Connection &conn, const SaveRequest &r)
     }
 
     recomputeCards(post, r.shownAccount, r.shownBox, r.shownBank);
-    return {number, eId};
+    return {number, eId, version};
 }
 
 // The audit row is written with the cancel; its own failure does not stop
@@ -384,6 +389,13 @@ void insertRows(kit::Connection &conn, const char *table, const std::vector<Row>
 }
 
 void insertRow(kit::Connection &conn, const char *table, const Row &row) { insertRows(conn, table, {row}); }
+
+qint64 claimInvoice(kit::Connection &conn, bool isNew, const QString &storedRef, qint64 loadedVersion)
+{
+    if (isNew) return 0;
+    // FATURANO, and REFNO with it, is unique over every kind of invoice.
+    return kit::claimVersion(conn, {QStringLiteral("fatura_ust"), QStringLiteral("REFNO"), storedRef}, loadedVersion);
+}
 
 bool invoiceExists(kit::Connection &conn, const QString &number)
 {

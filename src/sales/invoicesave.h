@@ -78,6 +78,7 @@ struct SaveRequest {
     QString storedRef;           // SFATURAREFNO: where an earlier save stands
     QString loadedNumber;        // faturanokontrol: the number as loaded or last saved
     QString typedNumber;         // "Fatura No :" trimmed; empty on a new invoice: one is drawn
+    qint64 loadedVersion = 0;    // SURUM of the stored header as loaded or last saved
     // ---- the document (the number is put in at the save)
     Row header;                  // headerRow()
     std::vector<Row> lines;      // lineRow(), blank lines left out
@@ -139,13 +140,17 @@ QChar dateAgainstServer(kit::Connection &conn, const QDate &date);
 // ---------------------------------------------------------------- save and cancel
 
 struct Saved {
-    QString number;   // the number the invoice is stored under
-    QString eId;      // its e-invoice identifier
+    QString number;      // the number the invoice is stored under
+    QString eId;         // its e-invoice identifier (a sales invoice's)
+    qint64 version = 0;  // SURUM it is stored with: the window's next save hands it back
 };
 
 // Writes the invoice in one transaction (run again whole after a deadlock).
 // A drawn number skips numbers already stored; a typed number is checked
 // again inside and a race on it ends in the "already saved" refusal.
+// A saved invoice is written again only while its stored version is the one
+// the window loaded: one another workstation removed or saved since throws
+// kit::RecordConflict before anything is written, and is never stored anew.
 // Throws SaveRefused (nothing written), billing::BillingRefused or kit::DbError
 // (everything rolled back).
 Saved saveInvoice(kit::Connection &conn, const SaveRequest &r);
@@ -201,6 +206,12 @@ void settleHeader(Row &header, const QString &number, bool closed,
 // Inserts the header row into fatura_ust; the unique number taken meanwhile
 // by another workstation ends in the refusal of claimTypedNumber.
 void insertHeader(kit::Connection &conn, const Row &header, bool isNew);
+
+// The first write of a save: a saved invoice's stored header (under
+// `storedRef`) claimed against the version the window loaded, moved on, and
+// the version returned for the rows written anew; 0 for a new invoice, which
+// has nothing to claim. Throws kit::RecordConflict.
+qint64 claimInvoice(kit::Connection &conn, bool isNew, const QString &storedRef, qint64 loadedVersion);
 
 // The totals of the cards an editor shows, and of every card the operation touched.
 void recomputeCards(cashbank::Postings &post, const QString &account, const QString &box, const QString &bank);

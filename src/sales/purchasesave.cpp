@@ -286,9 +286,10 @@ void postAccountRows(cashbank::Postings &post, const Request &r, const QString &
 
 // ---------------------------------------------------------------- save and cancel
 
-QString saveOnce(kit::Connection &conn, const Request &r)
+Saved saveOnce(kit::Connection &conn, const Request &r)
 {
     check(conn, r);
+    const qint64 version = claimInvoice(conn, r.isNew, r.storedRef, r.loadedVersion);
     cashbank::Postings post(conn);
     const Profile &p = profile(r.kind);
     const Stored stored = r.isNew ? Stored{} : readStored(conn, r.kind, r.storedRef);
@@ -311,6 +312,7 @@ QString saveOnce(kit::Connection &conn, const Request &r)
 
     Row header = r.header;
     settleHeader(header, number, closed, payment);
+    setRowValue(header, l1("SURUM"), version);
     insertHeader(conn, header, r.isNew);
     std::vector<Row> lines = r.lines;
     for (Row &l : lines) {
@@ -330,7 +332,7 @@ QString saveOnce(kit::Connection &conn, const Request &r)
     written.header = header;
     postAccountRows(post, written, number);
     recomputeCards(post, r.shownAccount, r.shownBox, r.shownBank);
-    return number;
+    return {number, {}, version};
 }
 
 void cancelOnce(kit::Connection &conn, const Cancel &c)
@@ -381,7 +383,7 @@ void checkNumber(kit::Connection &conn, const Request &r)
     claimTypedNumber(conn, r.isNew, r.typedNumber, r.loadedNumber);
 }
 
-QString save(kit::Connection &conn, const Request &r)
+Saved save(kit::Connection &conn, const Request &r)
 {
     return kit::runInTransaction(conn, [&] { return saveOnce(conn, r); });
 }

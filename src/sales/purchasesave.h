@@ -10,6 +10,7 @@
 #include "collections/invoicepayment.h"
 #include "kit/text/money.h"
 #include "sales/invoicerows.h"
+#include "sales/invoicesave.h"
 #include "sales/purchaselines.h"
 
 #include <QString>
@@ -30,6 +31,7 @@ struct Request {
     QString storedRef;           // AFATURAREFNO: where an earlier save stands
     QString loadedNumber;        // faturanokontrol
     QString typedNumber;         // "Fatura No :" trimmed
+    qint64 loadedVersion = 0;    // SURUM of the stored header as loaded or last saved
     Row header;                  // the header buffer's columns as stored
     std::vector<Row> lines;      // the lines as stored, blank ones left out
     kit::Money balanceShown;     // HESAPBAKIYE: the supplier's balance when picked
@@ -55,9 +57,11 @@ void check(kit::Connection &conn, const Request &r);
 void checkNumber(kit::Connection &conn, const Request &r);
 
 // Writes the invoice in one transaction (run again whole after a deadlock)
-// and returns the number it is stored under. Throws SaveRefused (nothing
-// written) or kit::DbError (all rolled back).
-QString save(kit::Connection &conn, const Request &r);
+// and returns the number and version it is stored under. A saved invoice
+// another workstation removed or saved since the window loaded it throws
+// kit::RecordConflict before anything is written. Throws SaveRefused
+// (nothing written) or kit::DbError (all rolled back).
+Saved save(kit::Connection &conn, const Request &r);
 
 struct Cancel {
     Kind kind = Kind::Goods;

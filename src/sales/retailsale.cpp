@@ -4,6 +4,7 @@
 #include "data/numberseries.h"
 #include "kit/db/connection.h"
 #include "kit/db/dataset.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/retry.h"
 #include "kit/db/transaction.h"
 #include "kit/text/switches.h"
@@ -187,6 +188,11 @@ QString RetailSales::save(const RetailSale &sale, const RetailPayment &payment)
 QString RetailSales::saveOnce(const RetailSale &sale, const RetailPayment &p)
 {
     kit::Transaction tx(m_conn);
+    // A saved sale first claims its header: gone or saved elsewhere since the screen loaded it, it is refused.
+    const qint64 version = sale.number.isEmpty()
+                               ? 0
+                               : kit::claimVersion(m_conn, {QStringLiteral("perakende_ana"), QStringLiteral("REFNO"), sale.number},
+                                                   sale.loadedVersion, notFoundMessage());
     cashbank::Postings postings(m_conn);
     StoredSale stored;
     if (!sale.number.isEmpty())
@@ -246,9 +252,9 @@ QString RetailSales::saveOnce(const RetailSale &sale, const RetailPayment &p)
     m_conn.execNamed(
         QStringLiteral("INSERT INTO perakende_ana (REFNO, TARIH, KULLANICI_ADI, HOST, IP, PERSONEL, ODEME_TURU, "
                        "MUSTERI_TURU, HESAP_KODU, HESAP_ADI, ACIKLAMA, PERSONELADI, ISKTUTAR, KDVTUTAR, TOPLAMTUTAR, "
-                       "TUTAR, KZ, DOLAR_KUR, EURO_KUR) VALUES (:REFNO, :TARIH, :KULLANICI_ADI, :HOST, :IP, :PERSONEL, "
-                       ":ODEME_TURU, :MUSTERI_TURU, :HESAP_KODU, :HESAP_ADI, :ACIKLAMA, :PERSONELADI, :ISKTUTAR, "
-                       ":KDVTUTAR, :TOPLAMTUTAR, :TUTAR, :KZ, :DOLAR_KUR, :EURO_KUR)"),
+                       "TUTAR, KZ, DOLAR_KUR, EURO_KUR, SURUM) VALUES (:REFNO, :TARIH, :KULLANICI_ADI, :HOST, :IP, "
+                       ":PERSONEL, :ODEME_TURU, :MUSTERI_TURU, :HESAP_KODU, :HESAP_ADI, :ACIKLAMA, :PERSONELADI, "
+                       ":ISKTUTAR, :KDVTUTAR, :TOPLAMTUTAR, :TUTAR, :KZ, :DOLAR_KUR, :EURO_KUR, :SURUM)"),
         {{QStringLiteral("REFNO"), n},
          {QStringLiteral("TARIH"), date},
          {QStringLiteral("KULLANICI_ADI"), sale.user},
@@ -267,7 +273,8 @@ QString RetailSales::saveOnce(const RetailSale &sale, const RetailPayment &p)
          {QStringLiteral("TUTAR"), QVariant::fromValue(sale.subtotal)},
          {QStringLiteral("KZ"), QVariant::fromValue(sale.profit)},
          {QStringLiteral("DOLAR_KUR"), QVariant::fromValue(sale.dollarRate)},
-         {QStringLiteral("EURO_KUR"), QVariant::fromValue(sale.euroRate)}});
+         {QStringLiteral("EURO_KUR"), QVariant::fromValue(sale.euroRate)},
+         {QStringLiteral("SURUM"), version}});
 
     const QString lineSql = QStringLiteral(
         "INSERT INTO perakende_tablo (REFNO, TARIH, KULLANICI_ADI, HOST, IP, ACIKLAMA, STOK_GRUBU, STOK_KODU, STOK_ADI, "

@@ -70,6 +70,7 @@ QList<RetailLine> basketLines(kit::Dataset &basket);
 // The sale as the screen hands it to the payment step.
 struct RetailSale {
     QString number;          // REFNO of a saved sale being saved again; empty for a new sale
+    qint64 loadedVersion = 0;   // SURUM of the saved sale as the screen loaded it
     QString customerType;    // MUSTERI_TURU: customertype::Registered or WalkIn
     // The account: a registered customer's code, reference and card name; a
     // walk-in customer's empty code and reference and the typed name.
@@ -139,10 +140,12 @@ public:
     // again under its number after everything its earlier save wrote is
     // removed, wherever it went (the earlier account included). Refuses
     // (RetailRefused) an empty basket, a quantity not above zero, an unknown
-    // payment kind, a walk-in customer on open account, a sale that is gone
-    // ("Satış Bulunamadı") or billed ("Faturalandırılmış Satışı
-    // Değiştiremezsiniz"). Database failures throw kit::DbError. Either way
-    // nothing is written and no number is used.
+    // payment kind, a walk-in customer on open account, or a billed sale
+    // ("Faturalandırılmış Satışı Değiştiremezsiniz"); a saved sale that is
+    // gone ("Satış Bulunamadı") or that another workstation saved since the
+    // screen loaded it throws kit::RecordConflict, and a gone one is never
+    // stored anew. Database failures throw kit::DbError. Either way nothing
+    // is written and no number is used.
     QString save(const RetailSale &sale, const RetailPayment &payment);
 
     // Removes sale `number` with everything it posted, puts its serial

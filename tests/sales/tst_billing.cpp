@@ -237,11 +237,13 @@ class TestBilling : public QObject {
         r.shownAccount = f->HESAP_KODU;
         return r;
     }
-    static sales::SaveRequest again(sales::SaveRequest r, const sales::Saved &saved)
+    // The invoice `saved` as the editor reopens it: its stored version with it.
+    sales::SaveRequest again(sales::SaveRequest r, const sales::Saved &saved)
     {
         r.isNew = false;
         r.storedRef = r.loadedNumber = r.typedNumber = saved.number;
         r.eId = saved.eId;
+        r.loadedVersion = kit::storedVersion(db(), {QStringLiteral("fatura_ust"), QStringLiteral("REFNO"), saved.number});
         return r;
     }
     Money balance(const char *account)

@@ -6,16 +6,19 @@
 // workstations moving money and goods on the same cards at once.
 #include "cashbank/postings.h"
 #include "collections/moneyposting.h"
+#include "collections/movements.h"
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/connection.h"
 #include "kit/db/memtable.h"
+#include "kit/db/recordversion.h"
 #include "sales/billing.h"
 #include "sales/invoicesave.h"
 #include "sales/retailsale.h"
 #include "stock/stockledger.h"
 #include "support/salesfixture.h"
 #include "support/testdb.h"
+#include "support/versionconflict.h"
 
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -140,7 +143,21 @@ class TestInvoiceSave : public QObject {
         r.isNew = false;
         r.storedRef = r.loadedNumber = r.typedNumber = saved.number;
         r.eId = saved.eId;
+        r.loadedVersion = saved.version;
         return r;
+    }
+    // The invoice `saved` as an editor on `conn` reopens it: its stored version with it.
+    static sales::SaveRequest reopenedOn(kit::Connection &conn, sales::SaveRequest r, const sales::Saved &saved)
+    {
+        r = again(r, saved);
+        r.loadedVersion = kit::storedVersion(conn, {QStringLiteral("fatura_ust"), QStringLiteral("REFNO"), saved.number});
+        return r;
+    }
+    // Every table a sales invoice writes, as the server sums it up.
+    QStringList stored()
+    {
+        return testsupport::checksums(db(), QStringLiteral("fatura_ust, fatura_alt, e_fatura, stok_hareket, stok, "
+                                                           "hesaphareket, hesapkart, serinotablo, parametreler"));
     }
     static void set(sales::Row &row, const char *column, const QVariant &v)
     {
@@ -535,7 +552,7 @@ private slots:
         moved.shownAccount = QStringLiteral("C2");
         moved.shownBox = QStringLiteral("K1");
         moved.payment = payment("Gelen Havale", "", "0", "B1", "240");
-        sales::saveInvoice(db(), moved);
+        const sales::Saved second = sales::saveInvoice(db(), moved);
         QCOMPARE(rows("hesaphareket", QStringLiteral("HESAP_KODU = 'C1'")), 0);
         QCOMPARE(money(QStringLiteral("SELECT BORC_TOPLAM FROM hesapkart WHERE HESAP_KODU = 'C1'")), Money());
         QCOMPARE(money(QStringLiteral("SELECT BORC_TOPLAM FROM hesapkart WHERE HESAP_KODU = 'C2'")), m("240"));
@@ -543,7 +560,7 @@ private slots:
         QCOMPARE(boxBalance("K1"), Money());
         QCOMPARE(bankBalance("B1"), m("240"));
 
-        sales::SaveRequest open = again(moved, first);
+        sales::SaveRequest open = again(moved, second);
         set(open.header, "ODEME", sales::OpenInvoice);
         open.shownBank = QStringLiteral("B1");
         sales::saveInvoice(db(), open);
@@ -592,6 +609,100 @@ private slots:
         QCOMPARE(rows("islem_logs"), 0);
         QCOMPARE(accountBalance("C1"), Money());
         QCOMPARE(rows("e_fatura"), 1);
+    }
+
+    // ---------------------------------------------------------------- two workstations on one invoice
+
+    // A and B both show the invoice (3 at 910: 3.276 TL). A saves 6 at 1.045
+    // (7.524 TL); B's copy, loaded before, is refused and A's invoice stays
+    // whole. A's own next save goes through.
+    void olderCopyIsRefused()
+    {
+        const sales::Saved first = sales::saveInvoice(db(), invoice("C1", {{"S1", "3", "910"}}));
+        QCOMPARE(money(QStringLiteral("SELECT GENELTOPLAM FROM fatura_ust")), m("3276"));
+        testsupport::Workstation a(QStringLiteral("ws-a")), b(QStringLiteral("ws-b"));
+        const sales::SaveRequest onA = reopenedOn(a.conn, invoice("C1", {{"S1", "6", "1045"}}), first);
+        sales::SaveRequest onB = reopenedOn(b.conn, invoice("C1", {{"S1", "3", "910"}}), first);
+        set(onB.header, "ACIKLAMA", QStringLiteral("B'nin notu"));
+
+        const sales::Saved savedA = sales::saveInvoice(a.conn, onA);
+        QCOMPARE(savedA.number, first.number);
+        const QStringList afterA = stored();
+        QString message;
+        QCOMPARE(testsupport::conflictOf([&] { sales::saveInvoice(b.conn, onB); }, &message),
+                 int(kit::RecordConflict::Changed));
+        QCOMPARE(message, QStringLiteral("Bu kayıt siz açtıktan sonra başka bir kullanıcı tarafından değiştirildi; "
+                                         "kaydınız yapılmadı. Lütfen kaydı yeniden açınız."));
+        QCOMPARE(stored(), afterA);
+        QCOMPARE(money(QStringLiteral("SELECT GENELTOPLAM FROM fatura_ust")), m("7524"));
+        QCOMPARE(money(QStringLiteral("SELECT MIKTAR FROM fatura_alt")), m("6"));
+        QCOMPARE(money(QStringLiteral("SELECT CIKAN_MIKTAR FROM stok WHERE STOK_KODU = 'S1'")), m("6"));
+        QCOMPARE(accountBalance("C1"), m("7524"));
+        QCOMPARE(scalar(QStringLiteral("SELECT ACIKLAMA FROM fatura_ust")).toString(), QString());
+
+        // A saves again from its window, with the version its save returned.
+        const sales::Saved twice = sales::saveInvoice(a.conn, again(onA, savedA));
+        QVERIFY(twice.version > savedA.version);
+        QCOMPARE(rows("fatura_ust"), 1);
+        QCOMPARE(accountBalance("C1"), m("7524"));
+        // B reopened now has the newest copy and saves it.
+        sales::saveInvoice(b.conn, reopenedOn(b.conn, onB, twice));
+        QCOMPARE(money(QStringLiteral("SELECT GENELTOPLAM FROM fatura_ust")), m("3276"));
+    }
+
+    // The collection of a paid invoice cancelled on the customer's card
+    // leaves the invoice on account: an editor still holding it paid has an
+    // older copy, and its save would take the money again.
+    void paymentCancelledOnTheCardMakesTheCopyOld()
+    {
+        sales::SaveRequest r = invoice("C1", {{"S1", "2"}}, sales::ClosedInvoice);
+        r.payment = payment("Nakit", "K1", "240", "", "0");
+        const sales::Saved first = sales::saveInvoice(db(), r);
+        testsupport::Workstation b(QStringLiteral("ws-b"));
+        const sales::SaveRequest onB = reopenedOn(b.conn, r, first);
+        const int collection =
+            scalar(QStringLiteral("SELECT SN FROM hesaphareket WHERE ISLEMNO = :N AND ALACAK > 0"), {first.number}).toInt();
+        QVERIFY(collections::cancelMovement(db(), collection));
+        QCOMPARE(scalar(QStringLiteral("SELECT ODEME FROM fatura_ust")).toString(), sales::OpenInvoice);
+
+        const QStringList afterCancel = stored();
+        QCOMPARE(testsupport::conflictOf([&] { sales::saveInvoice(b.conn, onB); }), int(kit::RecordConflict::Changed));
+        QCOMPARE(stored(), afterCancel);
+        QCOMPARE(rows("kasahareket"), 0);
+        QCOMPARE(accountBalance("C1"), m("240"));
+    }
+
+    // A cancels the invoice B still shows; B's save is refused and stores
+    // nothing again: no header, line, draft, movement or account row.
+    void removedInvoiceIsNotStoredAgain_data()
+    {
+        QTest::addColumn<QString>("odeme");
+        QTest::newRow("on account") << sales::OpenInvoice;
+        QTest::newRow("paid") << sales::ClosedInvoice;
+    }
+    void removedInvoiceIsNotStoredAgain()
+    {
+        QFETCH(QString, odeme);
+        sales::SaveRequest r = invoice("C1", {{"S1", "2"}, {"S2", "1", "100", "SR-9"}}, odeme);
+        if (odeme == sales::ClosedInvoice) r.payment = payment("Nakit", "K1", "360", "", "0");
+        const sales::Saved first = sales::saveInvoice(db(), r);
+        testsupport::Workstation a(QStringLiteral("ws-a")), b(QStringLiteral("ws-b"));
+        const sales::SaveRequest onB = reopenedOn(b.conn, r, first);
+        sales::cancelInvoice(a.conn, {first.number, first.eId, QStringLiteral("C1"), QStringLiteral("K1"), QString(),
+                                      QStringLiteral("kasiyer")});
+        const QStringList afterCancel = stored();
+
+        QString message;
+        QCOMPARE(testsupport::conflictOf([&] { sales::saveInvoice(b.conn, onB); }, &message),
+                 int(kit::RecordConflict::Removed));
+        QCOMPARE(message, QStringLiteral("Bu kayıt siz açtıktan sonra başka bir kullanıcı tarafından silindi; "
+                                         "kaydınız yapılmadı."));
+        QCOMPARE(stored(), afterCancel);
+        for (const char *t : {"fatura_ust", "fatura_alt", "e_fatura", "stok_hareket", "hesaphareket", "kasahareket"})
+            QCOMPARE(rows(t), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT DURUM FROM serinotablo WHERE SERINO = 'SR-9'")).toString(), QStringLiteral("Mevcut"));
+        QCOMPARE(accountBalance("C1"), Money());
+        QCOMPARE(boxBalance("K1"), Money());
     }
 
     // ---------------------------------------------------------------- retail sales

@@ -7,6 +7,7 @@
 #include "collections/forms/mavufaturatediyeform.h"
 #include "data/datamodule1.h"
 #include "kit/db/memtable.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
@@ -551,6 +552,71 @@ private slots:
             QCOMPARE(rows(t), 0);
         QCOMPARE(kit::moneyFromVariant(db().scalar(QStringLiteral("SELECT BAKIYE FROM stok WHERE STOK_KODU = 'FR-100'"))),
                  Money());
+    }
+    // A stored invoice reopened in the editor: saved twice from it, each save
+    // is stored; saved again or cancelled by another workstation meanwhile,
+    // "Kaydet" is refused with a warning, the quantity typed stays on the
+    // screen and nothing is written.
+    void saveAfterAnotherWorkstation_data()
+    {
+        QTest::addColumn<QString>("other");
+        QTest::newRow("nobody else") << "";
+        QTest::newRow("saved meanwhile") << "saved";
+        QTest::newRow("cancelled meanwhile") << "cancelled";
+    }
+    void saveAfterAnotherWorkstation()
+    {
+        QFETCH(QString, other);
+        // Saved a few times before: its version is not the first.
+        db().exec(QStringLiteral("INSERT INTO fatura_ust (FATURANO, REFNO, TURU, FATURATARIH, HESAP_KODU, HESAP_ADI, ODEME, "
+                                 "KDVDH, GENELTOPLAM, SURUM) VALUES ('A-5', 'A-5', 'Alış Faturası', CURDATE(), 'T1', "
+                                 "'Yedek Parça A.Ş.', 'Açık Fatura', 'Hariç', 240, 3)"));
+        db().exec(QStringLiteral("INSERT INTO fatura_alt (FATURANO, REFNO, FATURA_CINSI, STOKKODU, STOKCINSI, MIKTAR, "
+                                 "BIRIMFIYATI, KDV, PARA_BIRIMI) VALUES ('A-5', 'A-5', 'Alış Faturası', 'FR-100', "
+                                 "'Fren Balatası', 2, 100, 20, 'TL')"));
+        testsupport::Workstation ws(QStringLiteral("ws-b"));
+        MessageRecorder messages;
+        const auto save = [&](const char *quantity) {
+            typeCell(0, "MIKTAR", QString::fromLatin1(quantity));
+            messages.answerNext(QMessageBox::Yes);   // go on with the save
+            f->cxButton8->click();
+        };
+        QVERIFY(testsupport::withModal(
+            [&] {
+                QVERIFY(sales::reopenInvoice(
+                    sales::readInvoiceRow(db(), QStringLiteral("A-5"), QStringLiteral("Alış Faturası")), {}, {}));
+            },
+            [&](QWidget *w) {
+                f = qobject_cast<PurchaseEditor *>(w);
+                QVERIFY(f);
+                if (other.isEmpty()) {
+                    save("5");
+                    QCOMPARE(rows("fatura_alt", QStringLiteral("MIKTAR = 5")), 1);
+                    save("7");
+                    QCOMPARE(rows("fatura_alt", QStringLiteral("MIKTAR = 7")), 1);
+                    QCOMPARE(rows("stok_hareket", QStringLiteral("MIKTAR = 7")), 1);
+                    for (const kit::Msg::Record &r : messages.records()) QVERIFY(r.icon != QMessageBox::Warning);
+                } else {
+                    if (other == u"cancelled") {
+                        ws.conn.exec(QStringLiteral("DELETE FROM fatura_alt WHERE REFNO = 'A-5'"));
+                        ws.conn.exec(QStringLiteral("DELETE FROM fatura_ust WHERE REFNO = 'A-5'"));
+                    } else {
+                        ws.conn.exec(QStringLiteral("UPDATE fatura_ust SET SURUM = SURUM + 1, ACIKLAMA = 'B' WHERE REFNO = 'A-5'"));
+                    }
+                    save("5");
+                    QCOMPARE(messages.last().icon, QMessageBox::Warning);
+                    QCOMPARE(messages.last().text,
+                             other == u"cancelled" ? kit::recordRemovedText() : kit::recordChangedText());
+                    QCOMPARE(line("MIKTAR").asMoney(), Money(5));
+                    QCOMPARE(f->kayitdurum, QStringLiteral("Eski"));
+                    QCOMPARE(rows("fatura_ust"), other == u"cancelled" ? 0 : 1);
+                    QCOMPARE(rows("fatura_alt", QStringLiteral("MIKTAR = 2")), other == u"cancelled" ? 0 : 1);
+                    QCOMPARE(rows("fatura_alt"), other == u"cancelled" ? 0 : 1);
+                    for (const char *t : {"stok_hareket", "stokmaliyettablo", "hesaphareket"}) QCOMPARE(rows(t), 0);
+                }
+                f->close();
+            }));
+        QTRY_VERIFY(!f);
     }
 };
 

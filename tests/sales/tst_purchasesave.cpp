@@ -5,10 +5,12 @@
 // invoice for services bought that moves no stock.
 #include "kit/db/connection.h"
 #include "kit/db/memtable.h"
+#include "kit/db/recordversion.h"
 #include "sales/invoicesave.h"
 #include "sales/purchasesave.h"
 #include "support/salesfixture.h"
 #include "support/testdb.h"
+#include "support/versionconflict.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -123,11 +125,21 @@ class TestPurchaseSave : public QObject {
         r.host = QStringLiteral("DEPO-PC");
         return r;
     }
-    static sales::purchase::Request again(sales::purchase::Request r, const QString &saved)
+    // The invoice `saved` as the editor on `on` (this test's own connection
+    // unless named) reopens it: its stored version with it.
+    sales::purchase::Request again(sales::purchase::Request r, const QString &saved, kit::Connection *on = nullptr)
     {
         r.isNew = false;
         r.storedRef = r.loadedNumber = r.typedNumber = saved;
+        r.loadedVersion =
+            kit::storedVersion(on ? *on : db(), {QStringLiteral("fatura_ust"), QStringLiteral("REFNO"), saved});
         return r;
+    }
+    // Every table a supplier's invoice writes, as the server sums it up.
+    QStringList stored()
+    {
+        return testsupport::checksums(db(), QStringLiteral("fatura_ust, fatura_alt, stok_hareket, stok, stokmaliyettablo, "
+                                                           "serinotablo, hesaphareket, hesapkart, kasahareket, kasa"));
     }
     static QString refusal(const std::function<void()> &f)
     {
@@ -319,7 +331,7 @@ private slots:
         db().exec(QStringLiteral("UPDATE stok SET MALIYET = 7 WHERE STOK_KODU = 'P2'"));
         const auto r = invoice(Kind::Goods, "A-100",
                                {{"P1", "4", "25", "TL", "10", "SN-1"}, {"D1", "2", "10", "Dolar"}, {"P2", "0", "80"}});
-        QCOMPARE(sales::purchase::save(db(), r), QStringLiteral("A-100"));
+        QCOMPARE(sales::purchase::save(db(), r).number, QStringLiteral("A-100"));
 
         const QVariantList n{QStringLiteral("A-100")};
         QCOMPARE(rows("fatura_ust", QStringLiteral("FATURANO = :N AND REFNO = :N2 AND TURU = 'Alış Faturası'"),
@@ -442,7 +454,7 @@ private slots:
         auto renumbered = again(paid, QStringLiteral("A-1"));
         renumbered.typedNumber = QStringLiteral("A-2");
         renumbered.payment->fresh = false;
-        QCOMPARE(sales::purchase::save(db(), renumbered), QStringLiteral("A-2"));
+        QCOMPARE(sales::purchase::save(db(), renumbered).number, QStringLiteral("A-2"));
         auto twice = again(renumbered, QStringLiteral("A-2"));
         sales::purchase::save(db(), twice);
 
@@ -593,7 +605,7 @@ private slots:
         QCOMPARE(money(QStringLiteral("SELECT BAKIYE FROM kasa WHERE KASA_NO = 'K1'")), Money());
         QCOMPARE(accountBalance("T1"), Money());
         // The number is free again.
-        QCOMPARE(sales::purchase::save(db(), invoice(Kind::Goods, "A-1", {{"P1", "1"}})), QStringLiteral("A-1"));
+        QCOMPARE(sales::purchase::save(db(), invoice(Kind::Goods, "A-1", {{"P1", "1"}})).number, QStringLiteral("A-1"));
     }
 
     // ---------------------------------------------------------------- services bought
@@ -622,6 +634,65 @@ private slots:
         sales::purchase::save(db(), invoice(Kind::Goods, "H-2", {{"P1", "1"}}));
         sales::purchase::cancel(db(), {Kind::Services, QStringLiteral("H-2"), QStringLiteral("T1"), {}, {}});
         QCOMPARE(rows("stok_hareket", QStringLiteral("REFNO = 'H-2'")), 1);
+    }
+    // ---------------------------------------------------------------- two workstations on one invoice
+
+    // A and B both show the invoice (3 at 910: 3.276 TL). A saves 6 at 1.045
+    // (7.524 TL); B's copy, loaded before, is refused and A's invoice, stock,
+    // cost layer and credit stay whole. A's own next save goes through.
+    void olderCopyIsRefused()
+    {
+        const auto r = invoice(Kind::Goods, "A-1", {{"P1", "3", "910", "TL", "0", "", "20"}});
+        sales::purchase::save(db(), r);
+        testsupport::Workstation a(QStringLiteral("ws-a")), b(QStringLiteral("ws-b"));
+        const auto onA = again(invoice(Kind::Goods, "A-1", {{"P1", "6", "1045", "TL", "0", "", "20"}}), "A-1", &a.conn);
+        const auto onB = again(r, "A-1", &b.conn);
+
+        const sales::Saved savedA = sales::purchase::save(a.conn, onA);
+        const QStringList afterA = stored();
+        QCOMPARE(testsupport::conflictOf([&] { sales::purchase::save(b.conn, onB); }), int(kit::RecordConflict::Changed));
+        QCOMPARE(stored(), afterA);
+        QCOMPARE(money(QStringLiteral("SELECT GENELTOPLAM FROM fatura_ust")), m("7524"));
+        QCOMPARE(money(QStringLiteral("SELECT MIKTAR FROM fatura_alt")), m("6"));
+        QCOMPARE(card("BAKIYE", "P1"), m("6"));
+        QCOMPARE(money(QStringLiteral("SELECT MIKTAR FROM stokmaliyettablo")), m("6"));
+        QCOMPARE(accountBalance("T1"), m("-7524"));
+
+        // The window's own second save hands back the version its first returned.
+        auto twice = onA;
+        twice.loadedVersion = savedA.version;
+        QCOMPARE(sales::purchase::save(a.conn, twice).number, QStringLiteral("A-1"));
+        QCOMPARE(rows("fatura_ust"), 1);
+        QCOMPARE(card("BAKIYE", "P1"), m("6"));
+    }
+
+    // A cancels the invoice B still shows; B's save is refused and stores
+    // nothing again.
+    void removedInvoiceIsNotStoredAgain_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("goods") << int(Kind::Goods);
+        QTest::newRow("services bought") << int(Kind::Services);
+    }
+    void removedInvoiceIsNotStoredAgain()
+    {
+        QFETCH(int, kind);
+        auto r = invoice(Kind(kind), "A-1", {{"P1", "2", "50", "TL", "0", "SN-1"}}, sales::ClosedInvoice);
+        r.payment = cashPayment("118");
+        r.shownBox = QStringLiteral("K1");
+        sales::purchase::save(db(), r);
+        testsupport::Workstation a(QStringLiteral("ws-a")), b(QStringLiteral("ws-b"));
+        auto onB = again(r, "A-1", &b.conn);
+        onB.payment->fresh = false;
+        sales::purchase::cancel(a.conn, {Kind(kind), QStringLiteral("A-1"), QStringLiteral("T1"), QStringLiteral("K1"), {}});
+        const QStringList afterCancel = stored();
+
+        QCOMPARE(testsupport::conflictOf([&] { sales::purchase::save(b.conn, onB); }), int(kit::RecordConflict::Removed));
+        QCOMPARE(stored(), afterCancel);
+        QCOMPARE(totalRows(), 0);
+        QCOMPARE(card("BAKIYE", "P1"), Money());
+        QCOMPARE(accountBalance("T1"), Money());
+        QCOMPARE(scalar(QStringLiteral("SELECT TEDIYEREFNO FROM parametreler")).toInt(), 1);
     }
 };
 

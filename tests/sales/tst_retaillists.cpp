@@ -381,6 +381,8 @@ private slots:
         QFETCH(bool, cardKept);
         const QString n = saveSale();
         if (!cardKept) db().exec(QStringLiteral("UPDATE hesapkart SET HESAP_KODU = 'M999' WHERE HESAP_KODU = :K"), {Ahmet});
+        // Saved a few times before: the screen keeps the version it loaded for its save.
+        db().exec(QStringLiteral("UPDATE perakende_ana SET SURUM = 4 WHERE REFNO = :R"), {n});
         const auto sale = sales::readStoredSale(db(), n);
         QVERIFY(sale);
         QVERIFY(!sales::readStoredSale(db(), QStringLiteral("STS999999")));
@@ -394,6 +396,7 @@ private slots:
         QCOMPARE(f->cxTextEdit5->text(), QStringLiteral("Ahmet Yılmaz"));
         QCOMPARE(f->cxLookupComboBox1->currentText(), QStringLiteral("Ayşe Kaya"));
         QCOMPARE(f->HESAPREFNO, cardKept ? Ahmet : QString());
+        QCOMPARE(f->SURUM, 4);
         QCOMPARE(f->genelToplam(), m("240"));
         QVERIFY(f->geneltoplamedit->text().startsWith(QStringLiteral("240,00")));
         QCOMPARE(DataModule2->hafizalisteust->recordCount(), 1);

@@ -12,6 +12,7 @@
 #include "sales/retailsale.h"
 #include "stock/stockledger.h"
 #include "support/testdb.h"
+#include "support/versionconflict.h"
 
 #include <QApplication>
 #include <QRandomGenerator>
@@ -131,6 +132,13 @@ class TestRetailSale : public QObject {
         return q.next() ? q.record() : QSqlRecord();
     }
     int counter() { return conn().scalar(QStringLiteral("SELECT SATISREFNO FROM parametreler")).toInt(); }
+    // `s` as the saved sale `number` the screen reopens: its stored version with it.
+    RetailSale reopened(RetailSale s, const QString &number, kit::Connection *on = nullptr)
+    {
+        s.number = number;
+        s.loadedVersion = kit::storedVersion(on ? *on : conn(), {QStringLiteral("perakende_ana"), QStringLiteral("REFNO"), number});
+        return s;
+    }
     QString serialState(const QString &serial)
     {
         return conn().scalar(QStringLiteral("SELECT DURUM FROM serinotablo WHERE SERINO = :S"), {serial}).toString();
@@ -146,7 +154,9 @@ class TestRetailSale : public QObject {
             while (q.next()) {
                 QStringList cells;
                 for (int c = 0; c < q.record().count(); ++c)
-                    if (q.record().fieldName(c) != u"SN") cells << q.value(c).toString();
+                    // The version moves on with every save of the sale, as SN does with every insert.
+                    if (q.record().fieldName(c) != u"SN" && q.record().fieldName(c) != u"SURUM")
+                        cells << q.value(c).toString();
                 rows << cells.join(u'|');
             }
             rows.sort();
@@ -353,12 +363,12 @@ private slots:
         QCOMPARE(serialState(QStringLiteral("")), QStringLiteral("Mevcut"));   // a line without one leaves the table alone
         const QStringList first = snapshot();
 
-        s.number = n;
+        s = reopened(s, n);
         QCOMPARE(service().save(s, pay(paykind::Cash, "250", "0")), n);
         QCOMPARE(snapshot(), first);
 
         RetailSale moved = sale(true, {filter()}, Mehmet);
-        moved.number = n;
+        moved = reopened(moved, n);
         QCOMPARE(service().save(moved, pay(paykind::CreditCard, "0", "216")), n);
         QCOMPARE(counter(), 1);
         QCOMPARE(count(QStringLiteral("hesaphareket"), QStringLiteral("HESAP_KODU = :K"), {Ahmet}), 0);
@@ -381,8 +391,7 @@ private slots:
         conn().exec(QStringLiteral("INSERT INTO stok_hareket (REFNO, GC, ISLEM, STOK_KODU, MIKTAR, SAYIM) "
                                    "VALUES (:R, 'Giriş', 'Stok Hareketi', 'FLT-1', 5, 'false')"),
                     {n});
-        RetailSale again = sale(false, {oil()});
-        again.number = n;
+        RetailSale again = reopened(sale(false, {oil()}), n);
         service().save(again, pay(paykind::Cash, "360", "0"));
         QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("REFNO = :R AND ISLEM = 'Stok Hareketi'"), {n}), 1);
         QCOMPARE(stock::StockLedger(conn()).storedTotals(QStringLiteral("FLT-1")).in, M("55"));
@@ -401,7 +410,6 @@ private slots:
         QTest::newRow("quantity 0") << "zero" << "Lütfen Miktarı Sıfırdan Büyük Giriniz.";
         QTest::newRow("quantity below 0") << "negative" << "Lütfen Miktarı Sıfırdan Büyük Giriniz.";
         QTest::newRow("walk-in on open account") << "walkin" << "Tahsilat Bilgileri Kayıtsız Müşteri için Geçerli Değildir";
-        QTest::newRow("sale gone") << "gone" << "Satış Bulunamadı";
         QTest::newRow("sale billed") << "billed" << "Faturalandırılmış Satışı Değiştiremezsiniz";
         QTest::newRow("billed sale cancelled") << "cancelBilled" << "Faturalandırılmış Satışı İptal Edemezsiniz";
         QTest::newRow("gone sale cancelled") << "cancelGone" << "Satış Bulunamadı";
@@ -423,7 +431,6 @@ private slots:
             s = sale(false, {filter()});
             p = pay(paykind::OpenAccount, "0", "0", false);
         }
-        if (what == u"gone") s.number = QStringLiteral("STS999999");
         if (what == u"billed") s.number = billed;
         try {
             if (what == u"cancelBilled") service().cancel(billed);
@@ -449,8 +456,7 @@ private slots:
                                                               pay(paykind::CashAndCard, "100", "1116")));
         QCOMPARE(snapshot(), before);
         QCOMPARE(serialState(QStringLiteral("SN-2")), QStringLiteral("Mevcut"));
-        RetailSale again = sale(true, {filter()});
-        again.number = n;
+        RetailSale again = reopened(sale(true, {filter()}), n);
         QVERIFY_THROWS_EXCEPTION(kit::DbError, service().save(again, pay(paykind::Cash, "216", "0")));
         QCOMPARE(snapshot(), before);
     }
@@ -482,6 +488,44 @@ private slots:
         QCOMPARE(stock::StockLedger(conn()).storedTotals(QStringLiteral("FLT-1")).out, M("4"));
     }
 
+    // ------------------------------------------------------------ two workstations on one sale
+
+    // A and B both show a saved sale. A saves it with the oil added; B's
+    // copy, loaded before, is refused and A's sale stays whole. A sale A
+    // cancels is refused to B and never stored anew.
+    void olderCopyAndRemovedSaleAreRefused()
+    {
+        const QString n = service().save(sale(true, {filter()}), pay(paykind::Cash, "216", "0"));
+        Workstation a(QStringLiteral("ws-a")), b(QStringLiteral("ws-b"));
+        const RetailSale onA = reopened(sale(true, {filter(), oil()}), n, &a.conn);
+        const RetailSale onB = reopened(sale(true, {filter()}, Mehmet), n, &b.conn);
+
+        QCOMPARE(sales::RetailSales(a.conn).save(onA, pay(paykind::Cash, "576", "0")), n);
+        const QStringList afterA = snapshot();
+        const Money total = sum(QStringLiteral("perakende_ana"), QStringLiteral("TOPLAMTUTAR"), QStringLiteral("REFNO = :R"), {n});
+        QCOMPARE(total, M("576"));
+        QString message;
+        QCOMPARE(testsupport::conflictOf([&] { sales::RetailSales(b.conn).save(onB, pay(paykind::Cash, "216", "0")); }, &message),
+                 int(kit::RecordConflict::Changed));
+        QCOMPARE(message, kit::recordChangedText());
+        QCOMPARE(snapshot(), afterA);
+        QCOMPARE(count(QStringLiteral("hesaphareket"), QStringLiteral("HESAP_KODU = :K"), {Mehmet}), 0);
+        expectTotalsEqualJournals();
+
+        // A cancels; B, having loaded the newest copy meanwhile, saves it: refused, nothing stored again.
+        const RetailSale newest = reopened(onB, n, &b.conn);
+        sales::RetailSales(a.conn).cancel(n);
+        const QStringList afterCancel = snapshot();
+        QCOMPARE(testsupport::conflictOf([&] { sales::RetailSales(b.conn).save(newest, pay(paykind::Cash, "216", "0")); },
+                                         &message),
+                 int(kit::RecordConflict::Removed));
+        QCOMPARE(message, QStringLiteral("Satış Bulunamadı"));
+        QCOMPARE(snapshot(), afterCancel);
+        QCOMPARE(count(QStringLiteral("perakende_ana")) + count(QStringLiteral("perakende_tablo")), 0);
+        QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("REFNO = :R"), {n}), 0);
+        expectTotalsEqualJournals();
+    }
+
     // A random run of saves, re-saves and cancels leaves every stored total
     // equal to its journal and every sale's rows under its own number.
     void storedTotalsEqualJournalsAfterARandomRun()
@@ -509,7 +553,7 @@ private slots:
             const QString part = QString::number(rng.bounded(300));
             const QByteArray cash = kind == paykind::Cash || kind == paykind::CashAndCard ? part.toLatin1() : "0";
             const QByteArray bank = kind == paykind::Cash || kind == paykind::OpenAccount ? "0" : "120";
-            if (action == 1) s.number = alive[rng.bounded(alive.size())];
+            if (action == 1) s = reopened(s, alive[rng.bounded(alive.size())]);
             const QString n = service().save(s, pay(kind, cash.constData(), bank.constData(), rng.bounded(4) != 0));
             if (!alive.contains(n)) alive << n;
         }

@@ -17,6 +17,7 @@
 #include "support/salesfixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
+#include "support/versionconflict.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -245,6 +246,39 @@ private slots:
         for (const char *t : {"fatura_ust", "fatura_alt", "stok_hareket", "hesaphareket", "islem_logs"}) QCOMPARE(rows(t), 0);
         QCOMPARE(balance("M1"), Money());
         QCOMPARE(stockTotals(), QStringLiteral("10/3/7"));
+    }
+
+    // Saved again or cancelled by another workstation after this editor's
+    // save: "Kaydet" here is refused with a warning, the lines stay on the
+    // screen and nothing is written.
+    void changedElsewhereIsRefused_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("saved meanwhile") << false;
+        QTest::newRow("cancelled meanwhile") << true;
+    }
+    void changedElsewhereIsRefused()
+    {
+        QFETCH(bool, removed);
+        fillInvoice();
+        save(f);
+        const QString no = f->faturanokontrol;
+        testsupport::Workstation ws(QStringLiteral("ws-b"));
+        if (removed) {
+            ws.conn.exec(QStringLiteral("DELETE FROM fatura_alt WHERE REFNO = :R"), {no});
+            ws.conn.exec(QStringLiteral("DELETE FROM fatura_ust WHERE REFNO = :R"), {no});
+        } else {
+            ws.conn.exec(QStringLiteral("UPDATE fatura_ust SET SURUM = SURUM + 1 WHERE REFNO = :R"), {no});
+        }
+        const QString tables = QStringLiteral("fatura_ust, fatura_alt, stok_hareket, hesaphareket, hesapkart, parametreler");
+        const QStringList before = testsupport::checksums(db(), tables);
+        MessageRecorder messages(QMessageBox::Yes);
+        f->cxButton8->click();
+        QCOMPARE(messages.last().icon, QMessageBox::Warning);
+        QCOMPARE(messages.last().text, removed ? kit::recordRemovedText() : kit::recordChangedText());
+        QCOMPARE(testsupport::checksums(db(), tables), before);
+        QCOMPARE(DataModule2->faturahafiza->recordCount(), 2);
+        QCOMPARE(f->kayitdurum, QStringLiteral("Eski"));
     }
 
     // Each check stops the save with its message and writes nothing.

@@ -8,6 +8,7 @@
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "data/numberseries.h"
+#include "kit/db/recordversion.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/mainwindow.h"
@@ -177,9 +178,11 @@ void Tgarantifaturafrm::cxButton8Click()
         if (!Msg::ask(QStringLiteral("Kayıt İşlemine Devam Etmek İstiyormusunuz?"))) return;
         sales::checkTypedNumber(DataModule1->baglanti1, r);
         sales::refuseNegativeQuantities(r.lines);
-        kaydedildi(sales::saveInvoice(DataModule1->baglanti1, r).number);
+        kaydedildi(sales::saveInvoice(DataModule1->baglanti1, r));
     } catch (const sales::SaveRefused &e) {
         kayitReddi(e);
+    } catch (const kit::RecordConflict &e) {
+        kayitCakismasi(e);
     } catch (const std::exception &e) {
         // Rolled back whole: the buffers and the form stay as they were.
         Msg::dbError(e);

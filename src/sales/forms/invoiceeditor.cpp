@@ -4,6 +4,7 @@
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "data/session.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/report/resolver.h"
 #include "kit/ui/editors.h"
@@ -555,6 +556,7 @@ void InvoiceEditor::startNew()
 void InvoiceEditor::newInvoiceShown()
 {
     for (QString *s : {&faturanokontrol, &storedRef, &HESAP_KODU}) s->clear();
+    loadedVersion = 0;
     kayitdurum = QStringLiteral("Yeni");
     cxDBComboBox1->setEnabled(true);
     kalemsayisi();
@@ -569,6 +571,8 @@ void InvoiceEditor::savedInvoiceShown(const QVariantMap &row, const QString &hos
 {
     const auto v = [&row](const char *c) { return row.value(QLatin1String(c)).toString(); };
     storedRef = v("REFNO");
+    // The version of the very row the header was filled from.
+    loadedVersion = row.value(QStringLiteral("SURUM")).toLongLong();
     HOST = host;
     IP = ip;
     faturanokontrol = v("FATURANO");
@@ -641,8 +645,11 @@ void InvoiceEditor::kayitReddi(const SaveRefused &e)
     if (focus) focus->setFocus();
 }
 
-void InvoiceEditor::kaydedildi(const QString &number)
+void InvoiceEditor::kayitCakismasi(const kit::RecordConflict &e) { Msg::warn(e.message()); }
+
+void InvoiceEditor::kaydedildi(const Saved &saved)
 {
+    const QString &number = saved.number;
     kit::Dataset &h = *m_header;
     h.edit();
     setText(h, "FATURANO", number);
@@ -665,6 +672,7 @@ void InvoiceEditor::kaydedildi(const QString &number)
     Tkayitfrm::showNotice();
     kayitdurum = QStringLiteral("Eski");
     storedRef = number;
+    loadedVersion = saved.version;
     faturanokontrol = cxDBTextEdit1->text();
     cxPageControl2->setCurrentIndex(AccountInfoPage);
 }

@@ -28,11 +28,13 @@ class Connection;
 class DbComboBox;
 class DbDateEdit;
 class DbMemo;
+class RecordConflict;
 }
 
 namespace sales {
 
 struct ReopenCaller;
+struct Saved;
 
 // What sets one kind of invoice editor apart; the kinds are one table.
 struct EditorKind {
@@ -73,6 +75,7 @@ public:
     QString kayitdurum;        // "Yeni" a new invoice, "Eski" a saved one
     QString faturanokontrol;   // the number as loaded or last saved; empty for a new invoice
     QString storedRef;         // REFNO the invoice's rows are stored under
+    qint64 loadedVersion = 0;  // SURUM of the stored header as loaded or last saved
     QString HESAP_KODU;        // the header's account, key of the account summary
     QString HOST, IP;
     int kayitno = -1;          // the line a recompute started on
@@ -242,6 +245,7 @@ protected:
         r.isNew = kayitdurum == QLatin1String("Yeni");
         r.storedRef = storedRef;
         r.loadedNumber = faturanokontrol;
+        r.loadedVersion = loadedVersion;
         r.shownAccount = HESAP_KODU;
         r.shownBox = kasakodu;
         r.shownBank = bankakodu;
@@ -259,8 +263,12 @@ protected:
         return takePaymentFrom(dialog, side, proposeFirstBox);
     }
     void kayitReddi(const SaveRefused &e);
-    // A save done under `number`: the header, the account summary, the notice, "Eski".
-    void kaydedildi(const QString &number);
+    // A save refused because another workstation removed or saved the
+    // invoice since it was loaded: told, every value typed kept.
+    static void kayitCakismasi(const kit::RecordConflict &e);
+    // A save done: the header, the account summary, the notice, "Eski"; the
+    // version the invoice is stored with is kept for the next save.
+    void kaydedildi(const Saved &saved);
     // "Yazdır": refused for an unsaved invoice, else the template `file` of
     // the folder the settings name (the folder's own invoice form without one).
     void yazdir(const QString &file);

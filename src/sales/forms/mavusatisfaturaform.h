@@ -147,7 +147,7 @@ private:
     bool efaturaParametreleri();
     // A back-dated new invoice: asked, refused or let through by the settings.
     bool tarihOnay();
-    void kaydedildi(const QString &number, const QString &eId);
+    void kaydedildi(const sales::Saved &saved);
 
 };
 

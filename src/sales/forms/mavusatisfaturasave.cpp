@@ -9,6 +9,7 @@
 #include "data/sayioku.h"
 #include "data/session.h"
 #include "kit/db/memtable.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/msg.h"
@@ -108,10 +109,11 @@ void Tmavusatisfaturafrm::cxButton8Click()
         if (r.isNew || E_ID.isEmpty()) eidolustur();
         if (r.closed() && !odemeAl<Tmavufaturatahsilatfrm>(collections::InvoiceSide::Sale, false)) return;
 
-        const sales::Saved saved = sales::saveInvoice(db(), kayitIstegi());
-        kaydedildi(saved.number, saved.eId);
+        kaydedildi(sales::saveInvoice(db(), kayitIstegi()));
     } catch (const sales::SaveRefused &e) {
         kayitReddi(e);
+    } catch (const kit::RecordConflict &e) {
+        kayitCakismasi(e);
     } catch (const sales::billing::BillingRefused &e) {
         Msg::show(e.title(), e.message(), QMessageBox::Critical);
     } catch (const std::exception &e) {
@@ -120,8 +122,9 @@ void Tmavusatisfaturafrm::cxButton8Click()
     }
 }
 
-void Tmavusatisfaturafrm::kaydedildi(const QString &number, const QString &eId)
+void Tmavusatisfaturafrm::kaydedildi(const sales::Saved &saved)
 {
+    const QString &number = saved.number;
     // The jobs and retail sales taken are linked to the number the invoice got.
     for (kit::Dataset *links : {static_cast<kit::Dataset *>(DataModule2->faturaservis), static_cast<kit::Dataset *>(p_arsiv)})
         for (int i = 0; i < links->recordCount(); ++i) {
@@ -130,8 +133,8 @@ void Tmavusatisfaturafrm::kaydedildi(const QString &number, const QString &eId)
             setText(*links, "FATURANO", number);
             links->post();
         }
-    E_ID = eId;
-    InvoiceEditor::kaydedildi(number);
+    E_ID = saved.eId;
+    InvoiceEditor::kaydedildi(saved);
     if (!DataModule2->faturaservis->isEmpty()) jobStatesChanged();
 }
 

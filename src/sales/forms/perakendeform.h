@@ -57,6 +57,7 @@ public:
     int durdevam = 0;     // 1 when the payment step stored the sale
     QString HESAP_KODU, HESAPREFNO, HESAP_ADI;   // the account found for "Müşteri Kodu :"
     QString FISREFNO;     // the sale the cancel works on
+    qint64 SURUM = 0;     // the saved sale's version as it was loaded
     QString ODEMETURU;    // the sale's payment kind
     QString HOST, IP, KULLANICI_ADI;
     QString hanegoruntu, haneedit;   // money formats of the settings

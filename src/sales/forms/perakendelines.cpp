@@ -77,6 +77,7 @@ void Tperakendefrm::yeniSatis()
     cxComboBox1->setCurrentText(sales::customertype::WalkIn);
     for (QLineEdit *e : {cxTextEdit1, cxButtonEdit1, cxTextEdit2}) e->clear();
     for (QString *s : {&HESAP_KODU, &HESAPREFNO, &HESAP_ADI, &FISREFNO}) s->clear();
+    SURUM = 0;
     cxTextEdit5->setText(walkInName());
     cxLookupComboBox1->clear();
     cxLookupComboBox1->addItem(QString());
@@ -429,6 +430,7 @@ sales::RetailSale Tperakendefrm::satis() const
     s.dollarRate = r.dollar;
     s.euroRate = r.euro;
     s.lines = sales::basketLines(lines());
+    s.loadedVersion = SURUM;
     return s;
 }
 

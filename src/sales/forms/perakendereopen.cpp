@@ -60,6 +60,7 @@ void Tperakendefrm::satisiAc(const sales::StoredSale &sale)
 
     ODEMETURU = text(h, "ODEME_TURU");
     FISREFNO = text(h, "REFNO");
+    SURUM = h.value(QStringLiteral("SURUM")).toLongLong();
     HESAP_KODU = text(h, "HESAP_KODU");
     HESAP_ADI = text(h, "HESAP_ADI");
     HESAPREFNO = sale.accountRef;

@@ -4,6 +4,7 @@
 #include "collections/forms/mavufaturatediyeform.h"
 #include "data/datamodule1.h"
 #include "kit/db/memtable.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/msg.h"
 #include "sales/forms/purchaseeditor.h"
@@ -40,13 +41,15 @@ void PurchaseEditor::cxButton8Click()
         purchase::checkNumber(db(), r);
         if (r.closed() && !odemeAl<Tmavufaturatediyefrm>(m_profile.side, true)) return;
 
-        const QString number = purchase::save(db(), kayitIstegi());
+        const Saved saved = purchase::save(db(), kayitIstegi());
         // An invoice kept on account has no payment any more; a paid one keeps
         // its payment for a later save without the dialog, which takes no new number.
         if (!r.closed()) forgetPayment();
-        kaydedildi(number);
+        kaydedildi(saved);
     } catch (const SaveRefused &e) {
         kayitReddi(e);
+    } catch (const kit::RecordConflict &e) {
+        kayitCakismasi(e);
     } catch (const std::exception &e) {
         // Rolled back whole: the buffers and the form stay as they were.
         Msg::dbError(e);

@@ -4,6 +4,7 @@
 #include "data/linecalc.h"
 #include "data/numberseries.h"
 #include "kit/db/dberror.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/format.h"
 #include "kit/text/numbers.h"
@@ -45,6 +46,9 @@ bool runRetailAction(const std::function<void()> &action)
         return true;
     } catch (const RetailRefused &e) {
         Msg::error(e.message());
+    } catch (const kit::RecordConflict &e) {
+        // Nothing was written; the sale on the screen stays as typed.
+        Msg::warn(e.message());
     } catch (const std::exception &e) {
         Msg::dbError(e);
     }
