@@ -222,7 +222,11 @@ void updateCostPrices(kit::Connection &conn, const Row &header, const std::vecto
         keys << code;
         ++i;
     }
-    conn.execNamed(QStringLiteral("UPDATE stok SET MALIYET = CASE STOK_KODU %1 END WHERE STOK_KODU IN (%2)")
+    // The cost price is a field the stock card's window edits: a card whose
+    // cost this purchase changes has a new version, so a window holding the
+    // old cost cannot write it back.
+    conn.execNamed(QStringLiteral("UPDATE stok SET SURUM = SURUM + IF(MALIYET <=> (CASE STOK_KODU %1 END), 0, 1), "
+                                  "MALIYET = CASE STOK_KODU %1 END WHERE STOK_KODU IN (%2)")
                        .arg(whens.join(u' '), kit::sqltext::inList(keys, v)),
                    v);
 }

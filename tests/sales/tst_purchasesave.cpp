@@ -313,15 +313,20 @@ private slots:
     {
         QFETCH(QString, kdvdh);
         db().exec(QStringLiteral("UPDATE stok SET MALIYET = 1100 WHERE STOK_KODU = 'P1'"));
+        const auto version = [&] { return db().scalar(QStringLiteral("SELECT SURUM FROM stok WHERE STOK_KODU = 'P1'")).toLongLong(); };
+        const qint64 before = version();
         for (const char *number : {"A-1", "A-2", "A-3"}) {
             auto r = invoice(Kind::Goods, number, {{"P1", "1", "1100", "TL", "0", "", "20"}}, sales::OpenInvoice, "T1",
                              kdvdh);
             sales::purchase::save(db(), r);
             QCOMPARE(card("MALIYET", "P1"), m("1100"));
         }
+        // A cost kept leaves a card's window as it was; a cost changed makes its copy old.
+        QCOMPARE(version(), before);
         sales::purchase::save(db(), invoice(Kind::Goods, "A-4", {{"P1", "2", "10", "Dolar", "0", "", "20"}},
                                             sales::OpenInvoice, "T1", kdvdh));
         QCOMPARE(card("MALIYET", "P1"), m("300"));
+        QCOMPARE(version(), before + 1);
     }
 
     // ---------------------------------------------------------------- the rows of a save

@@ -5,6 +5,7 @@
 #include "kit/db/dberror.h"
 #include "kit/io/inifile.h"
 #include "kit/ui/application.h"
+#include "kit/ui/gridcells.h"
 #include "kit/ui/gridparts.h"
 #include "kit/ui/msg.h"
 
@@ -548,8 +549,11 @@ void Grid::spreadAutoWidths()
     };
     QVector<Item> shown;
     const QFontMetrics fm = m_view->fontMetrics();
+    // A cell with a picker's button keeps its text's floor beside the button.
     const auto textFloor = [&](int l) {
-        return textFloorOf(captionWidthOf(m_captionWidths, m_header, m_model, l), fm, m_cellMargins);
+        const bool button = qobject_cast<ButtonCell *>(m_view->itemDelegateForColumn(l));
+        return textFloorOf(captionWidthOf(m_captionWidths, m_header, m_model, l), fm, m_cellMargins)
+               + (button ? ButtonCell::ButtonRoom : 0);
     };
     int total = 0, spare = 0, elastic = 0;
     for (const Column &c : std::as_const(m_columns)) {

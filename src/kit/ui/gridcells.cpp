@@ -110,7 +110,7 @@ QRect ButtonCell::buttonRect(const QRect &cell)
 QSize ButtonCell::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QSize text = QStyledItemDelegate::sizeHint(option, index);
-    return QSize(text.width() + 22 + 2, text.height());
+    return QSize(text.width() + ButtonRoom, text.height());
 }
 
 void ButtonCell::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

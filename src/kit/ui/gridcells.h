@@ -56,6 +56,8 @@ class ButtonCell : public QStyledItemDelegate {
     Q_OBJECT
 public:
     explicit ButtonCell(QObject *parent);
+    // The width the button takes of its cell, beside the text.
+    static constexpr int ButtonRoom = 24;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     // The text's room and the button's: a column sized to its content shows both.
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
