@@ -54,10 +54,6 @@ qint64 storedVersion(Connection &conn, const RecordKey &key);
 // `removedText` overrides the message where the record's own wording exists.
 qint64 claimVersion(Connection &conn, const RecordKey &key, qint64 loaded, const QString &removedText = {});
 
-} // namespace kit
-
-namespace kit {
-
 // Puts `version` on every row of the record: after a save that wrote its
 // rows anew (they start at 0), so the record keeps the version it claimed.
 void stampVersion(Connection &conn, const RecordKey &key, qint64 version);

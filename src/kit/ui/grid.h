@@ -42,7 +42,8 @@ class GridGroupBar;
 // its first rows are on screen (measuring a bounded sample of lines, never
 // every row), and widens a column whose numbers or dates grew with a later
 // query; a width the code gives is kept for text and widened where a number
-// would not fit; a width from a stored layout or the user's hand stays. A
+// would not fit; a width from a stored layout is kept for text and widened
+// for a number or date grown since; the user's hand stays. A
 // number that still does not fit is cut at its end with "…" (never its
 // leading digits) and shown whole on hover, in the cells and the footer.
 // Columns are the fields of the dataset, and computed columns (row number,
@@ -90,9 +91,10 @@ public:
     void setReadOnly(bool on); // wins over the editable columns
     bool isReadOnly() const;
     void setCellStyle(CellStyle style);
-    // The columns share the grid's width: with room to spare each grows in
-    // proportion; short of room the text columns give up width (down to a
-    // floor) before numbers do, and only past that the grid scrolls sideways.
+    // The columns share the grid's width, all of it: with room to spare each
+    // grows in proportion; short of room the text columns give up width, each
+    // down to its caption (and some eight letters under a short one), while a
+    // number or date keeps what it shows; past that the grid scrolls sideways.
     // The user can still resize a column; the others then share the rest.
     void setColumnsAutoWidth(bool on);
     // A column whose cells draw their content whole (buttons): auto width
