@@ -1745,3 +1745,10 @@ ALTER TABLE `serviskart` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAUL
 ALTER TABLE `stok_hareket` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE `stok` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE `virman` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
+
+-- The fingerprint (SHA-1) of the last version of this file that ran on the period. The program
+-- compares it with its own at login and runs this file again on a period made by an older one.
+CREATE TABLE IF NOT EXISTS `sema_surumu` (
+  `SN` INT NOT NULL PRIMARY KEY,
+  `PARMAKIZI` CHAR(40) NOT NULL DEFAULT ''
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Şema sürümü';
