@@ -291,15 +291,38 @@ private slots:
         QVERIFY(hasVersions(period));
     }
 
+    // A column a later version of the program widened (a workstation not yet
+    // updated logs in after one that is) keeps its width and its text; one
+    // narrower than the file's is widened.
+    void noRunNarrowsAColumn()
+    {
+        kit::Connection &conn = *m_testDb;
+        const QString longAddress(600, u'ş');
+        conn.exec(QStringLiteral("ALTER TABLE fatura_ust MODIFY ADRES VARCHAR(1023) NULL DEFAULT ''"));
+        conn.exec(QStringLiteral("ALTER TABLE cektablo MODIFY CIRO_ADI VARCHAR(100) NULL DEFAULT ''"));
+        conn.exec(QStringLiteral("INSERT INTO fatura_ust (FATURANO, ADRES) VALUES ('GENIS-1', :A)"), {longAddress});
+        conn.exec(QStringLiteral("DELETE FROM sema_surumu"));
+        QCOMPARE(periodschema::bringUpToDate(conn), periodschema::Outcome::Upgraded);
+        const auto width = [&](const char *table, const char *column) {
+            return conn.scalar(QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE "
+                                              "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = :T AND COLUMN_NAME = :C"),
+                               {QString::fromLatin1(table), QString::fromLatin1(column)}).toInt();
+        };
+        QCOMPARE(width("fatura_ust", "ADRES"), 1023);
+        QCOMPARE(width("cektablo", "CIRO_ADI"), 255);
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT ADRES FROM fatura_ust WHERE FATURANO = 'GENIS-1'")).toString(),
+                 longAddress);
+    }
+
     // Every statement the login may run keeps the rows and only adds to the
-    // schema or brings a column or an index to its shape in the file; none
-    // removes a table or a column or writes a row (the fingerprint aside).
+    // schema; what it builds at run time (SET @x = ...; EXECUTE IMMEDIATE @x)
+    // only widens a column or brings an index to its shape in the file. None
+    // removes a table, a column or a trigger, or writes a row.
     void schemaHoldsOnlyStatementsThatKeepRows()
     {
         const QRegularExpression allowed(QStringLiteral(
             "^(CREATE TABLE IF NOT EXISTS|CREATE TRIGGER IF NOT EXISTS|CREATE (UNIQUE )?INDEX IF NOT EXISTS|"
-            "ALTER TABLE `\\w+` (ADD COLUMN IF NOT EXISTS|ADD (KEY|INDEX) IF NOT EXISTS|MODIFY)|"
-            "SET @stok_hareket_indexes =|EXECUTE IMMEDIATE @stok_hareket_indexes$)"));
+            "ALTER TABLE `\\w+` ADD (COLUMN|KEY|INDEX) IF NOT EXISTS|SET @\\w+ =|EXECUTE IMMEDIATE @\\w+$)"));
         const QRegularExpression forbidden(QStringLiteral(
             "\\b(DROP (TABLE|DATABASE|COLUMN|TRIGGER)|TRUNCATE|DELETE FROM|INSERT INTO|UPDATE `|RENAME|CHANGE COLUMN)\\b"),
             QRegularExpression::CaseInsensitiveOption);
@@ -309,7 +332,7 @@ private slots:
             s = s.remove(comment).simplified();
             if (s.isEmpty()) continue;
             ++statements;
-            QVERIFY2(allowed.match(s).hasMatch() || s == u"SET @stok_hareket_indexes = NULL", qPrintable(s.left(120)));
+            QVERIFY2(allowed.match(s).hasMatch(), qPrintable(s.left(120)));
             QVERIFY2(!forbidden.match(s).hasMatch(), qPrintable(s.left(120)));
         }
         QVERIFY(statements > 60);
