@@ -16,6 +16,7 @@
 # database is never touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/periodserver.sh
 
 die() { echo "newperiod: $*" >&2; exit 1; }
 period=${1:-}
@@ -32,25 +33,11 @@ while [ $# -gt 0 ]; do
     *) die "unknown option: $1" ;;
   esac
 done
-# The period is a database name written into statements: letters, digits and _ only.
-case "$period" in *[!A-Za-z0-9_]*) die "a period's name has letters, digits and _ only: $period" ;; esac
-[ ${#period} -le 64 ] || die "a period's name is at most 64 characters"
+period_name "$period" || die "$period_name_refusal"
 
 program_user=${ARVELON_DB_USER:-terminal}
 program_password=${ARVELON_DB_PASSWORD:-KuLa_8207_Vm}
-if [ -z "$host" ]; then
-  home="${ARVELON_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/arvelon}"
-  dbdir="$home/mariadb"
-  [ -S "$dbdir/mysqld.sock" ] && bash scripts/dbserver.sh sql "$dbdir" -e "SELECT 1" >/dev/null 2>&1 \
-    || bash scripts/dbserver.sh start "$dbdir" 1416
-  sqlc() { bash scripts/dbserver.sh sql "$dbdir" "$@"; }
-else
-  pw=${ARVELON_DB_ADMIN_PASSWORD-}
-  if [ -z "${ARVELON_DB_ADMIN_PASSWORD+set}" ] && [ -t 0 ]; then
-    read -rsp "Password of $admin on $host: " pw; echo
-  fi
-  sqlc() { mariadb --no-defaults -h"$host" -P"$port" -u"$admin" ${pw:+-p"$pw"} "$@"; }
-fi
+period_server "$host" "$port" "$admin"
 sqlc -N -e "SELECT 1" >/dev/null || die "the database server does not answer"
 [ -z "$(sqlc -N -e "SHOW DATABASES LIKE '$period'")" ] || die "the period $period exists already; nothing was changed"
 
@@ -83,6 +70,7 @@ echo "Creating the period $period ..."
 sqlc -e "CREATE DATABASE \`$period\` CHARACTER SET utf8mb4 COLLATE utf8mb4_turkish_ci"
 if ! {
   cat sql/schema.sql sql/seed.sql
+  schema_mark
   if [ -n "$demo" ]; then
     cat sql/demo.sql
   else
