@@ -550,9 +550,9 @@ void Grid::fitColumns()
 // Auto width: the columns share the viewport, all of it. With room to spare
 // each grows in proportion to its need; short of room the free-text columns
 // give up width, each down to its floor (its caption, and some eight letters
-// under a short one), before any number is cut, and a number, date or
-// identifier never is: what the floors leave short the grid scrolls. A column
-// the user sized keeps its width.
+// under a short one), and the numbers, dates and identifiers the air beside
+// their values, but no number, date or identifier is cut: what the floors
+// leave short the grid scrolls. A column the user sized keeps its width.
 void Grid::spreadAutoWidths()
 {
     if (!m_autoWidth || m_header->count() != m_model->columnCount()) return;
@@ -577,7 +577,11 @@ void Grid::spreadAutoWidths()
                          : c.from == WidthFrom::Code  ? effectiveWidth(c, l)
                          : c.fitted > 0               ? c.fitted
                                                       : defaultWidth(l);
-        const int floor = fixed || c.whole ? need : qMin(need, textFloor(l));
+        // A number, date or identifier gives up only its air: it keeps what its values and caption take.
+        const int floor = fixed         ? need
+                          : !c.whole    ? qMin(need, textFloor(l))
+                          : c.least > 0 ? qMin(need, qMax(c.least, captionWidthOf(m_captionWidths, m_header, m_model, l)))
+                                        : need;
         shown.append({l, need, floor, fixed});
         total += need;
         spare += need - floor;

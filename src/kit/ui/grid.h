@@ -109,7 +109,7 @@ public:
     // The columns share the grid's width, all of it: with room to spare each
     // grows in proportion; short of room the text columns give up width, each
     // down to its caption (and some eight letters under a short one), while a
-    // number or date keeps what it shows; past that the grid scrolls sideways.
+    // number, date or identifier keeps what it shows; past that the grid scrolls sideways.
     // The user can still resize a column; the others then share the rest.
     void setColumnsAutoWidth(bool on);
     // A column whose cells draw their content whole (buttons): auto width
