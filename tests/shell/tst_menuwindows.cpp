@@ -23,6 +23,9 @@
 #include "kit/ui/menuregistry.h"
 #include "support/mainwindowfixture.h"
 #include "support/testdb.h"
+#include "sales/forms/mavufaturalisteform.h"
+#include "sales/forms/satislisteform.h"
+#include "sales/forms/serviscagirform.h"
 #include "support/uitest.h"
 
 #include <QAbstractButton>
@@ -91,10 +94,9 @@ void settle()
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
-// Cells on screen and footer sums that hold a number and are cut.
-void checkGrid(const QString &where, kit::Grid *g, QStringList &problems)
+// A list that runs its query only on the user's word shows its design text's rows.
+void openIdleList(kit::Grid *g)
 {
-    // A list that runs its query only on the user's word shows its design text's rows.
     if (g->rowCount() == 0 && g->dataset() && !g->dataset()->isActive()) {
         try {
             g->dataset()->open();
@@ -102,6 +104,12 @@ void checkGrid(const QString &where, kit::Grid *g, QStringList &problems)
         }
         settle();
     }
+}
+
+// Cells on screen and footer sums that hold a number and are cut.
+void checkGrid(const QString &where, kit::Grid *g, QStringList &problems)
+{
+    openIdleList(g);
     QTableView *v = g->view();
     const QAbstractItemView *items = v;
     QAbstractItemModel *m = v->model();
@@ -136,17 +144,16 @@ void checkGrid(const QString &where, kit::Grid *g, QStringList &problems)
     }
 }
 
-// Every grid of the window, on every page of its tab controls.
-void checkGrids(QWidget *win, QStringList &problems)
+// Runs `check` on every grid of the window, on every page of its tab controls.
+void forEachGrid(QWidget *win, const std::function<void(kit::Grid *)> &check)
 {
-    const QString where = nameOf(win);
     QSet<kit::Grid *> done;
     const auto visibleGrids = [&] {
         settle();
         for (kit::Grid *g : win->findChildren<kit::Grid *>())
             if (g->isVisible() && !done.contains(g)) {
                 done << g;
-                checkGrid(where, g, problems);
+                check(g);
             }
     };
     visibleGrids();
@@ -162,6 +169,12 @@ void checkGrids(QWidget *win, QStringList &problems)
     }
 }
 
+void checkGrids(QWidget *win, QStringList &problems)
+{
+    const QString where = nameOf(win);
+    forEachGrid(win, [&](kit::Grid *g) { checkGrid(where, g, problems); });
+}
+
 void checkSize(QWidget *win, QStringList &problems)
 {
     settle();
@@ -172,6 +185,61 @@ void checkSize(QWidget *win, QStringList &problems)
     else if (least.width() > ScreenWidth || least.height() > ScreenHeight)
         problems << QStringLiteral("%1: needs at least %2x%3 px, more than the screen")
                         .arg(nameOf(win)).arg(least.width()).arg(least.height());
+}
+
+// The longest identifiers of the period's lists, each as long as its column
+// takes: account, invoice, movement, cheque, note, retail sale, stock,
+// barcode, job, stock voucher, cash and bank numbers, and a plate.
+const QString LongAccount = QStringLiteral("M000000000000000000000077");             // 25
+const QString LongInvoice = QStringLiteral("SFT202600000000000000000000077");        // 30
+const QString LongMovement = QStringLiteral("THS000000000000000000000000077");       // 30
+const QString LongCheque = QStringLiteral("CEKS000000000000000000077");             // 25
+const QString LongNote = QStringLiteral("SNT0000000000000000000077");               // 25
+const QString LongSale = QStringLiteral("STS000000000077");                         // 15
+const QString LongStock = QStringLiteral("STK0000000000000000000077");              // 25
+const QString LongBarcode = QStringLiteral("869ABC000000000000000000000077");       // 30
+const QString LongJob = QStringLiteral("SRVŞÜ0000000000000000000000077");           // 30
+const QString LongVoucher = QStringLiteral("STH000000000000000000000000077");       // 30
+const QString LongCash = QStringLiteral("KSH0000000000000000000077");               // 25
+const QString LongBank = QStringLiteral("BNK0000000000000000000077");               // 25
+const QString LongPlate = QStringLiteral("34 ABC 1234");
+const QSet<QString> LongIdentifiers{LongAccount, LongInvoice, LongMovement, LongCheque, LongNote, LongSale, LongStock,
+                                    LongBarcode, LongJob, LongVoucher, LongCash, LongBank, LongPlate};
+
+// Cells of any line of the window's grids that hold one of the long
+// identifiers and are narrower than it: cut, whether in view or scrolled to.
+// Gives the number of such cells seen.
+int checkIdentifiers(QWidget *win, QStringList &problems)
+{
+    int seen = 0;
+    const QString where = nameOf(win);
+    forEachGrid(win, [&](kit::Grid *g) {
+        openIdleList(g);
+        QTableView *v = g->view();
+        const QAbstractItemView *items = v;
+        QAbstractItemModel *m = v->model();
+        const int margin = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+        for (const QString &field : g->visibleColumns()) {
+            const int col = g->model()->columnOf(field);
+            const int width = g->columnWidth(field);
+            for (int line = 0; line < qMin(m->rowCount(), 500); ++line) {
+                const QModelIndex idx = m->index(line, col);
+                const QString text = idx.data(Qt::DisplayRole).toString();
+                if (idx.data(kit::GridModel::DatasetRowRole).toInt() < 0 || !LongIdentifiers.contains(text)) continue;
+                ++seen;
+                const QVariant font = idx.data(Qt::FontRole);
+                int need = QFontMetrics(font.isValid() ? font.value<QFont>() : v->font()).horizontalAdvance(text) + margin;
+                if (v->itemDelegateForColumn(col)) need = qMax(need, items->sizeHintForIndex(idx).width());
+                if (need > width) {
+                    problems << QStringLiteral("%1: grid %2, column \"%3\" (%4): \"%5\" needs %6 px, has %7")
+                                    .arg(where, g->objectName(), g->caption(field), field, text)
+                                    .arg(need).arg(width);
+                    break;
+                }
+            }
+        }
+    });
+    return seen;
 }
 
 // The window's first list export, by its button or its menu item.
@@ -554,6 +622,132 @@ private slots:
                                            testsupport::closeWindow(win);
                                        }));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // With the longest identifiers in every list, no window the menu opens
+    // shows one cut: a list too narrow for them scrolls sideways instead.
+    void identifiersWhole_data() { windows_data(); }
+    void identifiersWhole()
+    {
+        QFETCH(int, item);
+        seedLongestIdentifiers();
+        walkItem(item, [](QWidget *win, QStringList &problems) { checkIdentifiers(win, problems); });
+    }
+
+    // The same in the windows a list or a document opens: the main window's
+    // lists, the customer card, the job card with its parts, the invoice
+    // editor and the retail sale with their lines, and the service finder.
+    void identifiersWholeInDocuments_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char *w : {"main window", "customer card", "job card", "invoice editor", "retail sale", "service finder"})
+            QTest::newRow(w) << QString::fromLatin1(w);
+    }
+    void identifiersWholeInDocuments()
+    {
+        QFETCH(QString, window);
+        seedLongestIdentifiers();
+        MessageRecorder rec(QMessageBox::No);
+        QStringList problems;
+        // Each window shows the seeded identifiers somewhere.
+        const auto inspect = [&](QWidget *win) {
+            if (checkIdentifiers(win, problems) == 0) problems << nameOf(win) + QStringLiteral(": no long identifier shown");
+            testsupport::closeWindow(win);
+        };
+        kit::runOpener(QStringLiteral("Tüm Müşteri Listesi"));
+        kit::runOpener(QStringLiteral("Tüm Servis Listesi"));
+        settle();
+        if (window == u"main window") {
+            QVERIFY(checkIdentifiers(w, problems) > 0);
+        } else if (window == u"customer card") {
+            QVERIFY(DataModule1->sqlhesap->locate(QStringLiteral("HESAP_KODU"), LongAccount));
+            QVERIFY(testsupport::withModal([] { kit::runOpener(QStringLiteral("Müşteri Kartını Aç")); }, inspect));
+        } else if (window == u"job card") {
+            QVERIFY(DataModule1->sqltumservisler->locate(QStringLiteral("SERVISNO"), LongJob));
+            QVERIFY(testsupport::withModal([] { kit::runOpener(QStringLiteral("Servis Kartını Aç")); }, inspect));
+        } else if (window == u"invoice editor") {
+            Tmavufaturalistefrm *list = Tmavufaturalistefrm::openFromMenu();
+            settle();
+            QVERIFY(checkIdentifiers(list, problems) > 0);
+            QVERIFY(list->sqlfatura->locate(QStringLiteral("FATURANO"), LongInvoice));
+            QVERIFY(testsupport::withModal([list] { list->RzBitBtn1->click(); }, inspect));
+            testsupport::closeWindow(list);
+        } else if (window == u"retail sale") {
+            Tsatislistefrm *list = Tsatislistefrm::openList();
+            settle();
+            QVERIFY(list->sqlsatis->locate(QStringLiteral("REFNO"), LongSale));
+            QVERIFY(testsupport::withModal([list] { list->RzBitBtn1->click(); }, inspect));
+            testsupport::closeWindow(list);
+        } else {
+            auto *finder = new Tserviscagirfrm(w);
+            QVERIFY(testsupport::withModal([finder] { finder->showModal(); }, [&](QWidget *win) {
+                finder->cxButton3->click();   // every job
+                inspect(win);
+            }));
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+private:
+    bool m_longIdentifiers = false;
+    // One row of each list with the longest identifiers, once.
+    void seedLongestIdentifiers()
+    {
+        if (m_longIdentifiers) return;
+        m_longIdentifiers = true;
+        const QString name = QStringLiteral("Kırşehir Oto Yedek Parça Sanayi ve Ticaret Ltd.Şti");
+        const QString part = QStringLiteral("Fren Balatası Ön Takım Seramik Sessiz Tip");
+        const QStringList statements{
+            QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, DURUM, PLAKA_NO, BORC_TOPLAM, ALACAK_TOPLAM,"
+                           " BAKIYE) VALUES (:A,:A,:N,'Aktif',:P,9876543.21,0,9876543.21)"),
+            QStringLiteral("INSERT INTO hesaphareket (TARIH, SAAT, ISLEMTURU, ISLEM, ISLEMNO, YER, HESAP_KODU, HESAPREFNO, HESAP_ADI,"
+                           " PLAKA_NO, BORC, ALACAK, BAKIYE, DURUM, ACIKLAMA) VALUES (CURDATE(),'10:00:00','Satış Faturası',"
+                           " 'Açık Fatura',:M,'Satış Faturası',:A,:A,:N,:P,9876543.21,0,9876543.21,'B','Fatura')"),
+            QStringLiteral("INSERT INTO fatura_ust (FATURANO, REFNO, FATURATARIH, VADETAR, HESAP_KODU, HESAP_ADI, ODEME, TURU,"
+                           " ADRES, PLAKA_NO, TOPLAMTUTAR, ISKTUTAR, KDVTUTAR, GENELTOPLAM) VALUES (:I,:I,CURDATE(),CURDATE(),"
+                           " :A,:N,'Açık Fatura','Satış Faturası','Atatürk Cad. No 1',:P,8230452.68,0,1646090.53,9876543.21)"),
+            QStringLiteral("INSERT INTO fatura_alt (FATURANO, REFNO, TURU, FATURA_CINSI, FATURATARIH, HESAPKODU, STOKKODU, BARKOD,"
+                           " STOKCINSI, MIKTAR, KDV, BIRIMFIYATI, SATIRTOPLAMIYTL) VALUES (:I,:I,'Satış Faturası',"
+                           " 'Satış Faturası',CURDATE(),:A,:S,:B,:T,1,20,8230452.68,9876543.21)"),
+            QStringLiteral("INSERT INTO cektablo (PORTFOYNO, HESAP_KODU, HESAP_ADI, TARIH, TIPI, VADE_TARIHI, SERINO, TUTAR,"
+                           " DOVIZ_TUTAR, PARA_BIRIMI, DURUM, BANKA_ADI, BORCLUSU) VALUES (:C,:A,:N,CURDATE(),'Müşteri Çek',"
+                           " CURDATE(),'1234567',9876543.21,9876543.21,'TL','Pörtföyde','Merkez Bank',:N)"),
+            QStringLiteral("INSERT INTO senettablo (PORTFOYNO, HESAP_KODU, HESAP_ADI, TARIH, TIPI, VADE_TARIHI, SERINO, TUTAR,"
+                           " DOVIZ_TUTAR, PARA_BIRIMI, DURUM) VALUES (:E,:A,:N,CURDATE(),'Müşteri Senet',CURDATE(),'7654321',"
+                           " 9876543.21,9876543.21,'TL','Pörtföyde')"),
+            QStringLiteral("INSERT INTO perakende_ana (REFNO, DURUM, TARIH, KULLANICI_ADI, ODEME_TURU, MUSTERI_TURU, HESAP_KODU,"
+                           " HESAP_ADI, TOPLAMTUTAR, TUTAR) VALUES (:R,'',CURDATE(),'admin','Nakit','Kayıtlı Müşteri',:A,:N,"
+                           " 9876543.21,9876543.21)"),
+            QStringLiteral("INSERT INTO perakende_tablo (REFNO, TARIH, STOK_KODU, BARKOD, STOK_ADI, MIKTAR, BIRIMFIYATI, KDV,"
+                           " KDVTUTARIYTL, SATIRTOPLAMYTL, TUTAR, PARA_BIRIMI, ODEMESEKLI) VALUES (:R,CURDATE(),:S,:B,:T,1,"
+                           " 8230452.68,20,1646090.53,9876543.21,9876543.21,'TL','Nakit')"),
+            QStringLiteral("INSERT INTO serviskart (SERVISNO, SERVISREFNO, HESAP_KODU, HESAPREFNO, HESAP_ADI, PLAKA_NO, SERVISDURUM,"
+                           " GELIS_TARIHI, TESLIMTARIHI, G_BITIS, PARCATOPLAM, TUTAR) VALUES (:J,:J,:A,:A,:N,:P,'Açık',"
+                           " CURDATE(),CURDATE(),CURDATE(),9876543.21,9876543.21)"),
+            QStringLiteral("INSERT INTO parca (SERVISNO, SERVISREFNO, STOK_KODU, BARKOD, STOK_ADI, PLAKA_NO, MIKTAR, SATIS_FIYATI,"
+                           " KDV, KDVTUTAR, TUTAR, ISLEM_KODU, TARIH) VALUES (:J,:J,:S,:B,:T,:P,1,8230452.68,20,1646090.53,"
+                           " 9876543.21,'P',CURDATE())"),
+            QStringLiteral("INSERT INTO stok (STOK_KODU, STOKREFNO, BARKOD, STOK_ADI, BIRIMI, PARA_BIRIMI, GIREN_MIKTAR, BAKIYE, KDV,"
+                           " BIRIMFIYAT) VALUES (:S,:S,:B,:T,'Adet','TL',1,1,20,8230452.68)"),
+            QStringLiteral("INSERT INTO stok_hareket (TARIH, REFNO, GC, ISLEM, STOK_KODU, BARKOD, STOK_ADI, MIKTAR, BIRIM_FIYAT,"
+                           " TUTAR, HESAP_KODU, HESAP_ADI) VALUES (CURDATE(),:V,'G','Alış Faturası',:S,:B,:T,1,8230452.68,"
+                           " 8230452.68,:A,:N)"),
+            QStringLiteral("INSERT INTO kasahareket (KASAKODU, ISLEMNO, HESAP_KODU, HESAP_ADI, TARIH, SAAT, ISLEM, ISLEMADI,"
+                           " ISLEMTURU, KASABORC, KASAALACAK, ACIKLAMA) VALUES ('K1',:K,:A,:N,CURDATE(),'10:00:00','Tahsilat',"
+                           " 'Tahsilat','Nakit',9876543.21,0,'Tahsilat')"),
+            QStringLiteral("INSERT INTO bankahareket (BANKAKODU, ISLEMNO, HESAP_KODU, HESAP_ADI, TARIH, SAAT, ISLEM, ISLEMTURU,"
+                           " ISLEMADI, BANKABORC, BANKAALACAK, BAKIYE, ACIKLAMA) VALUES ('B1',:Y,:A,:N,CURDATE(),'10:00:00',"
+                           " 'Havale','Havale','Tahsilat',9876543.21,0,9876543.21,'Havale')"),
+        };
+        const QVariantMap values{{QStringLiteral("A"), LongAccount}, {QStringLiteral("N"), name},
+                                 {QStringLiteral("P"), LongPlate},   {QStringLiteral("M"), LongMovement},
+                                 {QStringLiteral("I"), LongInvoice}, {QStringLiteral("S"), LongStock},
+                                 {QStringLiteral("B"), LongBarcode}, {QStringLiteral("T"), part},
+                                 {QStringLiteral("C"), LongCheque},  {QStringLiteral("E"), LongNote},
+                                 {QStringLiteral("R"), LongSale},    {QStringLiteral("J"), LongJob},
+                                 {QStringLiteral("V"), LongVoucher}, {QStringLiteral("K"), LongCash},
+                                 {QStringLiteral("Y"), LongBank}};
+        for (const QString &sql : statements) program.db().execNamed(sql, values);
     }
 };
 

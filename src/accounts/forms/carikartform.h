@@ -272,8 +272,6 @@ private:
     // The movement grid with its running balance, its pop-up menu and exports.
     void buildMovementGrid(QWidget *page);
     void bindJobEditors();
-    // Fits the line grid's columns to its width, the name taking what is left.
-    void fitLineColumns();
 
     // Common steps of the job editor.
     void startNewJobBuffers();
