@@ -90,6 +90,7 @@ void TCariKart_Frm::openMoneyForm(bool collection)
 {
     reopenCards();
     if (postingWindows().money) postingWindows().money(*this, collection, std::nullopt);
+    reloadJob();
 }
 
 void TCariKart_Frm::ahsilatYap1Click() { openMoneyForm(true); }
@@ -99,11 +100,13 @@ void TCariKart_Frm::demeYap1Click() { openMoneyForm(false); }
 void TCariKart_Frm::noteClick(int kind)
 {
     if (postingWindows().note) postingWindows().note(*this, kind, std::nullopt);
+    reloadJob();
 }
 
 void TCariKart_Frm::Bul1Click()
 {
     if (postingWindows().query) postingWindows().query(*this);
+    reloadJob();
     cxPageControl1Change();
 }
 
@@ -136,6 +139,8 @@ void TCariKart_Frm::editMovement(int row)
     } else {
         return;
     }
+    // Saving an invoice again bills its jobs anew; its cancel opens them.
+    reloadJob();
     reloadHeaderTotals();
 }
 
@@ -171,5 +176,6 @@ void TCariKart_Frm::cancelMovementRow(int row, bool fromPopup)
     }
     accounts::refreshCardMovements();
     reloadHeaderTotals();
+    reloadJob();
     cxPageControl1Change();
 }
