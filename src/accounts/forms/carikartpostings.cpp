@@ -122,8 +122,22 @@ void TCariKart_Frm::hesaphareketgridColumn2PropertiesButtonClick(int row, int bu
 
 void TCariKart_Frm::editMovement(int row)
 {
-    const std::optional<Movement> m = movementAt(row);
-    if (!m) return;
+    const std::optional<Movement> listed = movementAt(row);
+    if (!listed) return;
+    // The list only names the posting: its window gets the row as stored now,
+    // never the list's older copy. One gone meanwhile leaves the list.
+    std::optional<Movement> m;
+    try {
+        m = collections::readMovement(connection(), listed->sn);
+    } catch (const std::exception &e) {
+        Msg::dbError(e);
+        return;
+    }
+    if (!m) {
+        accounts::refreshCardMovements();
+        reloadHeaderTotals();
+        return;
+    }
     reopenCards();
     if (collections::isNoteKind(m->family)) {
         if (postingWindows().note) postingWindows().note(*this, -1, m);
