@@ -12,6 +12,7 @@
 #include "stock/stockledger.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace accounts {
 
@@ -271,6 +272,21 @@ JobSaveResult saveJob(kit::Connection &conn, const JobSaveInput &in, const Servi
 {
     return kit::runInTransaction(conn, [&] { return saveJobOnce(conn, in, numbers); });
 }
+
+// ---------------------------------------------------------------- reading
+
+QVariantMap storedJob(kit::Connection &conn, const QString &serviceRef)
+{
+    QVariantMap row;
+    if (serviceRef.trimmed().isEmpty()) return row;
+    QSqlQuery q = conn.exec(QStringLiteral("SELECT * FROM serviskart WHERE SERVISREFNO = :SERVISREFNO"), {serviceRef.trimmed()});
+    if (!q.next()) return row;
+    const QSqlRecord r = q.record();
+    for (int c = 0; c < r.count(); ++c) row.insert(r.fieldName(c), q.value(c));
+    return row;
+}
+
+QString jobGoneText(const QString &serviceNo) { return serviceNo + QStringLiteral(" Nolu Servis Kartı Bulunamadı."); }
 
 // ---------------------------------------------------------------- cancel
 

@@ -157,6 +157,15 @@ struct JobSaveResult : stock::JobTotals {
 // kit::DbError on a database failure (then nothing was written).
 JobSaveResult saveJob(kit::Connection &conn, const JobSaveInput &in, const ServiceNumbers &numbers);
 
+// ---------------------------------------------------------------- reading
+
+// The saved job's row as it is stored now (column -> value, SURUM and
+// FATURANO with it), empty when there is none. A window that opens or
+// reselects a job reads it here, never from a list queried earlier.
+QVariantMap storedJob(kit::Connection &conn, const QString &serviceRef);
+// "N Nolu Servis Kartı Bulunamadı."
+QString jobGoneText(const QString &serviceNo);
+
 // ---------------------------------------------------------------- cancel
 
 struct CancelResult {

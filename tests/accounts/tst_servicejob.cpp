@@ -455,7 +455,7 @@ private slots:
         const int drop = addLine(no, QStringLiteral("P1"), "1", "100").sn;
         save(input(no));
         QCOMPARE(money(QStringLiteral("SELECT ISCILIKTOPLAM FROM serviskart")), M("240"));
-        stock::PartLines(conn()).remove(drop, no);
+        stock::PartLines(conn()).remove(drop, no, stock::JobRow::Saved);
 
         JobSaveInput in = input(no, true);
         in.job.km = 130000;

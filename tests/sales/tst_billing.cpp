@@ -518,7 +518,7 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT FATURANO FROM serviskart WHERE SERVISNO = 'J1'")).toString(),
                  QStringLiteral("SF1"));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM fatura_servis")), 0);
-        stock::PartLines(db()).remove(yg, QStringLiteral("J1"));
+        stock::PartLines(db()).remove(yg, QStringLiteral("J1"), stock::JobRow::Saved);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM stok_hareket WHERE PARCA_SN = :SN"), {yg}), 0);
         QCOMPARE(stock::StockLedger(db()).storedTotals(QStringLiteral("YG-1")).out, ygBefore.out - m("1"));
     }

@@ -74,14 +74,14 @@ void runWriter(Writer &w, const kit::Connection::Params &params, int operations)
             case 2:
                 if (w.lines.isEmpty()) continue;
                 op = QStringLiteral("edit line");
-                lines.edit(w.lines.lastKey(), job, PartLineInput{QStringLiteral("Parça"), qty, Money(12)});
+                lines.edit(w.lines.lastKey(), job, JobRow::Unsaved, PartLineInput{QStringLiteral("Parça"), qty, Money(12)});
                 w.out = w.out - w.lines.last() + qty;
                 w.lines.last() = qty;
                 break;
             case 3:
                 if (w.lines.isEmpty()) continue;
                 op = QStringLiteral("remove line");
-                lines.remove(w.lines.firstKey(), job);
+                lines.remove(w.lines.firstKey(), job, JobRow::Unsaved);
                 w.out = w.out - w.lines.first();
                 w.lines.erase(w.lines.begin());
                 break;

@@ -515,8 +515,14 @@ void TCariKart_Frm::bindJobEditors()
         {teslimAlanEdit, "TESLIM_ALAN"}, {teslimAlanGsmEdit, "TESLIM_ALAN_GSM"}, {teslimTarihiEdit, "TESLIMTARIHI"},
         {teslimSaatiEdit, "TESLIMSAATI"}, {servisNotuMemo, "SERVIS_NOTU"},   {radyoCheck, "RADYO"},
         {krikoCheck, "KRIKO"},           {ruhsatCheck, "RUHSAT"},            {stepneCheck, "STEPNE"}};
-    for (const auto &[editor, field] : binds) editor->bind(job, QString::fromLatin1(field));
-    for (int i = 0; i < 12; ++i) istekEdits[i]->bind(job, QStringLiteral("ISTEK%1").arg(i + 1));
+    for (const auto &[editor, field] : binds) {
+        editor->bind(job, QString::fromLatin1(field));
+        if (editor != servisNoEdit) m_typedFields << QString::fromLatin1(field);
+    }
+    for (int i = 0; i < 12; ++i) {
+        istekEdits[i]->bind(job, QStringLiteral("ISTEK%1").arg(i + 1));
+        m_typedFields << QStringLiteral("ISTEK%1").arg(i + 1);
+    }
 }
 
 QWidget *TCariKart_Frm::buildVisitsPage()
@@ -675,7 +681,7 @@ bool TCariKart_Frm::formCloseQuery()
     gelisgrid->clearFilters();
 
     kit::Dataset *job = DataModule2 ? DataModule2->hafizaservis : nullptr;
-    const bool unsaved = servisdurum == u"Yeni" || (job && job->isEditing());
+    const bool unsaved = m_job.servisdurum == u"Yeni" || (job && job->isEditing());
     m_cleanClose = true;
     if (!unsaved) return true;
 

@@ -90,6 +90,7 @@ void TCariKart_Frm::openMoneyForm(bool collection)
 {
     reopenCards();
     if (postingWindows().money) postingWindows().money(*this, collection, std::nullopt);
+    reloadJob();
 }
 
 void TCariKart_Frm::ahsilatYap1Click() { openMoneyForm(true); }
@@ -99,11 +100,13 @@ void TCariKart_Frm::demeYap1Click() { openMoneyForm(false); }
 void TCariKart_Frm::noteClick(int kind)
 {
     if (postingWindows().note) postingWindows().note(*this, kind, std::nullopt);
+    reloadJob();
 }
 
 void TCariKart_Frm::Bul1Click()
 {
     if (postingWindows().query) postingWindows().query(*this);
+    reloadJob();
     cxPageControl1Change();
 }
 
@@ -119,8 +122,22 @@ void TCariKart_Frm::hesaphareketgridColumn2PropertiesButtonClick(int row, int bu
 
 void TCariKart_Frm::editMovement(int row)
 {
-    const std::optional<Movement> m = movementAt(row);
-    if (!m) return;
+    const std::optional<Movement> listed = movementAt(row);
+    if (!listed) return;
+    // The list only names the posting: its window gets the row as stored now,
+    // never the list's older copy. One gone meanwhile leaves the list.
+    std::optional<Movement> m;
+    try {
+        m = collections::readMovement(connection(), listed->sn);
+    } catch (const std::exception &e) {
+        Msg::dbError(e);
+        return;
+    }
+    if (!m) {
+        accounts::refreshCardMovements();
+        reloadHeaderTotals();
+        return;
+    }
     reopenCards();
     if (collections::isNoteKind(m->family)) {
         if (postingWindows().note) postingWindows().note(*this, -1, m);
@@ -136,6 +153,8 @@ void TCariKart_Frm::editMovement(int row)
     } else {
         return;
     }
+    // Saving an invoice again bills its jobs anew; its cancel opens them.
+    reloadJob();
     reloadHeaderTotals();
 }
 
@@ -171,5 +190,6 @@ void TCariKart_Frm::cancelMovementRow(int row, bool fromPopup)
     }
     accounts::refreshCardMovements();
     reloadHeaderTotals();
+    reloadJob();
     cxPageControl1Change();
 }
