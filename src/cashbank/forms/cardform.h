@@ -62,6 +62,10 @@ public:
     void ButonDurum();
     // The three stored totals into their read-only editors.
     void showTotals(kit::Money in, kit::Money out, kit::Money balance);
+    // The saved card with this number as stored now: its reference, texts
+    // and version, the totals left as they are. False, with the card's
+    // removed message or the database error shown, when it cannot be read.
+    bool openStored(const QString &number);
 
 public slots:
     void RzBitBtn1Click();       // new record
@@ -82,7 +86,9 @@ private:
     QString savedRef();
     QString deleteQuestion() const;
     // Shows the stored card with this number again (texts and totals).
-    void reload(const QString &number);
+    void reload(const QString &number) { load(number, true); }
+    // Whether the card was found; `read` tells whether the read itself went through.
+    bool load(const QString &number, bool withTotals, bool *read = nullptr);
 
     CardKind m_kind;
 };
