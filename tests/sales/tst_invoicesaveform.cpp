@@ -10,6 +10,7 @@
 #include "kit/report/prepared.h"
 #include "kit/report/report.h"
 #include "kit/ui/editors.h"
+#include "kit/ui/grid.h"
 #include "kit/ui/previewwindow.h"
 #include "sales/forms/efaturaonayform.h"
 #include "support/salesfixture.h"
@@ -439,6 +440,81 @@ private slots:
             QCOMPARE(grand, QStringLiteral("3.335,40"));
         }
         QCOMPARE(amount(total) - amount(discount) + amount(vat) - amount(withheldShown), amount(grand));
+    }
+
+    // Every printed line adds up as printed: its quantity times its unit price
+    // is its amount at the decimals shown. The quantities are typed into the
+    // line list as the counter types them; "1,2345", which the list would
+    // show as "1,23", is refused there and the line keeps 1,25.
+    void printedLinesAddUp_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char *file : {"fatura2.fr3", "sfatura.fr3", "sf.fr3"}) QTest::newRow(file) << QString::fromLatin1(file);
+    }
+    void printedLinesAddUp()
+    {
+        QFETCH(QString, file);
+        struct Typed {
+            const char *quantity, *price;
+        };
+        const Typed typed[] = {{"1,25", "1.450,00"}, {"3", "83,33"}, {"2,5", "10,10"}, {"0,5", "0,99"}};
+        kit::GridModel *grid = f->sfaturagrid->model();
+        kit::Dataset &lines = *DataModule2->faturahafiza;
+        const auto type = [&](int row, const char *field, const QString &text) {
+            return grid->setData(grid->index(grid->lineOfDatasetRow(row), lines.fieldIndex(QString::fromLatin1(field))), text,
+                                 Qt::EditRole);
+        };
+        MessageRecorder messages;
+        for (const Typed &t : typed) {
+            SalesFixture::addLine({{QStringLiteral("STOKKODU"), QStringLiteral("S1")},
+                                   {QStringLiteral("STOKCINSI"), QStringLiteral("Yağ filtresi")},
+                                   {QStringLiteral("KDV"), QVariant::fromValue(Money(20))},
+                                   {QStringLiteral("PARA_BIRIMI"), QStringLiteral("TL")}});
+            const int row = lines.recordCount() - 1;
+            QVERIFY(type(row, "BIRIMFIYATI", QString::fromUtf8(t.price)));
+            QVERIFY(type(row, "MIKTAR", QString::fromUtf8(t.quantity)));
+        }
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+        QVERIFY(!type(0, "MIKTAR", QStringLiteral("1,2345")));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Miktar alanına yazılan \"1,2345\" çok fazla ondalık basamaklı: "
+                                                              "en çok 2 ondalık basamak olabilir.")});
+        QCOMPARE(lines.valueAt(0, lines.fieldIndex(QStringLiteral("MIKTAR"))).value<Money>(), Money::fromString(u"1.25"));
+        f->hesapla();
+        f->kayitdurum = QStringLiteral("Eski");
+        fx.setSetting("FATURA_YOL", QStringLiteral("Rapor\\") + file);
+        const auto restore = qScopeGuard([this] { fx.setSetting("FATURA_YOL", QStringLiteral("Rapor")); });
+
+        std::vector<kit::report::RenderOp> ops;
+        ModalScript script{{"kit::report::PreviewWindow", [&](QWidget *w) {
+                                const kit::report::PreparedReport &r = qobject_cast<kit::report::PreviewWindow *>(w)->report();
+                                for (const auto &page : r.pages)
+                                    for (const kit::report::RenderOp &op : page.ops)
+                                        if (op.kind == kit::report::RenderOp::Kind::Text) ops.push_back(op);
+                                testsupport::closeWindow(w);
+                            }}};
+        messages.clear();
+        f->cxButton2->click();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+        QVERIFY(script.allDone());
+
+        // The line band's quantity (Memo9), unit price (Memo13) and amount (Memo15), row by row.
+        const auto number = [](const QString &shown) { return Money::fromString(QString(shown).remove(u'.').replace(u',', u'.')); };
+        const auto decimals = [](const QString &shown) { return shown.contains(u',') ? int(shown.size() - shown.indexOf(u',') - 1) : 0; };
+        int printed = 0;
+        for (const auto &quantity : ops) {
+            if (quantity.objectName != u"Memo9") continue;
+            QString price, amount;
+            for (const auto &op : ops) {
+                if (qAbs(op.rect.top() - quantity.rect.top()) > 0.01) continue;
+                if (op.objectName == u"Memo13") price = op.text;
+                if (op.objectName == u"Memo15") amount = op.text;
+            }
+            const QString line = QStringLiteral("%1 × %2 = %3").arg(quantity.text, price, amount);
+            QVERIFY2(!price.isEmpty() && !amount.isEmpty(), qPrintable(line));
+            QVERIFY2((number(quantity.text) * number(price)).rounded(decimals(amount)) == number(amount), qPrintable(line));
+            ++printed;
+        }
+        QCOMPARE(printed, int(std::size(typed)));
     }
 
     void collectionLeftWithoutSaving()

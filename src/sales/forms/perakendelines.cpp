@@ -3,6 +3,7 @@
 // pickers and dialogs it opens, the confirm with its payment step, the
 // cancel, the print and the export. The arithmetic is DataModule2's; the
 // writing is sales::RetailSales'.
+#include "cashbank/forms/cashformparts.h"
 #include "sales/forms/perakendeform.h"
 
 #include "accounts/accountpicker.h"
@@ -108,17 +109,18 @@ void Tperakendefrm::sButton1Click()
 
 void Tperakendefrm::showRates(const linecalc::Rates &rates)
 {
-    cxCurrencyEdit1->setText(kit::formatNumber(rates.dollar, QStringLiteral(",0.0000;-,0.0000")));
-    cxCurrencyEdit2->setText(kit::formatNumber(rates.euro, QStringLiteral(",0.0000;-,0.0000")));
+    cxCurrencyEdit1->setValue(rates.dollar);
+    cxCurrencyEdit2->setValue(rates.euro);
 }
 
 bool Tperakendefrm::kurlariAl()
 {
-    const kit::ParsedNumber dollar = kit::parseNumber(cxCurrencyEdit1->text());
-    const kit::ParsedNumber euro = kit::parseNumber(cxCurrencyEdit2->text());
-    const auto rate = [](const kit::ParsedNumber &n) { return n.ok() || n.status == kit::ParsedNumber::Empty; };
-    if (!rate(dollar) || !rate(euro)) return false;
-    DataModule2->setRetailRates({dollar.value, euro.value});
+    const auto rate = [](const kit::DbMoneyEdit *e) {
+        const kit::ParsedNumber n = kit::parseNumber(e->text(), cashbank::typedAmountLimits(e));
+        return n.ok() || n.status == kit::ParsedNumber::Empty;
+    };
+    if (!rate(cxCurrencyEdit1) || !rate(cxCurrencyEdit2)) return false;
+    DataModule2->setRetailRates({cxCurrencyEdit1->value(), cxCurrencyEdit2->value()});
     return true;
 }
 
