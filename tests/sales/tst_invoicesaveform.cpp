@@ -445,7 +445,9 @@ private slots:
     // Every printed line adds up as printed: its quantity times its unit price
     // is its amount at the decimals shown. The quantities are typed into the
     // line list as the counter types them; "1,2345", which the list would
-    // show as "1,23", is refused there and the line keeps 1,25.
+    // show as "1,23", is refused there and the line keeps 1,25. A price typed
+    // with its VAT (100,00 at 20 %) prints its net price to four decimals
+    // (83,3333), not 83,33, which three times is not the 250,00 beside it.
     void printedLinesAddUp_data()
     {
         QTest::addColumn<QString>("file");
@@ -456,8 +458,10 @@ private slots:
         QFETCH(QString, file);
         struct Typed {
             const char *quantity, *price;
+            bool vatIncluded;   // the price typed with its VAT: the printed net price has more decimals
         };
-        const Typed typed[] = {{"1,25", "1.450,00"}, {"3", "83,33"}, {"2,5", "10,10"}, {"0,5", "0,99"}};
+        const Typed typed[] = {{"1,25", "1.450,00", false}, {"3", "83,33", false}, {"2,5", "10,10", false},
+                               {"0,5", "0,99", false},      {"3", "100,00", true}};
         kit::GridModel *grid = f->sfaturagrid->model();
         kit::Dataset &lines = *DataModule2->faturahafiza;
         const auto type = [&](int row, const char *field, const QString &text) {
@@ -469,6 +473,7 @@ private slots:
             SalesFixture::addLine({{QStringLiteral("STOKKODU"), QStringLiteral("S1")},
                                    {QStringLiteral("STOKCINSI"), QStringLiteral("Yağ filtresi")},
                                    {QStringLiteral("KDV"), QVariant::fromValue(Money(20))},
+                                   {QStringLiteral("DAHILMI"), t.vatIncluded ? QStringLiteral("X") : QString()},
                                    {QStringLiteral("PARA_BIRIMI"), QStringLiteral("TL")}});
             const int row = lines.recordCount() - 1;
             QVERIFY(type(row, "BIRIMFIYATI", QString::fromUtf8(t.price)));

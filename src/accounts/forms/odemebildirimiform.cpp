@@ -1,7 +1,7 @@
 #include "accounts/forms/odemebildirimiform.h"
 
-#include "cashbank/forms/cashformparts.h"
 #include "accounts/accountservice.h"
+#include "cashbank/forms/cashformparts.h"
 #include "data/datamodule1.h"
 #include "kit/text/format.h"
 #include "kit/text/numbers.h"

@@ -1,7 +1,7 @@
 #include "cashbank/forms/cardform.h"
 
-#include "cashbank/forms/cashformparts.h"
 #include "cashbank/cards.h"
+#include "cashbank/forms/cashformparts.h"
 #include "data/datamodule1.h"
 #include "kit/db/recordversion.h"
 #include "kit/text/format.h"
@@ -28,7 +28,6 @@ Tbankafrm *bankafrm = nullptr;
 namespace cashbank {
 
 namespace {
-
 
 const QString AmountPattern = QStringLiteral(",0.00;-,0.00");
 

@@ -3,11 +3,11 @@
 // pickers and dialogs it opens, the confirm with its payment step, the
 // cancel, the print and the export. The arithmetic is DataModule2's; the
 // writing is sales::RetailSales'.
-#include "cashbank/forms/cashformparts.h"
 #include "sales/forms/perakendeform.h"
 
 #include "accounts/accountpicker.h"
 #include "accounts/forms/hesapsecfrm.h"
+#include "cashbank/forms/cashformparts.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "data/rights.h"
