@@ -6,7 +6,9 @@
 // after a job's sales invoice and its collection shows every amount of its
 // movements whole and in view. In every window with a save key (and the
 // customer card's posting windows), a value typed into an amount, quantity or
-// date editor and saved with the key at once is the value the save reads.
+// date editor and saved with the key at once is the value the save reads; a
+// number with more decimals than an editor or a document line's cell shows
+// is refused naming its field, or taken and shown exactly.
 #include "accounts/forms/carikartform.h"
 #include "accounts/forms/hesapsecfrm.h"
 #include "collections/forms/devirbakiyeform.h"
@@ -14,9 +16,9 @@
 #include "collections/forms/mavutediyeform.h"
 #include "collections/forms/moneyform.h"
 #include "data/datamodule1.h"
+#include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/numbers.h"
-#include "kit/db/memtable.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/form.h"
 #include "kit/db/dataset.h"
@@ -250,6 +252,18 @@ QList<KeyProbe> keyProbes(QWidget *win)
     return out;
 }
 
+// A window that typing opens over `win` (a picker, a question) is closed
+// again while `stray` runs.
+void closeStrayWindows(QTimer &stray, QWidget *win)
+{
+    stray.setInterval(20);
+    QObject::connect(&stray, &QTimer::timeout, win, [win] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (m && m != win && !m->isAncestorOf(win)) testsupport::closeWindow(m);
+    });
+    stray.start();
+}
+
 // Types into every probed editor of a window with a save key (F2 on a
 // button) and presses the key at once: what each editor holds when the
 // button goes down, before the save runs, is what was typed. The save itself
@@ -260,14 +274,8 @@ void checkKeySave(QWidget *win, QStringList &problems, int &probed)
     QAbstractButton *save = behaviour ? behaviour->boundButton(QKeySequence(Qt::Key_F2)) : nullptr;
     if (!save || !save->isEnabled() || !save->isVisibleTo(win)) return;
     const QString where = nameOf(win);
-    // A window that typing opens (a picker, a question) is closed again.
     QTimer stray;
-    stray.setInterval(20);
-    QObject::connect(&stray, &QTimer::timeout, win, [win] {
-        QWidget *m = QApplication::activeModalWidget();
-        if (m && m != win && !m->isAncestorOf(win)) testsupport::closeWindow(m);
-    });
-    stray.start();
+    closeStrayWindows(stray, win);
     for (const KeyProbe &p : keyProbes(win)) {
         if (!p.editor->isVisible() || !p.editor->isEnabled()) continue;
         ++probed;
@@ -356,32 +364,24 @@ QList<ExactProbe> exactProbes(QWidget *win)
     return out;
 }
 
-// The key that saves: the first bound F-key on a "Kaydet" button, else F2.
-QAbstractButton *saveKeyButton(QWidget *win)
+// The key that saves and its button: the first F-key bound to a "Kaydet"
+// button, else F2 (no button when the window binds neither).
+std::pair<int, QAbstractButton *> saveKey(QWidget *win)
 {
     auto *behaviour = win->findChild<kit::FormBehaviour *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!behaviour) return nullptr;
+    if (!behaviour) return {Qt::Key_F2, nullptr};
     for (int k = Qt::Key_F2; k <= Qt::Key_F12; ++k)
         if (QAbstractButton *b = behaviour->boundButton(QKeySequence(k)); b && b->text().startsWith(QStringLiteral("Kaydet")))
-            return b;
-    return behaviour->boundButton(QKeySequence(Qt::Key_F2));
+            return {k, b};
+    return {Qt::Key_F2, behaviour->boundButton(QKeySequence(Qt::Key_F2))};
 }
 
 void checkExactNumbers(QWidget *win, QStringList &problems, int &probed)
 {
-    QAbstractButton *save = saveKeyButton(win);
+    const auto [key, save] = saveKey(win);
     if (!save || !save->isEnabled() || !save->isVisibleTo(win)) return;
-    auto *behaviour = win->findChild<kit::FormBehaviour *>(QString(), Qt::FindDirectChildrenOnly);
-    int key = Qt::Key_F2;
-    for (int k = Qt::Key_F2; k <= Qt::Key_F12; ++k)
-        if (behaviour->boundButton(QKeySequence(k)) == save) key = k;
-    QTimer stray;   // a picker or question typing opens is closed again
-    stray.setInterval(20);
-    QObject::connect(&stray, &QTimer::timeout, win, [win] {
-        QWidget *m = QApplication::activeModalWidget();
-        if (m && m != win && !m->isAncestorOf(win)) testsupport::closeWindow(m);
-    });
-    stray.start();
+    QTimer stray;
+    closeStrayWindows(stray, win);
     for (const QString &typed : {QStringLiteral("1,2345"), QStringLiteral("1,005")}) {
         const kit::Money exact = kit::parseNumber(typed).value;
         for (const ExactProbe &p : exactProbes(win)) {
