@@ -447,7 +447,8 @@ private slots:
     // line list as the counter types them; "1,2345", which the list would
     // show as "1,23", is refused there and the line keeps 1,25. A price typed
     // with its VAT (100,00 at 20 %) prints its net price to four decimals
-    // (83,3333), not 83,33, which three times is not the 250,00 beside it.
+    // (83,3333), not 83,33, which three times is not the 250,00 beside it;
+    // so does a dollar price in lira (10,01 × 38,1234 = 381,6152).
     void printedLinesAddUp_data()
     {
         QTest::addColumn<QString>("file");
@@ -458,10 +459,16 @@ private slots:
         QFETCH(QString, file);
         struct Typed {
             const char *quantity, *price;
-            bool vatIncluded;   // the price typed with its VAT: the printed net price has more decimals
+            bool vatIncluded;       // the price typed with its VAT: the printed net price has more decimals
+            const char *currency;   // a dollar price is printed in lira at the invoice's rate
         };
-        const Typed typed[] = {{"1,25", "1.450,00", false}, {"3", "83,33", false}, {"2,5", "10,10", false},
-                               {"0,5", "0,99", false},      {"3", "100,00", true}};
+        const Typed typed[] = {{"1,25", "1.450,00", false, "TL"}, {"3", "83,33", false, "TL"},
+                               {"2,5", "10,10", false, "TL"},     {"0,5", "0,99", false, "TL"},
+                               {"3", "100,00", true, "TL"},       {"2", "10,01", false, "Dolar"}};
+        kit::Dataset &header = *DataModule2->faturaust;
+        header.edit();
+        header.fieldByName(QStringLiteral("DOLAR_KUR")).setValue(QVariant::fromValue(Money::fromString(u"38.1234")));
+        header.post();
         kit::GridModel *grid = f->sfaturagrid->model();
         kit::Dataset &lines = *DataModule2->faturahafiza;
         const auto type = [&](int row, const char *field, const QString &text) {
@@ -474,7 +481,7 @@ private slots:
                                    {QStringLiteral("STOKCINSI"), QStringLiteral("Yağ filtresi")},
                                    {QStringLiteral("KDV"), QVariant::fromValue(Money(20))},
                                    {QStringLiteral("DAHILMI"), t.vatIncluded ? QStringLiteral("X") : QString()},
-                                   {QStringLiteral("PARA_BIRIMI"), QStringLiteral("TL")}});
+                                   {QStringLiteral("PARA_BIRIMI"), QString::fromLatin1(t.currency)}});
             const int row = lines.recordCount() - 1;
             QVERIFY(type(row, "BIRIMFIYATI", QString::fromUtf8(t.price)));
             QVERIFY(type(row, "MIKTAR", QString::fromUtf8(t.quantity)));
@@ -505,7 +512,7 @@ private slots:
         // The line band's quantity (Memo9), unit price (Memo13) and amount (Memo15), row by row.
         const auto number = [](const QString &shown) { return Money::fromString(QString(shown).remove(u'.').replace(u',', u'.')); };
         const auto decimals = [](const QString &shown) { return shown.contains(u',') ? int(shown.size() - shown.indexOf(u',') - 1) : 0; };
-        int printed = 0;
+        QStringList prices;
         for (const auto &quantity : ops) {
             if (quantity.objectName != u"Memo9") continue;
             QString price, amount;
@@ -517,9 +524,11 @@ private slots:
             const QString line = QStringLiteral("%1 × %2 = %3").arg(quantity.text, price, amount);
             QVERIFY2(!price.isEmpty() && !amount.isEmpty(), qPrintable(line));
             QVERIFY2((number(quantity.text) * number(price)).rounded(decimals(amount)) == number(amount), qPrintable(line));
-            ++printed;
+            prices << price;
         }
-        QCOMPARE(printed, int(std::size(typed)));
+        QCOMPARE(prices.size(), int(std::size(typed)));
+        QVERIFY2(prices.contains(QStringLiteral("83,3333")) && prices.contains(QStringLiteral("381,6152")),
+                 qPrintable(prices.join(u' ')));
     }
 
     void collectionLeftWithoutSaving()
