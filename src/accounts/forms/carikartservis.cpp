@@ -318,7 +318,7 @@ void TCariKart_Frm::RzToolbarButton8Click()
     if (!Msg::ask(SERVISREFNO + QStringLiteral(" Nolu Servis Kartı İptal Edilecek\rDevam etmek istiyormusunuz?")))
         return;
 
-    if (!runShown<accounts::ServiceJobRefused>([this] { accounts::cancelJob(connection(), SERVISREFNO); })) return;
+    if (!runShown<accounts::ServiceJobRefused>([this] { accounts::cancelJob(connection(), SERVISREFNO, jobVersion); })) return;
     DataModule1->logAction(session().userName, QStringLiteral("servis"), QStringLiteral("Servis Sil"), QString());
 
     try {
