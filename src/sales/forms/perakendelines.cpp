@@ -536,7 +536,7 @@ void Tperakendefrm::sButton3Click()
         != QMessageBox::Yes)
         return;
     FISREFNO = n;
-    if (!sales::runRetailAction([&] { sales::RetailSales(DataModule1->baglanti1).cancel(n); })) return;
+    if (!sales::runRetailAction([&] { sales::RetailSales(DataModule1->baglanti1).cancel(n, SURUM); })) return;
     TDataModule2::emptyBuffer(DataModule2->hafizaliste);
     TDataModule2::emptyBuffer(DataModule2->hafizalisteust);
     close();
