@@ -322,13 +322,16 @@ QStringList removeLinesAndMovements(kit::Connection &conn, const QString &ref)
     return codes;
 }
 
-CancelResult cancelJobOnce(kit::Connection &conn, const QString &serviceRef)
+// `loadedVersion` empty: the caller needs no claim (the account delete).
+CancelResult cancelJobOnce(kit::Connection &conn, const QString &serviceRef, std::optional<qint64> loadedVersion)
 {
     const QString ref = serviceRef.trimmed();
     if (ref.isEmpty()) throw ServiceJobRefused(QStringLiteral("Lütfen Servis Kaydını Tamamlayınız"));
 
     CancelResult r;
     kit::Transaction tx(conn);
+    // The job's row before anything else is locked, as its save takes it.
+    if (loadedVersion) kit::claimVersion(conn, {QStringLiteral("serviskart"), QStringLiteral("SERVISREFNO"), ref}, *loadedVersion);
     const QString invoice = billingInvoice(conn, ref);
     if (!invoice.isEmpty()) throw ServiceJobRefused(billedText(invoice));
 
@@ -368,9 +371,14 @@ bool discardUnsavedJobOnce(kit::Connection &conn, const QString &serviceNo)
 
 } // namespace
 
-CancelResult cancelJob(kit::Connection &conn, const QString &serviceRef)
+CancelResult cancelJob(kit::Connection &conn, const QString &serviceRef, qint64 loadedVersion)
 {
-    return kit::runInTransaction(conn, [&] { return cancelJobOnce(conn, serviceRef); });
+    return kit::runInTransaction(conn, [&] { return cancelJobOnce(conn, serviceRef, loadedVersion); });
+}
+
+CancelResult removeAccountJob(kit::Connection &conn, const QString &serviceRef)
+{
+    return kit::runInTransaction(conn, [&] { return cancelJobOnce(conn, serviceRef, std::nullopt); });
 }
 
 bool discardUnsavedJob(kit::Connection &conn, const QString &serviceNo)

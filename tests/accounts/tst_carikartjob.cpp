@@ -282,7 +282,7 @@ private slots:
         const Money total = job().fieldByName(QStringLiteral("TUTAR")).asMoney();
         {
             testsupport::Workstation b(QStringLiteral("ikinci"));
-            accounts::cancelJob(b.conn, Job);
+            accounts::cancelJob(b.conn, Job, kit::storedVersion(b.conn, {QStringLiteral("serviskart"), QStringLiteral("SERVISREFNO"), Job}));
         }
         const stock::StockTotals stock = stock::StockLedger(db()).storedTotals(QStringLiteral("S1"));
         MessageRecorder messages;

@@ -299,7 +299,8 @@ private slots:
         QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
         {
             testsupport::Workstation b(QStringLiteral("ikinci"));
-            accounts::cancelJob(b.conn, no);
+            accounts::cancelJob(b.conn, no,
+                                kit::storedVersion(b.conn, {QStringLiteral("serviskart"), QStringLiteral("SERVISREFNO"), no}));
         }
         job().edit();
         job().fieldByName(QStringLiteral("KM")).setValue(140000);

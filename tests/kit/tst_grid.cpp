@@ -308,6 +308,33 @@ private slots:
         QVERIFY(g.isFooterVisible());
     }
 
+    // A footer shows as many decimals as its column at least: a quantity
+    // column of 126,23 and 60 sums to 186,23 under a footer pattern "0".
+    void footerShowsItsColumnsDecimals_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("footer");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain amount column, whole footer") << "" << "0" << "186,23";
+        QTest::newRow("two decimals shown, whole footer") << ",0.00" << "0" << "186,23";
+        QTest::newRow("up to four shown, whole footer") << ",0.####" << "0" << "186,23";
+        QTest::newRow("footer as fine as its column") << ",0.00" << ",0.00 TL" << "186,23 TL";
+        QTest::newRow("whole column, whole footer") << "0" << "0" << "186";
+    }
+    void footerShowsItsColumnsDecimals()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, footer);
+        QFETCH(QString, expected);
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {{"a", "", "126.23", 1, {}}, {"b", "", "60", 1, {}}});
+        Grid g;
+        g.setDataset(&t);
+        if (!column.isEmpty()) g.setDisplayFormat(QStringLiteral("TUTAR"), column);
+        g.setSummary(QStringLiteral("TUTAR"), SummaryKind::Sum, footer);
+        QCOMPARE(g.summaryText(QStringLiteral("TUTAR")), expected);
+    }
+
     void footerFollowsFilterAndEdits()
     {
         MemTable t(QStringLiteral("t"), defs());
@@ -1508,7 +1535,10 @@ private slots:
         QTest::newRow("amount shown whole") << "TUTAR" << ",0" << "2,5" << "1"
                                             << "Tutar alanına yazılan \"2,5\" bir tam sayı değil.";
         QTest::newRow("four decimals shown") << "TUTAR" << "0.0000" << "0,1234" << "0.1234" << "";
-        QTest::newRow("no pattern: the field's decimals") << "TUTAR" << "" << "0,00001" << "0.00001" << "";
+        // A plain amount cell shows two decimals ("1,23" for 1,2345): it takes no more.
+        QTest::newRow("no pattern: the two decimals an amount shows") << "TUTAR" << "" << "1,2345" << "1"
+                                                                      << decimals.arg("1,2345").arg(2);
+        QTest::newRow("no pattern, two decimals") << "TUTAR" << "" << "1,25" << "1.25" << "";
         QTest::newRow("quantity no number") << "ADET" << "" << "2x" << "1"
                                             << "Miktar alanına yazılan \"2x\" bir sayı değil.";
         QTest::newRow("quantity fraction") << "ADET" << "" << "1,5" << "1"

@@ -143,7 +143,10 @@ class TestListOpeners : public QObject {
             ledger.edit(number, staff::Entry{employee, Day, staff::entry::DebitNote, M("75"), text,
                                              ledger.readRow(employee, number)->version});
         };
-        o.removeElsewhere = [this](kit::Connection &c, const QString &number) { staff::StaffLedger(c).removeRow(employee, number); };
+        o.removeElsewhere = [this](kit::Connection &c, const QString &number) {
+            staff::StaffLedger ledger(c);
+            ledger.removeRow(employee, number, ledger.readRow(employee, number)->version);
+        };
         o.editor = [](QWidget *w) -> QLineEdit * { return qobject_cast<Tpaylikfrm *>(w)->cxTextEdit2; };
         o.save = [](QWidget *w) { qobject_cast<Tpaylikfrm *>(w)->RzBitBtn1->click(); };
         o.stored = [](kit::Connection &c, const QString &number) {
@@ -169,7 +172,9 @@ class TestListOpeners : public QObject {
             if (accounts) collections::saveAccountTransfer(c, accountTransfer(text), storedTransfer(c, number));
             else collections::saveCashBankTransfer(c, cashBankTransfer(text), storedTransfer(c, number));
         };
-        o.removeElsewhere = [](kit::Connection &c, const QString &number) { collections::cancelTransfer(c, number); };
+        o.removeElsewhere = [](kit::Connection &c, const QString &number) {
+            collections::cancelTransfer(c, number, collections::readTransfer(c, number)->version);
+        };
         o.editor = [accounts](QWidget *w) -> QLineEdit * {
             if (accounts) return qobject_cast<Tcarivirmanfrm *>(w)->cxTextEdit3;
             return qobject_cast<Tbankavirmanfrm *>(w)->cxTextEdit3;

@@ -6,7 +6,9 @@
 // after a job's sales invoice and its collection shows every amount of its
 // movements whole and in view. In every window with a save key (and the
 // customer card's posting windows), a value typed into an amount, quantity or
-// date editor and saved with the key at once is the value the save reads.
+// date editor and saved with the key at once is the value the save reads; a
+// number with more decimals than an editor or a document line's cell shows
+// is refused naming its field, or taken and shown exactly.
 #include "accounts/forms/carikartform.h"
 #include "accounts/forms/hesapsecfrm.h"
 #include "collections/forms/devirbakiyeform.h"
@@ -14,7 +16,9 @@
 #include "collections/forms/mavutediyeform.h"
 #include "collections/forms/moneyform.h"
 #include "data/datamodule1.h"
+#include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
+#include "kit/text/numbers.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/form.h"
 #include "kit/db/dataset.h"
@@ -33,6 +37,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStyle>
@@ -315,6 +320,18 @@ QList<KeyProbe> keyProbes(QWidget *win)
     return out;
 }
 
+// A window that typing opens over `win` (a picker, a question) is closed
+// again while `stray` runs.
+void closeStrayWindows(QTimer &stray, QWidget *win)
+{
+    stray.setInterval(20);
+    QObject::connect(&stray, &QTimer::timeout, win, [win] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (m && m != win && !m->isAncestorOf(win)) testsupport::closeWindow(m);
+    });
+    stray.start();
+}
+
 // Types into every probed editor of a window with a save key (F2 on a
 // button) and presses the key at once: what each editor holds when the
 // button goes down, before the save runs, is what was typed. The save itself
@@ -325,14 +342,8 @@ void checkKeySave(QWidget *win, QStringList &problems, int &probed)
     QAbstractButton *save = behaviour ? behaviour->boundButton(QKeySequence(Qt::Key_F2)) : nullptr;
     if (!save || !save->isEnabled() || !save->isVisibleTo(win)) return;
     const QString where = nameOf(win);
-    // A window that typing opens (a picker, a question) is closed again.
     QTimer stray;
-    stray.setInterval(20);
-    QObject::connect(&stray, &QTimer::timeout, win, [win] {
-        QWidget *m = QApplication::activeModalWidget();
-        if (m && m != win && !m->isAncestorOf(win)) testsupport::closeWindow(m);
-    });
-    stray.start();
+    closeStrayWindows(stray, win);
     for (const KeyProbe &p : keyProbes(win)) {
         if (!p.editor->isVisible() || !p.editor->isEnabled()) continue;
         ++probed;
@@ -358,6 +369,136 @@ void checkKeySave(QWidget *win, QStringList &problems, int &probed)
     }
 }
 
+// A number with more decimals than an editor shows ("1,2345", "1,005"),
+// typed and saved with the window's key at once: either refused, with a
+// message naming the field (or the list's column), and the key does nothing;
+// or taken whole, the value read exactly the number typed and shown so.
+struct ExactProbe {
+    QWidget *editor;                       // the line edit, or the grid's view
+    QString where;
+    QString caption;                       // the name the refusal must give; empty: any name
+    std::function<QLineEdit *()> open;     // focuses the editor to type into
+    std::function<QString()> read;         // the value taken, as Money::toString(6)
+    std::function<QString()> shown;        // what the editor or cell shows afterwards
+};
+
+QList<ExactProbe> exactProbes(QWidget *win)
+{
+    QList<ExactProbe> out;
+    const QString where = nameOf(win);
+    for (QLineEdit *e : win->findChildren<QLineEdit *>()) {
+        if (!e->isVisible() || !e->isEnabled() || e->isReadOnly() || e->focusPolicy() == Qt::NoFocus) continue;
+        auto *m = qobject_cast<kit::DbMoneyEdit *>(e);
+        auto *t = qobject_cast<kit::DbTextEdit *>(e);
+        if (!m && !(t && boundToNumber(t))) continue;
+        const auto read = m ? std::function<QString()>([m] { return m->value().toString(6); })
+                            : std::function<QString()>([t] { return t->field().asMoney().toString(6); });
+        out.append({e, where + QStringLiteral(": editor ") + e->objectName(), kit::fieldCaption(e),
+                    [e] {
+                        e->setFocus();
+                        return e;
+                    },
+                    read, [e] { return e->text(); }});
+    }
+    for (kit::Grid *g : win->findChildren<kit::Grid *>()) {
+        kit::GridModel *model = g->model();
+        auto *lines = dynamic_cast<kit::MemTable *>(g->dataset());
+        if (!g->isVisible() || !lines || model->isReadOnly()) continue;
+        for (int col = 0; col < lines->fieldCount(); ++col) {
+            const kit::FieldType type = lines->fieldDefs()[size_t(col)].type;
+            if ((type != kit::FieldType::Money && type != kit::FieldType::Integer) || g->view()->isColumnHidden(col)) continue;
+            if (!(model->settings(lines->fieldDefs()[size_t(col)].name).editable)) continue;
+            QTableView *view = g->view();
+            const auto cell = [model, lines, col] {
+                if (model->rowCount() == 0) {   // a new document's first line
+                    lines->append();
+                    lines->post();
+                }
+                return model->index(model->lineOfDatasetRow(0), col);
+            };
+            out.append({view, where + QStringLiteral(": list ") + g->objectName() + QStringLiteral(" column ") + model->caption(col),
+                        model->caption(col),
+                        [view, cell]() -> QLineEdit * {
+                            const QModelIndex at = cell();
+                            view->setFocus();
+                            view->setCurrentIndex(at);
+                            view->edit(at);
+                            return qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                        },
+                        [lines, col] { return kit::moneyFromVariant(lines->valueAt(0, col)).toString(6); },
+                        [model, col] { return model->displayText(0, col); }});
+        }
+    }
+    return out;
+}
+
+// The key that saves and its button: the first F-key bound to a "Kaydet"
+// button, else F2 (no button when the window binds neither).
+std::pair<int, QAbstractButton *> saveKey(QWidget *win)
+{
+    auto *behaviour = win->findChild<kit::FormBehaviour *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!behaviour) return {Qt::Key_F2, nullptr};
+    for (int k = Qt::Key_F2; k <= Qt::Key_F12; ++k)
+        if (QAbstractButton *b = behaviour->boundButton(QKeySequence(k)); b && b->text().startsWith(QStringLiteral("Kaydet")))
+            return {k, b};
+    return {Qt::Key_F2, behaviour->boundButton(QKeySequence(Qt::Key_F2))};
+}
+
+void checkExactNumbers(QWidget *win, QStringList &problems, int &probed)
+{
+    const auto [key, save] = saveKey(win);
+    if (!save || !save->isEnabled() || !save->isVisibleTo(win)) return;
+    QTimer stray;
+    closeStrayWindows(stray, win);
+    for (const QString &typed : {QStringLiteral("1,2345"), QStringLiteral("1,005")}) {
+        const kit::Money exact = kit::parseNumber(typed).value;
+        for (const ExactProbe &p : exactProbes(win)) {
+            if (!p.editor->isVisible() || !p.editor->isEnabled()) continue;
+            QApplication::setActiveWindow(win);
+            QLineEdit *editor = p.open();
+            const QString what = QStringLiteral("%1: \"%2\" typed").arg(p.where, typed);
+            if (!editor) {
+                problems << what + QStringLiteral(": no editor opened");
+                continue;
+            }
+            ++probed;
+            MessageRecorder told(QMessageBox::No);
+            editor->selectAll();
+            QTest::keyClicks(editor, typed);
+            bool pressed = false;
+            QString seen;
+            const auto probe = QObject::connect(save, &QAbstractButton::pressed, save, [&] {
+                seen = p.read();
+                pressed = true;
+                save->blockSignals(true);
+            });
+            const QPointer<QLineEdit> typedInto(editor);
+            QTest::keyClick(editor, Qt::Key(key));
+            QObject::disconnect(probe);
+            save->blockSignals(false);
+            // A list's cell editor left open would tell its refusal again when the next editor takes the focus.
+            if (auto *view = qobject_cast<QAbstractItemView *>(p.editor); view && typedInto)
+                QMetaObject::invokeMethod(view, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, typedInto.data()),
+                                          Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::RevertModelCache));
+            const QString refusal = QStringLiteral(" alanına yazılan \"%1\" ").arg(typed);
+            QString named;
+            for (const QString &t : told.texts())
+                if (t.contains(refusal)) named = t.left(t.indexOf(refusal));
+            if (!named.isEmpty()) {
+                if (!p.caption.isEmpty() && named != p.caption)
+                    problems << what + QStringLiteral(": refused naming \"%1\", not \"%2\"").arg(named, p.caption);
+                if (pressed) problems << what + QStringLiteral(": refused, yet the key pressed \"%1\"").arg(save->text());
+            } else if (!pressed) {
+                problems << what + QStringLiteral(": neither refused nor saved (%1)").arg(told.texts().join(u'|'));
+            } else if (seen != exact.toString(6)) {
+                problems << what + QStringLiteral(": taken as %1").arg(seen);
+            } else if (kit::parseNumber(p.shown()).value != exact) {
+                problems << what + QStringLiteral(": taken whole but shown \"%1\"").arg(p.shown());
+            }
+        }
+    }
+}
+
 } // namespace
 
 class TestMenuWindows : public QObject {
@@ -367,6 +508,7 @@ class TestMenuWindows : public QObject {
     TAnaMenu_Frm *w = nullptr;
     QList<QPair<QString, QAction *>> m_items;
     int m_probed = 0;   // editors the key-save walk typed into
+    int m_exactProbed = 0;   // editors and cells typed a number with more decimals than shown
 
 private slots:
     void initTestCase()
@@ -549,10 +691,26 @@ private slots:
         QVERIFY2(probed >= (kind == 2 ? 2 : 3), qPrintable(QString::number(probed)));
     }
 
+    // Every amount and quantity editor and list cell of the windows with a
+    // save key, typed "1,2345" and "1,005" and saved at once: refused naming
+    // the field, or taken and shown exactly.
+    void keySavesTakeNumbersWholeOrRefuse_data() { windows_data(); }
+    void keySavesTakeNumbersWholeOrRefuse()
+    {
+        QFETCH(int, item);
+        walkItem(item, [this](QWidget *win, QStringList &problems) { checkExactNumbers(win, problems, m_exactProbed); });
+    }
+
     void keySavesProbedManyEditors()
     {
         // The walk over the menu did type into the forms' editors.
         QVERIFY2(m_probed >= 30, qPrintable(QString::number(m_probed)));
+    }
+
+    void keySavesTakeNumbersProbedEditorsAndCells()
+    {
+        // Both numbers into the forms' amount editors and the document lines' cells.
+        QVERIFY2(m_exactProbed >= 40, qPrintable(QString::number(m_exactProbed)));
     }
 
     // The customer card of an account with the longest name, after a job's

@@ -12,6 +12,7 @@
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "data/rights.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/msg.h"
@@ -182,12 +183,9 @@ void TCariKart_Frm::cancelMovementRow(int row, bool fromPopup)
                   : (note ? m->number : m->documentNumber()) + QStringLiteral(" Nolu ") + m->family
                         + QStringLiteral(" İptal Edilecek\rDevam Etmek İstiyormusunuz?");
     if (!Msg::ask(question, fromPopup ? QMessageBox::Information : QMessageBox::Question)) return;
-    try {
-        collections::cancelMovement(connection(), m->sn);
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
+    // The row as the list showed it: a posting saved or cancelled elsewhere
+    // since then is refused, and the list is shown anew either way.
+    kit::served<kit::RecordConflict>([&] { collections::cancelMovement(connection(), *m); });
     accounts::refreshCardMovements();
     reloadHeaderTotals();
     reloadJob();

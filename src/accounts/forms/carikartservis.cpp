@@ -319,7 +319,9 @@ void TCariKart_Frm::RzToolbarButton8Click()
     if (!Msg::ask(m_job.SERVISREFNO + QStringLiteral(" Nolu Servis Kartı İptal Edilecek\rDevam etmek istiyormusunuz?")))
         return;
 
-    if (!runShown<accounts::ServiceJobRefused>([this] { accounts::cancelJob(connection(), m_job.SERVISREFNO); })) return;
+    if (!runShown<accounts::ServiceJobRefused>(
+            [this] { accounts::cancelJob(connection(), m_job.SERVISREFNO, m_job.SURUM); }))
+        return;
     DataModule1->logAction(session().userName, QStringLiteral("servis"), QStringLiteral("Servis Sil"), QString());
 
     try {
