@@ -17,7 +17,8 @@ namespace cashbank {
 
 // The cash-box card and the bank-account card: one window, the two kinds told
 // apart by their editors, texts and services. The opener sets the public
-// fields, runs temizle and ButonDurum and shows the card modally; it frees
+// fields (a saved card through openStored), runs temizle or ButonDurum and
+// shows the card modally; it frees
 // itself when closed. Saving, the opening balance and the delete each go to
 // the card services (cashbank/cards.h) in one call.
 class CardForm : public kit::Form {
