@@ -163,6 +163,9 @@ QString bankInUseText()
     return QStringLiteral("Bu banka hesabının hareketleri var. Hareketi olan banka kartı silinemez.");
 }
 
+QString cashBoxGoneText() { return QString::fromUtf8(CashBoxTable.missing); }
+QString bankGoneText() { return QString::fromUtf8(BankTable.missing); }
+
 void deleteCashBox(kit::Connection &conn, const QString &ref) { deleteCard(conn, CashBoxTable, ref, cashBoxInUseText()); }
 void deleteBank(kit::Connection &conn, const QString &ref) { deleteCard(conn, BankTable, ref, bankInUseText()); }
 

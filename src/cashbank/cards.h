@@ -71,6 +71,9 @@ void deleteCashBox(kit::Connection &conn, const QString &ref);
 void deleteBank(kit::Connection &conn, const QString &ref);
 QString cashBoxInUseText();
 QString bankInUseText();
+// A saved card another workstation deleted meanwhile.
+QString cashBoxGoneText();
+QString bankGoneText();
 
 // A card as stored, found by its number.
 struct CashBoxRecord {

@@ -5,6 +5,7 @@
 #include "kit/db/connection.h"
 #include "kit/db/recordversion.h"
 #include "kit/db/retry.h"
+#include "kit/text/dates.h"
 
 #include <QSqlQuery>
 #include <stdexcept>
@@ -227,6 +228,31 @@ bool cancelTransfer(kit::Connection &conn, const QString &number, qint64 loadedV
         post.recomputeTouched();
         return accounts;
     });
+}
+
+std::optional<TransferRecord> readTransfer(kit::Connection &conn, const QString &number)
+{
+    QSqlQuery q = conn.exec(QStringLiteral("SELECT ISLEMNO, ISLEM, VIRMAN_TUR_NO, ISLEM_TURU, ISLEM_TARIH, ISLEM_SAAT, DEKONT, "
+                                           "K_HESAPKODU, K_HESAPADI, H_HESAPKODU, H_HESAPADI, TUTAR, ACIKLAMA, SURUM "
+                                           "FROM virman WHERE ISLEMNO = :N"),
+                            {number});
+    if (!q.next()) return std::nullopt;
+    TransferRecord r;
+    r.number = q.value(0).toString();
+    r.family = q.value(1).toString();
+    r.kind = q.value(2).toInt();
+    r.accountKind = q.value(3).toString();
+    r.date = kit::dateFromVariant(q.value(4));
+    r.time = q.value(5).toTime();
+    r.receipt = q.value(6).toString();
+    r.sourceCode = q.value(7).toString();
+    r.sourceName = q.value(8).toString();
+    r.targetCode = q.value(9).toString();
+    r.targetName = q.value(10).toString();
+    r.amount = kit::moneyFromVariant(q.value(11));
+    r.note = q.value(12).toString();
+    r.version = q.value(13).toLongLong();
+    return r;
 }
 
 mainsearch::Statement transferSearch(const QString &text)

@@ -98,6 +98,25 @@ QString saveAccountTransfer(kit::Connection &conn, const AccountTransfer &t,
 // list or window read) throws kit::RecordConflict and nothing changes.
 bool cancelTransfer(kit::Connection &conn, const QString &number, qint64 loadedVersion);
 
+// A transfer as stored now (its virman row), for the window that edits it.
+struct TransferRecord {
+    QString number;                      // ISLEMNO
+    QString family;                      // ISLEM: "Cari" between accounts
+    int kind = 0;                        // VIRMAN_TUR_NO: cash and bank only
+    QString accountKind;                 // ISLEM_TURU: between accounts only
+    QDate date;
+    QTime time;
+    QString receipt;                     // DEKONT
+    QString sourceCode, sourceName;
+    QString targetCode, targetName;
+    kit::Money amount;
+    QString note;
+    qint64 version = 0;                  // SURUM
+    bool betweenAccounts() const { return family == u"Cari"; }
+};
+// Nothing when no transfer with this number is stored.
+std::optional<TransferRecord> readTransfer(kit::Connection &conn, const QString &number);
+
 // "Virman kaydı bulunamadı ...": the edited transfer was cancelled meanwhile.
 QString transferGoneText();
 

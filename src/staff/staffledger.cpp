@@ -6,6 +6,7 @@
 #include "kit/db/connection.h"
 #include "kit/db/recordversion.h"
 #include "kit/db/retry.h"
+#include "kit/text/dates.h"
 
 #include <QSqlQuery>
 
@@ -283,6 +284,17 @@ void StaffLedger::removeRow(const QString &staffCode, const QString &number, qin
         removeSaved(post, staffCode, number, *old);
         post.recomputeTouched();
     });
+}
+
+std::optional<StoredRow> StaffLedger::readRow(const QString &staffCode, const QString &number)
+{
+    QSqlQuery q = m_conn.exec(QStringLiteral("SELECT TARIH, ISLEM, ISLEMADI, KASA_NO, BANKA_NO, BORC, ALACAK, ACIKLAMA, SURUM "
+                                             "FROM personel_odeme WHERE ISLEMNO = :N AND PERSONEL_KODU = :K"),
+                              {number, staffCode});
+    if (!q.next()) return std::nullopt;
+    return StoredRow{kit::dateFromVariant(q.value(0)), q.value(1).toString(), q.value(2).toString(),
+                     q.value(3).toString(), q.value(4).toString(), kit::moneyFromVariant(q.value(5)),
+                     kit::moneyFromVariant(q.value(6)), q.value(7).toString(), q.value(8).toLongLong()};
 }
 
 } // namespace staff

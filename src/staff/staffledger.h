@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 
 namespace kit {
@@ -88,6 +89,17 @@ private:
     QString m_message;
 };
 
+// A ledger row as stored, for the window that edits it.
+struct StoredRow {
+    QDate date;
+    QString kind;                   // ISLEM: an entry kind's name, or "Nakit" / "Havale"
+    QString item;                   // ISLEMADI
+    QString box, bank;              // KASA_NO, BANKA_NO
+    kit::Money debit, credit;       // BORC, ALACAK
+    QString note;
+    qint64 version = 0;             // SURUM
+};
+
 class StaffLedger {
 public:
     explicit StaffLedger(kit::Connection &conn) : m_conn(conn) {}
@@ -106,6 +118,8 @@ public:
     // claims it: a row that is gone, or was saved since the `loadedVersion`
     // its list read, is refused (kit::RecordConflict) and nothing changes.
     void removeRow(const QString &staffCode, const QString &number, qint64 loadedVersion);
+    // The employee's row with this number as stored now; nothing when it is gone.
+    std::optional<StoredRow> readRow(const QString &staffCode, const QString &number);
 
     // Refusals, checked in this order before anything is written.
     static QString noPaymentDateText();   // "Lütfen Ödeme Tarihini Giriniz."

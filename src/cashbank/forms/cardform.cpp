@@ -253,25 +253,41 @@ void CardForm::RzBitBtn3Click()
 
 void CardForm::RzBitBtn4Click() { reload(savedRef()); }
 
-void CardForm::reload(const QString &number)
+bool CardForm::openStored(const QString &number)
 {
-    served([&] {
+    bool readOk = true;
+    if (load(number, false, &readOk)) return true;
+    if (readOk) Msg::info(isBank() ? bankGoneText() : cashBoxGoneText());
+    return false;
+}
+
+bool CardForm::load(const QString &number, bool withTotals, bool *read)
+{
+    bool found = false;
+    const bool ok = served([&] {
         if (isBank()) {
             const auto r = readBank(db(), number);
             if (!r) return;
+            ref() = r->ref;
             cxTextEdit3->setText(r->number);
             cxTextEdit4->setText(r->branch);
             Edit3->setText(r->accountNo);
             cxTextEdit1->setText(r->name);
-            showTotals(r->in, r->out, r->balance);
+            if (withTotals) showTotals(r->in, r->out, r->balance);
             cardVersion = r->version;
         } else if (const auto r = readCashBox(db(), number)) {
+            ref() = r->ref;
             cxTextEdit3->setText(r->number);
             cxTextEdit1->setText(r->name);
-            showTotals(r->in, r->out, r->balance);
+            if (withTotals) showTotals(r->in, r->out, r->balance);
             cardVersion = r->version;
+        } else {
+            return;
         }
+        found = true;
     });
+    if (read) *read = ok;
+    return found;
 }
 
 void CardForm::RzToolButton1Click()

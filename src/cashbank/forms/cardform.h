@@ -17,7 +17,8 @@ namespace cashbank {
 
 // The cash-box card and the bank-account card: one window, the two kinds told
 // apart by their editors, texts and services. The opener sets the public
-// fields, runs temizle and ButonDurum and shows the card modally; it frees
+// fields (a saved card through openStored), runs temizle or ButonDurum and
+// shows the card modally; it frees
 // itself when closed. Saving, the opening balance and the delete each go to
 // the card services (cashbank/cards.h) in one call.
 class CardForm : public kit::Form {
@@ -63,6 +64,10 @@ public:
     void ButonDurum();
     // The three stored totals into their read-only editors.
     void showTotals(kit::Money in, kit::Money out, kit::Money balance);
+    // The saved card with this number as stored now: its reference, texts
+    // and version, the totals left as they are. False, with the card's
+    // removed message or the database error shown, when it cannot be read.
+    bool openStored(const QString &number);
 
 public slots:
     void RzBitBtn1Click();       // new record
@@ -83,7 +88,9 @@ private:
     QString savedRef();
     QString deleteQuestion() const;
     // Shows the stored card with this number again (texts and totals).
-    void reload(const QString &number);
+    void reload(const QString &number) { load(number, true); }
+    // Whether the card was found; `read` tells whether the read itself went through.
+    bool load(const QString &number, bool withTotals, bool *read = nullptr);
 
     CardKind m_kind;
 };

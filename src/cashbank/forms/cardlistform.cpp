@@ -137,19 +137,19 @@ void CardListForm::RzBitBtn2Click()
     const ListTexts &t = isBank() ? BankTexts : CashBoxTexts;
     CardForm *card = isBank() ? static_cast<CardForm *>(new Tbankafrm(parentWidget())) : new Tkasaeklefrm(this);
     card->Form_Durum = 2;
-    card->ref() = current(t.ref);
-    card->cardVersion = m_query->fieldByName(QStringLiteral("SURUM")).asLargeInt();
-    card->cxTextEdit3->setText(current(t.number));
-    if (isBank()) {
-        card->cxTextEdit4->setText(current("SUBE_KODU"));
-        card->Edit3->setText(current("HESAP_NO"));
-        card->cxTextEdit1->setText(current("BANKA_ADI"));
+    // The list only names the card: its editors and version come from the
+    // row as stored now, so a save made elsewhere after the list was read
+    // is what the card shows and claims. The totals stay the list's, which
+    // sums the journals.
+    if (!card->openStored(current(t.number))) {
+        delete card;
+        reopen();
+        return;
+    }
+    if (isBank())
         card->showTotals(m_query->fieldByName(QStringLiteral("GIRENTUTAR")).asMoney(),
                          m_query->fieldByName(QStringLiteral("CIKANTUTAR")).asMoney(),
                          m_query->fieldByName(QStringLiteral("BAKIYE")).asMoney());
-    } else {
-        card->cxTextEdit1->setText(current("KASA_ADI"));
-    }
     card->kayitdurum = 'E';
     card->B_Durum = 2;
     card->ButonDurum();

@@ -4,8 +4,6 @@
 #include "collections/forms/collectionwidgets.h"
 #include "collections/transfers.h"
 #include "data/datamodule1.h"
-#include "kit/db/dataset.h"
-#include "kit/text/dates.h"
 #include "kit/ui/buttonedit.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
@@ -129,27 +127,24 @@ void Tbankavirmanfrm::takeTarget(const QString &number, const QString &name)
     cxTextEdit2->setText(name);
 }
 
-void Tbankavirmanfrm::loadStored(kit::Dataset &v)
+void Tbankavirmanfrm::loadStored(const TransferRecord &v)
 {
-    const auto s = [&v](const char *f) { return v.fieldByName(QLatin1String(f)).asString(); };
-    const int kind = v.fieldByName(QStringLiteral("VIRMAN_TUR_NO")).asInteger();
     // The kind first: applying it empties the card editors filled below.
-    cxComboBox1->setCurrentIndex(kind);
+    cxComboBox1->setCurrentIndex(v.kind);
     virmanturu();
-    virmansecim = eski_virmansecim = kind;
+    virmansecim = eski_virmansecim = v.kind;
     kayitdurum = QStringLiteral("E");
-    ESKI_ISLEMNO = s("ISLEMNO");
-    ESKI_SURUM = v.fieldByName(QStringLiteral("SURUM")).asLargeInt();
-    ESKI_KHESAPNO = s("K_HESAPKODU");
-    ESKI_HHESAPNO = s("H_HESAPKODU");
-    const QDate date = kit::dateFromVariant(v.fieldByName(QStringLiteral("ISLEM_TARIH")).value());
-    cxDateEdit1->setDate(date);
-    cxTimeEdit1->setTime(v.fieldByName(QStringLiteral("ISLEM_SAAT")).asTime());
-    cxTextEdit4->setText(s("DEKONT"));
-    takeSource(ESKI_KHESAPNO, s("K_HESAPADI"));
-    takeTarget(ESKI_HHESAPNO, s("H_HESAPADI"));
-    cxCurrencyEdit1->setValue(v.fieldByName(QStringLiteral("TUTAR")).asMoney());
-    cxTextEdit3->setText(s("ACIKLAMA"));
+    ESKI_ISLEMNO = v.number;
+    ESKI_SURUM = v.version;
+    ESKI_KHESAPNO = v.sourceCode;
+    ESKI_HHESAPNO = v.targetCode;
+    cxDateEdit1->setDate(v.date);
+    cxTimeEdit1->setTime(v.time);
+    cxTextEdit4->setText(v.receipt);
+    takeSource(ESKI_KHESAPNO, v.sourceName);
+    takeTarget(ESKI_HHESAPNO, v.targetName);
+    cxCurrencyEdit1->setValue(v.amount);
+    cxTextEdit3->setText(v.note);
 }
 
 void Tbankavirmanfrm::cxButtonEdit1PropertiesButtonClick()

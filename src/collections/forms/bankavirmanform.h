@@ -15,7 +15,9 @@ class QTimeEdit;
 
 namespace kit {
 class ButtonEdit;
-class Dataset;
+}
+namespace collections {
+struct TransferRecord;
 }
 
 // "Virman İşlemi": money moved between cash boxes and bank accounts in the
@@ -55,7 +57,7 @@ public:
     void takeSource(const QString &number, const QString &name);
     void takeTarget(const QString &number, const QString &name);
     // A saved transfer (a row of virman) for editing.
-    void loadStored(kit::Dataset &virman);
+    void loadStored(const collections::TransferRecord &virman);
 
 public slots:
     void virmanturu();   // the kind list changed or closed up

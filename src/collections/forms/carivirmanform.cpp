@@ -4,8 +4,6 @@
 #include "collections/forms/collectionwidgets.h"
 #include "collections/transfers.h"
 #include "data/datamodule1.h"
-#include "kit/db/dataset.h"
-#include "kit/text/dates.h"
 #include "kit/ui/buttonedit.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
@@ -105,23 +103,21 @@ void Tcarivirmanfrm::takeTarget(const QString &code, const QString &name, const 
     cxCurrencyEdit3->setValue(balance);
 }
 
-void Tcarivirmanfrm::loadStored(kit::Dataset &v)
+void Tcarivirmanfrm::loadStored(const TransferRecord &v)
 {
-    const auto s = [&v](const char *f) { return v.fieldByName(QLatin1String(f)).asString(); };
     kayitdurum = QStringLiteral("E");
-    ESKI_ISLEMNO = s("ISLEMNO");
-    ESKI_SURUM = v.fieldByName(QStringLiteral("SURUM")).asLargeInt();
-    ESKI_KHESAPNO = s("K_HESAPKODU");
-    ESKI_HHESAPNO = s("H_HESAPKODU");
-    const QDate date = kit::dateFromVariant(v.fieldByName(QStringLiteral("ISLEM_TARIH")).value());
-    cxDateEdit1->setDate(date);
-    cxTimeEdit1->setTime(v.fieldByName(QStringLiteral("ISLEM_SAAT")).asTime());
-    cxComboBox1->setCurrentIndex(s("ISLEM_TURU") == accountTransferKindText(AccountTransferKind::Debit) ? 0 : 1);
-    // The list hands over no balances: they show 0 until an account is picked.
-    takeSource(ESKI_KHESAPNO, s("K_HESAPADI"), {});
-    takeTarget(ESKI_HHESAPNO, s("H_HESAPADI"), {});
-    cxCurrencyEdit1->setValue(v.fieldByName(QStringLiteral("TUTAR")).asMoney());
-    cxTextEdit3->setText(s("ACIKLAMA"));
+    ESKI_ISLEMNO = v.number;
+    ESKI_SURUM = v.version;
+    ESKI_KHESAPNO = v.sourceCode;
+    ESKI_HHESAPNO = v.targetCode;
+    cxDateEdit1->setDate(v.date);
+    cxTimeEdit1->setTime(v.time);
+    cxComboBox1->setCurrentIndex(v.accountKind == accountTransferKindText(AccountTransferKind::Debit) ? 0 : 1);
+    // The stored row holds no balances: they show 0 until an account is picked.
+    takeSource(ESKI_KHESAPNO, v.sourceName, {});
+    takeTarget(ESKI_HHESAPNO, v.targetName, {});
+    cxCurrencyEdit1->setValue(v.amount);
+    cxTextEdit3->setText(v.note);
 }
 
 void Tcarivirmanfrm::cxButtonEdit1PropertiesButtonClick()

@@ -16,7 +16,9 @@ class QWidget;
 
 namespace kit {
 class ButtonEdit;
-class Dataset;
+}
+namespace collections {
+struct TransferRecord;
 }
 
 // "Cari Virman": an amount moved from one current account to another. The
@@ -55,7 +57,7 @@ public:
     void takeSource(const QString &code, const QString &name, const kit::Money &balance);
     void takeTarget(const QString &code, const QString &name, const kit::Money &balance);
     // A saved transfer (a row of virman) for editing.
-    void loadStored(kit::Dataset &virman);
+    void loadStored(const collections::TransferRecord &virman);
 
 public slots:
     void cxButton1Click();

@@ -98,13 +98,28 @@ void Tvirmanlistefrm::duzenle(int row)
     kit::SqlQuery *list = DataModule1->sqlliste;
     if (!list->isActive() || row < 0 || row >= list->recordCount()) return;
     list->setRow(row);
-    if (list->fieldByName(QStringLiteral("ISLEM")).asString() == u"Cari") {
+    // The list only names the transfer: its window gets the row as stored
+    // now, so a save made elsewhere after the list was read is what it shows
+    // and claims. One cancelled meanwhile leaves the list.
+    std::optional<collections::TransferRecord> stored;
+    try {
+        stored = collections::readTransfer(DataModule1->baglanti1, list->fieldByName(QStringLiteral("ISLEMNO")).asString());
+    } catch (const std::exception &e) {
+        Msg::dbError(e);
+        return;
+    }
+    if (!stored) {
+        Msg::info(collections::transferGoneText());
+        refreshList();
+        return;
+    }
+    if (stored->betweenAccounts()) {
         auto *f = new Tcarivirmanfrm(this);
-        f->loadStored(*list);
+        f->loadStored(*stored);
         f->showModal();
     } else {
         auto *f = new Tbankavirmanfrm(this);
-        f->loadStored(*list);
+        f->loadStored(*stored);
         f->showModal();
     }
 }

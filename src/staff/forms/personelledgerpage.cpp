@@ -262,31 +262,40 @@ void TPersonelfrm::editRow(int datasetRow)
 {
     if (!sqlhareketler->isActive() || datasetRow < 0 || datasetRow >= sqlhareketler->recordCount()) return;
     sqlhareketler->setRow(datasetRow);
-    const auto value = [this](const char *f) { return sqlhareketler->fieldByName(QString::fromLatin1(f)); };
-    const QString kind = value("ISLEM").asString();
-    const QString number = value("ISLEMNO").asString();
-    if (const staff::EntryKind *k = staff::entryKind(kind)) {
+    const QString number = sqlhareketler->fieldByName(QStringLiteral("ISLEMNO")).asString();
+    // The list only names the row: its window gets the row as stored now, so
+    // a save made elsewhere after the list was read is what it shows and claims.
+    std::optional<staff::StoredRow> row;
+    try {
+        row = staff::StaffLedger(DataModule1->baglanti1).readRow(PREFNO, number);
+    } catch (const std::exception &e) {
+        Msg::dbError(e);
+        return;
+    }
+    if (!row) {
+        Msg::info(staff::StaffLedger::rowMissingText());
+        refreshLedger();
+        return;
+    }
+    if (const staff::EntryKind *k = staff::entryKind(row->kind)) {
         auto *entry = new Tpaylikfrm(this);
         entry->PERSONEL_KODU = PREFNO;
         entry->kayitdurum = 'E';
         entry->TEDIYEREFNO = number;
-        entry->SURUM = value("SURUM").asLargeInt();
+        entry->SURUM = row->version;
         entry->tik = k->side == staff::Side::Debit ? 6 : 7;
-        entry->setEntry(value("TARIH").asDate(), value("ISLEMADI").asString(), value("ACIKLAMA").asString(),
-                        (k->side == staff::Side::Debit ? value("BORC") : value("ALACAK")).asMoney());
+        entry->setEntry(row->date, row->item, row->note, k->side == staff::Side::Debit ? row->debit : row->credit);
         entry->showModal();
     } else {
         auto *payment = new Tpersonelislemfrm(this);
         payment->PERSONEL_KODU = PREFNO;
         payment->tediyedurum = QStringLiteral("Eski");
         payment->TEDIYEREFNO = number;
-        payment->SURUM = value("SURUM").asLargeInt();
+        payment->SURUM = row->version;
         payment->host = HOST;
         payment->ip = IP;
-        const bool bank = kind == cashbank::payment::WireTransfer;
-        payment->setPayment(value("TARIH").asDate(), kind, value("ISLEMADI").asString(),
-                            value(bank ? "BANKA_NO" : "KASA_NO").asString(), value("BORC").asMoney(),
-                            value("ACIKLAMA").asString());
+        const bool bank = row->kind == cashbank::payment::WireTransfer;
+        payment->setPayment(row->date, row->kind, row->item, bank ? row->bank : row->box, row->debit, row->note);
         payment->showModal();
     }
     refreshLedger();
