@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -158,6 +159,49 @@ private slots:
             QCOMPARE(f->kayitdurum, u'Y');
             if (!focus.isEmpty()) QCOMPARE(QApplication::focusWidget()->objectName(), focus);
         }
+        f->close();
+    }
+
+    // A name, an address or a note pasted with a bidi override (it would turn
+    // the text around it on invoices and statements) is refused whole, naming
+    // the field; the account is saved with what the field held before.
+    void pastedOverrideIsRefusedWhole_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("name") << "cxTextEdit1" << "HESAP_ADI" << "Müşteri Adı";
+        QTest::newRow("address") << "cxMemo1" << "ADRES" << "Adres";
+        QTest::newRow("note") << "cxMemo2" << "ACIKLAMA" << "Açıklama";
+    }
+    void pastedOverrideIsRefusedWhole()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, column);
+        QFETCH(QString, caption);
+        QPointer<Tmusterikayitform> f = validNewForm();
+        f->cxMemo2->setPlainText(QStringLiteral("Sabah gelir"));
+        f->show();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QWidget *e = f->findChild<QWidget *>(editor);
+        const auto shown = [e] {
+            if (auto *line = qobject_cast<QLineEdit *>(e)) return line->text();
+            return static_cast<QPlainTextEdit *>(e)->toPlainText();
+        };
+        const QString before = shown();
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_End);
+        QGuiApplication::clipboard()->setText(QStringLiteral(" Sk. ") + QChar(0x202E) + QStringLiteral("5 oN"));
+        MessageRecorder messages;
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(shown(), before);
+        QCOMPARE(messages.texts(), QStringList{caption + QStringLiteral(" alanına yazılamayan bir karakter girildi (U+202E): "
+                                                                        "görünmeyen denetim ve yazı yönü karakterleri alınmaz.")});
+        messages.clear();
+        f->RzBitBtn1->click();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'|')));
+        QCOMPARE(this->column(f->HESAPREFNO, column.toLatin1().constData()).toString(), before);
         f->close();
     }
 
