@@ -16,6 +16,7 @@
 # database is never touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/periodserver.sh
 
 die() { echo "newperiod: $*" >&2; exit 1; }
 period=${1:-}
@@ -32,29 +33,13 @@ while [ $# -gt 0 ]; do
     *) die "bilinmeyen seçenek: $1" ;;
   esac
 done
-# The period is a database name written into statements: letters, digits and _ only.
-case "$period" in *[!A-Za-z0-9_]*) die "dönemin adında yalnız harf, rakam ve _ olur: $period" ;; esac
-[ ${#period} -le 64 ] || die "dönemin adı en çok 64 karakterdir"
+period_name "$period" || die "$period_name_refusal"
 
 program_user=${ARVELON_DB_USER:-terminal}
 program_password=${ARVELON_DB_PASSWORD:-KuLa_8207_Vm}
-if [ -z "$host" ]; then
-  home="${ARVELON_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/arvelon}"
-  dbdir="$home/mariadb"
-  [ -S "$dbdir/mysqld.sock" ] && bash scripts/dbserver.sh sql "$dbdir" -e "SELECT 1" >/dev/null 2>&1 \
-    || bash scripts/dbserver.sh start "$dbdir" 1416
-  sqlc() { bash scripts/dbserver.sh sql "$dbdir" "$@"; }
-else
-  pw=${ARVELON_DB_ADMIN_PASSWORD-}
-  if [ -z "${ARVELON_DB_ADMIN_PASSWORD+set}" ] && [ -t 0 ]; then
-    IFS= read -rsp "$host sunucusundaki $admin hesabının parolası: " pw; echo
-  fi
-  sqlc() { mariadb --no-defaults -h"$host" -P"$port" -u"$admin" ${pw:+-p"$pw"} "$@"; }
-fi
+period_server "$host" "$port" "$admin"
 sqlc -N -e "SELECT 1" >/dev/null || die "veritabanı sunucusu yanıt vermiyor"
-# Compared exactly: in LIKE, _ would stand for any character ("20_7" is not "2027").
-[ "$(sqlc -N -e "SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = BINARY '$period'")" = 0 ] \
-  || die "$period dönemi zaten var; hiçbir şey değiştirilmedi"
+! period_exists "$period" || die "$period dönemi zaten var; hiçbir şey değiştirilmedi"
 
 # A text as a literal that no quote or backslash in it can break out of.
 literal() { printf "CONVERT(X'%s' USING utf8mb4)" "$(printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n')"; }
@@ -85,6 +70,7 @@ echo "$period dönemi oluşturuluyor ..."
 sqlc -e "CREATE DATABASE \`$period\` CHARACTER SET utf8mb4 COLLATE utf8mb4_turkish_ci"
 if ! {
   cat sql/schema.sql sql/seed.sql
+  schema_mark
   # A period named after a year numbers its invoices in that year, whenever it is made.
   case "$period" in [12][0-9][0-9][0-9]) echo "UPDATE parametreler SET SFYIL = $period WHERE SN = 1;" ;; esac
   if [ -n "$demo" ]; then

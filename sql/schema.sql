@@ -1697,17 +1697,27 @@ CREATE TABLE IF NOT EXISTS `sms` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='SMS hesap ayarları';
 
 -- Columns that copy another column are as wide as it (scripts/checkschema.sh checks them). A period
--- made before a copy was widened gets the width when this file runs on it again; on a period that
--- already has it these change nothing.
-ALTER TABLE `cektablo`
-  MODIFY `HESAP_ADI` VARCHAR(255) NULL DEFAULT '',
-  MODIFY `CIRO_ADI` VARCHAR(255) NULL DEFAULT '';
-ALTER TABLE `senettablo`
-  MODIFY `CIRO_ADI` VARCHAR(255) NULL DEFAULT '';
-ALTER TABLE `fatura_ust`
-  MODIFY `VDAIRE` VARCHAR(50) NULL DEFAULT '',
-  MODIFY `ADRES` VARCHAR(511) NULL DEFAULT '',
-  MODIFY `POSTAKODU` VARCHAR(30) NULL DEFAULT '';
+-- made before a copy was widened gets the width when this file runs on it again; a column as wide
+-- already, or wider (widened by a later version of this file), is left alone: no run narrows one.
+SET @widening = (SELECT IFNULL(CONCAT('ALTER TABLE `cektablo` ', GROUP_CONCAT(CONCAT('MODIFY `', w.c, '` VARCHAR(', w.n,
+                   ') NULL DEFAULT ''''') SEPARATOR ', ')), 'DO 0')
+  FROM (SELECT 'HESAP_ADI' AS c, 255 AS n UNION ALL SELECT 'CIRO_ADI', 255) AS w
+  JOIN information_schema.COLUMNS k ON k.TABLE_SCHEMA = DATABASE() AND k.TABLE_NAME = 'cektablo' AND k.COLUMN_NAME = w.c
+  WHERE k.CHARACTER_MAXIMUM_LENGTH < w.n);
+EXECUTE IMMEDIATE @widening;
+SET @widening = (SELECT IFNULL(CONCAT('ALTER TABLE `senettablo` ', GROUP_CONCAT(CONCAT('MODIFY `', w.c, '` VARCHAR(', w.n,
+                   ') NULL DEFAULT ''''') SEPARATOR ', ')), 'DO 0')
+  FROM (SELECT 'CIRO_ADI' AS c, 255 AS n) AS w
+  JOIN information_schema.COLUMNS k ON k.TABLE_SCHEMA = DATABASE() AND k.TABLE_NAME = 'senettablo' AND k.COLUMN_NAME = w.c
+  WHERE k.CHARACTER_MAXIMUM_LENGTH < w.n);
+EXECUTE IMMEDIATE @widening;
+SET @widening = (SELECT IFNULL(CONCAT('ALTER TABLE `fatura_ust` ', GROUP_CONCAT(CONCAT('MODIFY `', w.c, '` VARCHAR(', w.n,
+                   ') NULL DEFAULT ''''') SEPARATOR ', ')), 'DO 0')
+  FROM (SELECT 'VDAIRE' AS c, 50 AS n UNION ALL SELECT 'ADRES', 511 UNION ALL SELECT 'POSTAKODU', 30) AS w
+  JOIN information_schema.COLUMNS k ON k.TABLE_SCHEMA = DATABASE() AND k.TABLE_NAME = 'fatura_ust' AND k.COLUMN_NAME = w.c
+  WHERE k.CHARACTER_MAXIMUM_LENGTH < w.n);
+EXECUTE IMMEDIATE @widening;
+SET @widening = NULL;
 
 -- Indexes of the stock journal as the CREATE TABLE above gives them. A period made before an index
 -- changed shape gets the new shape when this file runs on it again, and loses an index no reader
@@ -1745,3 +1755,10 @@ ALTER TABLE `serviskart` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAUL
 ALTER TABLE `stok_hareket` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE `stok` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE `virman` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
+
+-- The fingerprint (SHA-1) of the last version of this file that ran on the period. The program
+-- compares it with its own at login and runs this file again on a period made by an older one.
+CREATE TABLE IF NOT EXISTS `sema_surumu` (
+  `SN` INT NOT NULL PRIMARY KEY,
+  `PARMAKIZI` CHAR(40) NOT NULL DEFAULT ''
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Şema sürümü';

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The commands README.md shows run as they are written there, from the top of
-# the tree, without "bash" in front: every script they name carries its run
-# bit in git and on disk, and "scripts/newperiod.sh 2027" (on the private
-# server of ./run), its form for another server (that server's address in
-# place of the example's) and "./run --stop" do what the README says.
+# the tree, without "bash" in front: every script they name (and every other
+# script with a #! line) carries its run bit in git and on disk, and the
+# period scripts on the private server of ./run and in their form for another
+# server (that server's address in place of the example's), then
+# "./run --stop", do what the README says.
 # ./run, ./test and the cmake line build the program; the scripts among them
 # are only checked for their run bit here.
 set -euo pipefail
@@ -16,7 +17,7 @@ bad() { echo "FAIL: $*"; fail=1; }
 # Every script of the tree, and every command of the README's sh blocks.
 commands=$(sed -n '/^```sh$/,/^```$/p' README.md | grep -v '^```' | sed 's/[[:space:]]*#.*$//' | grep -v '^[[:space:]]*$')
 [ -n "$commands" ] || bad "README.md shows no command"
-for f in run test scripts/*.sh tests/scripts/*.sh $(printf '%s\n' "$commands" | cut -d' ' -f1 | grep -E '^(\./|scripts/)' | sort -u); do
+for f in $(grep -l '^#!' run test scripts/*.sh tests/scripts/*.sh) $(printf '%s\n' "$commands" | cut -d' ' -f1 | grep -E '^(\./|scripts/)' | sort -u); do
   mode=$(git ls-files -s -- "$f" | cut -d' ' -f1)
   [ "$mode" = 100755 ] || bad "$f has mode ${mode:-none} in git, not 100755"
   [ -x "$f" ] || bad "$f cannot be run here"
@@ -52,6 +53,15 @@ while IFS= read -r line; do
     [ "$(admin_of 2027)" = Usta ] || bad "$line: the period 2027 has no administrator Usta"
     n=$((n + 1))
     ;;
+  scripts/upgradeperiod.sh*)
+    # The period it names, as an older program left it: made, then its schema mark taken away.
+    p=$(printf '%s\n' "$line" | cut -d' ' -f2)
+    [ -n "$(admin_of "$p")" ] || bash scripts/newperiod.sh "$p" --demo >/dev/null
+    sqlc -e "DELETE FROM \`$p\`.sema_surumu"
+    run_readme "$line"
+    [ "$(sqlc -e "SELECT COUNT(*) FROM \`$p\`.sema_surumu")" = 1 ] || bad "$line: the period $p was not brought up to date"
+    n=$((n + 1))
+    ;;
   "./run --stop")
     ./run --stop || bad "$line: failed"
     ! mariadb-admin --no-defaults -uroot -S "$ARVELON_HOME/mariadb/mysqld.sock" ping >/dev/null 2>&1 \
@@ -61,8 +71,8 @@ while IFS= read -r line; do
   ./run|./test|cmake\ *) ;;
   *) bad "a README command this test does not know: $line" ;;
   esac
-done < <(printf '%s\n' "$commands" | grep newperiod; printf '%s\n' "$commands" | grep -v newperiod)   # --stop last
-[ "$n" -ge 3 ] || bad "ran $n of the README's commands, expected the two newperiod forms and ./run --stop"
+done < <(printf '%s\n' "$commands" | grep scripts/; printf '%s\n' "$commands" | grep -v scripts/)   # --stop last
+[ "$n" -ge 5 ] || bad "ran $n of the README's commands, expected two forms of each period script and ./run --stop"
 
 [ "$fail" = 0 ] && echo "PASS: the README's commands run as written"
 exit "$fail"

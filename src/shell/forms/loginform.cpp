@@ -3,6 +3,7 @@
 
 #include "accounts/servicejob.h"
 #include "data/datamodule1.h"
+#include "data/periodschema.h"
 #include "data/session.h"
 #include "kit/db/dberror.h"
 #include "kit/db/sqlquery.h"
@@ -19,6 +20,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using kit::Msg;
@@ -143,6 +145,7 @@ bool Tloginfrm::connectStep()
         dm.baglanti1.close();
         if (!dm.baglanti1.open(TDataModule1::connectionParams(cxTextEdit1->text(), cxComboBox1->currentText())))
             throw kit::DbError(dm.baglanti1.lastError());
+        if (!bringPeriodUpToDate()) return false;
         for (kit::Dataset *d : std::initializer_list<kit::Dataset *>{dm.sqlcekkontrol, dm.sqlvgc, dm.sqlsenetkontrol,
                                                                       dm.sqlvgs, dm.parametreler, dm.sirket,
                                                                       dm.tevkifattablo})
@@ -164,6 +167,22 @@ bool Tloginfrm::connectStep()
         return false;
     }
     return dm.baglanti1.isOpen();
+}
+
+bool Tloginfrm::bringPeriodUpToDate()
+{
+    kit::Connection &conn = DataModule1->baglanti1;
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        periodschema::bringUpToDate(conn);
+        return true;
+    } catch (const periodschema::NotPermitted &e) {
+        const kit::Connection::Params p = conn.params();
+        conn.close();   // nothing of the program reaches a period it cannot work in
+        Msg::error(periodschema::notPermittedText(p.database, p.host, p.port, QString::fromStdString(e.what())));
+        return false;
+    }
 }
 
 void Tloginfrm::cxTextEdit1PropertiesButtonClick() { connectStep(); }

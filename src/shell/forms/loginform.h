@@ -51,6 +51,9 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    // Brings the connected period to the program's schema; false (the user
+    // told why, the connection closed) when the program's account may not.
+    bool bringPeriodUpToDate();
     void writeSettings();
     bool m_written = false;
 };

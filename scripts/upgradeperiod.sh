@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Brings a period made by an older program up to date: the tables, columns and indexes added since.
+# The program does this itself at login where its account may alter tables; where it may not, an
+# administrator runs this.
+#
+#   scripts/upgradeperiod.sh PERIOD                  on the private server of ./run (started if need be)
+#   scripts/upgradeperiod.sh PERIOD --host H [--port P] [--db-user U]
+#                                                    on another MariaDB server, as an account that may
+#                                                    alter the period's tables (its password is asked,
+#                                                    or taken from ARVELON_DB_ADMIN_PASSWORD)
+#
+# It runs sql/schema.sql on the period, which keeps every row and leaves what is in shape as it is,
+# and records that it ran; a period already up to date is left alone.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/periodserver.sh
+
+die() { echo "upgradeperiod: $*" >&2; exit 1; }
+period=${1:-}
+[ -n "$period" ] && [ "${period#-}" = "$period" ] || die "kullanım: scripts/upgradeperiod.sh DÖNEM [--host H] [--port P] [--db-user U]"
+shift
+host= port=3306 admin=root
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --host) host=${2:?}; shift 2 ;;
+    --port) port=${2:?}; shift 2 ;;
+    --db-user) admin=${2:?}; shift 2 ;;
+    *) die "bilinmeyen seçenek: $1" ;;
+  esac
+done
+period_name "$period" || die "$period_name_refusal"
+
+period_server "$host" "$port" "$admin"
+sqlc -N -e "SELECT 1" >/dev/null || die "veritabanı sunucusu yanıt vermiyor"
+period_exists "$period" || die "$period diye bir dönem yok"
+
+stored=$(sqlc -N "$period" -e "SELECT PARMAKIZI FROM sema_surumu WHERE SN = 1" 2>/dev/null || true)
+if [ "$stored" = "$(schema_fingerprint)" ]; then
+  echo "$period dönemi güncel."
+  exit 0
+fi
+{ schema_lock; cat sql/schema.sql; schema_mark; schema_unlock; } | sqlc "$period" \
+  || die "$period dönemi güncellenemedi; sunucunun yukarıdaki iletisine bakın"
+echo "$period dönemi güncel."
