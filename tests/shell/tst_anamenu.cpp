@@ -184,7 +184,7 @@ private slots:
         label.setDataset(QStringLiteral("cariservisdata"), &job);
         const kit::report::PreparedReport &printed = label.prepare();
         if (const QByteArray dir = qgetenv("ARVELON_PRINT_DIR"); !dir.isEmpty())
-            label.exportPdf(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("servisbarkod.pdf")));
+            label.exportPdf(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("servisbarkod-turkce.pdf")));
         QString modules, underTheBars;
         for (const kit::report::RenderOp &op : printed.pages.at(0).ops)
             if (op.kind == kit::report::RenderOp::Kind::Barcode) modules = op.modules, underTheBars = op.text;
