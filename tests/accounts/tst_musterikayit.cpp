@@ -13,6 +13,7 @@
 #include "support/testdb.h"
 #include "support/uitest.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -162,23 +163,28 @@ private slots:
         f->close();
     }
 
-    // A name, an address or a note pasted with a bidi override (it would turn
-    // the text around it on invoices and statements) is refused whole, naming
-    // the field; the account is saved with what the field held before.
+    // A name, an address or a note pasted (or inserted by an accessibility
+    // tool) with a bidi override, which would turn the text around it on
+    // invoices and statements, is refused whole, naming the field; the
+    // account is saved with what the field held before.
     void pastedOverrideIsRefusedWhole_data()
     {
         QTest::addColumn<QString>("editor");
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("name") << "cxTextEdit1" << "HESAP_ADI" << "Müşteri Adı";
-        QTest::newRow("address") << "cxMemo1" << "ADRES" << "Adres";
-        QTest::newRow("note") << "cxMemo2" << "ACIKLAMA" << "Açıklama";
+        QTest::addColumn<bool>("accessible");
+        QTest::newRow("name") << "cxTextEdit1" << "HESAP_ADI" << "Müşteri Adı" << false;
+        QTest::newRow("name, accessibility") << "cxTextEdit1" << "HESAP_ADI" << "Müşteri Adı" << true;
+        QTest::newRow("address") << "cxMemo1" << "ADRES" << "Adres" << false;
+        QTest::newRow("address, accessibility") << "cxMemo1" << "ADRES" << "Adres" << true;
+        QTest::newRow("note") << "cxMemo2" << "ACIKLAMA" << "Açıklama" << false;
     }
     void pastedOverrideIsRefusedWhole()
     {
         QFETCH(QString, editor);
         QFETCH(QString, column);
         QFETCH(QString, caption);
+        QFETCH(bool, accessible);
         QPointer<Tmusterikayitform> f = validNewForm();
         f->cxMemo2->setPlainText(QStringLiteral("Sabah gelir"));
         f->show();
@@ -191,9 +197,16 @@ private slots:
         const QString before = shown();
         e->setFocus();
         QTest::keyClick(e, Qt::Key_End);
-        QGuiApplication::clipboard()->setText(QStringLiteral(" Sk. ") + QChar(0x202E) + QStringLiteral("5 oN"));
+        const QString added = QStringLiteral(" Sk. ") + QChar(0x202E) + QStringLiteral("5 oN");
         MessageRecorder messages;
-        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        if (accessible) {
+            QAccessible::queryAccessibleInterface(e)->editableTextInterface()->insertText(int(before.size()), added);
+        } else {
+            QGuiApplication::clipboard()->setText(added);
+            QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        }
+        QCoreApplication::processEvents();
+        f->cxTextEdit2->setFocus();   // the field is left
         QCoreApplication::processEvents();
         QCOMPARE(shown(), before);
         QCOMPARE(messages.texts(), QStringList{caption + QStringLiteral(" alanına yazılamayan bir karakter girildi (U+202E): "

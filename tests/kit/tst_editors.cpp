@@ -525,6 +525,7 @@ private slots:
         QTest::newRow("pop directional isolate") << true << "paste" << u(0x2069) << "U+2069";
         QTest::newRow("override set by accessibility") << false << "accessible" << u(0x202E) << "U+202E";
         QTest::newRow("override inserted by accessibility, bound") << true << "inserted" << u(0x202E) << "U+202E";
+        QTest::newRow("control inserted by accessibility") << false << "inserted" << "Can" + u(0x0001) << "U+0001";
         QTest::newRow("Turkish set by accessibility") << true << "accessible" << " Ilgın" << "";
         // Ctrl+V from the clipboard, as a user pastes.
         QTest::newRow("control pasted from the clipboard") << false << "clipboard" << "Can" + u(0x0001) << "U+0001";
@@ -570,6 +571,8 @@ private slots:
             QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
         } else if (way == u"accessible") access->setText(QAccessible::Value, e->text() + added);
         else access->editableTextInterface()->insertText(e->text().size(), added);
+        QCoreApplication::processEvents();
+        e->clearFocus();   // leaving the field keeps it as it is now
         QCoreApplication::processEvents();
 
         const QString kept = refused.isEmpty() ? QStringLiteral("Ali") + added : QStringLiteral("Ali");

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace kit {
 
@@ -264,19 +265,48 @@ void tellRefused(QWidget *edit, QChar c, const QString &caption)
         Qt::QueuedConnection);
 }
 
+// Where `now` differs from `before`: the lengths of their common head and of
+// their common tail after it.
+std::pair<qsizetype, qsizetype> changedStretch(QStringView before, QStringView now)
+{
+    qsizetype head = 0;
+    while (head < now.size() && head < before.size() && now[head] == before[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < now.size() - head && tail < before.size() - head
+           && now[now.size() - 1 - tail] == before[before.size() - 1 - tail])
+        ++tail;
+    return {head, tail};
+}
+
 // Holds a line edit to text without refused characters: an edit that brings
 // one in is turned back by the line edit itself (inputRejected), a text set
-// through the accessibility interface is not taken; leaving the editor with
-// such a text shown (a stored one) drops them.
+// whole through the accessibility interface is not taken, and one inserted
+// through it into the text (which sets the whole text, past the validator)
+// is turned back to the text before; leaving the editor with such a text
+// shown (a stored one) drops them.
 class LineGuard : public QValidator {
 public:
-    explicit LineGuard(QLineEdit *edit) : QValidator(edit)
+    explicit LineGuard(QLineEdit *edit) : QValidator(edit), m_shown(edit->text())
     {
         connect(edit, &QLineEdit::inputRejected, this, [this, edit] {
             if (m_refused.isNull()) return;   // a length or mask limit: not ours to tell
             const QChar c = m_refused;
             m_refused = QChar();
             tellRefused(edit, c, fieldCaption(edit));
+        });
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] {
+            const QString before = std::exchange(m_shown, edit->text());
+            const QString &now = m_shown;
+            // Only text put in beside the whole of a clean text: code showing a
+            // text of its own replaces what was there.
+            if (before.isEmpty() || now.size() <= before.size() || refusedLineCharacter(before) >= 0) return;
+            const auto [head, tail] = changedStretch(before, now);
+            if (head + tail != before.size()) return;
+            const qsizetype at = refusedLineCharacter(QStringView(now).sliced(head, now.size() - before.size()));
+            if (at < 0) return;
+            tellRefused(edit, now[head + at], fieldCaption(edit));
+            edit->setText(before);
+            edit->setCursorPosition(int(head));
         });
     }
     State validate(QString &input, int &) const override
@@ -296,6 +326,7 @@ public:
 
 private:
     mutable QChar m_refused;
+    QString m_shown;   // the text as the last change left it
 };
 
 // Holds a multi-line editor to text without refused characters. Whatever
@@ -340,13 +371,7 @@ private:
             m_kept = now;
             return;
         }
-        // The changed stretch: what is left between the common head and tail.
-        qsizetype head = 0;
-        while (head < now.size() && head < m_kept.size() && now[head] == m_kept[head]) ++head;
-        qsizetype tail = 0;
-        while (tail < now.size() - head && tail < m_kept.size() - head
-               && now[now.size() - 1 - tail] == m_kept[m_kept.size() - 1 - tail])
-            ++tail;
+        const auto [head, tail] = changedStretch(m_kept, now);
         const qsizetype at = refusedMemoCharacter(QStringView(now).sliced(head, now.size() - head - tail));
         if (at < 0) {
             m_kept = now;
