@@ -505,7 +505,8 @@ private slots:
     void lineEditorsRefuseInvisibleCharacters_data()
     {
         QTest::addColumn<bool>("bound");      // a DbTextEdit bound to a field, else a form's plain line edit
-        QTest::addColumn<QString>("way");     // "paste", "accessible" (the value set), "inserted" (text inserted)
+        QTest::addColumn<QString>("way");     // "paste" (insert()), "clipboard" (Ctrl+V), "dropped", "accessible"
+                                              // (the value set), "inserted" (text inserted through accessibility)
         QTest::addColumn<QString>("added");
         QTest::addColumn<QString>("refused"); // the character's code; empty: taken
         const auto u = [](char16_t c) { return QString(QChar(c)); };
@@ -588,13 +589,15 @@ private slots:
     }
 
     // Multi-line editors refuse what one-line editors refuse, but line breaks
-    // and tabs: typed, pasted or inserted through the accessibility
+    // and tabs: typed, pasted, dropped or inserted through the accessibility
     // interface, a change that brings one in is turned back whole, the user
-    // is told, naming the field, and a bound field keeps its value.
+    // is told, naming the field, and a bound field keeps its value. A stored
+    // text that code shows is shown as it is.
     void memoEditorsRefuseInvisibleCharacters_data()
     {
         QTest::addColumn<QString>("kind");    // "memo" (a DbMemo bound to a field), "plain" (QPlainTextEdit), "rich" (QTextEdit)
-        QTest::addColumn<QString>("way");     // "typed", "pasted" (Ctrl+V), "pastedOverAll" (over the whole text), "accessible"
+        QTest::addColumn<QString>("way");     // "typed", "pasted" (Ctrl+V), "pastedOverAll" (over the whole text),
+                                              // "dropped", "accessible", "shown" (set by code)
         QTest::addColumn<QString>("added");
         QTest::addColumn<QString>("refused"); // the character's code; empty: taken
         const auto u = [](char16_t c) { return QString(QChar(c)); };
@@ -616,6 +619,7 @@ private slots:
         QTest::newRow("pop directional isolate pasted") << "memo" << "pasted" << u(0x2069) << "U+2069";
         QTest::newRow("override inserted by accessibility") << "plain" << "accessible" << u(0x202E) << "U+202E";
         QTest::newRow("Turkish inserted by accessibility") << "memo" << "accessible" << "\nŞişli" << "";
+        QTest::newRow("stored override shown by code") << "plain" << "shown" << u(0x202E) + "x" << "";
     }
     void memoEditorsRefuseInvisibleCharacters()
     {
@@ -661,6 +665,8 @@ private slots:
                 if (c == u'\n') QTest::keyClick(e, Qt::Key_Return);
                 else QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), Qt::NoModifier);
             }
+        } else if (way == u"shown") {
+            static_cast<QPlainTextEdit *>(e)->setPlainText(before + added);
         } else if (way == u"dropped") {
             dropText(static_cast<QAbstractScrollArea *>(e)->viewport(), added);
         } else if (way == u"accessible") {
