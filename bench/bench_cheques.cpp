@@ -116,7 +116,7 @@ public:
         p.portfolioNo.clear();
         PaperSteps steps(*g_conn);
         const QString no = steps.save(p, {});
-        steps.cancel(PaperKind::CustomerCheque, no, state::Portfolio);
+        steps.cancel(PaperKind::CustomerCheque, no, state::Portfolio, 0);   // a new paper's version
     }
 
 private:

@@ -117,12 +117,12 @@ public:
     explicit SaveRunner(bool thenCancel) : m_thenCancel(thenCancel), m_sale(twentyLineSale()) {}
     ~SaveRunner() override
     {
-        for (const QString &n : m_saved) m_sales.cancel(n);
+        for (const QString &n : m_saved) m_sales.cancel(n, 0);   // a new sale's version
     }
     void once() override
     {
         const QString n = m_sales.save(m_sale, halfAndHalf(m_sale.grandTotal));
-        if (m_thenCancel) m_sales.cancel(n);
+        if (m_thenCancel) m_sales.cancel(n, 0);
         else m_saved << n;
     }
 

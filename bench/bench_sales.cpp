@@ -276,7 +276,7 @@ sales::SaveRequest invoiceOf50(kit::Connection &conn)
 
 sales::CancelRequest cancelOf(const sales::Saved &s)
 {
-    return {s.number, s.eId, Customer, Box, {}, QStringLiteral("bench")};
+    return {s.number, s.version, s.eId, Customer, Box, {}, QStringLiteral("bench")};
 }
 
 // The bare session and the statements each case sent, kept for the runs.
@@ -412,9 +412,10 @@ sales::purchase::Request purchaseOf50(kit::Connection &conn)
     return r;
 }
 
+// The cancel of a purchase saved new here: stored at version 0.
 sales::purchase::Cancel purchaseCancel(const QString &number)
 {
-    return {sales::purchase::Kind::Goods, number, Supplier, Box, {}};
+    return {sales::purchase::Kind::Goods, number, 0, Supplier, Box, {}};
 }
 
 void savePurchase50(benchmark::State &state)

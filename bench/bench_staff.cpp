@@ -101,7 +101,7 @@ public:
     ~PaymentRunner() override
     {
         try {
-            for (const auto &[code, number] : m_posted) m_ledger.removeRow(code, number);
+            for (const auto &[code, number] : m_posted) m_ledger.removeRow(code, number, 0);   // new payments' version
         } catch (const std::exception &e) {
             std::fprintf(stderr, "bench_staff: removing the benchmark's payments: %s\n", e.what());
         }

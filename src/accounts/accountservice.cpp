@@ -195,7 +195,7 @@ void deleteAccount(kit::Connection &conn, const QString &accountRef, const QStri
         while (jobs.next()) refs << jobs.value(0).toString();
         try {
             for (const QString &job : refs)
-                if (!job.trimmed().isEmpty()) cancelJob(conn, job);
+                if (!job.trimmed().isEmpty()) removeAccountJob(conn, job);
         } catch (const ServiceJobRefused &e) {
             throw AccountRefused(e.message());
         }

@@ -12,6 +12,7 @@
 #include "stock/stockledger.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace accounts {
 
@@ -272,6 +273,21 @@ JobSaveResult saveJob(kit::Connection &conn, const JobSaveInput &in, const Servi
     return kit::runInTransaction(conn, [&] { return saveJobOnce(conn, in, numbers); });
 }
 
+// ---------------------------------------------------------------- reading
+
+QVariantMap storedJob(kit::Connection &conn, const QString &serviceRef)
+{
+    QVariantMap row;
+    if (serviceRef.trimmed().isEmpty()) return row;
+    QSqlQuery q = conn.exec(QStringLiteral("SELECT * FROM serviskart WHERE SERVISREFNO = :SERVISREFNO"), {serviceRef.trimmed()});
+    if (!q.next()) return row;
+    const QSqlRecord r = q.record();
+    for (int c = 0; c < r.count(); ++c) row.insert(r.fieldName(c), q.value(c));
+    return row;
+}
+
+QString jobGoneText(const QString &serviceNo) { return serviceNo + QStringLiteral(" Nolu Servis Kartı Bulunamadı."); }
+
 // ---------------------------------------------------------------- cancel
 
 QString billingInvoice(kit::Connection &conn, const QString &serviceRef)
@@ -306,13 +322,16 @@ QStringList removeLinesAndMovements(kit::Connection &conn, const QString &ref)
     return codes;
 }
 
-CancelResult cancelJobOnce(kit::Connection &conn, const QString &serviceRef)
+// `loadedVersion` empty: the caller needs no claim (the account delete).
+CancelResult cancelJobOnce(kit::Connection &conn, const QString &serviceRef, std::optional<qint64> loadedVersion)
 {
     const QString ref = serviceRef.trimmed();
     if (ref.isEmpty()) throw ServiceJobRefused(QStringLiteral("Lütfen Servis Kaydını Tamamlayınız"));
 
     CancelResult r;
     kit::Transaction tx(conn);
+    // The job's row before anything else is locked, as its save takes it.
+    if (loadedVersion) kit::claimVersion(conn, {QStringLiteral("serviskart"), QStringLiteral("SERVISREFNO"), ref}, *loadedVersion);
     const QString invoice = billingInvoice(conn, ref);
     if (!invoice.isEmpty()) throw ServiceJobRefused(billedText(invoice));
 
@@ -352,9 +371,14 @@ bool discardUnsavedJobOnce(kit::Connection &conn, const QString &serviceNo)
 
 } // namespace
 
-CancelResult cancelJob(kit::Connection &conn, const QString &serviceRef)
+CancelResult cancelJob(kit::Connection &conn, const QString &serviceRef, qint64 loadedVersion)
 {
-    return kit::runInTransaction(conn, [&] { return cancelJobOnce(conn, serviceRef); });
+    return kit::runInTransaction(conn, [&] { return cancelJobOnce(conn, serviceRef, loadedVersion); });
+}
+
+CancelResult removeAccountJob(kit::Connection &conn, const QString &serviceRef)
+{
+    return kit::runInTransaction(conn, [&] { return cancelJobOnce(conn, serviceRef, std::nullopt); });
 }
 
 bool discardUnsavedJob(kit::Connection &conn, const QString &serviceNo)

@@ -157,6 +157,15 @@ struct JobSaveResult : stock::JobTotals {
 // kit::DbError on a database failure (then nothing was written).
 JobSaveResult saveJob(kit::Connection &conn, const JobSaveInput &in, const ServiceNumbers &numbers);
 
+// ---------------------------------------------------------------- reading
+
+// The saved job's row as it is stored now (column -> value, SURUM and
+// FATURANO with it), empty when there is none. A window that opens or
+// reselects a job reads it here, never from a list queried earlier.
+QVariantMap storedJob(kit::Connection &conn, const QString &serviceRef);
+// "N Nolu Servis Kartı Bulunamadı."
+QString jobGoneText(const QString &serviceNo);
+
 // ---------------------------------------------------------------- cancel
 
 struct CancelResult {
@@ -173,9 +182,16 @@ QString billedText(const QString &invoiceNo, const QString &separator = QStringL
 // Removes a saved job whole, in one transaction: its lines with their stock
 // movements (and any other movement under the job's reference) and the stock
 // cards' totals, the cash rows made under the job's reference and those cash
-// boxes' totals, the vehicle row and the job row. Refuses (ServiceJobRefused)
+// boxes' totals, the vehicle row and the job row. The job's row is claimed
+// first, as a save claims it: gone, or moved on since `loadedVersion` (the
+// version the window loaded or took back from its last save), the cancel
+// throws kit::RecordConflict and writes nothing. Refuses (ServiceJobRefused)
 // a billed job. The caller has already asked the delete right and the user.
-CancelResult cancelJob(kit::Connection &conn, const QString &serviceRef);
+CancelResult cancelJob(kit::Connection &conn, const QString &serviceRef, qint64 loadedVersion);
+
+// The same inside the account delete's transaction, which holds the account
+// and takes every job it has, whatever version: no window's copy to check.
+CancelResult removeAccountJob(kit::Connection &conn, const QString &serviceRef);
 
 // A job that was never saved is thrown away with everything its lines wrote:
 // the lines, their movements and the stock totals go back, in one

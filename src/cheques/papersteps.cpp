@@ -49,11 +49,21 @@ QSqlQuery selectPaper(kit::Connection &conn, PaperTable table, const QString &po
                      {portfolioNo});
 }
 
+kit::RecordKey paperKey(PaperKind kind, const QString &portfolioNo)
+{
+    return {tableName(tableOf(kind)), QStringLiteral("PORTFOYNO"), portfolioNo};
+}
+
 // The paper locked until the step ends, still in the state its screen showed.
-Paper lockPaper(kit::Connection &conn, Step step, PaperKind kind, const QString &portfolioNo, const QString &shown)
+// A cancel or an undo gives the version its card loaded (`loaded`): the paper
+// is claimed first, as a save claims it, so one removed or saved since is
+// refused (kit::RecordConflict) before anything else is locked.
+Paper lockPaper(kit::Connection &conn, Step step, PaperKind kind, const QString &portfolioNo, const QString &shown,
+                std::optional<qint64> loaded = std::nullopt)
 {
     if (auto r = stateRefusal(step, kind, shown)) refuse(*r);
     if (portfolioNo.isEmpty()) stale();
+    if (loaded) kit::claimVersion(conn, paperKey(kind, portfolioNo), *loaded);
     QSqlQuery q = selectPaper(conn, tableOf(kind), portfolioNo, true);
     if (!q.next() || q.record().value(QStringLiteral("TIPI")).toString() != typeText(kind)) stale();
     Paper p = paperFromRow(q, kind);
@@ -199,10 +209,7 @@ QString PaperSteps::save(const Paper &paper, const QString &shownState)
     return kit::runInTransaction(m_conn, [&] {
         // A stored paper's version first: refused when another workstation
         // removed it or saved it since this card loaded it.
-        const qint64 version =
-            isNew ? 0
-                  : kit::claimVersion(m_conn, {tableName(tableOf(paper.kind)), QStringLiteral("PORTFOYNO"), paper.portfolioNo},
-                                      paper.version);
+        const qint64 version = isNew ? 0 : kit::claimVersion(m_conn, paperKey(paper.kind, paper.portfolioNo), paper.version);
         cb::Postings post(m_conn);
         Paper stored;
         if (!isNew) stored = lockPaper(m_conn, Step::Save, paper.kind, paper.portfolioNo, shownState);
@@ -226,10 +233,10 @@ QString PaperSteps::save(const Paper &paper, const QString &shownState)
     });
 }
 
-void PaperSteps::cancel(PaperKind kind, const QString &portfolioNo, const QString &shownState)
+void PaperSteps::cancel(PaperKind kind, const QString &portfolioNo, const QString &shownState, qint64 loadedVersion)
 {
     kit::runInTransaction(m_conn, [&] {
-        const Paper p = lockPaper(m_conn, Step::Cancel, kind, portfolioNo, shownState);
+        const Paper p = lockPaper(m_conn, Step::Cancel, kind, portfolioNo, shownState, loadedVersion);
         cb::Postings post(m_conn);
         post.lock(cardsOf(p));
         undoSteps(post, p);
@@ -239,10 +246,11 @@ void PaperSteps::cancel(PaperKind kind, const QString &portfolioNo, const QStrin
     });
 }
 
-void PaperSteps::returnToPortfolio(PaperKind kind, const QString &portfolioNo, const QString &shownState)
+void PaperSteps::returnToPortfolio(PaperKind kind, const QString &portfolioNo, const QString &shownState,
+                                   qint64 loadedVersion)
 {
     kit::runInTransaction(m_conn, [&] {
-        const Paper p = lockPaper(m_conn, Step::ToPortfolio, kind, portfolioNo, shownState);
+        const Paper p = lockPaper(m_conn, Step::ToPortfolio, kind, portfolioNo, shownState, loadedVersion);
         cb::Postings post(m_conn);
         post.lock(cardsOf(p));
         undoSteps(post, p);
@@ -255,10 +263,10 @@ void PaperSteps::returnToPortfolio(PaperKind kind, const QString &portfolioNo, c
     });
 }
 
-void PaperSteps::returnToCustomer(const QString &portfolioNo, const QString &shownState)
+void PaperSteps::returnToCustomer(const QString &portfolioNo, const QString &shownState, qint64 loadedVersion)
 {
     kit::runInTransaction(m_conn, [&] {
-        const Paper p = lockPaper(m_conn, Step::ToCustomer, PaperKind::CustomerCheque, portfolioNo, shownState);
+        const Paper p = lockPaper(m_conn, Step::ToCustomer, PaperKind::CustomerCheque, portfolioNo, shownState, loadedVersion);
         cb::Postings post(m_conn);
         post.lock(cardsOf(p));
         undoSteps(post, p);

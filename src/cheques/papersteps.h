@@ -51,20 +51,25 @@ public:
     // refused (kit::RecordConflict) before anything is written.
     QString save(const Paper &paper, const QString &shownState);
 
+    // The cancel and the two undoes take the version the card loaded
+    // (`loadedVersion`) and claim it as a save does: a paper another
+    // workstation removed or saved since is refused (kit::RecordConflict)
+    // before anything is written.
+
     // Removes a paper with its account rows and whatever its steps left: the
     // collection's or payment's cash or bank row, the rows of its giving to a
     // bank (the login's booking included). An endorsed customer paper is
     // refused.
-    void cancel(PaperKind kind, const QString &portfolioNo, const QString &shownState);
+    void cancel(PaperKind kind, const QString &portfolioNo, const QString &shownState, qint64 loadedVersion);
 
     // An endorsed paper, or a cheque at a bank, back into the portfolio: the
     // endorsement's account row or the giving's bank rows go.
-    void returnToPortfolio(PaperKind kind, const QString &portfolioNo, const QString &shownState);
+    void returnToPortfolio(PaperKind kind, const QString &portfolioNo, const QString &shownState, qint64 loadedVersion);
 
     // A customer cheque handed back ("Miade"): a debit on the customer dated
     // as the cheque; an endorsement's row, a giving's bank rows or a
     // collection's row are removed first.
-    void returnToCustomer(const QString &portfolioNo, const QString &shownState);
+    void returnToCustomer(const QString &portfolioNo, const QString &shownState, qint64 loadedVersion);
 
     // The dialogs' steps; each returns the number it drew.
     // Customer paper collected (TAHSILAT) into a cash box or bank account.

@@ -177,18 +177,19 @@ bool popupCancels(const QString &family)
     return isMoneyKind(family) || family == ledger::family::DebitNote || family == ledger::family::CreditNote;
 }
 
-bool cancelMovement(kit::Connection &conn, int sn)
+void cancelMovement(kit::Connection &conn, const Movement &shown)
 {
-    return kit::runInTransaction(conn, [&] {
+    const auto cancelled = [](const QString &family) { return isNoteKind(family) || isMoneyKind(family); };
+    kit::runInTransaction(conn, [&] {
+        // The posting's own rows first, before any card.
+        claimMovement(conn, shown.sn, shown.number, shown.version, cancelled);
         Postings p(conn);
-        std::optional<Movement> m = lockMovement(p, sn, {});
-        if (!m) return false;
-        if (!isNoteKind(m->family) && !isMoneyKind(m->family))
-            throw std::invalid_argument("only collections, payments and notes are cancelled from the card");
+        std::optional<Movement> m = lockMovement(p, shown.sn, {});
+        if (!m) throw kit::RecordConflict(kit::RecordConflict::Removed, movementGoneText());
+        if (!cancelled(m->family)) throw std::invalid_argument("only collections, payments and notes are cancelled from the card");
         removePosting(p, *m);
         if (m->belongsToInvoice()) resetInvoicePayment(conn, *m);
         p.recomputeTouched();
-        return true;
     });
 }
 

@@ -68,9 +68,12 @@ bool popupCancels(const QString &family);
 // number, kind and account (a document's by its number and name, never by
 // the row's own links); for an invoice's payment also the invoice's payment
 // record ("Açık Fatura", no box, bank or amounts). Then every account, box
-// and bank touched is recomputed. One transaction. A row already gone
-// changes nothing (false); a row of another kind is refused (invalid_argument).
-bool cancelMovement(kit::Connection &conn, int sn);
+// and bank touched is recomputed. One transaction. `shown` is the row as the
+// card's list showed it (SN, number, version): the posting is claimed first,
+// as its edit claims it, so one that is gone or was saved since the list read
+// it throws kit::RecordConflict and nothing changes. A row of another kind is
+// refused (invalid_argument).
+void cancelMovement(kit::Connection &conn, const Movement &shown);
 
 // The customer card's recompute: the stored totals of the account, the cash
 // box and the bank account from their journals (empty codes skipped).

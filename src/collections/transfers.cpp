@@ -204,19 +204,19 @@ QString saveAccountTransfer(kit::Connection &conn, const AccountTransfer &t, con
     });
 }
 
-std::optional<bool> cancelTransfer(kit::Connection &conn, const QString &number)
+bool cancelTransfer(kit::Connection &conn, const QString &number, qint64 loadedVersion)
 {
-    return kit::runInTransaction(conn, [&]() -> std::optional<bool> {
-        // The transfer row first, as a save takes it, then its cards.
-        QSqlQuery q = conn.exec(QStringLiteral("SELECT ISLEM, K_HESAPKODU, H_HESAPKODU FROM virman WHERE ISLEMNO = :ISLEMNO "
-                                               "FOR UPDATE"),
+    return kit::runInTransaction(conn, [&] {
+        // The transfer row first, as a save claims it, then its cards.
+        claimTransfer(conn, StoredTransfer{number, 0, {}, {}, loadedVersion});
+        QSqlQuery q = conn.exec(QStringLiteral("SELECT ISLEM, K_HESAPKODU, H_HESAPKODU FROM virman WHERE ISLEMNO = :ISLEMNO"),
                                 {number});
-        if (!q.next()) return std::nullopt;
+        q.next();   // there: the claim found it and holds its lock
         const bool accounts = q.value(0).toString() == AccountTransferMark;
         const QStringList codes{q.value(1).toString(), q.value(2).toString()};
         Postings post(conn);
         post.lock(accounts ? Cards{codes, {}, {}} : Cards{{}, codes, codes});
-        if (!deleteTransferRow(conn, number)) return std::nullopt;
+        deleteTransferRow(conn, number);
         if (accounts) {
             for (const QString &code : codes)
                 post.removeAccount({number, code, {}, {}, ledger::place::AccountTransfer});

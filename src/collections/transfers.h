@@ -93,8 +93,10 @@ QString saveAccountTransfer(kit::Connection &conn, const AccountTransfer &t,
 // rows of the transfer on its two cards, or the two "Cari Virman" account
 // rows), its virman row, and the recompute of its cards. Returns whether it
 // was a transfer between accounts (the main window's account list then
-// changed); nothing when no such transfer is stored.
-std::optional<bool> cancelTransfer(kit::Connection &conn, const QString &number);
+// changed). Claimed first, as an edit claims it: a transfer that is gone
+// (transferGoneText()) or was saved since `loadedVersion` (the version the
+// list or window read) throws kit::RecordConflict and nothing changes.
+bool cancelTransfer(kit::Connection &conn, const QString &number, qint64 loadedVersion);
 
 // "Virman kaydı bulunamadı ...": the edited transfer was cancelled meanwhile.
 QString transferGoneText();

@@ -42,7 +42,7 @@ BillingRefused mismatch(int which)
 {
     return BillingRefused(MismatchText + QString::number(which), QStringLiteral("UYARI") + QString::number(which));
 }
-BillingRefused jobGone(const QString &job) { return BillingRefused(job + QStringLiteral(" Nolu Servis Kartı Bulunamadı.")); }
+BillingRefused jobGone(const QString &job) { return BillingRefused(accounts::jobGoneText(job)); }
 BillingRefused saleGone(const QString &sale) { return BillingRefused(sale + QStringLiteral(" Nolu Satış Bulunamadı.")); }
 BillingRefused saleBilled(const QString &invoice)
 {

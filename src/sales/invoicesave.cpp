@@ -315,11 +315,23 @@ void writeAudit(kit::Connection &conn, const QString &user)
     }
 }
 
+// A cancel's first step, before any card is locked: the header claimed as a
+// save claims it, then read as stored. An invoice that is gone, or stored
+// meanwhile as another kind, is refused as removed; one saved since the
+// window loaded it as changed (kit::RecordConflict). Nothing is written then.
+Stored claimCancelled(kit::Connection &conn, const CancelRequest &r)
+{
+    claimInvoice(conn, false, r.ref, r.loadedVersion);
+    const Stored stored = readStored(conn, r.ref, r.kind);
+    if (!stored.found) throw kit::RecordConflict(kit::RecordConflict::Removed, kit::recordRemovedText());
+    return stored;
+}
+
 void cancelWarrantyOnce(kit::Connection &conn, const CancelRequest &r)
 {
+    const Stored stored = claimCancelled(conn, r);
     cashbank::Postings post(conn);
     stock::StockLedger journal(conn);   // the movements change no card: nothing recomputed
-    const Stored stored = readStored(conn, r.ref, r.kind);
     journal.lockCards(movementCodes(conn, r.ref, stock::operation::WarrantyInvoice));
     post.lock({{stored.account, r.shownAccount}, {stored.box, r.shownBox}, {stored.bank, r.shownBank}});
 
@@ -332,8 +344,8 @@ void cancelWarrantyOnce(kit::Connection &conn, const CancelRequest &r)
 void cancelOnce(kit::Connection &conn, const CancelRequest &r)
 {
     if (r.kind == WarrantyInvoiceKind) return cancelWarrantyOnce(conn, r);
+    const Stored stored = claimCancelled(conn, r);
     cashbank::Postings post(conn);
-    const Stored stored = readStored(conn, r.ref, r.kind);
     post.stock().lockCards(movementCodes(conn, r.ref, stock::operation::SalesInvoice));
     post.lock({{stored.account, r.shownAccount}, {stored.box, r.shownBox}, {stored.bank, r.shownBank}});
 

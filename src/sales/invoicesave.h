@@ -157,6 +157,7 @@ Saved saveInvoice(kit::Connection &conn, const SaveRequest &r);
 
 struct CancelRequest {
     QString ref;            // SFATURAREFNO
+    qint64 loadedVersion = 0;   // SURUM of the header as the window loaded it or last saved it
     QString eId;            // E_ID; empty: no draft to delete
     QString shownAccount, shownBox, shownBank;   // refreshed besides the stored ones
     QString user;           // for the audit row
@@ -170,6 +171,9 @@ struct CancelRequest {
 // failure does not stop the cancel) and the totals of every card it touched.
 // A warranty invoice's cancel removes its lines, header, "G" movements and
 // debit and recomputes the accounts: no audit row, nothing else to undo.
+// The header is claimed first, as a save claims it: an invoice that is gone
+// or was saved since the window's `loadedVersion` throws kit::RecordConflict,
+// and nothing is written, not even the audit row.
 void cancelInvoice(kit::Connection &conn, const CancelRequest &r);
 
 // The stored totals of the account, cash box and bank the editor shows,

@@ -3,6 +3,7 @@
 #include "cashbank/postings.h"
 #include "kit/db/connection.h"
 #include "kit/db/dataset.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/retry.h"
 #include "kit/db/sqltext.h"
 #include "kit/text/dates.h"
@@ -341,8 +342,11 @@ Saved saveOnce(kit::Connection &conn, const Request &r)
 
 void cancelOnce(kit::Connection &conn, const Cancel &c)
 {
-    cashbank::Postings post(conn);
+    // The header first, as a save claims it; stored meanwhile as another kind, it is gone for this window.
+    claimInvoice(conn, false, c.ref, c.loadedVersion);
     const Stored stored = readStored(conn, c.kind, c.ref);
+    if (!stored.found) throw kit::RecordConflict(kit::RecordConflict::Removed, kit::recordRemovedText());
+    cashbank::Postings post(conn);
     if (profile(c.kind).movesStock) post.stock().lockCards(movementCodes(conn, c.ref));
     post.lock({{stored.account, c.shownAccount}, {stored.box, c.shownBox}, {stored.bank, c.shownBank}});
     removeStored(post, c.kind, c.ref, stored);

@@ -66,9 +66,13 @@ Saved save(kit::Connection &conn, const Request &r);
 struct Cancel {
     Kind kind = Kind::Goods;
     QString ref;                                 // AFATURAREFNO
+    qint64 loadedVersion = 0;                    // SURUM of the header as the window loaded it or last saved it
     QString shownAccount, shownBox, shownBank;   // refreshed besides the stored ones
 };
-// Removes a saved invoice and all its save wrote, in one transaction.
+// Removes a saved invoice and all its save wrote, in one transaction. The
+// header is claimed first, as a save claims it: an invoice that is gone or
+// was saved since `loadedVersion` throws kit::RecordConflict and nothing is
+// written.
 void cancel(kit::Connection &conn, const Cancel &c);
 
 // The cost price a purchase line gives its card: the unit price as typed

@@ -43,6 +43,14 @@ struct StoredSale {
     QStringList accounts, boxes, banks;            // its postings went to these
 };
 
+// A saved sale's header claimed against the version the screen loaded, the
+// first step of its save and of its cancel. Throws kit::RecordConflict.
+qint64 claimSale(kit::Connection &conn, const QString &number, qint64 loadedVersion)
+{
+    return kit::claimVersion(conn, {QStringLiteral("perakende_ana"), QStringLiteral("REFNO"), number}, loadedVersion,
+                             RetailSales::notFoundMessage());
+}
+
 StoredSale lockStoredSale(kit::Connection &conn, const QString &number, const QString &billedMessage)
 {
     QSqlQuery h = conn.exec(QStringLiteral("SELECT DURUM FROM perakende_ana WHERE REFNO = :R FOR UPDATE"), {number});
@@ -189,10 +197,7 @@ QString RetailSales::saveOnce(const RetailSale &sale, const RetailPayment &p)
 {
     kit::Transaction tx(m_conn);
     // A saved sale first claims its header: gone or saved elsewhere since the screen loaded it, it is refused.
-    const qint64 version = sale.number.isEmpty()
-                               ? 0
-                               : kit::claimVersion(m_conn, {QStringLiteral("perakende_ana"), QStringLiteral("REFNO"), sale.number},
-                                                   sale.loadedVersion, notFoundMessage());
+    const qint64 version = sale.number.isEmpty() ? 0 : claimSale(m_conn, sale.number, sale.loadedVersion);
     cashbank::Postings postings(m_conn);
     StoredSale stored;
     if (!sale.number.isEmpty())
@@ -396,15 +401,16 @@ QString RetailSales::saveOnce(const RetailSale &sale, const RetailPayment &p)
     return n;
 }
 
-void RetailSales::cancel(const QString &number)
+void RetailSales::cancel(const QString &number, qint64 loadedVersion)
 {
     if (number.isEmpty()) throw RetailRefused(notFoundMessage());
-    kit::runInTransaction(m_conn, [&] { cancelOnce(number); });
+    kit::runInTransaction(m_conn, [&] { cancelOnce(number, loadedVersion); });
 }
 
-void RetailSales::cancelOnce(const QString &number)
+void RetailSales::cancelOnce(const QString &number, qint64 loadedVersion)
 {
     kit::Transaction tx(m_conn);
+    claimSale(m_conn, number, loadedVersion);
     cashbank::Postings postings(m_conn);
     const StoredSale stored =
         lockStoredSale(m_conn, number, QStringLiteral("Faturalandırılmış Satışı İptal Edemezsiniz"));

@@ -149,10 +149,12 @@ public:
     QString save(const RetailSale &sale, const RetailPayment &payment);
 
     // Removes sale `number` with everything it posted, puts its serial
-    // numbers back in stock and rebuilds the totals it touched. Refuses a
-    // sale that is gone or billed ("Faturalandırılmış Satışı İptal
-    // Edemezsiniz"); nothing changes then.
-    void cancel(const QString &number);
+    // numbers back in stock and rebuilds the totals it touched. Its header
+    // is claimed first, as a save claims it: a sale that is gone ("Satış
+    // Bulunamadı") or that another workstation saved since the screen's
+    // `loadedVersion` throws kit::RecordConflict. Refuses a billed sale
+    // ("Faturalandırılmış Satışı İptal Edemezsiniz"). Nothing changes then.
+    void cancel(const QString &number, qint64 loadedVersion);
 
     // The serial numbers of `code` in stock ("Mevcut"), for the screen's list.
     QStringList availableSerials(const QString &code);
@@ -165,7 +167,7 @@ public:
 
 private:
     QString saveOnce(const RetailSale &sale, const RetailPayment &payment);
-    void cancelOnce(const QString &number);
+    void cancelOnce(const QString &number, qint64 loadedVersion);
 
     kit::Connection &m_conn;
 };

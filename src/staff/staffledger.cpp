@@ -272,11 +272,12 @@ qint64 StaffLedger::edit(const QString &number, const Payment &p)
     });
 }
 
-void StaffLedger::removeRow(const QString &staffCode, const QString &number)
+void StaffLedger::removeRow(const QString &staffCode, const QString &number, qint64 loadedVersion)
 {
     kit::runInTransaction(m_conn, [&] {
+        claimRow(m_conn, number, loadedVersion);
         const auto old = lockRow(m_conn, staffCode, number);
-        if (!old) return;
+        if (!old) throw kit::RecordConflict(kit::RecordConflict::Removed, rowMissingText());
         cashbank::Postings post(m_conn);
         post.lock({{}, {old->box}, {old->bank}});
         removeSaved(post, staffCode, number, *old);

@@ -102,8 +102,10 @@ public:
     qint64 edit(const QString &number, const Entry &e);
     qint64 edit(const QString &number, const Payment &p);
     // The employee's row with this number and its journal row; the boxes and
-    // bank accounts it touched are recomputed. A row that is gone is no error.
-    void removeRow(const QString &staffCode, const QString &number);
+    // bank accounts it touched are recomputed. Claimed first, as an edit
+    // claims it: a row that is gone, or was saved since the `loadedVersion`
+    // its list read, is refused (kit::RecordConflict) and nothing changes.
+    void removeRow(const QString &staffCode, const QString &number, qint64 loadedVersion);
 
     // Refusals, checked in this order before anything is written.
     static QString noPaymentDateText();   // "Lütfen Ödeme Tarihini Giriniz."

@@ -1,6 +1,8 @@
 #include "stock/fitments.h"
 
 #include "kit/db/connection.h"
+#include "kit/db/recordversion.h"
+#include "kit/db/transaction.h"
 
 #include <QSqlQuery>
 
@@ -9,6 +11,14 @@ namespace stock {
 namespace {
 // The driver binds a null QString as SQL NULL; the text columns get an empty text.
 QVariant text(const QString &s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
+
+// The part's card, locked before its vehicle is written: a card removed on
+// another workstation meanwhile takes none.
+void claimCard(kit::Connection &conn, const QString &code)
+{
+    if (!conn.exec(QStringLiteral("SELECT STOK_KODU FROM stok WHERE STOK_KODU = :STOK_KODU FOR UPDATE"), {code}).next())
+        throw kit::RecordConflict(kit::RecordConflict::Removed, kit::recordRemovedText());
+}
 } // namespace
 
 Fitments::Fitments(kit::Connection &conn) : m_conn(conn) {}
@@ -36,18 +46,25 @@ std::vector<Fitment> Fitments::of(const QString &code) const
 int Fitments::add(const Fitment &f)
 {
     check(f);
+    kit::Transaction tx(m_conn);
+    claimCard(m_conn, f.code);
     const QSqlQuery q = m_conn.exec(QStringLiteral("INSERT INTO stok_araclar (STOK_KODU, MARKA, MODEL, YILI, OZELLIK) "
                                                    "VALUES (:STOK_KODU, :MARKA, :MODEL, :YILI, :OZELLIK)"),
                                     {text(f.code), text(f.make), text(f.model), text(f.year), text(f.feature)});
-    return q.lastInsertId().toInt();
+    const int sn = q.lastInsertId().toInt();
+    tx.commit();
+    return sn;
 }
 
 void Fitments::update(const Fitment &f)
 {
     check(f);
+    kit::Transaction tx(m_conn);
+    claimCard(m_conn, f.code);
     m_conn.exec(QStringLiteral("UPDATE stok_araclar SET MARKA = :MARKA, MODEL = :MODEL, YILI = :YILI, OZELLIK = :OZELLIK "
                                "WHERE STOK_KODU = :STOK_KODU AND SN = :SN"),
                 {text(f.make), text(f.model), text(f.year), text(f.feature), text(f.code), f.sn});
+    tx.commit();
 }
 
 } // namespace stock

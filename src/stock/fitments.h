@@ -36,7 +36,8 @@ private:
 
 // The vehicles of a part. Rows are only added and changed: no operation
 // deletes one, and a deleted stock card keeps its rows. The same vehicle may
-// be added twice.
+// be added twice. A card removed on another workstation while its window
+// was open takes no row: kit::RecordConflict (removed), nothing written.
 class Fitments {
 public:
     explicit Fitments(kit::Connection &conn);

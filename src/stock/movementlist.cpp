@@ -6,11 +6,12 @@ namespace movementlist {
 
 namespace {
 
-// The list's columns and the key its pages are read by.
+// The list's columns and the key its pages are read by. SURUM is the version
+// of the row as the list shows it: a cancel from the list claims it.
 const QString Select = QStringLiteral(
     "SELECT SN, TARIH, REFNO, PERSONELADI, KULLANICI_ADI, GC, ISLEM, HOST, IP, STOKREFNO, ISLEM_KODU, STOK_KODU, "
     "STOK_ADI, SERI_NO, BIRIMI, ACIKLAMA, MARKA, MODEL, MIKTAR, HESAP_KODU, HESAP_ADI, BIRIM_FIYAT, ISKONTOTUTARI, "
-    "TUTAR, KZ, MALIYET\nFROM stok_hareket\nWHERE SAYIM = :SAYIM");
+    "TUTAR, KZ, MALIYET, SURUM\nFROM stok_hareket\nWHERE SAYIM = :SAYIM");
 const QString Counting = QStringLiteral("false");
 
 // By name, the way an index on the name serves a first page at once: for a
@@ -35,7 +36,7 @@ const QString SortedByName = QStringLiteral("\nORDER BY CONCAT(STOK_ADI, '') ASC
 const QString ByNameIndex = QStringLiteral(
     "SELECT k.SN, h.TARIH, h.REFNO, h.PERSONELADI, h.KULLANICI_ADI, h.GC, h.ISLEM, h.HOST, h.IP, h.STOKREFNO, "
     "h.ISLEM_KODU, k.STOK_KODU, k.STOK_ADI, k.SERI_NO, h.BIRIMI, h.ACIKLAMA, k.MARKA, k.MODEL, h.MIKTAR, h.HESAP_KODU, "
-    "h.HESAP_ADI, k.BIRIM_FIYAT, h.ISKONTOTUTARI, k.TUTAR, k.KZ, k.MALIYET\n"
+    "h.HESAP_ADI, k.BIRIM_FIYAT, h.ISKONTOTUTARI, k.TUTAR, k.KZ, k.MALIYET, h.SURUM\n"
     "FROM stok_hareket AS k FORCE INDEX (ix_stok_hareket_STOK_ADI)\n"
     "LEFT JOIN stok_hareket AS h ON h.SN = k.SN\n"
     "WHERE k.SAYIM = :SAYIM AND k.%1 LIKE :ARANAN\n"

@@ -2,6 +2,7 @@
 
 #include "kit/db/connection.h"
 #include "kit/db/dataset.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/retry.h"
 #include "kit/db/transaction.h"
 #include "stock/stockledger.h"
@@ -159,6 +160,17 @@ void PartLines::refuseIfBilled(const QString &serviceNo) const
     if (!invoice.isEmpty()) throw PartLineRefused(billedMessage(invoice));
 }
 
+void PartLines::claimJob(const QString &serviceNo, JobRow row) const
+{
+    if (row == JobRow::Unsaved) return refuseIfBilled(serviceNo);
+    const bool stored = m_conn.exec(QStringLiteral("SELECT SN FROM serviskart WHERE SERVISREFNO = :SERVISREFNO FOR UPDATE"),
+                                    {serviceNo})
+                            .next();
+    if (!stored) throw kit::RecordConflict(kit::RecordConflict::Removed, kit::recordRemovedText());
+    // Billing locks the same row first, so an invoice saved meanwhile is seen here.
+    if (!billedBy(serviceNo).isEmpty()) throw kit::RecordConflict(kit::RecordConflict::Changed, kit::recordChangedText());
+}
+
 PartLine PartLines::lockedLine(int sn, const QString &serviceNo) const
 {
     const QString notFound = QStringLiteral("Parça satırı bulunamadı.");
@@ -175,14 +187,14 @@ PartLine PartLines::add(const ServiceJob &job, const PartCard &card, const PartL
     return kit::runInTransaction(m_conn, [&] { return addOnce(job, card, input, ws); });
 }
 
-PartLine PartLines::edit(int sn, const QString &serviceNo, const PartLineInput &input)
+PartLine PartLines::edit(int sn, const QString &serviceNo, JobRow row, const PartLineInput &input)
 {
-    return kit::runInTransaction(m_conn, [&] { return editOnce(sn, serviceNo, input); });
+    return kit::runInTransaction(m_conn, [&] { return editOnce(sn, serviceNo, row, input); });
 }
 
-void PartLines::remove(int sn, const QString &serviceNo)
+void PartLines::remove(int sn, const QString &serviceNo, JobRow row)
 {
-    kit::runInTransaction(m_conn, [&] { removeOnce(sn, serviceNo); });
+    kit::runInTransaction(m_conn, [&] { removeOnce(sn, serviceNo, row); });
 }
 
 void PartLines::removeAll(const QString &serviceNo)
@@ -197,9 +209,9 @@ PartLine PartLines::addOnce(const ServiceJob &job, const PartCard &card, const P
     validate(input);
 
     kit::Transaction tx(m_conn);
+    claimJob(serviceNo, job.row);
     StockLedger ledger(m_conn);
     ledger.lockCards({card.code});
-    refuseIfBilled(serviceNo);
     const LineAmounts a = price(input, card.vatRate, card.cost, hane());
 
     // TARIH is the day the line was written: a job never saved loses its
@@ -301,15 +313,15 @@ PartLine PartLines::addOnce(const ServiceJob &job, const PartCard &card, const P
     return l;
 }
 
-PartLine PartLines::editOnce(int sn, const QString &serviceNo, const PartLineInput &input)
+PartLine PartLines::editOnce(int sn, const QString &serviceNo, JobRow row, const PartLineInput &input)
 {
     validate(input);
 
     kit::Transaction tx(m_conn);
+    claimJob(serviceNo.trimmed(), row);
     StockLedger ledger(m_conn);
     if (const auto seen = line(sn)) ledger.lockCards({seen->code});   // a line's code never changes
     PartLine l = lockedLine(sn, serviceNo.trimmed());
-    refuseIfBilled(l.serviceRefNo);
     const LineAmounts a = price(input, l.vatRate, l.cost, hane());
 
     m_conn.execNamed(QStringLiteral("UPDATE parca SET MIKTAR = :MIKTAR, SATIS_FIYATI = :SATIS_FIYATI, "
@@ -350,13 +362,13 @@ PartLine PartLines::editOnce(int sn, const QString &serviceNo, const PartLineInp
     return l;
 }
 
-void PartLines::removeOnce(int sn, const QString &serviceNo)
+void PartLines::removeOnce(int sn, const QString &serviceNo, JobRow row)
 {
     kit::Transaction tx(m_conn);
+    claimJob(serviceNo.trimmed(), row);
     StockLedger ledger(m_conn);
     if (const auto seen = line(sn)) ledger.lockCards({seen->code});
     const PartLine l = lockedLine(sn, serviceNo.trimmed());
-    refuseIfBilled(l.serviceRefNo);
 
     ledger.removePartLineMovement(l.sn, l.serviceRefNo);
     m_conn.exec(QStringLiteral("DELETE FROM parca WHERE SN = :SN"), {l.sn});

@@ -27,6 +27,14 @@ struct PartLineInput {
     PriceMode mode = PriceMode::UnitPrice;
 };
 
+// Whether the job of a line has been saved: a saved job has its serviskart
+// row, and every write of one of its lines locks that row first (before any
+// stock card). When the row is gone (the job was cancelled on another
+// workstation) or the job was billed meanwhile, the write is refused with
+// kit::RecordConflict (removed, changed) and nothing is written. A job that
+// was never saved has no row: its lines are stored under its number alone.
+enum class JobRow { Unsaved, Saved };
+
 // The job a line belongs to and its customer (the card's job and customer buffers).
 struct ServiceJob {
     QString serviceNo;    // SERVISNO: the line's SERVISNO and SERVISREFNO, the movement's REFNO
@@ -35,6 +43,7 @@ struct ServiceJob {
     QString technician;   // TEKNISYEN: also the movement's PERSONELADI
     QString accountCode;  // HESAP_KODU of the customer
     QString accountName;  // HESAP_ADI of the customer
+    JobRow row = JobRow::Unsaved;
 };
 
 // Who writes the rows (KULLANICI_ADI, HOST, IP).
@@ -144,13 +153,16 @@ public:
     virtual void hesapla() = 0;
     // Marks the job as changed since it was loaded (the card's servisdegisim = "x").
     virtual void markServiceChanged() = 0;
+    // Whether the job the lines belong to has been saved.
+    virtual JobRow jobRow() const = 0;
 };
 
 // The part and labour lines of a service job. Each operation writes the parca
 // row, its "Servis"/"Çıkış" movement, the stock card's stored totals and the
 // job's stored sums in one transaction (joining the caller's when there is
 // one): it stands whole or leaves nothing. Refusals throw PartLineRefused
-// before anything is written; database failures throw kit::DbError.
+// (kit::RecordConflict for a saved job gone or billed meanwhile) before
+// anything is written; database failures throw kit::DbError.
 class PartLines {
 public:
     explicit PartLines(kit::Connection &conn);
@@ -175,9 +187,9 @@ public:
     PartLine add(const ServiceJob &job, const PartCard &card, const PartLineInput &input, const Workstation &ws);
     // "Kaydet" on the edit page: reprices line `sn` of job `serviceNo` with the
     // line's own VAT rate and cost; code, operation code and date stay.
-    PartLine edit(int sn, const QString &serviceNo, const PartLineInput &input);
+    PartLine edit(int sn, const QString &serviceNo, JobRow row, const PartLineInput &input);
     // "Parça Çıkar": removes line `sn` of job `serviceNo` with its movement.
-    void remove(int sn, const QString &serviceNo);
+    void remove(int sn, const QString &serviceNo, JobRow row);
     // Removes every line of a job with their movements (the job's cancel).
     void removeAll(const QString &serviceNo);
 
@@ -190,11 +202,15 @@ private:
     // One attempt of each write, in the caller's transaction; the public
     // entry points run them again after a deadlock.
     PartLine addOnce(const ServiceJob &job, const PartCard &card, const PartLineInput &input, const Workstation &ws);
-    PartLine editOnce(int sn, const QString &serviceNo, const PartLineInput &input);
-    void removeOnce(int sn, const QString &serviceNo);
+    PartLine editOnce(int sn, const QString &serviceNo, JobRow row, const PartLineInput &input);
+    void removeOnce(int sn, const QString &serviceNo, JobRow row);
     void removeAllOnce(const QString &serviceNo);
 
     void refuseIfBilled(const QString &serviceNo) const;
+    // The first step of every line write: a saved job's row locked, and the
+    // write refused when the row is gone or the job billed; a job never saved
+    // is only refused when billed.
+    void claimJob(const QString &serviceNo, JobRow row) const;
     PartLine lockedLine(int sn, const QString &serviceNo) const;
 
     kit::Connection &m_conn;

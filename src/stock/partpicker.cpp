@@ -269,7 +269,9 @@ PartLine addServicePart(kit::Connection &conn, const PickedCard &card, const Par
                         const Workstation &ws, Dataset &job, Dataset &customer, Dataset &lineBuffer,
                         PartLineHost *host)
 {
-    const PartLine line = PartLines(conn).add(jobFrom(job, customer), card.toPartCard(), input, ws);
+    ServiceJob of = jobFrom(job, customer);
+    if (host) of.row = host->jobRow();
+    const PartLine line = PartLines(conn).add(of, card.toPartCard(), input, ws);
     applyToCard(lineBuffer, line, host);
     return line;
 }
@@ -277,7 +279,7 @@ PartLine addServicePart(kit::Connection &conn, const PickedCard &card, const Par
 PartLine editServicePart(kit::Connection &conn, int sn, const QString &serviceNo, const PartLineInput &input,
                          Dataset &lineBuffer, PartLineHost *host)
 {
-    const PartLine line = PartLines(conn).edit(sn, serviceNo, input);
+    const PartLine line = PartLines(conn).edit(sn, serviceNo, host ? host->jobRow() : JobRow::Unsaved, input);
     applyToCard(lineBuffer, line, host);
     return line;
 }

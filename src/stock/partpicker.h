@@ -102,9 +102,10 @@ struct PickerCaller {
 // "Parça", the add page's "Ekle": stores the line for the job in `job`
 // (DataModule2's hafizaservis) and its customer in `customer` (hafizahesap)
 // through PartLines (one transaction), then puts it into `lineBuffer`
-// (hafizaparca) and runs the host's hesapla and change mark. Refusals throw
-// PartLineRefused and database failures kit::DbError, both before any buffer
-// changes.
+// (hafizaparca) and runs the host's hesapla and change mark. The host says
+// whether the job is saved (see JobRow). Refusals throw PartLineRefused or
+// kit::RecordConflict and database failures kit::DbError, all before any
+// buffer changes.
 PartLine addServicePart(kit::Connection &conn, const PickedCard &card, const PartLineInput &input,
                         const Workstation &ws, kit::Dataset &job, kit::Dataset &customer, kit::Dataset &lineBuffer,
                         PartLineHost *host);

@@ -103,12 +103,15 @@ StockVouchers::Saved StockVouchers::saveOnce(const VoucherInput &in, const Works
     return out;
 }
 
-QStringList StockVouchers::cancel(const QString &number)
+QStringList StockVouchers::cancel(const QString &number, qint64 version)
 {
     return kit::runInTransaction(m_conn, [&] {
         kit::Transaction tx(m_conn);
+        if (number.trimmed().isEmpty()) throw kit::RecordConflict(kit::RecordConflict::Removed, kit::recordRemovedText());
+        kit::claimVersion(m_conn, voucherKey(number), version);
         StockLedger ledger(m_conn);
         const QStringList codes = ledger.removeDocument(number, operation::Voucher);
+        if (codes.isEmpty()) throw kit::RecordConflict(kit::RecordConflict::Removed, kit::recordRemovedText());
         ledger.recomputeTouched();
         tx.commit();
         return codes;

@@ -85,8 +85,11 @@ public:
     Saved save(const VoucherInput &input, const Workstation &ws, const QString &number = {});
     // Removes voucher `number` (its "Stok Hareketi" rows only: another
     // document may carry the same number) and recomputes the cards it named
-    // from the journal, in one transaction. Returns those codes.
-    QStringList cancel(const QString &number);
+    // from the journal, in one transaction. Returns those codes. Claimed
+    // first, as a rewrite claims it: a voucher that is gone, or that was
+    // saved since the `version` its window or list loaded, throws
+    // kit::RecordConflict and nothing is written.
+    QStringList cancel(const QString &number, qint64 version);
 
     // The item as the card with this code has it now (for a voucher opened
     // on a card), quantities included.

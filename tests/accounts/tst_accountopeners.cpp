@@ -224,7 +224,7 @@ private slots:
         QFETCH(QString, loaded);
         QFETCH(QString, jobState);
         QFETCH(QString, colour);
-        QCOMPARE(card->servisdurum, state);
+        QCOMPARE(card->currentJob().servisdurum, state);
         const bool newJob = state == u"Yeni";
         if (newJob) {
             QVERIFY2(svc->isEditing(), "a new job stays in edit, unposted");
@@ -236,15 +236,15 @@ private slots:
         if (loaded == u"*") {
             QVERIFY(!card->servisno.isEmpty());
             QCOMPARE(str(svc, "SERVISNO"), card->servisno);
-            QCOMPARE(card->SERVISREFNO, card->servisno);
+            QCOMPARE(card->currentJob().SERVISREFNO, card->servisno);
         } else if (loaded.isEmpty()) {
             QCOMPARE(svc->isEditing(), newJob);
             if (!newJob) QCOMPARE(svc->recordCount(), 0);
             else QCOMPARE(str(svc, "SERVISNO"), QString());
-            QCOMPARE(card->SERVISREFNO, QString());
+            QCOMPARE(card->currentJob().SERVISREFNO, QString());
         } else {
             QCOMPARE(str(svc, "SERVISNO"), loaded);
-            QCOMPARE(card->SERVISREFNO, loaded);
+            QCOMPARE(card->currentJob().SERVISREFNO, loaded);
         }
         if (!jobState.isEmpty()) QCOMPARE(str(svc, "SERVISDURUM"), jobState);
         QCOMPARE(svc->isEmpty() && !svc->isEditing() ? QString() : str(svc, "RENK"), colour);

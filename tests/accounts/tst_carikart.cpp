@@ -152,7 +152,6 @@ private slots:
         // A card a failed case left open goes without questions.
         if (card) {
             MessageRecorder quiet(QMessageBox::No);
-            card->servisdurum.clear();
             if (job()->isEditing()) job()->cancel();
             card->close();
             delete card.data();
@@ -285,8 +284,8 @@ private slots:
         QCOMPARE(card->sonKmLabel->text(), QString());   // no history for that plate
         toRow(QStringLiteral("SA1"));
         card->duzenleButton->click();
-        QCOMPARE(card->servisdurum, QStringLiteral("Eski"));
-        QCOMPARE(card->SERVISREFNO, QStringLiteral("SA1"));
+        QCOMPARE(card->currentJob().servisdurum, QStringLiteral("Eski"));
+        QCOMPARE(card->currentJob().SERVISREFNO, QStringLiteral("SA1"));
         QCOMPARE(str(job(), "SERVISNO"), QStringLiteral("SA1"));
         QVERIFY(!job()->isEditing());
         QCOMPARE(DataModule2->hafizaparca->recordCount(), 1);
@@ -333,7 +332,7 @@ private slots:
         QCOMPARE(messages.pendingAnswers(), 0);
         QCOMPARE(str(job(), "SERVISNO"), loaded);
         QVERIFY(!job()->isEditing());
-        QCOMPARE(card->servisdurum, QStringLiteral("Eski"));
+        QCOMPARE(card->currentJob().servisdurum, QStringLiteral("Eski"));
         QCOMPARE(storedKm(edited), km);
         if (loaded != edited) QCOMPARE(job()->fieldByName(QStringLiteral("KM")).asInteger(), 42000);
     }
@@ -345,7 +344,7 @@ private slots:
         card->Timer2->start();
         toRow(QStringLiteral("SA3"));
         card->RzToolbarButton15->click();
-        QCOMPARE(card->servisdurum, QStringLiteral("Yeni"));
+        QCOMPARE(card->currentJob().servisdurum, QStringLiteral("Yeni"));
         QVERIFY(job()->isEditing());
         QCOMPARE(kit::dateFromVariant(job()->fieldByName(QStringLiteral("GELIS_TARIHI")).value()), QDate::currentDate());
         QCOMPARE(str(job(), "PLAKA_NO"), QStringLiteral("06 XY 77"));
@@ -542,7 +541,7 @@ private slots:
             QCOMPARE(messages.count(), 2);
             QCOMPARE(messages.texts().value(1), message);
             QVERIFY(card && card->isVisible());
-            QCOMPARE(card->servisdurum, QStringLiteral("Yeni"));
+            QCOMPARE(card->currentJob().servisdurum, QStringLiteral("Yeni"));
             messages.answerNext(QMessageBox::No);
             card->close();
         }

@@ -2,6 +2,7 @@
 // date order and under the "İşlem Türü" filter, due dates, colours, the
 // footer and the list's export.
 #include "accounts/forms/carikartform.h"
+#include "cashbank/postings.h"
 #include "data/datamodule1.h"
 #include "kit/db/connection.h"
 #include "kit/db/sqlquery.h"
@@ -132,6 +133,44 @@ private slots:
         card->hesaphareketgridColumn2PropertiesButtonClick(0, 0);
         TCariKart_Frm::registerInvoiceReopener({});
         QCOMPARE(handed, reopens ? (QStringList{kind, QStringLiteral("F-1")}) : QStringList());
+    }
+
+    // "Düzenle" on a collection or a note opens its window on the posting as
+    // it is stored now, not as the list read it: a save made on another
+    // workstation after the list was read is in the window, with its version.
+    void postingRowsOpenAsStored_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("collection") << cashbank::ledger::family::Collection;
+        QTest::newRow("note") << cashbank::ledger::family::DebitNote;
+    }
+    void postingRowsOpenAsStored()
+    {
+        QFETCH(QString, kind);
+        fixture.empty({"hesaphareket"});
+        db().exec(QStringLiteral("INSERT INTO hesaphareket (HESAPREFNO, HESAP_KODU, TARIH, ISLEMTURU, ISLEMNO, DURUM, ALACAK, "
+                                 "BAKIYE, ACIKLAMA) VALUES ('M1', 'M1', '2026-01-05', :K, 'T-1', 'A', 10, -10, 'ilk')"),
+                  {kind});
+        auto card = std::make_unique<TCariKart_Frm>();
+        kit::SqlQuery *moves = DataModule1->sqlhesaphareket;
+        moves->close();
+        moves->setSql(QStringLiteral("Select * from hesaphareket\nWhere HESAPREFNO=:HESAPREFNO\norder by TARIH,SN"));
+        moves->setParam(QStringLiteral("HESAPREFNO"), QStringLiteral("M1"));
+        moves->open();
+        {
+            testsupport::Workstation b(QStringLiteral("ikinci"));
+            b.conn.exec(QStringLiteral("UPDATE hesaphareket SET ACIKLAMA = 'sonra', SURUM = 4"));
+        }
+        std::optional<collections::Movement> opened;
+        TCariKart_Frm::PostingWindows windows;
+        windows.money = [&](TCariKart_Frm &, bool, const std::optional<collections::Movement> &m) { opened = m; };
+        windows.note = [&](TCariKart_Frm &, int, const std::optional<collections::Movement> &m) { opened = m; };
+        TCariKart_Frm::registerPostingWindows(windows);
+        card->hesaphareketgridDblClick(0);
+        TCariKart_Frm::registerPostingWindows({});
+        QVERIFY(opened);
+        QCOMPARE(opened->note, QStringLiteral("sonra"));
+        QCOMPARE(opened->version, qint64(4));
     }
 };
 

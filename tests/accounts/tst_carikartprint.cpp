@@ -45,6 +45,14 @@ class TestCariKartPrint : public QObject {
     // The job SRV-7 of Ayşe Yılmaz, saved, with two lines and `ticks` accessories.
     void loadJob(const QString &state, const QStringList &ticks = {}, const QString &mail = QStringLiteral("ayse@example.com"))
     {
+        // The card takes the job as its openers give it; the buffers then hold what the forms print.
+        if (state == u"Eski") {
+            db().exec(QStringLiteral("DELETE FROM serviskart WHERE SERVISREFNO = 'SRV-7'"));
+            db().exec(QStringLiteral("INSERT INTO serviskart (SERVISNO, SERVISREFNO) VALUES ('SRV-7', 'SRV-7')"));
+            QVERIFY(card->openJob(QStringLiteral("SRV-7")));
+        } else {
+            card->holdNewJob();
+        }
         TDataModule2 &dm = *DataModule2;
         TDataModule2::emptyBuffer(dm.hafizahesap);
         TDataModule2::emptyBuffer(dm.hafizaservis);
@@ -60,7 +68,6 @@ class TestCariKartPrint : public QObject {
         add(dm.hafizaparca, {{"STOK_KODU", "İŞ-1"}, {"STOK_ADI", "Fren Bakım İşçiliği"}, {"MIKTAR", money("1")},
                              {"SATIS_FIYATI", money("180")}, {"KDV", money("20")}, {"KDVTUTAR", money("36")},
                              {"TOPLAM", money("180")}, {"TUTAR", money("216")}});
-        card->servisdurum = state;
         card->cxPageControl1->setEnabled(true);
         card->cxTabSheet1->setEnabled(true);
     }

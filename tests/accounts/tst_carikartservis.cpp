@@ -84,7 +84,7 @@ class TestCariKartServis : public QObject {
                   const QString &plate = Plate)
     {
         card->RzToolbarButton6->click();
-        QCOMPARE(card->servisdurum, QStringLiteral("Yeni"));
+        QCOMPARE(card->currentJob().servisdurum, QStringLiteral("Yeni"));
         job().edit();
         job().fieldByName(QStringLiteral("MARKA")).setValue(make);
         job().fieldByName(QStringLiteral("KM")).setText(km);
@@ -97,7 +97,7 @@ class TestCariKartServis : public QObject {
     {
         openCard();
         startJob();
-        const QString no = card->SERVISREFNO;
+        const QString no = card->currentJob().SERVISREFNO;
         card->RzToolbarButton7->click();
         return no;
     }
@@ -168,7 +168,7 @@ private slots:
                                           .arg(QDate::currentDate().toString(QStringLiteral("yyMMdd"))));
         QVERIFY2(form.match(no).hasMatch(), qPrintable(no));
         QCOMPARE(job().fieldByName(QStringLiteral("SERVISREFNO")).asString(), no);
-        QCOMPARE(card->SERVISREFNO, no);
+        QCOMPARE(card->currentJob().SERVISREFNO, no);
         QCOMPARE(job().fieldByName(QStringLiteral("SERVISDURUM")).asString(), QStringLiteral("Açık"));
         QCOMPARE(kit::dateFromVariant(job().fieldByName(QStringLiteral("GELIS_TARIHI")).value()), QDate::currentDate());
         QVERIFY(card->serinouretildi);
@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(int(rec.last().icon), icon);
         QCOMPARE(count(QStringLiteral("serviskart")), 0);
         QCOMPARE(count(QStringLiteral("aracbilgi")), 0);
-        QCOMPARE(card->servisdurum, QStringLiteral("Yeni"));
+        QCOMPARE(card->currentJob().servisdurum, QStringLiteral("Yeni"));
     }
 
     void arrivalInAnotherYearAsksFirst()
@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(count(QStringLiteral("aracbilgi"), QStringLiteral("SERVISREFNO = :R"), {no}), 1);
         QCOMPARE(count(QStringLiteral("arac_hesap"), QStringLiteral("PLAKA_NO = :P AND HESAP_KODU = :H"), {Plate, Customer}),
                  1);
-        QCOMPARE(card->servisdurum, QStringLiteral("Eski"));
+        QCOMPARE(card->currentJob().servisdurum, QStringLiteral("Eski"));
         QVERIFY(!card->serinouretildi);
         QCOMPARE(DataModule1->sqlservisliste->recordCount(), 1);
 
@@ -299,7 +299,8 @@ private slots:
         QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
         {
             testsupport::Workstation b(QStringLiteral("ikinci"));
-            accounts::cancelJob(b.conn, no);
+            accounts::cancelJob(b.conn, no,
+                                kit::storedVersion(b.conn, {QStringLiteral("serviskart"), QStringLiteral("SERVISREFNO"), no}));
         }
         job().edit();
         job().fieldByName(QStringLiteral("KM")).setValue(140000);
@@ -309,7 +310,7 @@ private slots:
         QCOMPARE(count(QStringLiteral("serviskart")), 0);
         QCOMPARE(count(QStringLiteral("aracbilgi")), 0);
         QCOMPARE(job().fieldByName(QStringLiteral("KM")).asInteger(), 140000);
-        QCOMPARE(card->SERVISREFNO, no);
+        QCOMPARE(card->currentJob().SERVISREFNO, no);
     }
 
     // Leaving the plate box takes the vehicle from the plate's last history
@@ -347,7 +348,7 @@ private slots:
         addCard(QStringLiteral("P1"));
         openCard();
         startJob();
-        const QString no = card->SERVISREFNO;
+        const QString no = card->currentJob().SERVISREFNO;
         addLine(QStringLiteral("P1"), 2);
         addLine(QStringLiteral("P1"), 1);
         QCOMPARE(balance(QStringLiteral("P1")), Money(7));
@@ -412,7 +413,7 @@ private slots:
         startJob();
         addLine(QStringLiteral("P1"), 2);
         card->RzToolbarButton7->click();
-        conn().exec(QStringLiteral("INSERT INTO fatura_ust (FATURANO, SERVISNO) VALUES ('F-17', :S)"), {card->SERVISREFNO});
+        conn().exec(QStringLiteral("INSERT INTO fatura_ust (FATURANO, SERVISNO) VALUES ('F-17', :S)"), {card->currentJob().SERVISREFNO});
         card->gridkilitle();
         QVERIFY(card->ServisGridKilitli);
         rec.clear();
@@ -473,7 +474,7 @@ private slots:
         }
         if (why == u"invoice")
             conn().exec(QStringLiteral("INSERT INTO fatura_ust (FATURANO, SERVISNO) VALUES ('F-17', :S)"),
-                        {card->SERVISREFNO});
+                        {card->currentJob().SERVISREFNO});
         rec.clear();
         card->RzToolbarButton8->click();
         QCOMPARE(rec.count(), 1);
@@ -491,11 +492,11 @@ private slots:
         openCard();
         startJob();
         card->RzToolbarButton7->click();
-        const QString first = card->SERVISREFNO;
+        const QString first = card->currentJob().SERVISREFNO;
         startJob();
         addLine(QStringLiteral("P1"), 3);
         card->RzToolbarButton7->click();
-        const QString second = card->SERVISREFNO;
+        const QString second = card->currentJob().SERVISREFNO;
         QVERIFY(first != second);
         QCOMPARE(balance(QStringLiteral("P1")), Money(7));
 
@@ -512,8 +513,8 @@ private slots:
         QCOMPARE(count(QStringLiteral("islem_logs"), QStringLiteral("ISLEM_YERI = 'servis' AND ISLEM_ADI = 'Servis Sil'")),
                  1);
         // The remaining job is on the card.
-        QCOMPARE(card->servisdurum, QStringLiteral("Eski"));
-        QCOMPARE(card->SERVISREFNO, first);
+        QCOMPARE(card->currentJob().servisdurum, QStringLiteral("Eski"));
+        QCOMPARE(card->currentJob().SERVISREFNO, first);
         QCOMPARE(job().fieldByName(QStringLiteral("SERVISREFNO")).asString(), first);
 
         // Cancelling the last job starts a new one.
@@ -521,7 +522,7 @@ private slots:
         rec.answerNext(QMessageBox::Yes);
         card->RzToolbarButton8->click();
         QCOMPARE(count(QStringLiteral("serviskart")), 0);
-        QCOMPARE(card->servisdurum, QStringLiteral("Yeni"));
+        QCOMPARE(card->currentJob().servisdurum, QStringLiteral("Yeni"));
         QVERIFY(card->serinouretildi);
     }
 };

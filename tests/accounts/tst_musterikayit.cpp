@@ -393,7 +393,7 @@ private slots:
         QVERIFY(card && card->isVisible());
         QTRY_VERIFY(f.isNull());
         QCOMPARE(card->HESAPREFNO, QStringLiteral("M00001"));
-        QCOMPARE(card->servisdurum, QStringLiteral("Yeni"));
+        QCOMPARE(card->currentJob().servisdurum, QStringLiteral("Yeni"));
         QVERIFY(!DataModule2->hafizaservis->fieldByName(QStringLiteral("SERVISNO")).asString().isEmpty());
         QCOMPARE(DataModule2->hafizahesap->fieldByName(QStringLiteral("HESAP_ADI")).asString(),
                  QStringLiteral("Ali Veli"));

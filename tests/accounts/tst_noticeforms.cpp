@@ -220,6 +220,8 @@ private slots:
         QTest::newRow("no date") << false << "100" << "Lütfen Ödeme Tarihini Giriniz.";
         QTest::newRow("not a number") << true << "12 TL" << "Ödeme Tutarı";
         QTest::newRow("too large") << true << "99999999999999999" << "Ödeme Tutarı";
+        QTest::newRow("more decimals than shown")
+            << true << "1,005" << "Ödeme Tutarı alanına yazılan \"1,005\" çok fazla ondalık basamaklı: en çok 2 ondalık basamak olabilir.";
     }
     void entryFormRefusals()
     {

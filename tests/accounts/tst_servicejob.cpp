@@ -120,6 +120,12 @@ class TestServiceJob : public QObject {
         return accounts::saveJob(conn(), in, ServiceNumbers(conn(), (q ? q : &fallback)->source()));
     }
 
+    // The version of the job's row as a window loads it.
+    qint64 jobVersion(kit::Connection &c, const QString &no)
+    {
+        return kit::storedVersion(c, {QStringLiteral("serviskart"), QStringLiteral("SERVISREFNO"), no});
+    }
+
     // Everything a refused or failed operation must leave as it was.
     QStringList snapshot()
     {
@@ -455,7 +461,7 @@ private slots:
         const int drop = addLine(no, QStringLiteral("P1"), "1", "100").sn;
         save(input(no));
         QCOMPARE(money(QStringLiteral("SELECT ISCILIKTOPLAM FROM serviskart")), M("240"));
-        stock::PartLines(conn()).remove(drop, no);
+        stock::PartLines(conn()).remove(drop, no, stock::JobRow::Saved);
 
         JobSaveInput in = input(no, true);
         in.job.km = 130000;
@@ -496,7 +502,7 @@ private slots:
         JobSaveInput onB = input(no, true);
         onB.loadedVersion = kit::storedVersion(b.conn, job);
 
-        accounts::cancelJob(conn(), no);
+        accounts::cancelJob(conn(), no, jobVersion(conn(), no));
         const QStringList before = snapshot();
         GuidQueue q{{guid(0xabc0002)}};
         try {
@@ -648,7 +654,7 @@ private slots:
         conn().exec(invoice);
         const QStringList before = snapshot();
         try {
-            accounts::cancelJob(conn(), no);
+            accounts::cancelJob(conn(), no, jobVersion(conn(), no));
             QFAIL("an invoiced job was cancelled");
         } catch (const ServiceJobRefused &e) {
             QCOMPARE(e.message(), QStringLiteral("Bu Servis Kartı F2026-17 Nolu Fatura İle Faturalandırılmıştır.\r\n"
@@ -678,7 +684,7 @@ private slots:
             "UPDATE kasa SET GIRENTUTAR = 70, BAKIYE = 70 WHERE KASA_NO = 'K2';")
                                 .arg(no));
 
-        const auto r = accounts::cancelJob(conn(), no);
+        const auto r = accounts::cancelJob(conn(), no, jobVersion(conn(), no));
         QCOMPARE(r.cashBoxes, QStringList{QStringLiteral("K1")});
         QCOMPARE(count(QStringLiteral("serviskart"), QStringLiteral("SERVISREFNO = :R"), {no}), 0);
         QCOMPARE(count(QStringLiteral("aracbilgi"), QStringLiteral("SERVISREFNO = :R"), {no}), 0);
@@ -697,6 +703,49 @@ private slots:
         QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("REFNO = :R"), {other}), 1);
     }
 
+    void cancelFromAnOlderCopyIsRefused_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("saved on the other workstation") << "save";
+        QTest::newRow("cancelled on the other workstation") << "cancel";
+    }
+    // B shows a saved job with a line and a cash row; A saves or cancels it.
+    // B's cancel of the copy it loaded before is refused with the save's
+    // message and takes nothing away: no line, movement, cash row or total.
+    void cancelFromAnOlderCopyIsRefused()
+    {
+        QFETCH(QString, meanwhile);
+        const QString no = QStringLiteral("SRVAY2601010000001");
+        addCard(QStringLiteral("P1"), QStringLiteral("YP"));
+        addLine(no, QStringLiteral("P1"), "2", "100");
+        save(input(no));
+        conn().runScript(QStringLiteral("INSERT INTO kasa (KASA_NO, KASAREFNO, KASA_ADI) VALUES ('K1', 'K1', 'Merkez');"
+                                        "INSERT INTO kasahareket (KASAKODU, KASAREFNO, ISLEMADI, KASABORC) VALUES "
+                                        "('K1', '%1', 'Tahsilat', 200);"
+                                        "UPDATE kasa SET GIRENTUTAR = 200, BAKIYE = 200;")
+                             .arg(no));
+        testsupport::Workstation b(QStringLiteral("ikinci"));
+        const qint64 onB = jobVersion(b.conn, no);
+        if (meanwhile == u"save") {
+            JobSaveInput onA = input(no, true);
+            onA.loadedVersion = jobVersion(conn(), no);
+            onA.job.km = 130000;
+            save(onA);
+        } else {
+            accounts::cancelJob(conn(), no, jobVersion(conn(), no));
+        }
+        const QStringList before = snapshot();
+        try {
+            accounts::cancelJob(b.conn, no, onB);
+            QFAIL("a cancel from an older copy went through");
+        } catch (const kit::RecordConflict &e) {
+            const bool saved = meanwhile == u"save";
+            QCOMPARE(e.kind(), saved ? kit::RecordConflict::Changed : kit::RecordConflict::Removed);
+            QCOMPARE(e.message(), saved ? kit::recordChangedText() : kit::recordRemovedText());
+        }
+        QCOMPARE(snapshot(), before);
+    }
+
     void failedCancelLeavesEverything()
     {
         const QString no = QStringLiteral("SRVAY2601010000001");
@@ -706,7 +755,7 @@ private slots:
         const QStringList before = snapshot();
         conn().exec(QStringLiteral("CREATE TRIGGER fail_serviskart BEFORE DELETE ON serviskart FOR EACH ROW "
                                    "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'silinemez'"));
-        QVERIFY_THROWS_EXCEPTION(kit::DbError, accounts::cancelJob(conn(), no));
+        QVERIFY_THROWS_EXCEPTION(kit::DbError, accounts::cancelJob(conn(), no, jobVersion(conn(), no)));
         QCOMPARE(snapshot(), before);
     }
 

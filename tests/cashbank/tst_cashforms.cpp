@@ -204,6 +204,8 @@ private slots:
         QTest::newRow("zero") << "0,00" << "Lütfen Devir Tutarını Giriniz.";
         QTest::newRow("not a number") << "on lira" << "Devir Tutarı geçerli bir tutar değil: on lira";
         QTest::newRow("number with a tail") << "12a" << "Devir Tutarı geçerli bir tutar değil: 12a";
+        QTest::newRow("more decimals than shown")
+            << "1,005" << "Devir Tutarı alanına yazılan \"1,005\" çok fazla ondalık basamaklı: en çok 2 ondalık basamak olabilir.";
     }
     void openingAmountRefused()
     {

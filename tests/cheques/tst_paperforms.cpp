@@ -124,7 +124,7 @@ class TestPaperForms : public QObject {
                 s.pay(kind, no, state, {QStringLiteral("Nakit"), QStringLiteral("K1"), {}, M("500"), QDate::currentDate(), {}, {}, {}});
                 state = state::Paid;
             } else if (step == u"miade") {
-                s.returnToCustomer(no, state);
+                s.returnToCustomer(no, state, readPaper(db(), tableOf(kind), no)->version);
             }
         }
         return no;

@@ -7,6 +7,7 @@
 #include "cheques/papersteps.h"
 #include "data/session.h"
 #include "kit/db/connection.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/transaction.h"
 #include "kit/text/numbers.h"
 #include "shell/reminders.h"
@@ -74,6 +75,12 @@ class TestPaperSteps : public QObject {
                                   {portfolioNo});
         return q.next() ? q.value(0).toString() : QStringLiteral("-");
     }
+    // The paper's version as its card loads it.
+    qint64 versionOf(PaperKind kind, const QString &portfolioNo)
+    {
+        const auto p = readPaper(conn(), tableOf(kind), portfolioNo);
+        return p ? p->version : 0;
+    }
     QSqlRecord row(const QString &table, const QString &where, const QVariantList &args = {})
     {
         QSqlQuery q = conn().exec(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY SN DESC").arg(table, where), args);
@@ -124,15 +131,15 @@ class TestPaperSteps : public QObject {
                 p.portfolioNo = portfolioNo;
                 portfolioNo = steps.save(p, shown);
             } else if (step == u"cancel") {
-                steps.cancel(kind, portfolioNo, shown);
+                steps.cancel(kind, portfolioNo, shown, versionOf(kind, portfolioNo));
             } else if (step == u"endorse") {
                 steps.endorse(kind, portfolioNo, shown, {Supplier, today, QTime(9, 0), QStringLiteral("ciro")});
             } else if (step == u"bank") {
                 steps.giveToBank(kind, portfolioNo, shown, {Bank, today, QTime(9, 0), QStringLiteral("Veli"), QStringLiteral("banka")});
             } else if (step == u"portfolio") {
-                steps.returnToPortfolio(kind, portfolioNo, shown);
+                steps.returnToPortfolio(kind, portfolioNo, shown, versionOf(kind, portfolioNo));
             } else if (step == u"miade") {
-                steps.returnToCustomer(portfolioNo, shown);
+                steps.returnToCustomer(portfolioNo, shown, versionOf(kind, portfolioNo));
             } else if (step == u"login") {
                 reminders::bookBankedCheques(c, QStringLiteral("ayşe"), QStringLiteral("Ayşe"), {}, {});
             } else {   // "collect:Nakit", "pay:Banka", ...
@@ -143,6 +150,8 @@ class TestPaperSteps : public QObject {
             }
         } catch (const StepRefused &r) {
             return r.message();
+        } catch (const kit::RecordConflict &c) {
+            return c.message();
         }
         return {};
     }
@@ -253,8 +262,9 @@ private slots:
         QTest::newRow("note endorsed: no cancel")
             << N << QStringList{"save", "endorse", "cancel"} << "Ciro Edilmiş Senedi İptal Edemezsiniz"
             << "Ciro | M1 -3250 S17 3250 K1 0 B01 0 | h2 k0 b0";
+        // No customer cheque has that number: gone, as for its save.
         QTest::newRow("note: no return to the customer")
-            << N << QStringList{"save", "miade"} << stale << "Pörtföy | M1 -3250 S17 0 K1 0 B01 0 | h1 k0 b0";
+            << N << QStringList{"save", "miade"} << kit::recordRemovedText() << "Pörtföy | M1 -3250 S17 0 K1 0 B01 0 | h1 k0 b0";
 
         QTest::newRow("company cheque entered: supplier debited")
             << FC << QStringList{"save"} << "" << "Pörtföy | M1 0 S17 3250 K1 0 B01 0 | h1 k0 b0";
@@ -335,7 +345,7 @@ private slots:
         QCOMPARE(paper.value("BANKA_NO").toString(), Bank);   // both are written, whatever the kind
 
         // Handed back: a debit dated as the cheque, the collection gone.
-        steps.returnToCustomer(cheque, state::Collected);
+        steps.returnToCustomer(cheque, state::Collected, versionOf(PaperKind::CustomerCheque, cheque));
         QSqlRecord back = row(QStringLiteral("hesaphareket"), QStringLiteral("ISLEMNO = :P AND ISLEM = 'Miade'"), {cheque});
         QCOMPARE(back.value("ISLEMTURU").toString(), QStringLiteral("Müşteri Çek"));
         QCOMPARE(back.value("BORC").toString().toDouble(), 3250.0);
@@ -482,6 +492,7 @@ private slots:
         QString no;
         run(conn(), PaperKind::CustomerCheque, no, QStringLiteral("save"));
         const QString shown = state::Portfolio;   // what this screen read
+        const qint64 loaded = versionOf(PaperKind::CustomerCheque, no);
         {
             Workstation other(QStringLiteral("ws-other"));
             QString same = no;
@@ -496,13 +507,13 @@ private slots:
                 p.portfolioNo = no;
                 steps.save(p, shown);
             } else if (step == u"cancel") {
-                steps.cancel(PaperKind::CustomerCheque, no, shown);
+                steps.cancel(PaperKind::CustomerCheque, no, shown, loaded);
             } else if (step == u"endorse") {
                 steps.endorse(PaperKind::CustomerCheque, no, shown, {Supplier, today, {}, {}});
             } else if (step == u"bank") {
                 steps.giveToBank(PaperKind::CustomerCheque, no, shown, {Bank, today, {}, {}, {}});
             } else if (step == u"miade") {
-                steps.returnToCustomer(no, shown);
+                steps.returnToCustomer(no, shown, loaded);
             } else {
                 steps.collect(PaperKind::CustomerCheque, no, shown, {QStringLiteral("Nakit"), Box, {}, M("3250"), today, {}, {}, {}});
             }

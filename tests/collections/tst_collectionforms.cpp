@@ -37,6 +37,7 @@
 #include "support/cardfixture.h"
 #include "support/smtpsink.h"
 #include "support/testdb.h"
+#include "support/versionconflict.h"
 #include "support/uitest.h"
 
 #include <QAction>
@@ -506,6 +507,34 @@ private slots:
         QCOMPARE(DataModule1->sqlhesaphareket->recordCount(), 1);
         QCOMPARE(bufferBalance(), M("300"));
         QCOMPARE(cashbank::storedCashBoxTotals(db(), QStringLiteral("K1")).balance, Money());
+    }
+
+    // The card's list shows an invoice's collection; another workstation
+    // cancels it meanwhile. The cancel from the list, older than the posting
+    // now, is refused with the edit's message, takes nothing further away
+    // and shows the list anew.
+    void cancelFromAnOlderListIsRefused()
+    {
+        seedInvoicePaid();
+        showAccount();
+        grantDelete(true);
+        const int row = rowOf(QStringLiteral("Tahsilat"));
+        DataModule1->sqlhesaphareket->setRow(row);
+        const collections::Movement shown = collections::Movement::fromRow(*DataModule1->sqlhesaphareket);
+        {
+            testsupport::Workstation b(QStringLiteral("ws-b"));
+            collections::cancelMovement(b.conn, shown);
+        }
+        const QString tables = QStringLiteral("hesaphareket, kasahareket, fatura_ust, hesapkart, kasa");
+        const QStringList before = testsupport::checksums(db(), tables);
+        MessageRecorder messages;
+        messages.answerNext(QMessageBox::Yes);
+        card->hesaphareketgridColumn2PropertiesButtonClick(row, 1);
+        QCOMPARE(messages.last().icon, QMessageBox::Warning);
+        // The invoice's own row under that number stays, moved on by the other cancel.
+        QCOMPARE(messages.last().text, kit::recordChangedText());
+        QCOMPARE(testsupport::checksums(db(), tables), before);
+        QCOMPARE(DataModule1->sqlhesaphareket->recordCount(), 1);
     }
 
     void otherKindsAreNotTouched()

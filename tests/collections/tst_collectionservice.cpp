@@ -104,6 +104,9 @@ class TestCollectionService : public QObject {
     }
     int lastSn() { return conn().scalar(QStringLiteral("SELECT MAX(SN) FROM hesaphareket")).toInt(); }
     int snOf(const QString &where) { return conn().scalar(QStringLiteral("SELECT SN FROM hesaphareket WHERE ") + where).toInt(); }
+    // The card's cancel of the account row with this SN, as its list shows it now.
+    void cancelShown(int sn) { cancelMovement(conn(), *readMovement(conn(), sn)); }
+    qint64 transferVersion(const QString &no) { return kit::storedVersion(conn(), {QStringLiteral("virman"), QStringLiteral("ISLEMNO"), no}); }
 
     // Every stored total equals the sums of its journal.
     void verifyTotals()
@@ -294,7 +297,7 @@ private slots:
 
         // An edit of a posting cancelled meanwhile writes nothing.
         const int sn = lastSn();
-        QVERIFY(cancelMovement(conn(), sn));
+        cancelShown(sn);
         QVERIFY_THROWS_EXCEPTION(kit::RecordConflict, saveMoneyPosting(conn(), posting(Direction::Collection, PayKind::Cash, "5", "0"), sn));
         QCOMPARE(accountRows(), QStringList{});
     }
@@ -415,7 +418,7 @@ private slots:
 
         // Cancelled: the payment's rows go, the document's own debit or
         // credit stays, the invoice is open again, the others are untouched.
-        QVERIFY(cancelMovement(conn(), snOf(QStringLiteral("HESAP_KODU = 'A1' AND ISLEMTURU = '%1'").arg(family))));
+        cancelShown(snOf(QStringLiteral("HESAP_KODU = 'A1' AND ISLEMTURU = '%1'").arg(family)));
         QCOMPARE(rows(QStringLiteral("kasahareket"), QStringLiteral("SN"), QStringLiteral("KASAREFNO = 'F7'")), others);
         QCOMPARE(accountRows(QStringLiteral("HESAP_KODU = 'A1'")).size(), 1);
         QCOMPARE(accountRows(QStringLiteral("HESAP_KODU = 'A2'")).size(), 1);
@@ -457,7 +460,8 @@ private slots:
 
         const int sn = what == u"collection" ? collection : (what == u"payment" ? payment : note);
         const int index = sn == collection ? 0 : (sn == payment ? 1 : 2);
-        QVERIFY(cancelMovement(conn(), sn));
+        const Movement shown = *readMovement(conn(), sn);
+        cancelMovement(conn(), shown);
         QStringList leftAccounts = accounts;
         leftAccounts.removeAt(index);
         QCOMPARE(accountRows(), leftAccounts);
@@ -468,8 +472,10 @@ private slots:
         }
         QCOMPARE(cashRows(), leftCash);
         QCOMPARE(bankRows(), leftBank);
-        // Gone already: nothing more happens.
-        QVERIFY(!cancelMovement(conn(), sn));
+        // Gone already: refused, and nothing more happens.
+        QVERIFY_THROWS_EXCEPTION(kit::RecordConflict, cancelMovement(conn(), shown));
+        QCOMPARE(accountRows(), leftAccounts);
+        QCOMPARE(cashRows(), leftCash);
     }
 
     // ------------------------------------------------------------ notes
@@ -589,10 +595,12 @@ private slots:
                  (QStringList{"B1|VRM002|7|0", "B2|VRM001|0|60", "B1|VRM001|60|0"}));
         QCOMPARE(rows(QStringLiteral("virman"), QStringLiteral("ISLEMNO, VIRMAN_TUR_NO")), (QStringList{"VRM002|1", "VRM001|2"}));
 
-        QVERIFY(cancelTransfer(conn(), QStringLiteral("VRM001")) == std::optional<bool>(false));
+        const qint64 listed = transferVersion(QStringLiteral("VRM001"));
+        QVERIFY(!cancelTransfer(conn(), QStringLiteral("VRM001"), listed));
         QCOMPARE(rows(QStringLiteral("bankahareket"), QStringLiteral("ISLEMNO")), QStringList{"VRM002"});
         QCOMPARE(rows(QStringLiteral("virman"), QStringLiteral("ISLEMNO")), QStringList{"VRM002"});
-        QVERIFY(!cancelTransfer(conn(), QStringLiteral("VRM001")));
+        QVERIFY_THROWS_EXCEPTION(kit::RecordConflict, cancelTransfer(conn(), QStringLiteral("VRM001"), listed));
+        QCOMPARE(rows(QStringLiteral("bankahareket"), QStringLiteral("ISLEMNO")), QStringList{"VRM002"});
         // Editing the cancelled one writes nothing.
         QVERIFY_THROWS_EXCEPTION(kit::RecordConflict,
                                  saveCashBankTransfer(conn(), changed, StoredTransfer{QStringLiteral("VRM001"), 2, QStringLiteral("B2"), QStringLiteral("B1")}));
@@ -634,7 +642,7 @@ private slots:
         // The cancel takes only the transfer's rows: a note under the same number stays.
         conn().exec(QStringLiteral("UPDATE parametreler SET HARICIONTAKI = 'VRM', HARICIREFNO = 0 WHERE SN = 1"));
         saveNote(conn(), NoteEntry{0, Day, Noon, QStringLiteral("A1"), {}, {}, M("3")});
-        QVERIFY(cancelTransfer(conn(), QStringLiteral("VRM001")) == std::optional<bool>(true));
+        QVERIFY(cancelTransfer(conn(), QStringLiteral("VRM001"), transferVersion(QStringLiteral("VRM001"))));
         QCOMPARE(rows(QStringLiteral("hesaphareket"), QStringLiteral("ISLEMNO, ISLEMTURU")), QStringList{"VRM001|Borç Dekont"});
         QCOMPARE(rows(QStringLiteral("virman"), QStringLiteral("ISLEMNO")), QStringList{});
     }

@@ -5,7 +5,10 @@
 // became older is refused and leaves every row as the newer save put it, the
 // window's own next save goes through; a save of a document that the other
 // workstation removed is refused and re-creates nothing; a posting of another
-// document to the same cards between the two never makes a copy old.
+// document to the same cards between the two never makes a copy old. A
+// cancel (and a paper's undo of a step) is a claim like a save: from the
+// older copy, or of a document already removed, it is refused and takes
+// nothing away.
 #include "cheques/papersteps.h"
 #include "collections/moneyposting.h"
 #include "collections/movements.h"
@@ -43,13 +46,22 @@ struct Copy {
 };
 
 // One kind of document as the tests drive it: made new, opened, saved from
-// an open copy with an amount, removed, and its stored amount ("-": gone).
+// an open copy with an amount, cancelled from an open copy, and its stored
+// amount ("-": gone). `removeWhole` takes it away where the cancel under test
+// leaves it stored (a paper's undo of a step); otherwise the cancel does.
 struct Document {
     std::function<QString(kit::Connection &, const Money &)> create;
     std::function<Copy(kit::Connection &, const QString &)> open;
     std::function<void(kit::Connection &, const Copy &, const Money &)> save;
-    std::function<void(kit::Connection &, const QString &)> remove;
+    std::function<void(kit::Connection &, const Copy &)> cancel;
     std::function<QString(kit::Connection &, const QString &)> amount;
+    std::function<void(kit::Connection &, const QString &)> removeWhole = {};
+
+    // Removed on a workstation from the copy it has just opened.
+    void remove(kit::Connection &c, const QString &number) const
+    {
+        removeWhole ? removeWhole(c, number) : cancel(c, open(c, number));
+    }
 };
 
 QString first(kit::Connection &c, const QString &sql, const QString &number)
@@ -120,23 +132,69 @@ cheques::Paper paper(cheques::PaperKind kind, const Money &amount)
     return p;
 }
 
+Copy openPaper(kit::Connection &c, cheques::PaperKind kind, const QString &no)
+{
+    const auto p = cheques::readPaper(c, cheques::tableOf(kind), no);
+    return Copy{no, 0, p ? p->version : 0};
+}
+
+QString paperAmount(kit::Connection &c, cheques::PaperKind kind, const QString &no)
+{
+    return first(c, QStringLiteral("SELECT DOVIZ_TUTAR FROM %1 WHERE PORTFOYNO = :N").arg(cheques::tableName(cheques::tableOf(kind))),
+                 no);
+}
+
 Document paperDocument(cheques::PaperKind kind)
 {
-    const QString table = cheques::tableName(cheques::tableOf(kind));
     return {[kind](kit::Connection &c, const Money &a) { return cheques::PaperSteps(c).save(paper(kind, a), {}); },
-            [kind](kit::Connection &c, const QString &no) {
-                const auto p = cheques::readPaper(c, cheques::tableOf(kind), no);
-                return Copy{no, 0, p ? p->version : 0};
-            },
+            [kind](kit::Connection &c, const QString &no) { return openPaper(c, kind, no); },
             [kind](kit::Connection &c, const Copy &copy, const Money &a) {
                 cheques::Paper p = paper(kind, a);
                 p.portfolioNo = copy.number;
                 p.version = copy.version;
                 cheques::PaperSteps(c).save(p, cheques::state::Portfolio);
             },
-            [kind](kit::Connection &c, const QString &no) { cheques::PaperSteps(c).cancel(kind, no, cheques::state::Portfolio); },
-            [table](kit::Connection &c, const QString &no) {
-                return first(c, QStringLiteral("SELECT DOVIZ_TUTAR FROM %1 WHERE PORTFOYNO = :N").arg(table), no);
+            [kind](kit::Connection &c, const Copy &copy) {
+                cheques::PaperSteps(c).cancel(kind, copy.number, cheques::state::Portfolio, copy.version);
+            },
+            [kind](kit::Connection &c, const QString &no) { return paperAmount(c, kind, no); }};
+}
+
+// A customer cheque a step took out of the portfolio (endorsed to A2, or
+// given to bank B1), and the undo of that step under test: back to the
+// portfolio, or handed back to the customer. Its "save" on the other
+// workstation undoes the step and takes it again, so the cheque stands as
+// the older copy shows it, in a newer version.
+Document steppedCheque(bool endorsed)
+{
+    using namespace cheques;
+    const PaperKind kind = PaperKind::CustomerCheque;
+    const QString stepped = endorsed ? state::Endorsed : state::AtBank;
+    const auto step = [kind, endorsed](kit::Connection &c, const QString &no) {
+        if (endorsed) PaperSteps(c).endorse(kind, no, state::Portfolio, {QStringLiteral("A2"), Day, Noon, QStringLiteral("ciro")});
+        else PaperSteps(c).giveToBank(kind, no, state::Portfolio, {QStringLiteral("B1"), Day, Noon, {}, QStringLiteral("banka")});
+    };
+    const auto back = [kind, stepped](kit::Connection &c, const Copy &copy) {
+        PaperSteps(c).returnToPortfolio(kind, copy.number, stepped, copy.version);
+    };
+    return {[kind, step](kit::Connection &c, const Money &a) {
+                const QString no = PaperSteps(c).save(paper(kind, a), {});
+                step(c, no);
+                return no;
+            },
+            [kind](kit::Connection &c, const QString &no) { return openPaper(c, kind, no); },
+            [back, step](kit::Connection &c, const Copy &copy, const Money &) {
+                back(c, copy);
+                step(c, copy.number);
+            },
+            [endorsed, stepped, back](kit::Connection &c, const Copy &copy) {
+                if (endorsed) back(c, copy);
+                else PaperSteps(c).returnToCustomer(copy.number, stepped, copy.version);
+            },
+            [kind](kit::Connection &c, const QString &no) { return paperAmount(c, kind, no); },
+            [kind, back](kit::Connection &c, const QString &no) {
+                back(c, openPaper(c, kind, no));
+                PaperSteps(c).cancel(kind, no, state::Portfolio, openPaper(c, kind, no).version);
             }};
 }
 
@@ -177,14 +235,24 @@ Document document(const QString &kind)
         return first(c, QStringLiteral("SELECT TUTAR FROM virman WHERE ISLEMNO = :N"), no);
     };
     const auto openTransfer = [](kit::Connection &c, const QString &no) { return Copy{no, 0, versionOf(c, "virman", "ISLEMNO", no)}; };
-    const auto cancel = [](kit::Connection &c, const QString &no) { cancelTransfer(c, no); };
+    const auto cancel = [](kit::Connection &c, const Copy &copy) { cancelTransfer(c, copy.number, copy.version); };
     const auto staffAmount = [](kit::Connection &c, const QString &no) {
         return first(c, QStringLiteral("SELECT BORC + ALACAK FROM personel_odeme WHERE ISLEMNO = :N"), no);
     };
     const auto openStaff = [](kit::Connection &c, const QString &no) {
         return Copy{no, 0, versionOf(c, "personel_odeme", "ISLEMNO", no)};
     };
-    const auto removeStaff = [](kit::Connection &c, const QString &no) { staff::StaffLedger(c).removeRow(QStringLiteral("P1"), no); };
+    const auto removeStaff = [](kit::Connection &c, const Copy &copy) {
+        staff::StaffLedger(c).removeRow(QStringLiteral("P1"), copy.number, copy.version);
+    };
+    // The customer card's cancel of the row its list shows.
+    const auto cancelShown = [](kit::Connection &c, const Copy &copy) {
+        Movement shown;
+        shown.sn = copy.sn;
+        shown.number = copy.number;
+        shown.version = copy.version;
+        cancelMovement(c, shown);
+    };
 
     if (kind == u"collection")
         return {[](kit::Connection &c, const Money &a) { return saveMoneyPosting(c, collection(a)); }, openMovement,
@@ -194,7 +262,7 @@ Document document(const QString &kind)
                     p.version = copy.version;
                     saveMoneyPosting(c, p, copy.sn);
                 },
-                [](kit::Connection &c, const QString &no) { cancelMovement(c, openMovement(c, no).sn); }, ledgerAmount};
+                cancelShown, ledgerAmount};
     if (kind == u"note")
         return {[](kit::Connection &c, const Money &a) { return saveNote(c, note(a)); }, openMovement,
                 [](kit::Connection &c, const Copy &copy, const Money &a) {
@@ -203,7 +271,7 @@ Document document(const QString &kind)
                     n.version = copy.version;
                     saveNote(c, n, copy.sn);
                 },
-                [](kit::Connection &c, const QString &no) { cancelMovement(c, openMovement(c, no).sn); }, ledgerAmount};
+                cancelShown, ledgerAmount};
     if (kind == u"cash and bank transfer")
         return {[](kit::Connection &c, const Money &a) { return saveCashBankTransfer(c, cashBankTransfer(a)); }, openTransfer,
                 [](kit::Connection &c, const Copy &copy, const Money &a) {
@@ -219,6 +287,8 @@ Document document(const QString &kind)
                 },
                 cancel, transferAmount};
     if (kind == u"customer cheque") return paperDocument(cheques::PaperKind::CustomerCheque);
+    if (kind == u"endorsed cheque back to portfolio") return steppedCheque(true);
+    if (kind == u"cheque at bank back to customer") return steppedCheque(false);
     if (kind == u"company note") return paperDocument(cheques::PaperKind::CompanyNote);
     if (kind == u"staff entry")
         return {[](kit::Connection &c, const Money &a) { return staff::StaffLedger(c).postEntry(staffEntry(a)); }, openStaff,
@@ -247,7 +317,7 @@ Document document(const QString &kind)
                     v.version = copy.version;
                     stock::StockVouchers(c).save(v, Desk, copy.number);
                 },
-                [](kit::Connection &c, const QString &no) { stock::StockVouchers(c).cancel(no); },
+                [](kit::Connection &c, const Copy &copy) { stock::StockVouchers(c).cancel(copy.number, copy.version); },
                 [](kit::Connection &c, const QString &no) {
                     return first(c, QStringLiteral("SELECT MIKTAR FROM stok_hareket WHERE REFNO = :N"), no);
                 }};
@@ -256,6 +326,8 @@ Document document(const QString &kind)
 
 const QStringList Kinds{"collection",      "note",         "cash and bank transfer", "account transfer", "customer cheque",
                         "company note",    "staff entry",  "staff payment",          "stock voucher"};
+// Every cancel and undo from a copy: those of the documents above and a paper's undo of a step.
+const QStringList Cancels = Kinds + QStringList{"endorsed cheque back to portfolio", "cheque at bank back to customer"};
 
 // Every table these documents write, the stored totals and the number counters.
 const QStringList Tables{"hesaphareket", "kasahareket", "bankahareket", "virman",   "cektablo", "senettablo",
@@ -356,6 +428,44 @@ private slots:
         QCOMPARE(outcome([&] { d.save(b.conn, onB, M("30")); }), QStringLiteral("removed"));
         QCOMPARE(snapshot(), before);
         QCOMPARE(d.amount(conn(), number), QStringLiteral("-"));
+    }
+
+    void cancelFromOlderCopyRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const QString &k : Cancels) QTest::newRow(qPrintable(k)) << k;
+    }
+    // Opened on A and B; A saves it; B's cancel from its older copy is
+    // refused and takes nothing away; A's cancel from its window goes through.
+    void cancelFromOlderCopyRefused()
+    {
+        QFETCH(QString, kind);
+        const Document d = document(kind);
+        Workstation b(QStringLiteral("ws-b"));
+        const QString number = d.create(conn(), M("50"));
+        const Copy onA = d.open(conn(), number);
+        const Copy onB = d.open(b.conn, number);
+        d.save(conn(), onA, M("70"));
+        const QStringList before = snapshot();
+        QCOMPARE(outcome([&] { d.cancel(b.conn, onB); }), QStringLiteral("changed"));
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(outcome([&] { d.cancel(conn(), d.open(conn(), number)); }), QStringLiteral("saved"));
+    }
+
+    void cancelOfRemovedRefused_data() { cancelFromOlderCopyRefused_data(); }
+    // Opened on B; A removes it; B's cancel is refused and changes no row.
+    void cancelOfRemovedRefused()
+    {
+        QFETCH(QString, kind);
+        const Document d = document(kind);
+        Workstation b(QStringLiteral("ws-b"));
+        const QString number = d.create(conn(), M("50"));
+        const Copy onB = d.open(b.conn, number);
+        d.remove(conn(), number);
+        QCOMPARE(d.amount(conn(), number), QStringLiteral("-"));
+        const QStringList before = snapshot();
+        QCOMPARE(outcome([&] { d.cancel(b.conn, onB); }), QStringLiteral("removed"));
+        QCOMPARE(snapshot(), before);
     }
 
     void otherPostingsKeepCopies_data() { olderCopyRefused_data(); }

@@ -5,6 +5,7 @@
 #include "kit/text/money.h"
 #include "kit/text/turkish.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/gridcells.h"
 #include "kit/ui/gridrows.h"
 #include "support/uitest.h"
 
@@ -305,6 +306,33 @@ private slots:
         g.setSummary(field, SummaryKind(kind), pattern);
         QCOMPARE(g.summaryText(field), expected);
         QVERIFY(g.isFooterVisible());
+    }
+
+    // A footer shows as many decimals as its column at least: a quantity
+    // column of 126,23 and 60 sums to 186,23 under a footer pattern "0".
+    void footerShowsItsColumnsDecimals_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("footer");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain amount column, whole footer") << "" << "0" << "186,23";
+        QTest::newRow("two decimals shown, whole footer") << ",0.00" << "0" << "186,23";
+        QTest::newRow("up to four shown, whole footer") << ",0.####" << "0" << "186,23";
+        QTest::newRow("footer as fine as its column") << ",0.00" << ",0.00 TL" << "186,23 TL";
+        QTest::newRow("whole column, whole footer") << "0" << "0" << "186";
+    }
+    void footerShowsItsColumnsDecimals()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, footer);
+        QFETCH(QString, expected);
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {{"a", "", "126.23", 1, {}}, {"b", "", "60", 1, {}}});
+        Grid g;
+        g.setDataset(&t);
+        if (!column.isEmpty()) g.setDisplayFormat(QStringLiteral("TUTAR"), column);
+        g.setSummary(QStringLiteral("TUTAR"), SummaryKind::Sum, footer);
+        QCOMPARE(g.summaryText(QStringLiteral("TUTAR")), expected);
     }
 
     void footerFollowsFilterAndEdits()
@@ -1197,6 +1225,160 @@ private slots:
         }
     }
 
+    // Which columns hold identifiers, by field name or caption.
+    void namesIdentifier_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("identifier");
+        QTest::newRow("Fatura No") << "FATURANO" << "Fatura No" << true;
+        QTest::newRow("Pörtföy No") << "PORTFOYNO" << "Pörtföy No" << true;
+        QTest::newRow("Plaka No") << "PLAKA_NO" << "Plaka No" << true;
+        QTest::newRow("Stok Kodu") << "STOK_KODU" << "Stok Kodu" << true;
+        QTest::newRow("Hesap Kodu, joined") << "HESAPKODU" << "" << true;
+        QTest::newRow("Barkod") << "BARKOD" << "Barkod" << true;
+        QTest::newRow("numbered special code") << "OZELKOD1" << "Özel Kod 1" << true;
+        QTest::newRow("IBAN") << "IBAN" << "" << true;
+        QTest::newRow("caption only: Fiş No") << "REFNO_" << "Fiş No" << true;
+        QTest::newRow("caption only: Ref.No") << "BELGE" << "Ref.No" << true;
+        QTest::newRow("caption only: Evrak Numarası") << "EVRAK" << "Evrak Numarası" << true;
+        QTest::newRow("caption only, capitals: SERİ NUMARASI") << "SERI" << "SERİ NUMARASI" << true;
+        QTest::newRow("name") << "HESAP_ADI" << "Hesap Adı" << false;
+        QTest::newRow("stock name") << "STOKCINSI" << "Stok Cinsi" << false;
+        QTest::newRow("note, not a number") << "SERVIS_NOTU" << "Servis Notu" << false;
+        QTest::newRow("kind") << "ISLEMTURU" << "İşlem Türü" << false;
+        QTest::newRow("address") << "ADRES" << "Adres" << false;
+        QTest::newRow("word ending in no") << "TERMINAL" << "Kasa Terminali Kono" << false;
+    }
+    void namesIdentifier()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, caption);
+        QFETCH(bool, identifier);
+        QCOMPARE(kit::namesIdentifier(field, caption), identifier);
+    }
+
+    // A column that holds an identifier keeps its longest value whole, as an
+    // amount does, whether the columns share the grid's width or keep the
+    // width the code gave; only free text gives way, down to its floor, and
+    // a grid whose floors do not fit scrolls sideways. A form can mark a
+    // column the name rule misreads. A cut text shows whole on hover; so
+    // does one cut by a picker's button beside it.
+    void identifierKeepsItsValueWhole_data()
+    {
+        QTest::addColumn<int>("gridWidth");
+        QTest::addColumn<bool>("autoWidth");
+        QTest::addColumn<bool>("marked");   // BELGE marked an identifier, KOD marked free text
+        QTest::newRow("shared, fits at the floors") << 900 << true << false;
+        QTest::newRow("shared, floors wider than the grid") << 420 << true << false;
+        QTest::newRow("widths from the code") << 900 << false << false;
+        QTest::newRow("marked by the form") << 900 << true << true;
+    }
+    void identifierKeepsItsValueWhole()
+    {
+        QFETCH(int, gridWidth);
+        QFETCH(bool, autoWidth);
+        QFETCH(bool, marked);
+        const QString number = QStringLiteral("SFT2026000000000000000000017");
+        const QString code = QStringLiteral("M00000000000000000000001");
+        const QString name = QStringLiteral("Kırşehir Oto Yedek Parça Sanayi ve Ticaret Limited Şirketi");
+        MemTable t(QStringLiteral("t"), {{QStringLiteral("FATURANO"), FieldType::String, 30, {}},
+                                         {QStringLiteral("BELGE"), FieldType::String, 30, {}},
+                                         {QStringLiteral("HESAP_ADI"), FieldType::String, 60, {}},
+                                         {QStringLiteral("KOD"), FieldType::String, 60, {}},
+                                         {QStringLiteral("TUTAR"), FieldType::Money, 0, {}}});
+        t.open();
+        t.append();
+        t[QStringLiteral("FATURANO")].setValue(number);
+        t[QStringLiteral("BELGE")].setValue(code);
+        t[QStringLiteral("HESAP_ADI")].setValue(name);
+        t[QStringLiteral("KOD")].setValue(name);
+        t[QStringLiteral("TUTAR")].setValue(QVariant::fromValue(Money::fromString(QStringLiteral("9876543.21"))));
+        t.post();
+        QWidget window;
+        auto *g = new Grid(&window);
+        (new QVBoxLayout(&window))->addWidget(g);
+        g->setDataset(&t);
+        g->setColumns({"FATURANO", "BELGE", "HESAP_ADI", "KOD", "TUTAR"});
+        g->setCaption(QStringLiteral("FATURANO"), QStringLiteral("Fatura No"));
+        g->setCaption(QStringLiteral("BELGE"), QStringLiteral("Belge"));
+        g->setCaption(QStringLiteral("HESAP_ADI"), QStringLiteral("Hesap Adı"));
+        g->setCaption(QStringLiteral("KOD"), QStringLiteral("Açıklama"));
+        g->setDisplayFormat(QStringLiteral("TUTAR"), QStringLiteral(",0.00 TL"));
+        if (marked) {
+            g->setColumnKind(QStringLiteral("BELGE"), ColumnKind::Identifier);
+            g->setColumnKind(QStringLiteral("KOD"), ColumnKind::Text);
+        }
+        if (autoWidth) {
+            g->setColumnsAutoWidth(true);
+        } else {   // widths a form gave before the numbers grew
+            for (const char *f : {"FATURANO", "BELGE", "HESAP_ADI", "KOD"}) g->setColumnWidth(QString::fromLatin1(f), 60);
+        }
+        window.resize(gridWidth, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+
+        const QAbstractItemView *view = g->view();
+        const auto content = [&](const char *f) { return view->sizeHintForColumn(t.fieldIndex(QString::fromLatin1(f))); };
+        const auto cut = [&](const char *f) { return g->columnWidth(QString::fromLatin1(f)) < content(f); };
+        QCOMPARE(g->isIdentifierColumn(QStringLiteral("FATURANO")), true);
+        QCOMPARE(g->isIdentifierColumn(QStringLiteral("KOD")), !marked);
+        QVERIFY2(!cut("FATURANO"), qPrintable(QString::number(g->columnWidth(QStringLiteral("FATURANO")))));
+        QVERIFY(!cut("TUTAR"));
+        QCOMPARE(cut("BELGE"), !marked);
+        QCOMPARE(cut("KOD"), marked);
+        QVERIFY(cut("HESAP_ADI"));
+        const int room = g->view()->viewport()->width();
+        int total = 0;
+        for (const QString &f : g->visibleColumns()) total += g->columnWidth(f);
+        if (autoWidth && gridWidth >= 600) {
+            QCOMPARE(total, room);
+            QCOMPARE(g->view()->horizontalScrollBar()->maximum(), 0);
+        } else if (autoWidth) {
+            QVERIFY(total > room);
+            QVERIFY(g->view()->horizontalScrollBar()->maximum() > 0);
+        }
+        if (autoWidth) {   // free text keeps its floor
+            const int eightLetters = g->view()->fontMetrics().horizontalAdvance(QStringLiteral("Aaaaaaaa"));
+            QVERIFY(g->columnWidth(QStringLiteral("HESAP_ADI")) >= eightLetters);
+        }
+
+        // The cut name shows whole on hover.
+        const QModelIndex nameCell = g->model()->index(0, t.fieldIndex(QStringLiteral("HESAP_ADI")));
+        g->view()->scrollTo(nameCell);
+        const QRect cell = g->view()->visualRect(nameCell);
+        QHelpEvent e(QEvent::ToolTip, cell.center(), g->view()->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(g->view()->viewport(), &e);
+        QCOMPARE(QToolTip::text(), name);
+        QToolTip::hideText();
+    }
+
+    // A text that fits its cell but not beside the picker's button in it is
+    // cut, and shows whole on hover.
+    void textBesideAButtonShowsWholeOnHover()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, {{QStringLiteral("Fren Balatası Ön Takım"), "", "1", 1, {}}});
+        QWidget window;
+        auto *g = new Grid(&window);
+        (new QVBoxLayout(&window))->addWidget(g);
+        g->setDataset(&t);
+        g->setColumns({"AD", "TUTAR"});
+        const int l = t.fieldIndex(QStringLiteral("AD"));
+        g->view()->setItemDelegateForColumn(l, new ButtonCell(g));
+        window.resize(600, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int text = g->view()->fontMetrics().horizontalAdvance(QStringLiteral("Fren Balatası Ön Takım"));
+        g->header()->resizeSection(l, text + ButtonCell::ButtonRoom / 2);   // room for the text, not the button
+        const QRect cell = g->view()->visualRect(g->model()->index(0, l));
+        QHelpEvent e(QEvent::ToolTip, cell.center(), g->view()->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(g->view()->viewport(), &e);
+        QCOMPARE(QToolTip::text(), QStringLiteral("Fren Balatası Ön Takım"));
+        QToolTip::hideText();
+    }
+
     // The group-by box: a header dropped onto it groups by that column and
     // leaves the column order as it was.
     void headerDroppedOnGroupBoxGroups()
@@ -1353,7 +1535,10 @@ private slots:
         QTest::newRow("amount shown whole") << "TUTAR" << ",0" << "2,5" << "1"
                                             << "Tutar alanına yazılan \"2,5\" bir tam sayı değil.";
         QTest::newRow("four decimals shown") << "TUTAR" << "0.0000" << "0,1234" << "0.1234" << "";
-        QTest::newRow("no pattern: the field's decimals") << "TUTAR" << "" << "0,00001" << "0.00001" << "";
+        // A plain amount cell shows two decimals ("1,23" for 1,2345): it takes no more.
+        QTest::newRow("no pattern: the two decimals an amount shows") << "TUTAR" << "" << "1,2345" << "1"
+                                                                      << decimals.arg("1,2345").arg(2);
+        QTest::newRow("no pattern, two decimals") << "TUTAR" << "" << "1,25" << "1.25" << "";
         QTest::newRow("quantity no number") << "ADET" << "" << "2x" << "1"
                                             << "Miktar alanına yazılan \"2x\" bir sayı değil.";
         QTest::newRow("quantity fraction") << "ADET" << "" << "1,5" << "1"

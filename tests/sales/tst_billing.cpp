@@ -518,7 +518,7 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT FATURANO FROM serviskart WHERE SERVISNO = 'J1'")).toString(),
                  QStringLiteral("SF1"));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM fatura_servis")), 0);
-        stock::PartLines(db()).remove(yg, QStringLiteral("J1"));
+        stock::PartLines(db()).remove(yg, QStringLiteral("J1"), stock::JobRow::Saved);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM stok_hareket WHERE PARCA_SN = :SN"), {yg}), 0);
         QCOMPARE(stock::StockLedger(db()).storedTotals(QStringLiteral("YG-1")).out, ygBefore.out - m("1"));
     }
@@ -690,10 +690,10 @@ private slots:
                                {"KDV", mv(m("20"))},
                                {"MIKTAR", mv(m("1"))}});
         f->hesapla();
-        sales::saveInvoice(db(), again(request(), saved));
+        const sales::Saved last = sales::saveInvoice(db(), again(request(), saved));
         QCOMPARE(balance("M2"), m("780"));
 
-        sales::cancelInvoice(db(), {saved.number, saved.eId, QStringLiteral("M2"), QString(), QString(), QStringLiteral("test")});
+        sales::cancelInvoice(db(), {saved.number, last.version, saved.eId, QStringLiteral("M2"), QString(), QString(), QStringLiteral("test")});
         QCOMPARE(balance("M2"), m("660"));
         QCOMPARE(scalar(QStringLiteral("SELECT DURUM FROM perakende_ana WHERE REFNO = 'S1'")).toString(), QString());
     }
@@ -716,7 +716,7 @@ private slots:
         const qint64 loaded = kit::storedVersion(db(), jobKey);
         QVERIFY(takeJob("J1"));
         const sales::Saved saved = sales::saveInvoice(db(), request());
-        sales::saveInvoice(db(), again(request(), saved));
+        const sales::Saved last = sales::saveInvoice(db(), again(request(), saved));
         const qint64 billed = kit::storedVersion(db(), jobKey);
         QVERIFY(billed > loaded);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM parca WHERE SERVISNO = 'J1' AND SN IN (%1)").arg(sns.join(u',')))
@@ -728,7 +728,7 @@ private slots:
         QCOMPARE(ledger.storedTotals(QStringLiteral("FR-100")), fr);
         QCOMPARE(balance("M1"), m("600"));
 
-        sales::cancelInvoice(db(), {saved.number, saved.eId, QStringLiteral("M1"), QString(), QString(), QStringLiteral("test")});
+        sales::cancelInvoice(db(), {saved.number, last.version, saved.eId, QStringLiteral("M1"), QString(), QString(), QStringLiteral("test")});
         QCOMPARE(scalar(QStringLiteral("SELECT SERVISDURUM FROM serviskart WHERE SERVISNO = 'J1'")).toString(),
                  billing::OpenJob);
         QVERIFY(kit::storedVersion(db(), jobKey) > billed);

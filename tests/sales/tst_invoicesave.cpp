@@ -584,7 +584,7 @@ private slots:
         QCOMPARE(s.number, QStringLiteral("SF202400008"));
         QCOMPARE(money(QStringLiteral("SELECT BAKIYE FROM stok WHERE STOK_KODU = 'S1'")), m("5"));
 
-        sales::cancelInvoice(db(), {s.number, s.eId, QStringLiteral("C1"), QStringLiteral("K1"), QStringLiteral("B1"),
+        sales::cancelInvoice(db(), {s.number, s.version, s.eId, QStringLiteral("C1"), QStringLiteral("K1"), QStringLiteral("B1"),
                                     QStringLiteral("kasiyer")});
         for (const char *t : {"fatura_ust", "fatura_alt", "e_fatura", "hesaphareket", "kasahareket", "bankahareket"})
             QCOMPARE(rows(t), 0);
@@ -603,7 +603,7 @@ private slots:
         const sales::Saved s = sales::saveInvoice(db(), invoice("C1", {{"S1", "2"}}));
         addFailTrigger("islem_logs");
         // Reopened without its e-invoice identifier: the draft cannot be found, the rest goes.
-        sales::cancelInvoice(db(), {s.number, QString(), QStringLiteral("C1"), QString(), QString(), QStringLiteral("kasiyer")});
+        sales::cancelInvoice(db(), {s.number, s.version, QString(), QStringLiteral("C1"), QString(), QString(), QStringLiteral("kasiyer")});
         QCOMPARE(rows("fatura_ust"), 0);
         QCOMPARE(rows("stok_hareket"), 0);
         QCOMPARE(rows("islem_logs"), 0);
@@ -662,7 +662,7 @@ private slots:
         const sales::SaveRequest onB = reopenedOn(b.conn, r, first);
         const int collection =
             scalar(QStringLiteral("SELECT SN FROM hesaphareket WHERE ISLEMNO = :N AND ALACAK > 0"), {first.number}).toInt();
-        QVERIFY(collections::cancelMovement(db(), collection));
+        collections::cancelMovement(db(), *collections::readMovement(db(), collection));
         QCOMPARE(scalar(QStringLiteral("SELECT ODEME FROM fatura_ust")).toString(), sales::OpenInvoice);
 
         const QStringList afterCancel = stored();
@@ -688,7 +688,7 @@ private slots:
         const sales::Saved first = sales::saveInvoice(db(), r);
         testsupport::Workstation a(QStringLiteral("ws-a")), b(QStringLiteral("ws-b"));
         const sales::SaveRequest onB = reopenedOn(b.conn, r, first);
-        sales::cancelInvoice(a.conn, {first.number, first.eId, QStringLiteral("C1"), QStringLiteral("K1"), QString(),
+        sales::cancelInvoice(a.conn, {first.number, first.version, first.eId, QStringLiteral("C1"), QStringLiteral("K1"), QString(),
                                       QStringLiteral("kasiyer")});
         const QStringList afterCancel = stored();
 
@@ -703,6 +703,40 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT DURUM FROM serinotablo WHERE SERINO = 'SR-9'")).toString(), QStringLiteral("Mevcut"));
         QCOMPARE(accountBalance("C1"), Money());
         QCOMPARE(boxBalance("K1"), Money());
+    }
+
+    void cancelFromAnOlderCopyIsRefused_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        for (const char *meanwhile : {"saved", "cancelled", "never stored"}) QTest::newRow(meanwhile) << QString::fromLatin1(meanwhile);
+    }
+    // B shows an invoice that A then saves again or cancels, or B cancels a
+    // number that was never stored. B's cancel is refused with the save's
+    // message and writes nothing: no row, no total, no audit row.
+    void cancelFromAnOlderCopyIsRefused()
+    {
+        QFETCH(QString, meanwhile);
+        sales::SaveRequest r = invoice("C1", {{"S1", "2"}}, sales::ClosedInvoice);
+        r.payment = payment("Nakit", "K1", "240", "", "0");
+        const sales::Saved first = sales::saveInvoice(db(), r);
+        testsupport::Workstation a(QStringLiteral("ws-a")), b(QStringLiteral("ws-b"));
+        sales::CancelRequest onB{first.number, kit::storedVersion(b.conn, {QStringLiteral("fatura_ust"), QStringLiteral("REFNO"), first.number}),
+                                 first.eId, QStringLiteral("C1"), QStringLiteral("K1"), QString(), QStringLiteral("kasiyer")};
+        if (meanwhile == u"saved") {
+            sales::saveInvoice(a.conn, reopenedOn(a.conn, r, first));
+        } else if (meanwhile == u"cancelled") {
+            sales::cancelInvoice(a.conn, onB);
+        } else {
+            onB.ref = QStringLiteral("SF202499999");
+        }
+        const QStringList before = stored() + testsupport::checksums(db(), QStringLiteral("kasa, kasahareket, islem_logs"));
+        QString message;
+        const bool changed = meanwhile == u"saved";
+        QCOMPARE(testsupport::conflictOf([&] { sales::cancelInvoice(b.conn, onB); }, &message),
+                 int(changed ? kit::RecordConflict::Changed : kit::RecordConflict::Removed));
+        QCOMPARE(message, changed ? kit::recordChangedText() : kit::recordRemovedText());
+        QCOMPARE(stored() + testsupport::checksums(db(), QStringLiteral("kasa, kasahareket, islem_logs")), before);
+        QCOMPARE(rows("islem_logs"), meanwhile == u"cancelled" ? 1 : 0);   // A's cancel's own
     }
 
     // ---------------------------------------------------------------- retail sales
@@ -858,12 +892,14 @@ private slots:
                             sales::CancelRequest c;
                             const sales::Saved saved = myInvoices.takeAt(int(rng.bounded(int(myInvoices.size()))));
                             c.ref = saved.number;
+                            c.loadedVersion = saved.version;
                             c.eId = saved.eId;
                             c.user = QStringLiteral("kasiyer");
                             sales::cancelInvoice(conn, c);
                         } else if (!mySales.isEmpty()) {
                             op = QStringLiteral("retail cancel");
-                            retail.cancel(mySales.takeAt(int(rng.bounded(int(mySales.size())))));
+                            const QString no = mySales.takeAt(int(rng.bounded(int(mySales.size()))));
+                            retail.cancel(no, kit::storedVersion(conn, {QStringLiteral("perakende_ana"), QStringLiteral("REFNO"), no}));
                         } else {
                             continue;
                         }

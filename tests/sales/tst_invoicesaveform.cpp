@@ -10,6 +10,7 @@
 #include "kit/report/prepared.h"
 #include "kit/report/report.h"
 #include "kit/ui/editors.h"
+#include "kit/ui/grid.h"
 #include "kit/ui/previewwindow.h"
 #include "sales/forms/efaturaonayform.h"
 #include "support/salesfixture.h"
@@ -439,6 +440,95 @@ private slots:
             QCOMPARE(grand, QStringLiteral("3.335,40"));
         }
         QCOMPARE(amount(total) - amount(discount) + amount(vat) - amount(withheldShown), amount(grand));
+    }
+
+    // Every printed line adds up as printed: its quantity times its unit price
+    // is its amount at the decimals shown. The quantities are typed into the
+    // line list as the counter types them; "1,2345", which the list would
+    // show as "1,23", is refused there and the line keeps 1,25. A price typed
+    // with its VAT (100,00 at 20 %) prints its net price to four decimals
+    // (83,3333), not 83,33, which three times is not the 250,00 beside it;
+    // so does a dollar price in lira (10,01 × 38,1234 = 381,6152).
+    void printedLinesAddUp_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char *file : {"fatura2.fr3", "sfatura.fr3", "sf.fr3"}) QTest::newRow(file) << QString::fromLatin1(file);
+    }
+    void printedLinesAddUp()
+    {
+        QFETCH(QString, file);
+        struct Typed {
+            const char *quantity, *price;
+            bool vatIncluded;       // the price typed with its VAT: the printed net price has more decimals
+            const char *currency;   // a dollar price is printed in lira at the invoice's rate
+        };
+        const Typed typed[] = {{"1,25", "1.450,00", false, "TL"}, {"3", "83,33", false, "TL"},
+                               {"2,5", "10,10", false, "TL"},     {"0,5", "0,99", false, "TL"},
+                               {"3", "100,00", true, "TL"},       {"2", "10,01", false, "Dolar"}};
+        kit::Dataset &header = *DataModule2->faturaust;
+        header.edit();
+        header.fieldByName(QStringLiteral("DOLAR_KUR")).setValue(QVariant::fromValue(Money::fromString(u"38.1234")));
+        header.post();
+        kit::GridModel *grid = f->sfaturagrid->model();
+        kit::Dataset &lines = *DataModule2->faturahafiza;
+        const auto type = [&](int row, const char *field, const QString &text) {
+            return grid->setData(grid->index(grid->lineOfDatasetRow(row), lines.fieldIndex(QString::fromLatin1(field))), text,
+                                 Qt::EditRole);
+        };
+        MessageRecorder messages;
+        for (const Typed &t : typed) {
+            SalesFixture::addLine({{QStringLiteral("STOKKODU"), QStringLiteral("S1")},
+                                   {QStringLiteral("STOKCINSI"), QStringLiteral("Yağ filtresi")},
+                                   {QStringLiteral("KDV"), QVariant::fromValue(Money(20))},
+                                   {QStringLiteral("DAHILMI"), t.vatIncluded ? QStringLiteral("X") : QString()},
+                                   {QStringLiteral("PARA_BIRIMI"), QString::fromLatin1(t.currency)}});
+            const int row = lines.recordCount() - 1;
+            QVERIFY(type(row, "BIRIMFIYATI", QString::fromUtf8(t.price)));
+            QVERIFY(type(row, "MIKTAR", QString::fromUtf8(t.quantity)));
+        }
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+        QVERIFY(!type(0, "MIKTAR", QStringLiteral("1,2345")));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Miktar alanına yazılan \"1,2345\" çok fazla ondalık basamaklı: "
+                                                              "en çok 2 ondalık basamak olabilir.")});
+        QCOMPARE(lines.valueAt(0, lines.fieldIndex(QStringLiteral("MIKTAR"))).value<Money>(), Money::fromString(u"1.25"));
+        f->hesapla();
+        f->kayitdurum = QStringLiteral("Eski");
+        fx.setSetting("FATURA_YOL", QStringLiteral("Rapor\\") + file);
+        const auto restore = qScopeGuard([this] { fx.setSetting("FATURA_YOL", QStringLiteral("Rapor")); });
+
+        std::vector<kit::report::RenderOp> ops;
+        ModalScript script{{"kit::report::PreviewWindow", [&](QWidget *w) {
+                                const kit::report::PreparedReport &r = qobject_cast<kit::report::PreviewWindow *>(w)->report();
+                                for (const auto &page : r.pages)
+                                    for (const kit::report::RenderOp &op : page.ops)
+                                        if (op.kind == kit::report::RenderOp::Kind::Text) ops.push_back(op);
+                                testsupport::closeWindow(w);
+                            }}};
+        messages.clear();
+        f->cxButton2->click();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+        QVERIFY(script.allDone());
+
+        // The line band's quantity (Memo9), unit price (Memo13) and amount (Memo15), row by row.
+        const auto number = [](const QString &shown) { return Money::fromString(QString(shown).remove(u'.').replace(u',', u'.')); };
+        const auto decimals = [](const QString &shown) { return shown.contains(u',') ? int(shown.size() - shown.indexOf(u',') - 1) : 0; };
+        QStringList prices;
+        for (const auto &quantity : ops) {
+            if (quantity.objectName != u"Memo9") continue;
+            QString price, amount;
+            for (const auto &op : ops) {
+                if (qAbs(op.rect.top() - quantity.rect.top()) > 0.01) continue;
+                if (op.objectName == u"Memo13") price = op.text;
+                if (op.objectName == u"Memo15") amount = op.text;
+            }
+            const QString line = QStringLiteral("%1 × %2 = %3").arg(quantity.text, price, amount);
+            QVERIFY2(!price.isEmpty() && !amount.isEmpty(), qPrintable(line));
+            QVERIFY2((number(quantity.text) * number(price)).rounded(decimals(amount)) == number(amount), qPrintable(line));
+            prices << price;
+        }
+        QCOMPARE(prices.size(), int(std::size(typed)));
+        QVERIFY2(prices.contains(QStringLiteral("83,3333")) && prices.contains(QStringLiteral("381,6152")),
+                 qPrintable(prices.join(u' ')));
     }
 
     void collectionLeftWithoutSaving()

@@ -135,6 +135,13 @@ class TestPurchaseSave : public QObject {
             kit::storedVersion(on ? *on : db(), {QStringLiteral("fatura_ust"), QStringLiteral("REFNO"), saved});
         return r;
     }
+    // The cancel of invoice `number` from the editor on `on` (this test's own
+    // connection unless named), which reopened it: its stored version with it.
+    sales::purchase::Cancel cancelOf(Kind kind, const QString &number, const QString &box = {}, kit::Connection *on = nullptr)
+    {
+        const qint64 version = kit::storedVersion(on ? *on : db(), {QStringLiteral("fatura_ust"), QStringLiteral("REFNO"), number});
+        return {kind, number, version, QStringLiteral("T1"), box, {}};
+    }
     // Every table a supplier's invoice writes, as the server sums it up.
     QStringList stored()
     {
@@ -510,7 +517,7 @@ private slots:
 
         sales::purchase::save(db(), again(a, QStringLiteral("A-1")));
         QCOMPARE(rows("serinotablo", QStringLiteral("SERINO = 'SN-1'")), 2);
-        sales::purchase::cancel(db(), {Kind::Goods, QStringLiteral("A-1"), QStringLiteral("T1"), {}, {}});
+        sales::purchase::cancel(db(), cancelOf(Kind::Goods, QStringLiteral("A-1")));
         QCOMPARE(rows("serinotablo", QStringLiteral("STOK_KODU = 'P1' AND SERINO = 'SN-1'")), 1);
         QCOMPARE(rows("serinotablo", QStringLiteral("STOK_KODU = 'P2' AND SERINO = ''")), 1);
     }
@@ -587,7 +594,7 @@ private slots:
         const char *odd = "x' OR '1'='1";
         sales::purchase::save(db(), invoice(Kind::Goods, "A-1", {{"P1", "1"}}));
         sales::purchase::save(db(), invoice(Kind::Goods, odd, {{"P2", "2"}}));
-        sales::purchase::cancel(db(), {Kind::Goods, QString::fromLatin1(odd), QStringLiteral("T1"), {}, {}});
+        sales::purchase::cancel(db(), cancelOf(Kind::Goods, QString::fromLatin1(odd)));
         QCOMPARE(rows("fatura_alt"), 1);
         QCOMPARE(rows("stok_hareket"), 1);
         QCOMPARE(rows("fatura_ust", QStringLiteral("FATURANO = 'A-1'")), 1);
@@ -603,7 +610,7 @@ private slots:
         sales::purchase::save(db(), r);
         QCOMPARE(money(QStringLiteral("SELECT BAKIYE FROM kasa WHERE KASA_NO = 'K1'")), m("-118"));
 
-        sales::purchase::cancel(db(), {Kind::Goods, QStringLiteral("A-1"), QStringLiteral("T1"), QStringLiteral("K1"), {}});
+        sales::purchase::cancel(db(), cancelOf(Kind::Goods, QStringLiteral("A-1"), QStringLiteral("K1")));
         QCOMPARE(totalRows(), 0);
         QCOMPARE(card("GIREN_MIKTAR", "P1"), Money());
         QCOMPARE(card("BAKIYE", "P1"), Money());
@@ -632,12 +639,15 @@ private slots:
         QCOMPARE(rows("kasahareket", QStringLiteral("KASAREFNO = 'H-1' AND ISLEMADI = 'Hizmet Faturası'")), 1);
         QCOMPARE(accountBalance("T1"), Money());
 
-        sales::purchase::cancel(db(), {Kind::Services, QStringLiteral("H-1"), QStringLiteral("T1"), QStringLiteral("K1"), {}});
+        sales::purchase::cancel(db(), cancelOf(Kind::Services, QStringLiteral("H-1"), QStringLiteral("K1")));
         QCOMPARE(totalRows(), 0);
         QCOMPARE(money(QStringLiteral("SELECT BAKIYE FROM kasa WHERE KASA_NO = 'K1'")), Money());
         // A purchase of the same number is another invoice: the cancel of one kind leaves the other.
         sales::purchase::save(db(), invoice(Kind::Goods, "H-2", {{"P1", "1"}}));
-        sales::purchase::cancel(db(), {Kind::Services, QStringLiteral("H-2"), QStringLiteral("T1"), {}, {}});
+        const QStringList before = stored();
+        QCOMPARE(testsupport::conflictOf([&] { sales::purchase::cancel(db(), cancelOf(Kind::Services, QStringLiteral("H-2"))); }),
+                 int(kit::RecordConflict::Removed));
+        QCOMPARE(stored(), before);
         QCOMPARE(rows("stok_hareket", QStringLiteral("REFNO = 'H-2'")), 1);
     }
     // ---------------------------------------------------------------- two workstations on one invoice
@@ -689,7 +699,7 @@ private slots:
         testsupport::Workstation a(QStringLiteral("ws-a")), b(QStringLiteral("ws-b"));
         auto onB = again(r, "A-1", &b.conn);
         onB.payment->fresh = false;
-        sales::purchase::cancel(a.conn, {Kind(kind), QStringLiteral("A-1"), QStringLiteral("T1"), QStringLiteral("K1"), {}});
+        sales::purchase::cancel(a.conn, cancelOf(Kind(kind), QStringLiteral("A-1"), QStringLiteral("K1"), &a.conn));
         const QStringList afterCancel = stored();
 
         QCOMPARE(testsupport::conflictOf([&] { sales::purchase::save(b.conn, onB); }), int(kit::RecordConflict::Removed));
@@ -698,6 +708,44 @@ private slots:
         QCOMPARE(card("BAKIYE", "P1"), Money());
         QCOMPARE(accountBalance("T1"), Money());
         QCOMPARE(scalar(QStringLiteral("SELECT TEDIYEREFNO FROM parametreler")).toInt(), 1);
+    }
+
+    void cancelFromAnOlderCopyIsRefused_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("meanwhile");
+        for (const auto &[kind, name] : {std::pair{Kind::Goods, "goods"}, std::pair{Kind::Services, "services bought"}})
+            for (const char *meanwhile : {"saved", "cancelled"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), QLatin1String(meanwhile))))
+                    << int(kind) << QString::fromLatin1(meanwhile);
+    }
+    // B shows a paid invoice that A then saves again or cancels. B's cancel
+    // is refused with the save's message: no row, stock, cost or total moves.
+    void cancelFromAnOlderCopyIsRefused()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, meanwhile);
+        auto r = invoice(Kind(kind), "A-1", {{"P1", "2", "50", "TL", "0", "SN-1"}}, sales::ClosedInvoice);
+        r.payment = cashPayment("118");
+        r.shownBox = QStringLiteral("K1");
+        sales::purchase::save(db(), r);
+        testsupport::Workstation a(QStringLiteral("ws-a")), b(QStringLiteral("ws-b"));
+        const auto onB = cancelOf(Kind(kind), QStringLiteral("A-1"), QStringLiteral("K1"), &b.conn);
+        const bool changed = meanwhile == u"saved";
+        if (changed) {
+            auto onA = again(r, "A-1", &a.conn);
+            onA.payment->fresh = false;
+            sales::purchase::save(a.conn, onA);
+        } else {
+            sales::purchase::cancel(a.conn, cancelOf(Kind(kind), QStringLiteral("A-1"), QStringLiteral("K1"), &a.conn));
+        }
+        const QStringList before = stored();
+        QString message;
+        QCOMPARE(testsupport::conflictOf([&] { sales::purchase::cancel(b.conn, onB); }, &message),
+                 int(changed ? kit::RecordConflict::Changed : kit::RecordConflict::Removed));
+        QCOMPARE(message, changed ? kit::recordChangedText() : kit::recordRemovedText());
+        QCOMPARE(stored(), before);
+        QCOMPARE(rows("fatura_ust"), changed ? 1 : 0);
     }
 };
 

@@ -139,6 +139,13 @@ class TestRetailSale : public QObject {
         s.loadedVersion = kit::storedVersion(on ? *on : conn(), {QStringLiteral("perakende_ana"), QStringLiteral("REFNO"), number});
         return s;
     }
+    // The cancel of sale `number` from the screen on `on` (this test's own
+    // connection unless named) that loaded it now.
+    void cancelShown(const QString &number, kit::Connection *on = nullptr)
+    {
+        kit::Connection &c = on ? *on : conn();
+        sales::RetailSales(c).cancel(number, reopened({}, number, &c).loadedVersion);
+    }
     QString serialState(const QString &serial)
     {
         return conn().scalar(QStringLiteral("SELECT DURUM FROM serinotablo WHERE SERINO = :S"), {serial}).toString();
@@ -395,7 +402,7 @@ private slots:
         service().save(again, pay(paykind::Cash, "360", "0"));
         QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("REFNO = :R AND ISLEM = 'Stok Hareketi'"), {n}), 1);
         QCOMPARE(stock::StockLedger(conn()).storedTotals(QStringLiteral("FLT-1")).in, M("55"));
-        service().cancel(n);
+        cancelShown(n);
         QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("REFNO = :R"), {n}), 1);
         expectTotalsEqualJournals();
     }
@@ -412,7 +419,6 @@ private slots:
         QTest::newRow("walk-in on open account") << "walkin" << "Tahsilat Bilgileri Kayıtsız Müşteri için Geçerli Değildir";
         QTest::newRow("sale billed") << "billed" << "Faturalandırılmış Satışı Değiştiremezsiniz";
         QTest::newRow("billed sale cancelled") << "cancelBilled" << "Faturalandırılmış Satışı İptal Edemezsiniz";
-        QTest::newRow("gone sale cancelled") << "cancelGone" << "Satış Bulunamadı";
     }
     void refusalsWriteNothing()
     {
@@ -433,8 +439,7 @@ private slots:
         }
         if (what == u"billed") s.number = billed;
         try {
-            if (what == u"cancelBilled") service().cancel(billed);
-            else if (what == u"cancelGone") service().cancel(QStringLiteral("STS999999"));
+            if (what == u"cancelBilled") cancelShown(billed);
             else service().save(s, p);
             QFAIL("not refused");
         } catch (const sales::RetailRefused &e) {
@@ -514,7 +519,7 @@ private slots:
 
         // A cancels; B, having loaded the newest copy meanwhile, saves it: refused, nothing stored again.
         const RetailSale newest = reopened(onB, n, &b.conn);
-        sales::RetailSales(a.conn).cancel(n);
+        cancelShown(n, &a.conn);
         const QStringList afterCancel = snapshot();
         QCOMPARE(testsupport::conflictOf([&] { sales::RetailSales(b.conn).save(newest, pay(paykind::Cash, "216", "0")); },
                                          &message),
@@ -523,6 +528,36 @@ private slots:
         QCOMPARE(snapshot(), afterCancel);
         QCOMPARE(count(QStringLiteral("perakende_ana")) + count(QStringLiteral("perakende_tablo")), 0);
         QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("REFNO = :R"), {n}), 0);
+        expectTotalsEqualJournals();
+    }
+
+    void cancelFromAnOlderCopyIsRefused_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        for (const char *meanwhile : {"saved", "cancelled", "never stored"}) QTest::newRow(meanwhile) << QString::fromLatin1(meanwhile);
+    }
+    // B's screen shows a sale that A then saves again or cancels, or B cancels
+    // a number never stored. B's cancel is refused with the save's message
+    // ("Satış Bulunamadı" for a sale that is gone) and nothing changes.
+    void cancelFromAnOlderCopyIsRefused()
+    {
+        QFETCH(QString, meanwhile);
+        QString n = service().save(sale(true, {filter()}), pay(paykind::Cash, "216", "0"));
+        Workstation a(QStringLiteral("ws-a")), b(QStringLiteral("ws-b"));
+        const RetailSale onB = reopened(sale(true, {filter()}), n, &b.conn);
+        if (meanwhile == u"saved")
+            sales::RetailSales(a.conn).save(reopened(sale(true, {filter(), oil()}), n, &a.conn), pay(paykind::Cash, "576", "0"));
+        else if (meanwhile == u"cancelled")
+            cancelShown(n, &a.conn);
+        else
+            n = QStringLiteral("STS999999");
+        const QStringList before = snapshot();
+        QString message;
+        const bool changed = meanwhile == u"saved";
+        QCOMPARE(testsupport::conflictOf([&] { sales::RetailSales(b.conn).cancel(n, onB.loadedVersion); }, &message),
+                 int(changed ? kit::RecordConflict::Changed : kit::RecordConflict::Removed));
+        QCOMPARE(message, changed ? kit::recordChangedText() : QStringLiteral("Satış Bulunamadı"));
+        QCOMPARE(snapshot(), before);
         expectTotalsEqualJournals();
     }
 
@@ -537,7 +572,7 @@ private slots:
         for (int step = 0; step < 40; ++step) {
             const int action = alive.isEmpty() ? 0 : rng.bounded(3);
             if (action == 2) {
-                service().cancel(alive.takeAt(rng.bounded(alive.size())));
+                cancelShown(alive.takeAt(rng.bounded(alive.size())));
                 continue;
             }
             const bool registered = rng.bounded(3) != 0;

@@ -418,6 +418,7 @@ private slots:
         QVERIFY(messages.last().text.contains(QStringLiteral("Ödenen Tutar")));
         QVERIFY(!step.kaydedildi);
         QCOMPARE(step.cxCurrencyEdit2->text(), QStringLiteral("12x"));
+        step.close();   // leaving the amount tells its refusal again, while the messages are read
     }
 
     // A sale reopened from the sales list opens the step on the kind it was
@@ -437,7 +438,7 @@ private slots:
         QTest::newRow("stored cash") << "Eski" << "Nakit" << "Nakit" << true << false << total << none << "300";
         QTest::newRow("stored card") << "Eski" << "Kredi Kartı" << "Kredi Kartı" << false << true << none << total << "300";
         QTest::newRow("stored cash and card") << "Eski" << "Nakit + Kredi Kartı" << "Nakit + Kredi Kartı" << true << true
-                                              << total << "" << "300";
+                                              << total << none << "300";
         QTest::newRow("stored open account") << "Eski" << "Açık Hesap" << "Açık Hesap" << false << false << none << none
                                              << "0";
         QTest::newRow("stored transfer") << "Eski" << "Gelen Havale" << "Gelen Havale" << false << true << none << total

@@ -249,17 +249,22 @@ private slots:
     }
 
     // Saved again or cancelled by another workstation after this editor's
-    // save: "Kaydet" here is refused with a warning, the lines stay on the
-    // screen and nothing is written.
+    // save: "Kaydet" or "İptal Et" here is refused with a warning, the lines
+    // stay on the screen and nothing is written.
     void changedElsewhereIsRefused_data()
     {
         QTest::addColumn<bool>("removed");
-        QTest::newRow("saved meanwhile") << false;
-        QTest::newRow("cancelled meanwhile") << true;
+        QTest::addColumn<bool>("cancel");
+        for (const bool cancel : {false, true}) {
+            const char *button = cancel ? "İptal Et" : "Kaydet";
+            QTest::addRow("%s, saved meanwhile", button) << false << cancel;
+            QTest::addRow("%s, cancelled meanwhile", button) << true << cancel;
+        }
     }
     void changedElsewhereIsRefused()
     {
         QFETCH(bool, removed);
+        QFETCH(bool, cancel);
         fillInvoice();
         save(f);
         const QString no = f->faturanokontrol;
@@ -273,12 +278,13 @@ private slots:
         const QString tables = QStringLiteral("fatura_ust, fatura_alt, stok_hareket, hesaphareket, hesapkart, parametreler");
         const QStringList before = testsupport::checksums(db(), tables);
         MessageRecorder messages(QMessageBox::Yes);
-        f->cxButton8->click();
+        (cancel ? f->cxButton10 : f->cxButton8)->click();
         QCOMPARE(messages.last().icon, QMessageBox::Warning);
         QCOMPARE(messages.last().text, removed ? kit::recordRemovedText() : kit::recordChangedText());
         QCOMPARE(testsupport::checksums(db(), tables), before);
         QCOMPARE(DataModule2->faturahafiza->recordCount(), 2);
         QCOMPARE(f->kayitdurum, QStringLiteral("Eski"));
+        QVERIFY(f && f->isVisible());
     }
 
     // Each check stops the save with its message and writes nothing.

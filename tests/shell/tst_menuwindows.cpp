@@ -6,7 +6,9 @@
 // after a job's sales invoice and its collection shows every amount of its
 // movements whole and in view. In every window with a save key (and the
 // customer card's posting windows), a value typed into an amount, quantity or
-// date editor and saved with the key at once is the value the save reads.
+// date editor and saved with the key at once is the value the save reads; a
+// number with more decimals than an editor or a document line's cell shows
+// is refused naming its field, or taken and shown exactly.
 #include "accounts/forms/carikartform.h"
 #include "accounts/forms/hesapsecfrm.h"
 #include "collections/forms/devirbakiyeform.h"
@@ -14,7 +16,9 @@
 #include "collections/forms/mavutediyeform.h"
 #include "collections/forms/moneyform.h"
 #include "data/datamodule1.h"
+#include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
+#include "kit/text/numbers.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/form.h"
 #include "kit/db/dataset.h"
@@ -23,6 +27,9 @@
 #include "kit/ui/menuregistry.h"
 #include "support/mainwindowfixture.h"
 #include "support/testdb.h"
+#include "sales/forms/mavufaturalisteform.h"
+#include "sales/forms/satislisteform.h"
+#include "sales/forms/serviscagirform.h"
 #include "support/uitest.h"
 
 #include <QAbstractButton>
@@ -30,6 +37,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStyle>
@@ -91,10 +99,9 @@ void settle()
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
-// Cells on screen and footer sums that hold a number and are cut.
-void checkGrid(const QString &where, kit::Grid *g, QStringList &problems)
+// A list that runs its query only on the user's word shows its design text's rows.
+void openIdleList(kit::Grid *g)
 {
-    // A list that runs its query only on the user's word shows its design text's rows.
     if (g->rowCount() == 0 && g->dataset() && !g->dataset()->isActive()) {
         try {
             g->dataset()->open();
@@ -102,6 +109,12 @@ void checkGrid(const QString &where, kit::Grid *g, QStringList &problems)
         }
         settle();
     }
+}
+
+// Cells on screen and footer sums that hold a number and are cut.
+void checkGrid(const QString &where, kit::Grid *g, QStringList &problems)
+{
+    openIdleList(g);
     QTableView *v = g->view();
     const QAbstractItemView *items = v;
     QAbstractItemModel *m = v->model();
@@ -136,17 +149,16 @@ void checkGrid(const QString &where, kit::Grid *g, QStringList &problems)
     }
 }
 
-// Every grid of the window, on every page of its tab controls.
-void checkGrids(QWidget *win, QStringList &problems)
+// Runs `check` on every grid of the window, on every page of its tab controls.
+void forEachGrid(QWidget *win, const std::function<void(kit::Grid *)> &check)
 {
-    const QString where = nameOf(win);
     QSet<kit::Grid *> done;
     const auto visibleGrids = [&] {
         settle();
         for (kit::Grid *g : win->findChildren<kit::Grid *>())
             if (g->isVisible() && !done.contains(g)) {
                 done << g;
-                checkGrid(where, g, problems);
+                check(g);
             }
     };
     visibleGrids();
@@ -162,6 +174,12 @@ void checkGrids(QWidget *win, QStringList &problems)
     }
 }
 
+void checkGrids(QWidget *win, QStringList &problems)
+{
+    const QString where = nameOf(win);
+    forEachGrid(win, [&](kit::Grid *g) { checkGrid(where, g, problems); });
+}
+
 void checkSize(QWidget *win, QStringList &problems)
 {
     settle();
@@ -172,6 +190,61 @@ void checkSize(QWidget *win, QStringList &problems)
     else if (least.width() > ScreenWidth || least.height() > ScreenHeight)
         problems << QStringLiteral("%1: needs at least %2x%3 px, more than the screen")
                         .arg(nameOf(win)).arg(least.width()).arg(least.height());
+}
+
+// The longest identifiers of the period's lists, each as long as its column
+// takes: account, invoice, movement, cheque, note, retail sale, stock,
+// barcode, job, stock voucher, cash and bank numbers, and a plate.
+const QString LongAccount = QStringLiteral("M000000000000000000000077");             // 25
+const QString LongInvoice = QStringLiteral("SFT202600000000000000000000077");        // 30
+const QString LongMovement = QStringLiteral("THS000000000000000000000000077");       // 30
+const QString LongCheque = QStringLiteral("CEKS000000000000000000077");             // 25
+const QString LongNote = QStringLiteral("SNT0000000000000000000077");               // 25
+const QString LongSale = QStringLiteral("STS000000000077");                         // 15
+const QString LongStock = QStringLiteral("STK0000000000000000000077");              // 25
+const QString LongBarcode = QStringLiteral("869ABC000000000000000000000077");       // 30
+const QString LongJob = QStringLiteral("SRVŞÜ0000000000000000000000077");           // 30
+const QString LongVoucher = QStringLiteral("STH000000000000000000000000077");       // 30
+const QString LongCash = QStringLiteral("KSH0000000000000000000077");               // 25
+const QString LongBank = QStringLiteral("BNK0000000000000000000077");               // 25
+const QString LongPlate = QStringLiteral("34 ABC 1234");
+const QSet<QString> LongIdentifiers{LongAccount, LongInvoice, LongMovement, LongCheque, LongNote, LongSale, LongStock,
+                                    LongBarcode, LongJob, LongVoucher, LongCash, LongBank, LongPlate};
+
+// Cells of any line of the window's grids that hold one of the long
+// identifiers and are narrower than it: cut, whether in view or scrolled to.
+// Gives the number of such cells seen.
+int checkIdentifiers(QWidget *win, QStringList &problems)
+{
+    int seen = 0;
+    const QString where = nameOf(win);
+    forEachGrid(win, [&](kit::Grid *g) {
+        openIdleList(g);
+        QTableView *v = g->view();
+        const QAbstractItemView *items = v;
+        QAbstractItemModel *m = v->model();
+        const int margin = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+        for (const QString &field : g->visibleColumns()) {
+            const int col = g->model()->columnOf(field);
+            const int width = g->columnWidth(field);
+            for (int line = 0; line < qMin(m->rowCount(), 500); ++line) {
+                const QModelIndex idx = m->index(line, col);
+                const QString text = idx.data(Qt::DisplayRole).toString();
+                if (idx.data(kit::GridModel::DatasetRowRole).toInt() < 0 || !LongIdentifiers.contains(text)) continue;
+                ++seen;
+                const QVariant font = idx.data(Qt::FontRole);
+                int need = QFontMetrics(font.isValid() ? font.value<QFont>() : v->font()).horizontalAdvance(text) + margin;
+                if (v->itemDelegateForColumn(col)) need = qMax(need, items->sizeHintForIndex(idx).width());
+                if (need > width) {
+                    problems << QStringLiteral("%1: grid %2, column \"%3\" (%4): \"%5\" needs %6 px, has %7")
+                                    .arg(where, g->objectName(), g->caption(field), field, text)
+                                    .arg(need).arg(width);
+                    break;
+                }
+            }
+        }
+    });
+    return seen;
 }
 
 // The window's first list export, by its button or its menu item.
@@ -247,6 +320,18 @@ QList<KeyProbe> keyProbes(QWidget *win)
     return out;
 }
 
+// A window that typing opens over `win` (a picker, a question) is closed
+// again while `stray` runs.
+void closeStrayWindows(QTimer &stray, QWidget *win)
+{
+    stray.setInterval(20);
+    QObject::connect(&stray, &QTimer::timeout, win, [win] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (m && m != win && !m->isAncestorOf(win)) testsupport::closeWindow(m);
+    });
+    stray.start();
+}
+
 // Types into every probed editor of a window with a save key (F2 on a
 // button) and presses the key at once: what each editor holds when the
 // button goes down, before the save runs, is what was typed. The save itself
@@ -257,14 +342,8 @@ void checkKeySave(QWidget *win, QStringList &problems, int &probed)
     QAbstractButton *save = behaviour ? behaviour->boundButton(QKeySequence(Qt::Key_F2)) : nullptr;
     if (!save || !save->isEnabled() || !save->isVisibleTo(win)) return;
     const QString where = nameOf(win);
-    // A window that typing opens (a picker, a question) is closed again.
     QTimer stray;
-    stray.setInterval(20);
-    QObject::connect(&stray, &QTimer::timeout, win, [win] {
-        QWidget *m = QApplication::activeModalWidget();
-        if (m && m != win && !m->isAncestorOf(win)) testsupport::closeWindow(m);
-    });
-    stray.start();
+    closeStrayWindows(stray, win);
     for (const KeyProbe &p : keyProbes(win)) {
         if (!p.editor->isVisible() || !p.editor->isEnabled()) continue;
         ++probed;
@@ -290,6 +369,136 @@ void checkKeySave(QWidget *win, QStringList &problems, int &probed)
     }
 }
 
+// A number with more decimals than an editor shows ("1,2345", "1,005"),
+// typed and saved with the window's key at once: either refused, with a
+// message naming the field (or the list's column), and the key does nothing;
+// or taken whole, the value read exactly the number typed and shown so.
+struct ExactProbe {
+    QWidget *editor;                       // the line edit, or the grid's view
+    QString where;
+    QString caption;                       // the name the refusal must give; empty: any name
+    std::function<QLineEdit *()> open;     // focuses the editor to type into
+    std::function<QString()> read;         // the value taken, as Money::toString(6)
+    std::function<QString()> shown;        // what the editor or cell shows afterwards
+};
+
+QList<ExactProbe> exactProbes(QWidget *win)
+{
+    QList<ExactProbe> out;
+    const QString where = nameOf(win);
+    for (QLineEdit *e : win->findChildren<QLineEdit *>()) {
+        if (!e->isVisible() || !e->isEnabled() || e->isReadOnly() || e->focusPolicy() == Qt::NoFocus) continue;
+        auto *m = qobject_cast<kit::DbMoneyEdit *>(e);
+        auto *t = qobject_cast<kit::DbTextEdit *>(e);
+        if (!m && !(t && boundToNumber(t))) continue;
+        const auto read = m ? std::function<QString()>([m] { return m->value().toString(6); })
+                            : std::function<QString()>([t] { return t->field().asMoney().toString(6); });
+        out.append({e, where + QStringLiteral(": editor ") + e->objectName(), kit::fieldCaption(e),
+                    [e] {
+                        e->setFocus();
+                        return e;
+                    },
+                    read, [e] { return e->text(); }});
+    }
+    for (kit::Grid *g : win->findChildren<kit::Grid *>()) {
+        kit::GridModel *model = g->model();
+        auto *lines = dynamic_cast<kit::MemTable *>(g->dataset());
+        if (!g->isVisible() || !lines || model->isReadOnly()) continue;
+        for (int col = 0; col < lines->fieldCount(); ++col) {
+            const kit::FieldType type = lines->fieldDefs()[size_t(col)].type;
+            if ((type != kit::FieldType::Money && type != kit::FieldType::Integer) || g->view()->isColumnHidden(col)) continue;
+            if (!(model->settings(lines->fieldDefs()[size_t(col)].name).editable)) continue;
+            QTableView *view = g->view();
+            const auto cell = [model, lines, col] {
+                if (model->rowCount() == 0) {   // a new document's first line
+                    lines->append();
+                    lines->post();
+                }
+                return model->index(model->lineOfDatasetRow(0), col);
+            };
+            out.append({view, where + QStringLiteral(": list ") + g->objectName() + QStringLiteral(" column ") + model->caption(col),
+                        model->caption(col),
+                        [view, cell]() -> QLineEdit * {
+                            const QModelIndex at = cell();
+                            view->setFocus();
+                            view->setCurrentIndex(at);
+                            view->edit(at);
+                            return qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                        },
+                        [lines, col] { return kit::moneyFromVariant(lines->valueAt(0, col)).toString(6); },
+                        [model, col] { return model->displayText(0, col); }});
+        }
+    }
+    return out;
+}
+
+// The key that saves and its button: the first F-key bound to a "Kaydet"
+// button, else F2 (no button when the window binds neither).
+std::pair<int, QAbstractButton *> saveKey(QWidget *win)
+{
+    auto *behaviour = win->findChild<kit::FormBehaviour *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!behaviour) return {Qt::Key_F2, nullptr};
+    for (int k = Qt::Key_F2; k <= Qt::Key_F12; ++k)
+        if (QAbstractButton *b = behaviour->boundButton(QKeySequence(k)); b && b->text().startsWith(QStringLiteral("Kaydet")))
+            return {k, b};
+    return {Qt::Key_F2, behaviour->boundButton(QKeySequence(Qt::Key_F2))};
+}
+
+void checkExactNumbers(QWidget *win, QStringList &problems, int &probed)
+{
+    const auto [key, save] = saveKey(win);
+    if (!save || !save->isEnabled() || !save->isVisibleTo(win)) return;
+    QTimer stray;
+    closeStrayWindows(stray, win);
+    for (const QString &typed : {QStringLiteral("1,2345"), QStringLiteral("1,005")}) {
+        const kit::Money exact = kit::parseNumber(typed).value;
+        for (const ExactProbe &p : exactProbes(win)) {
+            if (!p.editor->isVisible() || !p.editor->isEnabled()) continue;
+            QApplication::setActiveWindow(win);
+            QLineEdit *editor = p.open();
+            const QString what = QStringLiteral("%1: \"%2\" typed").arg(p.where, typed);
+            if (!editor) {
+                problems << what + QStringLiteral(": no editor opened");
+                continue;
+            }
+            ++probed;
+            MessageRecorder told(QMessageBox::No);
+            editor->selectAll();
+            QTest::keyClicks(editor, typed);
+            bool pressed = false;
+            QString seen;
+            const auto probe = QObject::connect(save, &QAbstractButton::pressed, save, [&] {
+                seen = p.read();
+                pressed = true;
+                save->blockSignals(true);
+            });
+            const QPointer<QLineEdit> typedInto(editor);
+            QTest::keyClick(editor, Qt::Key(key));
+            QObject::disconnect(probe);
+            save->blockSignals(false);
+            // A list's cell editor left open would tell its refusal again when the next editor takes the focus.
+            if (auto *view = qobject_cast<QAbstractItemView *>(p.editor); view && typedInto)
+                QMetaObject::invokeMethod(view, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, typedInto.data()),
+                                          Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::RevertModelCache));
+            const QString refusal = QStringLiteral(" alanına yazılan \"%1\" ").arg(typed);
+            QString named;
+            for (const QString &t : told.texts())
+                if (t.contains(refusal)) named = t.left(t.indexOf(refusal));
+            if (!named.isEmpty()) {
+                if (!p.caption.isEmpty() && named != p.caption)
+                    problems << what + QStringLiteral(": refused naming \"%1\", not \"%2\"").arg(named, p.caption);
+                if (pressed) problems << what + QStringLiteral(": refused, yet the key pressed \"%1\"").arg(save->text());
+            } else if (!pressed) {
+                problems << what + QStringLiteral(": neither refused nor saved (%1)").arg(told.texts().join(u'|'));
+            } else if (seen != exact.toString(6)) {
+                problems << what + QStringLiteral(": taken as %1").arg(seen);
+            } else if (kit::parseNumber(p.shown()).value != exact) {
+                problems << what + QStringLiteral(": taken whole but shown \"%1\"").arg(p.shown());
+            }
+        }
+    }
+}
+
 } // namespace
 
 class TestMenuWindows : public QObject {
@@ -299,6 +508,7 @@ class TestMenuWindows : public QObject {
     TAnaMenu_Frm *w = nullptr;
     QList<QPair<QString, QAction *>> m_items;
     int m_probed = 0;   // editors the key-save walk typed into
+    int m_exactProbed = 0;   // editors and cells typed a number with more decimals than shown
 
 private slots:
     void initTestCase()
@@ -481,10 +691,26 @@ private slots:
         QVERIFY2(probed >= (kind == 2 ? 2 : 3), qPrintable(QString::number(probed)));
     }
 
+    // Every amount and quantity editor and list cell of the windows with a
+    // save key, typed "1,2345" and "1,005" and saved at once: refused naming
+    // the field, or taken and shown exactly.
+    void keySavesTakeNumbersWholeOrRefuse_data() { windows_data(); }
+    void keySavesTakeNumbersWholeOrRefuse()
+    {
+        QFETCH(int, item);
+        walkItem(item, [this](QWidget *win, QStringList &problems) { checkExactNumbers(win, problems, m_exactProbed); });
+    }
+
     void keySavesProbedManyEditors()
     {
         // The walk over the menu did type into the forms' editors.
         QVERIFY2(m_probed >= 30, qPrintable(QString::number(m_probed)));
+    }
+
+    void keySavesTakeNumbersProbedEditorsAndCells()
+    {
+        // Both numbers into the forms' amount editors and the document lines' cells.
+        QVERIFY2(m_exactProbed >= 40, qPrintable(QString::number(m_exactProbed)));
     }
 
     // The customer card of an account with the longest name, after a job's
@@ -554,6 +780,132 @@ private slots:
                                            testsupport::closeWindow(win);
                                        }));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // With the longest identifiers in every list, no window the menu opens
+    // shows one cut: a list too narrow for them scrolls sideways instead.
+    void identifiersWhole_data() { windows_data(); }
+    void identifiersWhole()
+    {
+        QFETCH(int, item);
+        seedLongestIdentifiers();
+        walkItem(item, [](QWidget *win, QStringList &problems) { checkIdentifiers(win, problems); });
+    }
+
+    // The same in the windows a list or a document opens: the main window's
+    // lists, the customer card, the job card with its parts, the invoice
+    // editor and the retail sale with their lines, and the service finder.
+    void identifiersWholeInDocuments_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char *w : {"main window", "customer card", "job card", "invoice editor", "retail sale", "service finder"})
+            QTest::newRow(w) << QString::fromLatin1(w);
+    }
+    void identifiersWholeInDocuments()
+    {
+        QFETCH(QString, window);
+        seedLongestIdentifiers();
+        MessageRecorder rec(QMessageBox::No);
+        QStringList problems;
+        // Each window shows the seeded identifiers somewhere.
+        const auto inspect = [&](QWidget *win) {
+            if (checkIdentifiers(win, problems) == 0) problems << nameOf(win) + QStringLiteral(": no long identifier shown");
+            testsupport::closeWindow(win);
+        };
+        kit::runOpener(QStringLiteral("Tüm Müşteri Listesi"));
+        kit::runOpener(QStringLiteral("Tüm Servis Listesi"));
+        settle();
+        if (window == u"main window") {
+            QVERIFY(checkIdentifiers(w, problems) > 0);
+        } else if (window == u"customer card") {
+            QVERIFY(DataModule1->sqlhesap->locate(QStringLiteral("HESAP_KODU"), LongAccount));
+            QVERIFY(testsupport::withModal([] { kit::runOpener(QStringLiteral("Müşteri Kartını Aç")); }, inspect));
+        } else if (window == u"job card") {
+            QVERIFY(DataModule1->sqltumservisler->locate(QStringLiteral("SERVISNO"), LongJob));
+            QVERIFY(testsupport::withModal([] { kit::runOpener(QStringLiteral("Servis Kartını Aç")); }, inspect));
+        } else if (window == u"invoice editor") {
+            Tmavufaturalistefrm *list = Tmavufaturalistefrm::openFromMenu();
+            settle();
+            QVERIFY(checkIdentifiers(list, problems) > 0);
+            QVERIFY(list->sqlfatura->locate(QStringLiteral("FATURANO"), LongInvoice));
+            QVERIFY(testsupport::withModal([list] { list->RzBitBtn1->click(); }, inspect));
+            testsupport::closeWindow(list);
+        } else if (window == u"retail sale") {
+            Tsatislistefrm *list = Tsatislistefrm::openList();
+            settle();
+            QVERIFY(list->sqlsatis->locate(QStringLiteral("REFNO"), LongSale));
+            QVERIFY(testsupport::withModal([list] { list->RzBitBtn1->click(); }, inspect));
+            testsupport::closeWindow(list);
+        } else {
+            auto *finder = new Tserviscagirfrm(w);
+            QVERIFY(testsupport::withModal([finder] { finder->showModal(); }, [&](QWidget *win) {
+                finder->cxButton3->click();   // every job
+                inspect(win);
+            }));
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+private:
+    bool m_longIdentifiers = false;
+    // One row of each list with the longest identifiers, once.
+    void seedLongestIdentifiers()
+    {
+        if (m_longIdentifiers) return;
+        m_longIdentifiers = true;
+        const QString name = QStringLiteral("Kırşehir Oto Yedek Parça Sanayi ve Ticaret Ltd.Şti");
+        const QString part = QStringLiteral("Fren Balatası Ön Takım Seramik Sessiz Tip");
+        const QStringList statements{
+            QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, DURUM, PLAKA_NO, BORC_TOPLAM, ALACAK_TOPLAM,"
+                           " BAKIYE) VALUES (:A,:A,:N,'Aktif',:P,9876543.21,0,9876543.21)"),
+            QStringLiteral("INSERT INTO hesaphareket (TARIH, SAAT, ISLEMTURU, ISLEM, ISLEMNO, YER, HESAP_KODU, HESAPREFNO, HESAP_ADI,"
+                           " PLAKA_NO, BORC, ALACAK, BAKIYE, DURUM, ACIKLAMA) VALUES (CURDATE(),'10:00:00','Satış Faturası',"
+                           " 'Açık Fatura',:M,'Satış Faturası',:A,:A,:N,:P,9876543.21,0,9876543.21,'B','Fatura')"),
+            QStringLiteral("INSERT INTO fatura_ust (FATURANO, REFNO, FATURATARIH, VADETAR, HESAP_KODU, HESAP_ADI, ODEME, TURU,"
+                           " ADRES, PLAKA_NO, TOPLAMTUTAR, ISKTUTAR, KDVTUTAR, GENELTOPLAM) VALUES (:I,:I,CURDATE(),CURDATE(),"
+                           " :A,:N,'Açık Fatura','Satış Faturası','Atatürk Cad. No 1',:P,8230452.68,0,1646090.53,9876543.21)"),
+            QStringLiteral("INSERT INTO fatura_alt (FATURANO, REFNO, TURU, FATURA_CINSI, FATURATARIH, HESAPKODU, STOKKODU, BARKOD,"
+                           " STOKCINSI, MIKTAR, KDV, BIRIMFIYATI, SATIRTOPLAMIYTL) VALUES (:I,:I,'Satış Faturası',"
+                           " 'Satış Faturası',CURDATE(),:A,:S,:B,:T,1,20,8230452.68,9876543.21)"),
+            QStringLiteral("INSERT INTO cektablo (PORTFOYNO, HESAP_KODU, HESAP_ADI, TARIH, TIPI, VADE_TARIHI, SERINO, TUTAR,"
+                           " DOVIZ_TUTAR, PARA_BIRIMI, DURUM, BANKA_ADI, BORCLUSU) VALUES (:C,:A,:N,CURDATE(),'Müşteri Çek',"
+                           " CURDATE(),'1234567',9876543.21,9876543.21,'TL','Pörtföyde','Merkez Bank',:N)"),
+            QStringLiteral("INSERT INTO senettablo (PORTFOYNO, HESAP_KODU, HESAP_ADI, TARIH, TIPI, VADE_TARIHI, SERINO, TUTAR,"
+                           " DOVIZ_TUTAR, PARA_BIRIMI, DURUM) VALUES (:E,:A,:N,CURDATE(),'Müşteri Senet',CURDATE(),'7654321',"
+                           " 9876543.21,9876543.21,'TL','Pörtföyde')"),
+            QStringLiteral("INSERT INTO perakende_ana (REFNO, DURUM, TARIH, KULLANICI_ADI, ODEME_TURU, MUSTERI_TURU, HESAP_KODU,"
+                           " HESAP_ADI, TOPLAMTUTAR, TUTAR) VALUES (:R,'',CURDATE(),'admin','Nakit','Kayıtlı Müşteri',:A,:N,"
+                           " 9876543.21,9876543.21)"),
+            QStringLiteral("INSERT INTO perakende_tablo (REFNO, TARIH, STOK_KODU, BARKOD, STOK_ADI, MIKTAR, BIRIMFIYATI, KDV,"
+                           " KDVTUTARIYTL, SATIRTOPLAMYTL, TUTAR, PARA_BIRIMI, ODEMESEKLI) VALUES (:R,CURDATE(),:S,:B,:T,1,"
+                           " 8230452.68,20,1646090.53,9876543.21,9876543.21,'TL','Nakit')"),
+            QStringLiteral("INSERT INTO serviskart (SERVISNO, SERVISREFNO, HESAP_KODU, HESAPREFNO, HESAP_ADI, PLAKA_NO, SERVISDURUM,"
+                           " GELIS_TARIHI, TESLIMTARIHI, G_BITIS, PARCATOPLAM, TUTAR) VALUES (:J,:J,:A,:A,:N,:P,'Açık',"
+                           " CURDATE(),CURDATE(),CURDATE(),9876543.21,9876543.21)"),
+            QStringLiteral("INSERT INTO parca (SERVISNO, SERVISREFNO, STOK_KODU, BARKOD, STOK_ADI, PLAKA_NO, MIKTAR, SATIS_FIYATI,"
+                           " KDV, KDVTUTAR, TUTAR, ISLEM_KODU, TARIH) VALUES (:J,:J,:S,:B,:T,:P,1,8230452.68,20,1646090.53,"
+                           " 9876543.21,'P',CURDATE())"),
+            QStringLiteral("INSERT INTO stok (STOK_KODU, STOKREFNO, BARKOD, STOK_ADI, BIRIMI, PARA_BIRIMI, GIREN_MIKTAR, BAKIYE, KDV,"
+                           " BIRIMFIYAT) VALUES (:S,:S,:B,:T,'Adet','TL',1,1,20,8230452.68)"),
+            QStringLiteral("INSERT INTO stok_hareket (TARIH, REFNO, GC, ISLEM, STOK_KODU, BARKOD, STOK_ADI, MIKTAR, BIRIM_FIYAT,"
+                           " TUTAR, HESAP_KODU, HESAP_ADI) VALUES (CURDATE(),:V,'G','Alış Faturası',:S,:B,:T,1,8230452.68,"
+                           " 8230452.68,:A,:N)"),
+            QStringLiteral("INSERT INTO kasahareket (KASAKODU, ISLEMNO, HESAP_KODU, HESAP_ADI, TARIH, SAAT, ISLEM, ISLEMADI,"
+                           " ISLEMTURU, KASABORC, KASAALACAK, ACIKLAMA) VALUES ('K1',:K,:A,:N,CURDATE(),'10:00:00','Tahsilat',"
+                           " 'Tahsilat','Nakit',9876543.21,0,'Tahsilat')"),
+            QStringLiteral("INSERT INTO bankahareket (BANKAKODU, ISLEMNO, HESAP_KODU, HESAP_ADI, TARIH, SAAT, ISLEM, ISLEMTURU,"
+                           " ISLEMADI, BANKABORC, BANKAALACAK, BAKIYE, ACIKLAMA) VALUES ('B1',:Y,:A,:N,CURDATE(),'10:00:00',"
+                           " 'Havale','Havale','Tahsilat',9876543.21,0,9876543.21,'Havale')"),
+        };
+        const QVariantMap values{{QStringLiteral("A"), LongAccount}, {QStringLiteral("N"), name},
+                                 {QStringLiteral("P"), LongPlate},   {QStringLiteral("M"), LongMovement},
+                                 {QStringLiteral("I"), LongInvoice}, {QStringLiteral("S"), LongStock},
+                                 {QStringLiteral("B"), LongBarcode}, {QStringLiteral("T"), part},
+                                 {QStringLiteral("C"), LongCheque},  {QStringLiteral("E"), LongNote},
+                                 {QStringLiteral("R"), LongSale},    {QStringLiteral("J"), LongJob},
+                                 {QStringLiteral("V"), LongVoucher}, {QStringLiteral("K"), LongCash},
+                                 {QStringLiteral("Y"), LongBank}};
+        for (const QString &sql : statements) program.db().execNamed(sql, values);
     }
 };
 

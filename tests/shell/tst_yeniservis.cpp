@@ -154,7 +154,7 @@ private slots:
                                            job.fieldByName(QStringLiteral("KM")).setText(QStringLiteral("120500"));
                                            job.post();
                                            card->RzToolbarButton7->click();
-                                           QCOMPARE(card->servisdurum, QStringLiteral("Eski"));
+                                           QCOMPARE(card->currentJob().servisdurum, QStringLiteral("Eski"));
                                            card->close();
                                        }));
         const QString saved = scalar(QStringLiteral("SELECT SERVISREFNO FROM serviskart"));

@@ -60,6 +60,13 @@ staff::Entry entry(const QString &kind, const char *amount)
     return {Code, QDate(2025, 3, 1), kind, M(amount), staff::entryKind(kind)->note};
 }
 
+// The row's version as the employee's ledger list shows it.
+qint64 listedVersion(const QString &number)
+{
+    return kit::storedVersion(*kit::Connection::defaultConnection(),
+                              {QStringLiteral("personel_odeme"), QStringLiteral("ISLEMNO"), number});
+}
+
 } // namespace
 
 class TestStaffLedger : public QObject {
@@ -223,7 +230,7 @@ private slots:
 
         // Deleting the row takes its bank row and rebuilds the account; the
         // other workstation's cash row stays.
-        ledger.removeRow(Code, no);
+        ledger.removeRow(Code, no, listedVersion(no));
         QCOMPARE(countRows(db(), QStringLiteral("personel_odeme")), 0);
         QCOMPARE(countRows(db(), QStringLiteral("bankahareket")), 0);
         QCOMPARE(cashbank::storedBankTotals(db(), QStringLiteral("B001")).balance, Money());
@@ -336,7 +343,7 @@ private slots:
         QCOMPARE(accrual, QStringLiteral("TDY000042"));
         ledger.edit(payment, cash("110"));
         ledger.edit(accrual, entry(staff::entry::Salary, "900"));
-        ledger.removeRow(Code, payment);
+        ledger.removeRow(Code, payment, listedVersion(payment));
         QCOMPARE(tediyeCounter(), 42);
     }
 
@@ -454,7 +461,7 @@ private slots:
     }
 
     // Without ledger rows the card goes; a transaction for a card that is
-    // gone, or an edit of a row that is gone, is refused.
+    // gone, or an edit or a delete of a row that is gone, is refused.
     void goneCardsAndRows()
     {
         QVERIFY(!staff::staffDeleteRefusal(db(), Code));
@@ -464,7 +471,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(LedgerRefused, ledger.postPayment(cash("10")));
         addEmployee(Code, Name);
         QVERIFY_THROWS_EXCEPTION(kit::RecordConflict, ledger.edit(QStringLiteral("TDY000077"), cash("10")));
-        ledger.removeRow(Code, QStringLiteral("TDY000077"));   // nothing to remove is no error
+        QVERIFY_THROWS_EXCEPTION(kit::RecordConflict, ledger.removeRow(Code, QStringLiteral("TDY000077"), 0));
         QCOMPARE(tediyeCounter(), 0);
         QCOMPARE(countRows(db(), QStringLiteral("kasahareket")), 0);
     }

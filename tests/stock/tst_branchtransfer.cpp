@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(stored(QStringLiteral("A")), (StockTotals{15, 2, 13}));
         QCOMPARE(stored(QStringLiteral("B")), (StockTotals{2, 0, 2}));
         // The manual movement under that number is cancelled alone, too.
-        StockVouchers(db()).cancel(no);
+        StockVouchers(db()).cancel(no, StockVouchers(db()).read(no)->input.version);
         QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("REFNO = '%1'").arg(no)), 1);
         QCOMPARE(stored(QStringLiteral("B")), (StockTotals{0, 0, 0}));
     }

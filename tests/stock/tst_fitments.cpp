@@ -17,6 +17,7 @@
 #include "stock/stockcard.h"
 #include "support/datamodule1fixture.h"
 #include "support/testdb.h"
+#include "support/versionconflict.h"
 #include "support/uitest.h"
 
 #include <QAction>
@@ -52,6 +53,7 @@ private slots:
     {
         db().exec(QStringLiteral("DELETE FROM stok_araclar"));
         db().exec(QStringLiteral("DELETE FROM stok"));
+        db().exec(QStringLiteral("INSERT INTO stok (STOK_KODU, STOK_ADI) VALUES ('P-1', 'Balata'), ('P-2', 'Disk')"));
     }
 
     void checks_data()
@@ -104,9 +106,29 @@ private slots:
         QCOMPARE(Fitments(db()).of(QStringLiteral("P-1")).back().sn, twin);
         QCOMPARE(rowsOf(QStringLiteral("P-2")), QStringList{"Fiat|Doblo||"});
         // A deleted card keeps its vehicles.
-        db().exec(QStringLiteral("INSERT INTO stok (STOK_KODU, STOK_ADI) VALUES ('P-1', 'Balata')"));
         StockCards(db()).remove(QStringLiteral("P-1"));
         QCOMPARE(rowsOf(QStringLiteral("P-1")).size(), 2);
+    }
+
+    // A card removed on another workstation while its window was open takes
+    // no vehicle, new or changed: the save says so and writes nothing.
+    void cardRemovedElsewhereTakesNoVehicle()
+    {
+        Fitments fitments(db());
+        const int sn = fitments.add({0, QStringLiteral("P-1"), QStringLiteral("Fiat"), QStringLiteral("Doblo"), {}, {}});
+        {
+            testsupport::Workstation b(QStringLiteral("ikinci"));
+            StockCards(b.conn).remove(QStringLiteral("P-1"));
+        }
+        for (const bool change : {false, true}) {
+            const Fitment f{change ? sn : 0, QStringLiteral("P-1"), QStringLiteral("Renault"), QStringLiteral("Clio"), {}, {}};
+            QString message;
+            QCOMPARE(testsupport::conflictOf([&] { change ? fitments.update(f) : void(fitments.add(f)); }, &message),
+                     int(kit::RecordConflict::Removed));
+            QCOMPARE(message, kit::recordRemovedText());
+        }
+        QCOMPARE(rowsOf(QStringLiteral("P-1")), QStringList{"Fiat|Doblo||"});
+        QCOMPARE(db().transactionDepth(), 0);
     }
 
     // From a reopened stock card: added, then changed on its row; the stock

@@ -3,10 +3,12 @@
 // found as typed), the month list, the cancel of a manual movement (its rows
 // only, the card recomputed from the journal), and the forms: the finder
 // stays open, the buttons act only on manual movements, a rewrite and a
-// cancel show at once, the print finds its template.
+// cancel show at once, a cancel from a list older than the voucher is
+// refused, the print finds its template.
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/connection.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/report/report.h"
 #include "kit/text/money.h"
@@ -273,7 +275,7 @@ private slots:
             move(step, QStringLiteral("SHR7"), stock::operation::PurchaseInvoice);
         move(voucher, QStringLiteral("SHR7"), stock::operation::Voucher);
         db().exec(QStringLiteral("UPDATE stok SET GIREN_MIKTAR = :G"), {storedIn});
-        stock::StockVouchers(db()).cancel(QStringLiteral("SHR7"));
+        stock::StockVouchers(db()).cancel(QStringLiteral("SHR7"), stock::StockVouchers(db()).read(QStringLiteral("SHR7"))->input.version);
         QCOMPARE(stored(QStringLiteral("YF")), after);
         QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM stok_hareket WHERE ISLEM = 'Stok Hareketi'")).toInt(), 0);
     }
@@ -346,6 +348,40 @@ private slots:
             finder->close();
         });
         QVERIFY(shown);
+    }
+
+    // The list's cancel claims the version its row was listed with: a voucher
+    // rewritten on another workstation since the list showed it is refused
+    // with the save's message and stays as rewritten; the list is shown anew,
+    // and the cancel from it then goes through.
+    void listCancelOfAVoucherRewrittenSinceIsRefused()
+    {
+        fillJournal();
+        db().exec(QStringLiteral("INSERT INTO stok (STOK_KODU, STOKREFNO, STOK_ADI) VALUES ('K-1', 'STK-1', 'Fren Balatası')"));
+        Tcihazhareketfrm list;
+        list.setDeleteOnClose(false);
+        list.run(movementlist::ofCode(QStringLiteral("K-1")));
+        kit::SqlQuery *rows = list.sqlhareket;
+        QVERIFY(rows->locate(QStringLiteral("REFNO"), QStringLiteral("R1")));
+        {
+            testsupport::Workstation b(QStringLiteral("ws-b"));
+            stock::StockVouchers other(b.conn);
+            stock::VoucherInput v = other.read(QStringLiteral("R1"))->input;
+            v.quantity = Money(12);
+            other.save(v, {QStringLiteral("veli"), QStringLiteral("DEPO-PC"), QStringLiteral("10.0.0.9")}, QStringLiteral("R1"));
+        }
+        MessageRecorder messages;
+        messages.answerNext(QMessageBox::Yes);
+        list.RzBitBtn2Click();
+        QCOMPARE(messages.last().text, kit::recordChangedText());
+        QCOMPARE(kit::moneyFromVariant(db().scalar(QStringLiteral("SELECT MIKTAR FROM stok_hareket WHERE REFNO = 'R1'"))), Money(12));
+        QCOMPARE(stored(QStringLiteral("K-1")).in, Money(12));
+        QVERIFY(rows->locate(QStringLiteral("REFNO"), QStringLiteral("R1")));
+        QCOMPARE(rows->fieldByName(QStringLiteral("MIKTAR")).asMoney(), Money(12));
+
+        messages.answerNext(QMessageBox::Yes);
+        list.RzBitBtn2Click();
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM stok_hareket WHERE REFNO = 'R1'")).toInt(), 0);
     }
 
     // The template ships with the program: the print prepares on a fresh install.

@@ -9,8 +9,10 @@
 #include "stock/partlines.h"
 #include "stock/stockledger.h"
 #include "support/testdb.h"
+#include "support/versionconflict.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -32,6 +34,7 @@ struct FakeHost : PartLineHost {
     int changeMarks = 0;
     void hesapla() override { ++hesaplaCalls; }
     void markServiceChanged() override { ++changeMarks; }
+    JobRow jobRow() const override { return JobRow::Saved; }
 };
 
 } // namespace
@@ -88,14 +91,16 @@ class TestPartLines : public QObject {
     }
 
     // One of the writes on the job, by name; "edit" and "remove" act on line `sn`.
-    void write(PartLines &lines, const QString &operation, int sn)
+    void write(PartLines &lines, const QString &operation, int sn, JobRow row = JobRow::Unsaved)
     {
+        ServiceJob j = job();
+        j.row = row;
         if (operation == u"add")
-            lines.add(job(), card(QStringLiteral("BALATA-01")), input("2", "100"), ws());
+            lines.add(j, card(QStringLiteral("BALATA-01")), input("2", "100"), ws());
         else if (operation == u"edit")
-            lines.edit(sn, Job, input("3", "100"));
+            lines.edit(sn, Job, row, input("3", "100"));
         else if (operation == u"remove")
-            lines.remove(sn, Job);
+            lines.remove(sn, Job, row);
         else
             lines.removeAll(Job);
     }
@@ -334,14 +339,14 @@ private slots:
         // The card changes afterwards: the line keeps the VAT rate and cost it was added with.
         conn().exec(QStringLiteral("UPDATE stok SET KDV = 10, MALIYET = 1 WHERE STOK_KODU = 'BALATA-01'"));
 
-        PartLine l = lines.edit(added.sn, Job, input("2", "90", PriceMode::UnitPrice, QStringLiteral("Balata (ön)")));
+        PartLine l = lines.edit(added.sn, Job, JobRow::Saved, input("2", "90", PriceMode::UnitPrice, QStringLiteral("Balata (ön)")));
         QCOMPARE(l.sn, added.sn);
         QCOMPARE(l.gross, M("216"));
         QCOMPARE(l.profit, M("60"));
         verifyConsistent(Job);
         if (QTest::currentTestFailed()) return;
 
-        l = lines.edit(added.sn, Job, input("4", "480", PriceMode::GrossAmount, QStringLiteral("Balata (ön)")));
+        l = lines.edit(added.sn, Job, JobRow::Saved, input("4", "480", PriceMode::GrossAmount, QStringLiteral("Balata (ön)")));
         QCOMPARE(l.unitPrice, M("100"));
         QCOMPARE(l.vatAmount, M("80"));
         QCOMPARE(l.profit, M("160"));
@@ -373,7 +378,7 @@ private slots:
         const PartLine labour = lines.add(job(), card(QStringLiteral("ISCILIK-01")), input("1", "500"), ws());
         QCOMPARE(value(QStringLiteral("SELECT TUTAR FROM serviskart WHERE SERVISREFNO = :R"), {Job}), M("840"));
 
-        lines.remove(part.sn, Job);
+        lines.remove(part.sn, Job, JobRow::Saved);
         QCOMPARE(count(QStringLiteral("parca")), 1);
         QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("PARCA_SN = %1").arg(part.sn)), 0);
         QCOMPARE(StockLedger(conn()).storedTotals(QStringLiteral("BALATA-01")), (StockTotals{M("0"), M("0"), M("0")}));
@@ -384,7 +389,7 @@ private slots:
         verifyConsistent(Job);
         if (QTest::currentTestFailed()) return;
 
-        lines.remove(labour.sn, Job);
+        lines.remove(labour.sn, Job, JobRow::Saved);
         QCOMPARE(count(QStringLiteral("parca")), 0);
         QCOMPARE(count(QStringLiteral("stok_hareket")), 0);
         QCOMPARE(value(QStringLiteral("SELECT ISCILIKTOPLAM FROM serviskart WHERE SERVISREFNO = :R"), {Job}), M("0"));
@@ -415,8 +420,8 @@ private slots:
         verifyConsistent(OtherJob);
         if (QTest::currentTestFailed()) return;
 
-        lines.edit(added[1].sn, Job, input("1", "95"));
-        lines.remove(added[0].sn, Job);
+        lines.edit(added[1].sn, Job, JobRow::Saved, input("1", "95"));
+        lines.remove(added[0].sn, Job, JobRow::Saved);
         verifyConsistent(Job);
         QCOMPARE(StockLedger(conn()).storedTotals(QStringLiteral("BALATA-01")), (StockTotals{M("0"), M("6"), M("-6")}));
 
@@ -469,7 +474,7 @@ private slots:
         const PartLineInput in{QStringLiteral("x"), Money::fromString(quantity), Money::fromString(price), mode};
         try {
             if (editing)
-                lines.edit(existing.sn, serviceNo, in);
+                lines.edit(existing.sn, serviceNo, JobRow::Saved, in);
             else
                 lines.add(job(serviceNo), card(QStringLiteral("BALATA-01")), in, ws());
             QFAIL("not refused");
@@ -512,6 +517,48 @@ private slots:
                                                  "Öncelikle Faturayı İptal Etmeniz Gerekir."));
         }
         QCOMPARE(snapshot(), before);
+    }
+
+    // Another workstation cancels the saved job, or bills it, while this one
+    // still shows it: no line of it is added, changed or removed, and nothing
+    // is written. The job's row is locked before any stock card: with the
+    // other workstation holding the card, the refusal still comes at once.
+    void goneOrBilledJobTakesNoLine_data()
+    {
+        QTest::addColumn<bool>("billed");
+        QTest::addColumn<QString>("operation");
+        for (const bool billed : {false, true})
+            for (const char *op : {"add", "edit", "remove"})
+                QTest::addRow("%s, %s", billed ? "billed" : "gone", op) << billed << QString::fromLatin1(op);
+    }
+
+    void goneOrBilledJobTakesNoLine()
+    {
+        QFETCH(bool, billed);
+        QFETCH(QString, operation);
+        PartLines lines(conn());
+        const QString code = QStringLiteral("BALATA-01");
+        const PartLine existing = lines.add(job(), card(code), input("1", "100"), ws());
+        testsupport::Workstation b(QStringLiteral("ikinci"));
+        if (billed)
+            b.conn.exec(QStringLiteral("INSERT INTO fatura_servis (FATURANO, SERVISNO) VALUES ('SFT2026000000009', :S)"), {Job});
+        else
+            b.conn.exec(QStringLiteral("DELETE FROM serviskart WHERE SERVISREFNO = :S"), {Job});
+        const QStringList before = snapshot();
+        const StockTotals stock = StockLedger(conn()).storedTotals(code);
+
+        kit::Transaction holding(b.conn);
+        b.conn.exec(QStringLiteral("SELECT SN FROM stok WHERE STOK_KODU = :K FOR UPDATE"), {code});
+        conn().exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+        const auto restore = qScopeGuard([this] { conn().exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT")); });
+        QString message;
+        const int kind = testsupport::conflictOf([&] { write(lines, operation, existing.sn, JobRow::Saved); }, &message);
+        QCOMPARE(kind, int(billed ? kit::RecordConflict::Changed : kit::RecordConflict::Removed));
+        QCOMPARE(message, billed ? kit::recordChangedText() : kit::recordRemovedText());
+        QCOMPARE(conn().transactionDepth(), 0);
+        holding.rollback();
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(StockLedger(conn()).storedTotals(code), stock);
     }
 
     void failureHalfWayLeavesNothing_data()
@@ -588,7 +635,7 @@ private slots:
         QCOMPARE(buffer["SERVISREFNO"].asString(), Job);
         QCOMPARE(buffer["PLAKA_NO"].asString(), QStringLiteral("34 ABC 123"));
 
-        applyToCard(buffer, lines.edit(a.sn, Job, input("1", "50")), &host);
+        applyToCard(buffer, lines.edit(a.sn, Job, JobRow::Saved, input("1", "50")), &host);
         QCOMPARE(buffer.recordCount(), 2);
         QVERIFY(buffer.locate(QStringLiteral("SN"), a.sn));
         QCOMPARE(buffer["TUTAR"].asMoney(), M("60"));
@@ -596,7 +643,7 @@ private slots:
         QCOMPARE(host.hesaplaCalls, 3);
         QCOMPARE(host.changeMarks, 3);
 
-        lines.remove(a.sn, Job);
+        lines.remove(a.sn, Job, JobRow::Saved);
         removeFromCard(buffer, a.sn, &host);
         QCOMPARE(buffer.recordCount(), 1);
         QVERIFY(!buffer.locate(QStringLiteral("SN"), a.sn));

@@ -49,6 +49,7 @@ struct FakeHost : PartLineHost {
         linesAtHesapla = DataModule2->hafizaparca->recordCount();
     }
     void markServiceChanged() override { ++changeMarks; }
+    JobRow jobRow() const override { return JobRow::Unsaved; }
 };
 
 struct Card {

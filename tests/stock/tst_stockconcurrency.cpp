@@ -4,6 +4,7 @@
 #include "accounts/servicejob.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
+#include "kit/db/recordversion.h"
 #include "kit/text/money.h"
 #include "stock/partlines.h"
 #include "stock/stockledger.h"
@@ -57,6 +58,11 @@ void runWriter(Writer &w, const kit::Connection::Params &params, int operations)
     vin.date = QDate(2026, 3, 14);
     vin.item = *vouchers.itemOfCard(Card);
     QRandomGenerator rng(quint32(1000 + w.id));
+    // The job is a saved one, so its cancel claims its row; a cancelled job is opened again.
+    const auto openJob = [&] {
+        conn.exec(QStringLiteral("INSERT INTO serviskart (SERVISREFNO, SERVISNO, HESAP_KODU) VALUES (:R, :N, 'M1')"), {job, job});
+    };
+    openJob();
 
     for (int i = 0; i < operations; ++i) {
         const Money qty(rng.bounded(1, 9));
@@ -74,14 +80,14 @@ void runWriter(Writer &w, const kit::Connection::Params &params, int operations)
             case 2:
                 if (w.lines.isEmpty()) continue;
                 op = QStringLiteral("edit line");
-                lines.edit(w.lines.lastKey(), job, PartLineInput{QStringLiteral("Parça"), qty, Money(12)});
+                lines.edit(w.lines.lastKey(), job, JobRow::Unsaved, PartLineInput{QStringLiteral("Parça"), qty, Money(12)});
                 w.out = w.out - w.lines.last() + qty;
                 w.lines.last() = qty;
                 break;
             case 3:
                 if (w.lines.isEmpty()) continue;
                 op = QStringLiteral("remove line");
-                lines.remove(w.lines.firstKey(), job);
+                lines.remove(w.lines.firstKey(), job, JobRow::Unsaved);
                 w.out = w.out - w.lines.first();
                 w.lines.erase(w.lines.begin());
                 break;
@@ -99,7 +105,9 @@ void runWriter(Writer &w, const kit::Connection::Params &params, int operations)
             default:
                 if (rng.bounded(3) == 0 && !w.lines.isEmpty()) {
                     op = QStringLiteral("cancel job");
-                    accounts::cancelJob(conn, job);
+                    accounts::cancelJob(conn, job,
+                                        kit::storedVersion(conn, {QStringLiteral("serviskart"), QStringLiteral("SERVISREFNO"), job}));
+                    openJob();
                     for (const Money &q : std::as_const(w.lines)) w.out = w.out - q;
                     w.lines.clear();
                 } else if (!w.vouchers.isEmpty()) {

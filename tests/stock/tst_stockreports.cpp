@@ -287,6 +287,8 @@ private slots:
         QTest::newRow("negative") << "-10" << "-10,00" << "90.00000";
         QTest::newRow("empty") << "" << "" << "100.00000";
         QTest::newRow("not a number") << "10x" << "10x" << "100.00000";
+        // Shown with two decimals, "1,005" would raise by a rate no one sees: refused, nothing changes.
+        QTest::newRow("more decimals than shown") << "1,005" << "1,005" << "100.00000";
     }
     void bulkPriceEditorsShowTwoDecimals()
     {

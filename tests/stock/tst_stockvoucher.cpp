@@ -211,6 +211,10 @@ private slots:
         QTest::newRow("3 adet") << QStringLiteral("3 adet") << ask;
         QTest::newRow("exponent") << QStringLiteral("1e3") << ask;
         QTest::newRow("two decimal points") << QStringLiteral("1.2.3") << ask;
+        // The quantity shows two decimals: "1,2345" would be stored as typed and shown cut.
+        QTest::newRow("more decimals than shown")
+            << QStringLiteral("1,2345")
+            << QStringLiteral("Miktar alanına yazılan \"1,2345\" çok fazla ondalık basamaklı: en çok 2 ondalık basamak olabilir.");
         QTest::newRow("more than the column holds")
             << QStringLiteral("10.000.000.000.000")
             << QStringLiteral("Miktar alanına yazılan \"10.000.000.000.000\" çok büyük: en çok 9.223.372.036.854,7758 olabilir.");
@@ -317,7 +321,7 @@ private slots:
                                       QCOMPARE(v->cxTextEdit8->text(), QStringLiteral("Adet"));
                                       QCOMPARE(v->cxTextEdit9->text(), QStringLiteral("0"));
                                       QCOMPARE(v->STOKREFNO, QStringLiteral("STK-YF-1"));
-                                      QCOMPARE(v->cxCalcEdit1->text(), QStringLiteral("1"));
+                                      QCOMPARE(v->cxCalcEdit1->text(), QStringLiteral("1,00"));
                                       QVERIFY(v->cxRadioButton1->isChecked());
                                       QCOMPARE(v->cxDateEdit1->date(), QDate::currentDate());
                                       typeText(v->cxCalcEdit1, QStringLiteral("5"));
@@ -349,7 +353,7 @@ private slots:
         QCOMPARE(v->HAREKETREFNO, saved.number);
         QVERIFY(v->cxRadioButton2->isChecked());
         QCOMPARE(v->quantity(), M("2.5"));
-        QCOMPARE(v->cxCalcEdit1->text(), QStringLiteral("2,5"));
+        QCOMPARE(v->cxCalcEdit1->text(), QStringLiteral("2,50"));
         QCOMPARE(v->cxLookupComboBox1->currentText(), QStringLiteral("Usta Şevket"));
         QCOMPARE(v->cxDateEdit1->date(), QDate(2026, 3, 14));
         QCOMPARE(v->cxTextEdit9->text(), QStringLiteral("-2,5"));

@@ -60,8 +60,8 @@ int maxCustomers(TDataModule1 &dm)
     return n < 1 ? 20 : n;
 }
 
-// A saved job of the account into the buffers, and the page the card opens on.
-void loadExistingJob(TCariKart_Frm *card, CardOpener op, const CardSource &src, TDataModule1 &dm, TDataModule2 &dm2)
+// A saved job of the account opened by the card, and the page the card opens on.
+void loadExistingJob(TCariKart_Frm *card, CardOpener op, const CardSource &src, TDataModule1 &dm)
 {
     kit::SqlQuery *list = dm.sqlservisliste;
     if (op == CardOpener::VehicleList)
@@ -69,41 +69,25 @@ void loadExistingJob(TCariKart_Frm *card, CardOpener op, const CardSource &src, 
                    {{QStringLiteral("SERVISREFNO"), src.serviceRef}});
 
     // The customer grid opens the account's latest job, the service lists
-    // the job row they stand on.
-    QVariantMap jobRow;
+    // the job row they stand on; the lists only name it, the card reads it.
+    QString ref;
     if (!list->isEmpty()) {
-        if (op == CardOpener::CustomerGrid) {
-            list->last();
-            jobRow = currentRow(*list);
-        } else {
-            jobRow = currentRow(*dm.sqltumservisler);
-        }
+        if (op == CardOpener::CustomerGrid) list->last();
+        ref = currentRow(op == CardOpener::CustomerGrid ? *list : *dm.sqltumservisler)
+                  .value(QStringLiteral("SERVISREFNO"))
+                  .toString();
     }
-    if (!jobRow.isEmpty()) {
-        fillJobBuffer(*dm2.hafizaservis, jobRow);
-        card->jobVersion = jobRow.value(QStringLiteral("SURUM")).toLongLong();
-        appendJobLines(*dm2.hafizaparca, card->connection(), jobRow.value(QStringLiteral("SERVISREFNO")).toString());
-        card->servisdurum = QStringLiteral("Eski");
-    } else if (op != CardOpener::CustomerGrid) {
-        card->servisdurum = QStringLiteral("Yeni");
-    }
+    const bool opened = !ref.isEmpty() && card->openJob(ref);
+    if (!opened && op != CardOpener::CustomerGrid) card->holdNewJob();
     // An account without a job gets its job pages only through a new job.
-    card->enableJobPages(!jobRow.isEmpty());
+    card->enableJobPages(opened);
 
     if (op == CardOpener::CustomerGrid) {
-        if (!jobRow.isEmpty()) {
-            card->SERVISREFNO = jobRow.value(QStringLiteral("SERVISREFNO")).toString();
-            // The job page shows the loaded job's last service as every job load does.
-            card->reopenVehicleHistory(jobRow.value(QStringLiteral("PLAKA_NO")).toString());
-        }
         // One visit or none: the account's movements are what there is to see.
         card->showPage(list->recordCount() <= 1 ? TCariKart_Frm::MovementsPage : TCariKart_Frm::VisitsPage);
         return;
     }
-    card->SERVISREFNO = currentRow(*dm.sqltumservisler).value(QStringLiteral("SERVISREFNO")).toString();
-    if (!card->SERVISREFNO.isEmpty())
-        list->locate(QStringLiteral("SERVISREFNO"), card->SERVISREFNO, kit::LocateOption::CaseInsensitive);
-    card->reopenVehicleHistory(jobRow.value(QStringLiteral("PLAKA_NO")).toString());
+    if (opened) list->locate(QStringLiteral("SERVISREFNO"), ref, kit::LocateOption::CaseInsensitive);
     card->showJobPage();
 }
 
@@ -114,7 +98,7 @@ void startNewJob(TCariKart_Frm *card, CardOpener op, const CardSource &src, TDat
     kit::SqlQuery *list = dm.sqlservisliste;
     kit::Dataset *job = dm2.hafizaservis;
     card->showPage(TCariKart_Frm::JobPage);
-    card->servisdurum = QStringLiteral("Yeni");
+    card->holdNewJob();
     TDataModule2::emptyBuffer(job);
     TDataModule2::emptyBuffer(dm2.hafizaparca);
 
@@ -241,7 +225,7 @@ TCariKart_Frm *prepareCard(CardOpener op, const CardSource &src)
 
         card->HESAPREFNO = accountRef;
         if (isNewJob(op)) startNewJob(card.get(), op, src, dm, dm2);
-        else loadExistingJob(card.get(), op, src, dm, dm2);
+        else loadExistingJob(card.get(), op, src, dm);
 
         // The workstation the job is saved from.
         card->HOST = session().host;

@@ -14,6 +14,7 @@ void TCariKart_Frm::RzToolbarButton19Click()
         f->ip_adi = IP;
         f->showModal();
     }
+    reloadJob();
 }
 
 void TCariKart_Frm::RzToolbarButton20Click()
@@ -24,7 +25,7 @@ void TCariKart_Frm::RzToolbarButton20Click()
 void TCariKart_Frm::closeAfterAccountDeleted()
 {
     discardUnsavedLines();
-    servisdurum.clear();
+    m_job = CardJob{};
     if (DataModule2) {
         TDataModule2::emptyBuffer(DataModule2->hafizaservis);
         TDataModule2::emptyBuffer(DataModule2->hafizaparca);

@@ -459,6 +459,8 @@ QWidget *TCariKart_Frm::buildJobPage()
     parcagrid->setReadOnly(true);
     parcagrid->setFooterVisible(true);
     parcagrid->setAutoSaveLayout(false);
+    // The card's width shared: the part names give way before an amount or a code is cut.
+    parcagrid->setColumnsAutoWidth(true);
     for (const char *f : {"TUTAR", "SATIS_FIYATI", "TOPLAM", "KDVTUTAR", "ISKONTOTUTAR"})
         parcagrid->setSummary(QString::fromLatin1(f), kit::SummaryKind::Sum, QStringLiteral(",0.00 TL"));
     // The operation code is shown with its name from the code list.
@@ -499,33 +501,6 @@ QWidget *TCariKart_Frm::buildJobPage()
     return page;
 }
 
-void TCariKart_Frm::fitLineColumns()
-{
-    // Amounts are as wide as their caption or a large value with its
-    // currency (the footer sums carry it); codes as wide as a typical code;
-    // the operation or part name takes what is left. So at 1280 pixels the
-    // amounts and the line totals stay in view.
-    static const std::pair<const char *, const char *> samples[] = {
-        {"RecId", "999"},           {"STOK_KODU", "MOBIL-5W30-4LT"}, {"BARKOD", "8690000000000"},
-        {"ISLEM_KODU", "HI - İşçilik"}, {"MIKTAR", "1.000,00"},      {"SATIS_FIYATI", "99.999,99 TL"},
-        {"TOPLAM", "999.999,99 TL"}, {"KDV", "20,00"},               {"KDVTUTAR", "99.999,99 TL"},
-        {"ISKONTOTUTAR", "99.999,99 TL"}, {"TUTAR", "999.999,99 TL"}};
-    QTableView *view = parcagrid->view();
-    const QFontMetrics values = view->fontMetrics();
-    const QFontMetrics captions = parcagrid->header()->fontMetrics();
-    const auto captionWidth = [&](const QString &field) { return captions.horizontalAdvance(parcagrid->caption(field)) + 10; };
-    int used = 0;
-    for (const auto &[name, sample] : samples) {
-        const QString field = QLatin1String(name);
-        const int valueWidth = values.horizontalAdvance(QString::fromUtf8(sample)) + 10;
-        const int w = field == u"STOK_KODU" ? valueWidth : qMax(captionWidth(field), valueWidth);
-        parcagrid->setColumnWidth(field, w);
-        if (parcagrid->isColumnVisible(field)) used += w;
-    }
-    const int room = parcagrid->width() - 2 * view->frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - used;
-    parcagrid->setColumnWidth(QStringLiteral("STOK_ADI"), qMax(captionWidth(QStringLiteral("STOK_ADI")), room));
-}
-
 void TCariKart_Frm::bindJobEditors()
 {
     kit::Dataset *job = DataModule2 ? DataModule2->hafizaservis : nullptr;
@@ -540,8 +515,14 @@ void TCariKart_Frm::bindJobEditors()
         {teslimAlanEdit, "TESLIM_ALAN"}, {teslimAlanGsmEdit, "TESLIM_ALAN_GSM"}, {teslimTarihiEdit, "TESLIMTARIHI"},
         {teslimSaatiEdit, "TESLIMSAATI"}, {servisNotuMemo, "SERVIS_NOTU"},   {radyoCheck, "RADYO"},
         {krikoCheck, "KRIKO"},           {ruhsatCheck, "RUHSAT"},            {stepneCheck, "STEPNE"}};
-    for (const auto &[editor, field] : binds) editor->bind(job, QString::fromLatin1(field));
-    for (int i = 0; i < 12; ++i) istekEdits[i]->bind(job, QStringLiteral("ISTEK%1").arg(i + 1));
+    for (const auto &[editor, field] : binds) {
+        editor->bind(job, QString::fromLatin1(field));
+        if (editor != servisNoEdit) m_typedFields << QString::fromLatin1(field);
+    }
+    for (int i = 0; i < 12; ++i) {
+        istekEdits[i]->bind(job, QStringLiteral("ISTEK%1").arg(i + 1));
+        m_typedFields << QStringLiteral("ISTEK%1").arg(i + 1);
+    }
 }
 
 QWidget *TCariKart_Frm::buildVisitsPage()
@@ -700,7 +681,7 @@ bool TCariKart_Frm::formCloseQuery()
     gelisgrid->clearFilters();
 
     kit::Dataset *job = DataModule2 ? DataModule2->hafizaservis : nullptr;
-    const bool unsaved = servisdurum == u"Yeni" || (job && job->isEditing());
+    const bool unsaved = m_job.servisdurum == u"Yeni" || (job && job->isEditing());
     m_cleanClose = true;
     if (!unsaved) return true;
 
@@ -741,7 +722,6 @@ bool TCariKart_Frm::formKeyDown(QKeyEvent *)
 
 bool TCariKart_Frm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parcagrid && event->type() == QEvent::Resize) fitLineColumns();
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {

@@ -42,9 +42,12 @@ class Report;
 }
 
 // "MÜŞTERİ KARTI": one customer with the service job being edited, the
-// customer's earlier jobs, payment notices and account movements. The job
-// lives in DataModule2's buffers (hafizahesap, hafizaservis, hafizaparca);
-// the openers fill them and the public fields before showing the card.
+// customer's earlier jobs, payment notices and account movements. The job's
+// fields live in DataModule2's buffers (hafizaservis, hafizaparca); which job
+// it is, whether it is saved and the version of its stored row are the card's
+// own (currentJob()), and the card loads a saved job from its stored row
+// itself: openers fill the customer buffer and call openJob() or, for a new
+// job they started in the buffers, holdNewJob().
 // Made for one opening and freed when it closes.
 class TCariKart_Frm : public kit::Form, public stock::PartLineHost {
     Q_OBJECT
@@ -52,11 +55,36 @@ public:
     explicit TCariKart_Frm(QWidget *parent = nullptr);
     ~TCariKart_Frm() override;
 
+    // The job the card edits. Only the card writes it: when it opens, starts,
+    // saves, re-reads or cancels a job.
+    struct CardJob {
+        QString servisdurum;   // "Yeni": never saved, "Eski": saved, empty: no job
+        QString SERVISREFNO;   // the job in the buffers (its number once it has one)
+        qint64 SURUM = 0;      // the stored row's version as read or as the card's last save left it
+        QString FATURANO;      // the invoice the stored row names
+        // The job buffer's fields as the stored row filled them: a field that
+        // differs from it now is one the user typed since.
+        QVariantMap loaded;
+    };
+    const CardJob &currentJob() const { return m_job; }
+
+    // Opens the saved job `serviceRef` from its stored row and lines as they
+    // are now (never from a list's copy); false, with the buffers emptied,
+    // when it has no row any more.
+    bool openJob(const QString &serviceRef);
+    // The buffers hold a new job an opener started; it is not saved yet.
+    void holdNewJob();
+    // A window opened from the card closed, or a line write was refused: the
+    // saved job is read again from its row. Its lines, totals, invoice, state
+    // and version follow the row; a field the user typed since the job was
+    // loaded keeps what was typed, unless the row's value of it changed too
+    // (then the version is kept, so the save is refused rather than either
+    // value lost unseen). The state is the invoice's: it follows the row
+    // whenever the row's state changed. A job gone meanwhile stays as typed.
+    void reloadJob();
+
     // ---- fields the openers and the editor share
     QString HESAPREFNO;       // the customer's reference
-    QString SERVISREFNO;      // the job in the buffers
-    qint64 jobVersion = 0;    // SURUM of that job as loaded or last saved here
-    QString servisdurum;      // "Yeni": never saved, "Eski": saved, empty: no job
     QString HOST, IP;
     QString servisno;         // the last number yeniservisno made
     QString servisontaki;     // and the prefix it used
@@ -180,6 +208,7 @@ public:
     bool ServisNoVarMi(const QString &number);
     void hesapla() override;
     void markServiceChanged() override { servisdegisim = QStringLiteral("x"); }
+    stock::JobRow jobRow() const override;
     void gridkilitle();
     void ServisGridKilitle();
     void ServisGridKilitAc();
@@ -190,7 +219,7 @@ public:
 
     // The vehicle history for a plate and the customer (sqlbakimkontrol).
     void reopenVehicleHistory(const QString &plate);
-    // The job the current row of the customer's job list names, into the buffers.
+    // The job the current row of the customer's job list names, opened from its stored row.
     void loadJobFromList();
     void showJobPosition();
 
@@ -272,8 +301,6 @@ private:
     // The movement grid with its running balance, its pop-up menu and exports.
     void buildMovementGrid(QWidget *page);
     void bindJobEditors();
-    // Fits the line grid's columns to its width, the name taking what is left.
-    void fitLineColumns();
 
     // Common steps of the job editor.
     void startNewJobBuffers();
@@ -305,6 +332,13 @@ private:
     void editMovement(int row);
     void cancelMovementRow(int row, bool fromPopup);
 
+    // Fills the job buffer from a stored row and its lines from parca, and
+    // takes the row's reference, version and invoice.
+    void takeStoredJob(const QVariantMap &row);
+    QVariantMap jobBufferValues() const;
+
+    CardJob m_job;
+    QStringList m_typedFields;   // the job buffer's fields the page's editors write
     bool m_cleanClose = false;
     bool m_saveDeclined = false;   // the save's year question was answered No
     bool m_inPlateLeave = false;

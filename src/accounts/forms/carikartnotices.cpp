@@ -102,6 +102,7 @@ void TCariKart_Frm::yeniBildirimClick()
     form->startNew(customerField("HESAP_KODU"), customerField("HESAP_ADI"));
     form->showModal();
     reloadNotices();
+    reloadJob();
 }
 
 void TCariKart_Frm::bildirimgridDblClick(int row)
@@ -120,6 +121,7 @@ void TCariKart_Frm::bildirimgridDblClick(int row)
     form->startEdit(saved, customerField("HESAP_KODU"), customerField("HESAP_ADI"));
     form->showModal();
     reloadNotices();
+    reloadJob();
 }
 
 void TCariKart_Frm::bildirimSilClick()

@@ -12,6 +12,7 @@
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "data/rights.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/msg.h"
@@ -90,6 +91,7 @@ void TCariKart_Frm::openMoneyForm(bool collection)
 {
     reopenCards();
     if (postingWindows().money) postingWindows().money(*this, collection, std::nullopt);
+    reloadJob();
 }
 
 void TCariKart_Frm::ahsilatYap1Click() { openMoneyForm(true); }
@@ -99,11 +101,13 @@ void TCariKart_Frm::demeYap1Click() { openMoneyForm(false); }
 void TCariKart_Frm::noteClick(int kind)
 {
     if (postingWindows().note) postingWindows().note(*this, kind, std::nullopt);
+    reloadJob();
 }
 
 void TCariKart_Frm::Bul1Click()
 {
     if (postingWindows().query) postingWindows().query(*this);
+    reloadJob();
     cxPageControl1Change();
 }
 
@@ -119,8 +123,22 @@ void TCariKart_Frm::hesaphareketgridColumn2PropertiesButtonClick(int row, int bu
 
 void TCariKart_Frm::editMovement(int row)
 {
-    const std::optional<Movement> m = movementAt(row);
-    if (!m) return;
+    const std::optional<Movement> listed = movementAt(row);
+    if (!listed) return;
+    // The list only names the posting: its window gets the row as stored now,
+    // never the list's older copy. One gone meanwhile leaves the list.
+    std::optional<Movement> m;
+    try {
+        m = collections::readMovement(connection(), listed->sn);
+    } catch (const std::exception &e) {
+        Msg::dbError(e);
+        return;
+    }
+    if (!m) {
+        accounts::refreshCardMovements();
+        reloadHeaderTotals();
+        return;
+    }
     reopenCards();
     if (collections::isNoteKind(m->family)) {
         if (postingWindows().note) postingWindows().note(*this, -1, m);
@@ -136,6 +154,8 @@ void TCariKart_Frm::editMovement(int row)
     } else {
         return;
     }
+    // Saving an invoice again bills its jobs anew; its cancel opens them.
+    reloadJob();
     reloadHeaderTotals();
 }
 
@@ -163,13 +183,11 @@ void TCariKart_Frm::cancelMovementRow(int row, bool fromPopup)
                   : (note ? m->number : m->documentNumber()) + QStringLiteral(" Nolu ") + m->family
                         + QStringLiteral(" İptal Edilecek\rDevam Etmek İstiyormusunuz?");
     if (!Msg::ask(question, fromPopup ? QMessageBox::Information : QMessageBox::Question)) return;
-    try {
-        collections::cancelMovement(connection(), m->sn);
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
+    // The row as the list showed it: a posting saved or cancelled elsewhere
+    // since then is refused, and the list is shown anew either way.
+    kit::served<kit::RecordConflict>([&] { collections::cancelMovement(connection(), *m); });
     accounts::refreshCardMovements();
     reloadHeaderTotals();
+    reloadJob();
     cxPageControl1Change();
 }

@@ -71,7 +71,7 @@ void TCariKart_Frm::printServiceForm(ServiceForm form)
         Msg::error(QStringLiteral("Lütfen Yeni Servis Kaydı Açınız"));
         return;
     }
-    if (servisdurum == u"Yeni") {
+    if (m_job.servisdurum == u"Yeni") {
         Msg::error(QStringLiteral("Lütfen Servis Kaydını Tamamlayınız"));
         return;
     }

@@ -99,7 +99,7 @@ void TCariKart_Frm::yeniservisno()
 {
     servisontaki = settingsPrefix(connection());
     servisno = accounts::ServiceNumbers(connection()).next(servisontaki, userLetters(), QDate::currentDate());
-    SERVISREFNO = servisno;
+    m_job.SERVISREFNO = servisno;
 }
 
 bool TCariKart_Frm::tarihbosmu(const QVariant &value) { return kit::tarihbosmu(value); }
@@ -129,7 +129,7 @@ void TCariKart_Frm::RzToolbarButton6Click()
     if (!leaveCurrentJob()) return;
 
     cxPageControl1->setEnabled(true);
-    servisdurum = QStringLiteral("Yeni");
+    holdNewJob();
     startNewJobBuffers();
     if (!runShown<accounts::ServiceJobRefused>([this] { yeniservisno(); })) return;
     kit::Dataset *job = jobBuffer();
@@ -150,8 +150,8 @@ void TCariKart_Frm::RzToolbarButton6Click()
 
 bool TCariKart_Frm::discardUnsavedLines()
 {
-    if (servisdurum != u"Yeni" || !DataModule2) return true;
-    const QString no = jobText("SERVISNO").trimmed().isEmpty() ? SERVISREFNO : jobText("SERVISNO");
+    if (m_job.servisdurum != u"Yeni" || !DataModule2) return true;
+    const QString no = jobText("SERVISNO").trimmed().isEmpty() ? m_job.SERVISREFNO : jobText("SERVISNO");
     try {
         accounts::discardUnsavedJob(connection(), no);
     } catch (const std::exception &e) {
@@ -171,7 +171,7 @@ bool TCariKart_Frm::leaveCurrentJob()
 {
     // Only a new job whose lines are already stored has something to lose.
     kit::Dataset *lines = lineBuffer();
-    if (servisdurum != u"Yeni" || !lines || lines->isEmpty()) return true;
+    if (m_job.servisdurum != u"Yeni" || !lines || lines->isEmpty()) return true;
     if (askToSaveJob()) return saveJob();
     return discardUnsavedLines();
 }
@@ -229,8 +229,8 @@ bool TCariKart_Frm::saveJob()
     in.accountCode = customerField("HESAP_KODU");
     in.accountName = customerField("HESAP_ADI");
     in.accountRef = HESAPREFNO;
-    in.serviceRef = SERVISREFNO;
-    in.existing = servisdurum == u"Eski";
+    in.serviceRef = m_job.SERVISREFNO;
+    in.existing = m_job.servisdurum == u"Eski";
     in.user = session().userName;
     in.host = HOST;
     in.ip = IP;
@@ -240,7 +240,7 @@ bool TCariKart_Frm::saveJob()
     in.userLetters = userLetters();
     const int snCol = lines->fieldIndex(QStringLiteral("SN"));
     for (int r = 0; snCol >= 0 && r < lines->recordCount(); ++r) in.lineSns << lines->valueAt(r, snCol).toInt();
-    in.loadedVersion = jobVersion;
+    in.loadedVersion = m_job.SURUM;
 
     accounts::JobSaveResult result;
     if (!runShown<accounts::ServiceJobRefused>(
@@ -269,9 +269,11 @@ bool TCariKart_Frm::saveJob()
     // A blank line the grid may have left behind.
     if (lines->recordCount() == 1 && lines->fieldByName(QStringLiteral("STOK_KODU")).asString().trimmed().isEmpty())
         TDataModule2::emptyBuffer(lines);
-    SERVISREFNO = result.serviceNo;
+    m_job.SERVISREFNO = result.serviceNo;
     servisno = result.serviceNo;
-    jobVersion = result.version;
+    m_job.SURUM = result.version;
+    m_job.servisdurum = QStringLiteral("Eski");
+    m_job.loaded = jobBufferValues();
 
     try {
         kit::SqlQuery *list = DataModule1->sqlservisliste;
@@ -282,7 +284,6 @@ bool TCariKart_Frm::saveJob()
         Msg::dbError(e);
     }
     serinouretildi = false;
-    servisdurum = QStringLiteral("Eski");
     cxTabSheet2->setEnabled(true);
     showJobPosition();
     Tkayitfrm::showNotice();
@@ -298,13 +299,13 @@ void TCariKart_Frm::RzToolbarButton8Click()
         return;
     }
     // A job without a reference has nothing stored to cancel either.
-    if (servisdurum == u"Yeni" || SERVISREFNO.trimmed().isEmpty()) {
+    if (m_job.servisdurum == u"Yeni" || m_job.SERVISREFNO.trimmed().isEmpty()) {
         Msg::error(QStringLiteral("Lütfen Servis Kaydını Tamamlayınız"));
         return;
     }
     if (const auto refused = deleteRefusal()) return Msg::error(*refused);
     try {
-        const QString invoice = accounts::billingInvoice(connection(), SERVISREFNO);
+        const QString invoice = accounts::billingInvoice(connection(), m_job.SERVISREFNO);
         if (!invoice.isEmpty()) {
             Msg::error(accounts::billedText(invoice));
             return;
@@ -315,10 +316,12 @@ void TCariKart_Frm::RzToolbarButton8Click()
     }
     kit::SqlQuery *list = DataModule1->sqlservisliste;
     if (!list->isActive() || list->isEmpty()) return;
-    if (!Msg::ask(SERVISREFNO + QStringLiteral(" Nolu Servis Kartı İptal Edilecek\rDevam etmek istiyormusunuz?")))
+    if (!Msg::ask(m_job.SERVISREFNO + QStringLiteral(" Nolu Servis Kartı İptal Edilecek\rDevam etmek istiyormusunuz?")))
         return;
 
-    if (!runShown<accounts::ServiceJobRefused>([this] { accounts::cancelJob(connection(), SERVISREFNO); })) return;
+    if (!runShown<accounts::ServiceJobRefused>(
+            [this] { accounts::cancelJob(connection(), m_job.SERVISREFNO, m_job.SURUM); }))
+        return;
     DataModule1->logAction(session().userName, QStringLiteral("servis"), QStringLiteral("Servis Sil"), QString());
 
     try {
@@ -338,7 +341,6 @@ void TCariKart_Frm::RzToolbarButton8Click()
         list->first();
         loadJobFromList();
         Msg::notice(QStringLiteral("Servis Kartı Silindi"));
-        servisdurum = QStringLiteral("Eski");
     }
     showJobPosition();
     gridkilitle();
@@ -348,9 +350,9 @@ void TCariKart_Frm::RzToolbarButton8Click()
 
 bool TCariKart_Frm::refuseIfBilled(const QString &separator)
 {
-    if (servisdurum != u"Eski") return false;
+    if (m_job.servisdurum != u"Eski") return false;
     try {
-        const QString invoice = accounts::billingInvoice(connection(), SERVISREFNO);
+        const QString invoice = accounts::billingInvoice(connection(), m_job.SERVISREFNO);
         if (invoice.isEmpty()) return false;
         Msg::error(accounts::billedText(invoice, separator));
     } catch (const kit::DbError &e) {
@@ -369,7 +371,7 @@ bool TCariKart_Frm::ensureJobNumber()
     if (!jobText("SERVISNO").trimmed().isEmpty()) return true;
     // Lines are stored under the job's number the moment they are added, so
     // a job without one gets its number first.
-    QString number = servisdurum == u"Eski" ? SERVISREFNO.trimmed() : QString();
+    QString number = m_job.servisdurum == u"Eski" ? m_job.SERVISREFNO.trimmed() : QString();
     if (number.isEmpty()) {
         if (!runShown<accounts::ServiceJobRefused>([this] { yeniservisno(); })) return false;
         number = servisno;
@@ -379,7 +381,7 @@ bool TCariKart_Frm::ensureJobNumber()
     job->fieldByName(QStringLiteral("SERVISNO")).setValue(number);
     job->fieldByName(QStringLiteral("SERVISREFNO")).setValue(number);
     job->post();
-    SERVISREFNO = number;
+    m_job.SERVISREFNO = number;
     return true;
 }
 
@@ -398,6 +400,7 @@ void TCariKart_Frm::openParts(bool fromCodeButton)
     caller.host = this;
     caller.priceFormat = hanegoruntu;
     Tparcasecfrm::open(stock::pickmode::Part, caller);
+    reloadJob();
     hesapla();
     if (!fromCodeButton && lineBuffer() && !lineBuffer()->isEmpty()) {
         parcagrid->view()->setFocus();
@@ -424,6 +427,7 @@ void TCariKart_Frm::parcagridDblClick()
         return;
     }
     Tparcasecfrm::openEdit(stock::partLineFromBuffer(*lines), this);
+    reloadJob();
     hesapla();
     parcagrid->view()->setFocus();
 }
@@ -437,8 +441,11 @@ void TCariKart_Frm::RzToolButton2Click()
     const QString code = lines->fieldByName(QStringLiteral("STOK_KODU")).asString().trimmed();
     if (sn <= 0 || code.isEmpty()) return;
     QString ref = lines->fieldByName(QStringLiteral("SERVISREFNO")).asString().trimmed();
-    if (ref.isEmpty()) ref = SERVISREFNO;
-    if (!runShown<stock::PartLineRefused>([&] { stock::PartLines(connection()).remove(sn, ref); })) return;
+    if (ref.isEmpty()) ref = m_job.SERVISREFNO;
+    if (!runShown<stock::PartLineRefused>([&] { stock::PartLines(connection()).remove(sn, ref, jobRow()); })) {
+        reloadJob();
+        return;
+    }
     stock::removeFromCard(*lines, sn, this);
     parcagrid->view()->setFocus();
 }
@@ -464,10 +471,10 @@ void TCariKart_Frm::hesapla()
 
 void TCariKart_Frm::gridkilitle()
 {
-    if (servisdurum == u"Eski") {
+    if (m_job.servisdurum == u"Eski") {
         QString invoice;
         try {
-            invoice = accounts::billingInvoice(connection(), SERVISREFNO);
+            invoice = accounts::billingInvoice(connection(), m_job.SERVISREFNO);
         } catch (const kit::DbError &e) {
             Msg::dbError(e);
         }
@@ -482,7 +489,7 @@ void TCariKart_Frm::gridkilitle()
             // A lock left by an earlier, billed job does not carry over.
             ServisGridKilitAc();
         }
-    } else if (servisdurum == u"Yeni") {
+    } else if (m_job.servisdurum == u"Yeni") {
         faturaNoLabel->clear();
         faturaLabel->hide();
         ServisGridKilitAc();

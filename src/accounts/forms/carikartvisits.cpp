@@ -31,7 +31,6 @@ namespace {
 
 kit::Dataset *jobBuffer() { return DataModule2 ? DataModule2->hafizaservis : nullptr; }
 
-
 QString customerText(const char *name)
 {
     kit::Dataset *c = DataModule2 ? DataModule2->hafizahesap : nullptr;
@@ -118,23 +117,122 @@ void TCariKart_Frm::RzToolbarButton9Click()
 void TCariKart_Frm::loadJobFromList()
 {
     kit::SqlQuery *list = DataModule1->sqlservisliste;
-    kit::Dataset *job = jobBuffer();
-    if (!job || !list->isActive() || list->isEmpty()) return;
-    const QVariantMap row = accounts::currentRow(*list);
+    if (!jobBuffer() || !list->isActive() || list->isEmpty()) return;
+    // The list only names the job: it was read when the card opened or last
+    // saved, so its copy of the job may be old.
+    if (openJob(list->fieldByName(QStringLiteral("SERVISREFNO")).asString())) {
+        cxPageControl1->setCurrentIndex(0);
+        return;
+    }
     try {
-        servisdurum = QStringLiteral("Eski");
-        TDataModule2::emptyBuffer(DataModule2->hafizaparca);
-        accounts::fillJobBuffer(*job, row,
-                                {QStringLiteral("SN"), QStringLiteral("KULLANICI_ADI"), QStringLiteral("HOST"),
-                                 QStringLiteral("IP"), QStringLiteral("UPTOPLAM"), QStringLiteral("FATURANO")});
-        SERVISREFNO = row.value(QStringLiteral("SERVISREFNO")).toString();
-        jobVersion = row.value(QStringLiteral("SURUM")).toLongLong();
-        accounts::appendJobLines(*DataModule2->hafizaparca, connection(), SERVISREFNO);
+        list->close();
+        list->setParam(QStringLiteral("OLD_HESAPREFNO"), HESAPREFNO);
+        list->open();
     } catch (const kit::DbError &e) {
         Msg::dbError(e);
     }
-    reopenVehicleHistory(job->isEmpty() ? QString() : job->fieldByName(QStringLiteral("PLAKA_NO")).asString());
-    cxPageControl1->setCurrentIndex(0);
+}
+
+// ---------------------------------------------------------------- the card's job
+
+stock::JobRow TCariKart_Frm::jobRow() const
+{
+    return m_job.servisdurum == u"Eski" ? stock::JobRow::Saved : stock::JobRow::Unsaved;
+}
+
+QVariantMap TCariKart_Frm::jobBufferValues() const
+{
+    kit::Dataset *job = jobBuffer();
+    return accounts::holdsRow(job) ? accounts::currentRow(*job) : QVariantMap();
+}
+
+void TCariKart_Frm::takeStoredJob(const QVariantMap &row)
+{
+    kit::Dataset *job = jobBuffer();
+    if (job->isEditing()) job->cancel();
+    accounts::fillJobBuffer(*job, row);
+    TDataModule2::emptyBuffer(DataModule2->hafizaparca);
+    m_job.servisdurum = QStringLiteral("Eski");
+    m_job.SERVISREFNO = row.value(QStringLiteral("SERVISREFNO")).toString();
+    m_job.SURUM = row.value(QStringLiteral("SURUM")).toLongLong();
+    m_job.FATURANO = row.value(QStringLiteral("FATURANO")).toString();
+    m_job.loaded = jobBufferValues();
+    accounts::appendJobLines(*DataModule2->hafizaparca, connection(), m_job.SERVISREFNO);
+}
+
+bool TCariKart_Frm::openJob(const QString &serviceRef)
+{
+    if (!jobBuffer()) return false;
+    try {
+        const QVariantMap row = accounts::storedJob(connection(), serviceRef);
+        if (row.isEmpty()) {
+            m_job = CardJob{};
+            TDataModule2::emptyBuffer(jobBuffer());
+            TDataModule2::emptyBuffer(DataModule2->hafizaparca);
+            Msg::warn(accounts::jobGoneText(serviceRef));
+            return false;
+        }
+        takeStoredJob(row);
+    } catch (const kit::DbError &e) {
+        Msg::dbError(e);
+        return false;
+    }
+    reopenVehicleHistory(jobBuffer()->fieldByName(QStringLiteral("PLAKA_NO")).asString());
+    gridkilitle();
+    return true;
+}
+
+void TCariKart_Frm::holdNewJob()
+{
+    m_job = CardJob{};
+    m_job.servisdurum = QStringLiteral("Yeni");
+}
+
+namespace {
+
+// An empty text and no value are the same to a user.
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    return a == b || (a.toString().isEmpty() && b.toString().isEmpty());
+}
+
+} // namespace
+
+void TCariKart_Frm::reloadJob()
+{
+    kit::Dataset *job = jobBuffer();
+    if (m_job.servisdurum != u"Eski" || m_job.SERVISREFNO.isEmpty() || !accounts::holdsRow(job)) return;
+    try {
+        const QVariantMap row = accounts::storedJob(connection(), m_job.SERVISREFNO);
+        // Gone meanwhile: the card keeps what was typed, and its save says so.
+        if (row.isEmpty()) return;
+        // A buffer left in edit is what asks "save?" when the card moves on.
+        const bool editing = job->isEditing();
+        if (editing) job->post();
+        const QVariantMap typed = jobBufferValues();
+        const CardJob before = m_job;
+        takeStoredJob(row);
+
+        bool clash = false;
+        job->edit();
+        for (const QString &field : m_typedFields) {
+            const QVariant mine = typed.value(field), base = before.loaded.value(field), stored = m_job.loaded.value(field);
+            if (sameValue(mine, base)) continue;
+            // The state is the invoice's once billing or its cancel moved it.
+            if (field == u"SERVISDURUM" && !sameValue(stored, base)) continue;
+            if (!sameValue(stored, base) && !sameValue(stored, mine)) clash = true;
+            job->fieldByName(field).setValue(mine);
+        }
+        if (!editing) job->post();
+        if (clash) {
+            // Another save changed a field the user changed too: the save
+            // must be refused, not either value lost without being seen.
+            m_job.SURUM = before.SURUM;
+            m_job.loaded = before.loaded;
+        }
+    } catch (const kit::DbError &e) {
+        Msg::dbError(e);
+    }
     gridkilitle();
 }
 
@@ -161,7 +259,7 @@ void TCariKart_Frm::stepJob(int direction)
     if (!job || !list->isActive() || list->isEmpty()) return;
     // Unsaved edits are never dropped without the question, also when the
     // customer has a single job and the step goes nowhere.
-    if (job->isEditing() || servisdurum == u"Yeni") {
+    if (job->isEditing() || m_job.servisdurum == u"Yeni") {
         if (askToSaveJob()) {
             if (!saveJob()) return;
         } else {
@@ -187,7 +285,7 @@ void TCariKart_Frm::RzToolbarButton15Click()
 
     enableJobPages(true);
     showJobPage();
-    servisdurum = QStringLiteral("Yeni");
+    holdNewJob();
     TDataModule2::emptyBuffer(job);
     TDataModule2::emptyBuffer(DataModule2->hafizaparca);
     job->append();
@@ -202,7 +300,6 @@ void TCariKart_Frm::RzToolbarButton15Click()
         const QDate d = kit::dateFromVariant(row.value(QLatin1String(f)));
         if (d.isValid()) job->fieldByName(QLatin1String(f)).setValue(d);
     }
-    SERVISREFNO.clear();
     reopenVehicleHistory(row.value(QStringLiteral("PLAKA_NO")).toString());
     gridkilitle();
 }
@@ -225,7 +322,7 @@ void TCariKart_Frm::cxDBTextEdit2Exit()
     }
     if (plate.isEmpty()) return;
 
-    if (servisdurum == u"Yeni") {
+    if (m_job.servisdurum == u"Yeni") {
         if (!customerText("UYARIMESAJ_DURUM").isEmpty() && !customerText("UYARIMESAJ").isEmpty())
             Tmesajgosterfrm::showFor(customerText("HESAP_KODU"), customerText("UYARIMESAJ"), this);
         try {
@@ -238,7 +335,7 @@ void TCariKart_Frm::cxDBTextEdit2Exit()
     // The vehicle as the history last recorded it. On a saved job only the
     // empty fields are filled: what the user typed there is kept.
     if (sqlbakimkontrol->isActive() && !sqlbakimkontrol->isEmpty())
-        accounts::copyVehicle(*job, currentVehicleHistoryRow(), servisdurum == u"Eski");
+        accounts::copyVehicle(*job, currentVehicleHistoryRow(), m_job.servisdurum == u"Eski");
 }
 
 void TCariKart_Frm::makeLeave()

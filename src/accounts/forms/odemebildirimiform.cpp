@@ -19,14 +19,6 @@
 
 using kit::Msg;
 
-namespace {
-
-// The amount goes into a DECIMAL(20,5) column.
-const kit::NumberLimits AmountLimits = kit::NumberLimits::decimal(20, 5);
-const QString AmountFormat = QStringLiteral(",0.00;-,0.00");
-
-} // namespace
-
 Todemebildirimifrm::Todemebildirimifrm(QWidget *parent) : kit::Form(parent)
 {
     setObjectName(QStringLiteral("odemebildirimifrm"));
@@ -36,7 +28,8 @@ Todemebildirimifrm::Todemebildirimifrm(QWidget *parent) : kit::Form(parent)
     setEscCloses(false);
 
     cxDateEdit1 = kit::blankableDateEdit(this, "cxDateEdit1");
-    cxCurrencyEdit1 = cashbank::amountEdit(this, "cxCurrencyEdit1", false);
+    cxCurrencyEdit1 = new kit::DbMoneyEdit(this);
+    cxCurrencyEdit1->setObjectName(QStringLiteral("cxCurrencyEdit1"));
     cxMemo1 = new QPlainTextEdit(this);
     cxMemo1->setObjectName(QStringLiteral("cxMemo1"));
     cxMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -89,7 +82,7 @@ void Todemebildirimifrm::startEdit(const accounts::PaymentNotice &saved, const Q
     HESAP_KODU = accountCode;
     HESAP_ADI = accountName;
     cxDateEdit1->setDate(saved.dueDate);
-    cxCurrencyEdit1->setText(kit::formatNumber(saved.amount, AmountFormat));
+    cxCurrencyEdit1->setValue(saved.amount);
     cxMemo1->setPlainText(saved.note);
     cxComboBox1->setEditText(saved.state);
 }
@@ -97,9 +90,10 @@ void Todemebildirimifrm::startEdit(const accounts::PaymentNotice &saved, const Q
 std::optional<accounts::PaymentNotice> Todemebildirimifrm::gathered()
 {
     const QString typed = cxCurrencyEdit1->text();
-    const kit::ParsedNumber amount = kit::parseNumber(typed, AmountLimits);
+    const kit::NumberLimits limits = cashbank::typedAmountLimits(cxCurrencyEdit1);
+    const kit::ParsedNumber amount = kit::parseNumber(typed, limits);
     if (!amount.ok() && amount.status != kit::ParsedNumber::Empty) {
-        Msg::info(kit::numberRefusal(amount, QStringLiteral("Ödeme Tutarı"), typed, AmountLimits));
+        Msg::info(kit::numberRefusal(amount, QStringLiteral("Ödeme Tutarı"), typed, limits));
         cxCurrencyEdit1->setFocus();
         return std::nullopt;
     }
@@ -108,7 +102,7 @@ std::optional<accounts::PaymentNotice> Todemebildirimifrm::gathered()
     n.accountCode = HESAP_KODU;
     n.accountName = HESAP_ADI;
     n.dueDate = cxDateEdit1->date();
-    n.amount = amount.value;
+    n.amount = cxCurrencyEdit1->value();
     // A pasted line break would split the one-line note.
     n.note = cxMemo1->toPlainText().replace(u'\n', u' ');
     n.state = cxComboBox1->currentText();

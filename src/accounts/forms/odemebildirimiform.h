@@ -1,5 +1,6 @@
 #pragma once
 #include "accounts/paymentnotices.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/form.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ public:
     QString HESAP_KODU, HESAP_ADI;
 
     kit::DbDateEdit *cxDateEdit1;        // "Ödeme Tarihi :"
-    QLineEdit *cxCurrencyEdit1;    // "Ödeme Tutarı :"
+    kit::DbMoneyEdit *cxCurrencyEdit1; // "Ödeme Tutarı :"
     QPlainTextEdit *cxMemo1;       // "Açıklama :"
     QComboBox *cxComboBox1;        // "Ödeme Durumu"
     QPushButton *cxButton1;        // "Kaydet"

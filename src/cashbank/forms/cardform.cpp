@@ -1,6 +1,7 @@
 #include "cashbank/forms/cardform.h"
 
 #include "cashbank/cards.h"
+#include "cashbank/forms/cashformparts.h"
 #include "data/datamodule1.h"
 #include "kit/db/recordversion.h"
 #include "kit/text/format.h"
@@ -28,10 +29,6 @@ namespace cashbank {
 
 namespace {
 
-// The opening amount goes into a DECIMAL(20,5) column.
-const kit::NumberLimits OpeningLimits = kit::NumberLimits::decimal(20, 5);
-
-
 const QString AmountPattern = QStringLiteral(",0.00;-,0.00");
 
 // What the two cards show differently.
@@ -50,15 +47,6 @@ QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength = 0)
     auto *e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     if (maxLength > 0) e->setMaxLength(maxLength);
-    return e;
-}
-
-QLineEdit *amountEdit(QWidget *parent, const char *name, bool readOnly)
-{
-    QLineEdit *e = lineEdit(parent, name);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    e->setReadOnly(readOnly);
-    if (readOnly) e->setFocusPolicy(Qt::NoFocus);
     return e;
 }
 
@@ -143,7 +131,8 @@ CardForm::CardForm(CardKind kind, QWidget *parent) : kit::Form(parent), m_kind(k
 
     // ---- page 2: an opening balance
     cxTextEdit2 = lineEdit(page2, "cxTextEdit2", 255);
-    cxCurrencyEdit4 = amountEdit(page2, "cxCurrencyEdit4", false);
+    cxCurrencyEdit4 = new kit::DbMoneyEdit(page2);
+    cxCurrencyEdit4->setObjectName(QStringLiteral("cxCurrencyEdit4"));
     RzBitBtn6 = kit::formButton(page2, "RzBitBtn6", QStringLiteral("Kaydet"));
     RzBitBtn7 = kit::formButton(page2, "RzBitBtn7", QStringLiteral("Vazgeç"));
     auto *opening = new QFormLayout;
@@ -172,11 +161,6 @@ CardForm::CardForm(CardKind kind, QWidget *parent) : kit::Form(parent), m_kind(k
     connect(RzToolButton1, &QToolButton::clicked, this, &CardForm::RzToolButton1Click);
     connect(RzBitBtn6, &QPushButton::clicked, this, &CardForm::RzBitBtn6Click);
     connect(RzBitBtn7, &QPushButton::clicked, this, &CardForm::RzBitBtn7Click);
-    // The amount reads back in the card's pattern once it is typed.
-    connect(cxCurrencyEdit4, &QLineEdit::editingFinished, this, [this] {
-        const kit::ParsedNumber n = kit::parseNumber(cxCurrencyEdit4->text(), OpeningLimits);
-        if (n.ok()) cxCurrencyEdit4->setText(kit::formatNumber(n.value, AmountPattern));
-    });
 }
 
 CardForm::~CardForm() = default;
@@ -191,7 +175,7 @@ void CardForm::formShow()
 void CardForm::temizle()
 {
     for (QLineEdit *e : findChildren<QLineEdit *>()) e->clear();
-    cxCurrencyEdit4->setText(kit::formatNumber(Money(), AmountPattern));
+    cxCurrencyEdit4->setValue(Money());
 }
 
 void CardForm::ButonDurum()
@@ -298,11 +282,13 @@ void CardForm::RzToolButton1Click()
 
 void CardForm::RzBitBtn6Click()
 {
-    const kit::ParsedNumber n = kit::parseNumber(cxCurrencyEdit4->text(), OpeningLimits);
-    const Money amount = n.value;
+    const kit::NumberLimits limits = cashbank::typedAmountLimits(cxCurrencyEdit4);
+    const kit::ParsedNumber n = kit::parseNumber(cxCurrencyEdit4->text(), limits);
+    const Money amount = n.ok() ? cxCurrencyEdit4->value() : Money();
     if (!n.ok() && n.status != kit::ParsedNumber::Empty) {
-        const bool outOfRange = n.status == kit::ParsedNumber::TooLarge || n.status == kit::ParsedNumber::TooSmall;
-        Msg::warn(outOfRange ? kit::numberRefusal(n, QStringLiteral("Devir Tutarı"), cxCurrencyEdit4->text(), OpeningLimits)
+        const bool outOfRange = n.status == kit::ParsedNumber::TooLarge || n.status == kit::ParsedNumber::TooSmall
+                                || n.status == kit::ParsedNumber::TooPrecise;
+        Msg::warn(outOfRange ? kit::numberRefusal(n, QStringLiteral("Devir Tutarı"), cxCurrencyEdit4->text(), limits)
                              : QStringLiteral("Devir Tutarı geçerli bir tutar değil: ") + cxCurrencyEdit4->text());
         cxCurrencyEdit4->setFocus();
         return;

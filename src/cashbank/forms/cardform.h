@@ -1,6 +1,7 @@
 #pragma once
 #include "cashbank/cardkind.h"
 #include "kit/text/money.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/form.h"
 
 #include <QString>
@@ -52,7 +53,7 @@ public:
     QPushButton *RzBitBtn4;           // "Vazgeç [F5]"
     QPushButton *RzBitBtn5;           // "Kapat [Esc]"
     QLineEdit *cxTextEdit2;           // page 2: "Açıklama :"
-    QLineEdit *cxCurrencyEdit4;       // page 2: "Devir Tutarı :"
+    kit::DbMoneyEdit *cxCurrencyEdit4; // page 2: "Devir Tutarı :"
     QPushButton *RzBitBtn6;           // page 2: "Kaydet"
     QPushButton *RzBitBtn7;           // page 2: "Vazgeç"
 

@@ -2,6 +2,7 @@
 
 #include "data/datamodule1.h"
 #include "kit/text/turkish.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/msg.h"
 
 #include <QComboBox>
@@ -9,6 +10,8 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace cashbank {
 
@@ -34,6 +37,13 @@ QLineEdit *amountEdit(QWidget *parent, const char *name, bool readOnly)
     e->setReadOnly(readOnly);
     if (readOnly) e->setFocusPolicy(Qt::NoFocus);
     return e;
+}
+
+kit::NumberLimits typedAmountLimits(const kit::DbMoneyEdit *edit)
+{
+    kit::NumberLimits limits = kit::NumberLimits::decimal(20, 5);
+    limits.decimals = std::min(limits.decimals, edit->decimals());
+    return limits;
 }
 
 void fillCardChooser(QComboBox *combo, CardKind kind, int shownColumn, bool header)

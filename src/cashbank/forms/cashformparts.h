@@ -1,6 +1,7 @@
 #pragma once
 // Pieces the cash book and the miscellaneous entry windows build alike.
 #include "cashbank/cardkind.h"
+#include "kit/text/numbers.h"
 
 #include <QString>
 
@@ -8,10 +9,19 @@ class QComboBox;
 class QLineEdit;
 class QWidget;
 
+namespace kit {
+class DbMoneyEdit;
+}
+
 namespace cashbank {
 
 // A right-aligned amount; read-only ones take no focus.
 QLineEdit *amountEdit(QWidget *parent, const char *name, bool readOnly);
+
+// What a form reads from the text of a money editor bound to nothing when it
+// saves: a DECIMAL(20,5) column's limits with no more decimals than the
+// editor shows, as the editor itself reads what is typed.
+kit::NumberLimits typedAmountLimits(const kit::DbMoneyEdit *edit);
 
 // A pick list of the shared cash-box or bank-account list (DataModule1's kasa
 // or banka), keyed by the card's number: a table of numbers and names drops

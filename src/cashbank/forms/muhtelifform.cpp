@@ -33,9 +33,6 @@ Tmuhteliffrm *muhteliffrm = nullptr;
 
 namespace {
 
-// The amount goes into a DECIMAL(20,5) column.
-const kit::NumberLimits AmountLimits = kit::NumberLimits::decimal(20, 5);
-
 QString u8(const char *s) { return QString::fromUtf8(s); }
 kit::Connection &db() { return DataModule1->baglanti1; }
 
@@ -135,7 +132,8 @@ Tmuhteliffrm::Tmuhteliffrm(QWidget *parent) : kit::Form(parent)
     cxMemo1->setObjectName(QStringLiteral("cxMemo1"));
     cxMemo1->setTabChangesFocus(true);
     cxMemo1->setMaximumHeight(90);
-    cxCurrencyEdit1 = cashbank::amountEdit(this, "cxCurrencyEdit1", false);
+    cxCurrencyEdit1 = new kit::DbMoneyEdit(this);
+    cxCurrencyEdit1->setObjectName(QStringLiteral("cxCurrencyEdit1"));
     cxCheckBox1 = new QCheckBox(QStringLiteral("Seri Ekleme Modu"), this);
     cxCheckBox1->setObjectName(QStringLiteral("cxCheckBox1"));
     cxButton1 = kit::formButton(this, "cxButton1", QStringLiteral("Kaydet"));
@@ -174,11 +172,6 @@ Tmuhteliffrm::Tmuhteliffrm(QWidget *parent) : kit::Form(parent)
     connect(cxLookupComboBox2, &QComboBox::editTextChanged, this, &Tmuhteliffrm::cxLookupComboBox2PropertiesChange);
     connect(cxLookupComboBox1->lineEdit(), &QLineEdit::editingFinished, this, &Tmuhteliffrm::nameLeft);
     connect(cxLookupComboBox4->lineEdit(), &QLineEdit::editingFinished, this, &Tmuhteliffrm::nameLeft);
-    connect(cxCurrencyEdit1, &QLineEdit::editingFinished, this, [this] {
-        bool read = false;
-        const MiscEntry e = gathered(&read);
-        if (read && !cxCurrencyEdit1->text().trimmed().isEmpty()) showAmount(e.amount);
-    });
     connect(cxButton1, &QPushButton::clicked, this, &Tmuhteliffrm::cxButton1Click);
     connect(cxButton2, &QPushButton::clicked, this, &QDialog::close);
 }
@@ -197,9 +190,13 @@ void Tmuhteliffrm::setMoneyFormats(const QString &display, const QString &edit)
 {
     m_display = display;
     m_edit = edit;
+    // The amount shows the display format's decimals and currency, and takes no more decimals.
+    const kit::NumberSection shown = kit::readNumberSection(kit::numberPatternSections(display).value(0));
+    cxCurrencyEdit1->setDecimals(shown.decimals);
+    cxCurrencyEdit1->setCurrency(shown.suffix.trimmed());
 }
 
-void Tmuhteliffrm::showAmount(const Money &amount) { cxCurrencyEdit1->setText(kit::formatNumber(amount, m_display)); }
+void Tmuhteliffrm::showAmount(const Money &amount) { cxCurrencyEdit1->setValue(amount); }
 
 void Tmuhteliffrm::fillNames()
 {
@@ -290,7 +287,7 @@ MiscEntry Tmuhteliffrm::gathered(bool *amountRead)
     // The amount may still show the currency of the display pattern.
     const QString currency = m_display.startsWith(m_edit) ? m_display.mid(m_edit.size()).trimmed() : QString();
     if (!currency.isEmpty() && typed.endsWith(currency)) typed = typed.chopped(currency.size()).trimmed();
-    const kit::ParsedNumber n = kit::parseNumber(typed, AmountLimits);
+    const kit::ParsedNumber n = kit::parseNumber(typed, cashbank::typedAmountLimits(cxCurrencyEdit1));
     *amountRead = n.ok() || n.status == kit::ParsedNumber::Empty;
 
     const bool cash = cxComboBox1->currentText() == misc::CashKind;
@@ -300,7 +297,8 @@ MiscEntry Tmuhteliffrm::gathered(bool *amountRead)
     e.kind = cxComboBox1->currentText();
     e.name = cxLookupComboBox1->currentText().trimmed();
     e.note = cashbank::noteFromMemo(cxMemo1->toPlainText());
-    e.amount = n.ok() ? n.value : Money();
+    // A stored amount keeps its decimals behind those shown.
+    e.amount = n.ok() ? cxCurrencyEdit1->value() : Money();
     e.card = (cash ? cxLookupComboBox3 : cxLookupComboBox2)->currentText().trimmed();
     e.cardName = (cash ? cxTextEdit5 : cxTextEdit6)->text();
     e.staff = cxLookupComboBox4->currentText().trimmed();
@@ -331,7 +329,8 @@ void Tmuhteliffrm::cxButton1Click()
     const MiscEntry e = gathered(&amountRead);
     if (!amountRead) {
         const QString typed = cxCurrencyEdit1->text();
-        Msg::info(kit::numberRefusal(kit::parseNumber(typed, AmountLimits), QStringLiteral("Tutar"), typed, AmountLimits));
+        const kit::NumberLimits limits = cashbank::typedAmountLimits(cxCurrencyEdit1);
+        Msg::info(kit::numberRefusal(kit::parseNumber(typed, limits), QStringLiteral("Tutar"), typed, limits));
         cxCurrencyEdit1->setFocus();
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "cashbank/miscentries.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/form.h"
 
 #include <QString>
@@ -43,7 +44,7 @@ public:
     QComboBox *cxLookupComboBox2;      // bank number
     QLineEdit *cxTextEdit6;            // its name
     QPlainTextEdit *cxMemo1;           // "Açıklama :"
-    QLineEdit *cxCurrencyEdit1;        // "Tutar :"
+    kit::DbMoneyEdit *cxCurrencyEdit1; // "Tutar :"
     QCheckBox *cxCheckBox1;            // "Seri Ekleme Modu"
     QPushButton *cxButton1;            // "Kaydet"
     QPushButton *cxButton2;            // "Çıkış"

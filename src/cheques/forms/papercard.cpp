@@ -499,7 +499,7 @@ void PaperCard::RzBitBtn5Click()
     const QString what = isCheque(m_kind) ? QStringLiteral(" Pörtföy Nolu Çek İptal Edilecek.")
                                           : QStringLiteral(" Pörtföy Nolu Senet İptal Edilecek.");
     if (!Msg::ask(p.portfolioNo + what + Crlf + QStringLiteral("Devam Etmek İstiyormusunuz?"))) return;
-    if (!served([&](PaperSteps s) { s.cancel(m_kind, p.portfolioNo, p.state); })) return;
+    if (!served([&](PaperSteps s) { s.cancel(m_kind, p.portfolioNo, p.state, p.version); })) return;
     refreshAccounts();
     close();
 }
@@ -507,7 +507,7 @@ void PaperCard::RzBitBtn5Click()
 void PaperCard::RzBitBtn7Click()
 {
     const Paper p = paper();
-    if (!served([&](PaperSteps s) { s.returnToPortfolio(m_kind, p.portfolioNo, p.state); })) return;
+    if (!served([&](PaperSteps s) { s.returnToPortfolio(m_kind, p.portfolioNo, p.state, p.version); })) return;
     setState(state::Portfolio);
     refreshAccounts();
     close();
@@ -519,7 +519,7 @@ void PaperCard::RzBitBtn9Click()
     if (!Msg::ask(p.portfolioNo + QStringLiteral(" Pörtföy Nolu Çek Müşteriye İade Edilecek.") + Crlf
                   + QStringLiteral("Devam Etmek İstiyormusunuz?")))
         return;
-    if (!served([&](PaperSteps s) { s.returnToCustomer(p.portfolioNo, p.state); })) return;
+    if (!served([&](PaperSteps s) { s.returnToCustomer(p.portfolioNo, p.state, p.version); })) return;
     setState(state::Returned);
     refreshAccounts();
     close();

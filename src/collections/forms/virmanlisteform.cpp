@@ -2,6 +2,7 @@
 
 #include "collections/forms/bankavirmanform.h"
 #include "collections/forms/carivirmanform.h"
+#include "collections/forms/collectionwidgets.h"
 #include "collections/transfers.h"
 #include "data/datamodule1.h"
 #include "kit/db/sqlquery.h"
@@ -120,12 +121,13 @@ void Tvirmanlistefrm::iptal(int row)
         refreshList();
         return;
     }
-    try {
-        const std::optional<bool> accounts = collections::cancelTransfer(DataModule1->baglanti1, number);
-        if (accounts && *accounts && DataModule1->sqlhesap->isActive()) DataModule1->sqlhesap->refresh();
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
+    // The version the row was listed with: a transfer saved or cancelled
+    // elsewhere since the list showed it is refused, and the list shown anew.
+    const qint64 listed = list->fieldByName(QStringLiteral("SURUM")).asLargeInt();
+    collections::served([&] {
+        if (collections::cancelTransfer(DataModule1->baglanti1, number, listed) && DataModule1->sqlhesap->isActive())
+            DataModule1->sqlhesap->refresh();
+    });
     refreshList();
 }
 

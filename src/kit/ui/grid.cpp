@@ -53,6 +53,17 @@ QStringList splitList(const QString &s)
 
 } // namespace
 
+bool namesIdentifier(const QString &field, const QString &caption)
+{
+    static const QRegularExpression byField(QStringLiteral("(NO|KODU?|KOD\\d|PLAKA|IBAN)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    // The caption's last word, also after an abbreviation's dot ("Ref.No").
+    static const QRegularExpression byCaption(
+        QStringLiteral("(^|[^\\p{L}])(no|kodu?|barkodu?|numara(s[ıiIİ])?|plaka(s[ıiIİ])?|iban)[.:]?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return byField.match(field).hasMatch() || byCaption.match(caption.trimmed()).hasMatch();
+}
+
 Grid::Grid(QWidget *parent) : QWidget(parent)
 {
     m_model = new GridModel(this);
@@ -489,7 +500,8 @@ void Grid::fitColumns()
         const int l = m_model->columnOf(c.field);
         if (l < 0 || !c.visible) continue;
         const bool growOnly = m_contentFitted;
-        bool whole = c.whole || (!m_model->isComputed(l) && wholeByType(m_model->columnDef(l).type));
+        bool whole = c.whole || isIdentifierColumn(c.field)
+                     || (!m_model->isComputed(l) && wholeByType(m_model->columnDef(l).type));
         if (growOnly && !whole) continue;
         int content = 0;
         if (!c.linesMeasured) {
@@ -522,7 +534,8 @@ void Grid::fitColumns()
             if (looksNumeric(sum)) whole = true;
         }
         // Fitted with a little air; a width the code gave yields only to what the values need.
-        const int need = std::clamp(qMax(captionWidth(l), content) + 6, 40, whole ? 1200 : 400);
+        // Grown later for the values alone: a sort mark shown in the header moves no column.
+        const int need = std::clamp(qMax(growOnly ? 0 : captionWidth(l), content) + 6, 40, whole ? 1200 : 400);
         const int fitted = growOnly ? qMax(c.fitted, need) : need;
         const int least = growOnly ? qMax(c.least, content) : content;
         if (fitted != c.fitted || least != c.least || whole != c.whole) changed = true;
@@ -535,11 +548,11 @@ void Grid::fitColumns()
 }
 
 // Auto width: the columns share the viewport, all of it. With room to spare
-// each grows in proportion to its need; short of room the text columns give
-// up width, each down to its floor (its caption, and some eight letters under
-// a short one), before any number is cut, and a number or date never is: what
-// the floors leave short the grid scrolls. A column the user sized keeps its
-// width.
+// each grows in proportion to its need; short of room the free-text columns
+// give up width, each down to its floor (its caption, and some eight letters
+// under a short one), and the numbers, dates and identifiers the air beside
+// their values, but no number, date or identifier is cut: what the floors
+// leave short the grid scrolls. A column the user sized keeps its width.
 void Grid::spreadAutoWidths()
 {
     if (!m_autoWidth || m_header->count() != m_model->columnCount()) return;
@@ -564,7 +577,11 @@ void Grid::spreadAutoWidths()
                          : c.from == WidthFrom::Code  ? effectiveWidth(c, l)
                          : c.fitted > 0               ? c.fitted
                                                       : defaultWidth(l);
-        const int floor = fixed || c.whole ? need : qMin(need, textFloor(l));
+        // A number, date or identifier gives up only its air: it keeps what its values and caption take.
+        const int floor = fixed         ? need
+                          : !c.whole    ? qMin(need, textFloor(l))
+                          : c.least > 0 ? qMin(need, qMax(c.least, captionWidthOf(m_captionWidths, m_header, m_model, l)))
+                                        : need;
         shown.append({l, need, floor, fixed});
         total += need;
         spare += need - floor;
@@ -699,6 +716,25 @@ void Grid::keepColumnWhole(const QString &field)
         c->whole = true;
         applyColumns();
     }
+}
+
+void Grid::setColumnKind(const QString &field, ColumnKind kind)
+{
+    Column *c = column(field);
+    if (!c || c->kind == kind) return;
+    c->kind = kind;
+    // Measured anew: a column marked as text no longer keeps what the name made whole.
+    c->whole = kind == ColumnKind::Identifier;
+    c->linesMeasured = false;
+    applyColumns();
+}
+
+bool Grid::isIdentifierColumn(const QString &field) const
+{
+    const int i = indexOf(field);
+    if (i < 0) return false;
+    const ColumnKind kind = m_columns[i].kind;
+    return kind == ColumnKind::Identifier || (kind == ColumnKind::ByName && namesIdentifier(field, caption(field)));
 }
 
 void Grid::setColumnWidth(const QString &field, int px)

@@ -23,6 +23,19 @@ class GridHeader;
 class GridFooter;
 class GridGroupBar;
 
+// What a column holds, as far as sharing a width goes. Free text (names,
+// descriptions, addresses, kinds) gives way when the columns are short of
+// room; an identifier (a code or a document number: "Fatura No", "Stok Kodu",
+// "Plaka No", "Barkod") is useless cut and is shown whole, as a number is.
+// ByName leaves it to namesIdentifier(); a form marks a column the rule
+// misreads with Text or Identifier.
+enum class ColumnKind { ByName, Text, Identifier };
+
+// Whether a column's field name or caption names an identifier: a field
+// ending in NO, KOD/KODU (OZELKOD1 too), PLAKA or IBAN; a caption whose last
+// word is "No", "Kod", "Kodu", "Barkod", "Numarası", "Plaka" or "IBAN".
+bool namesIdentifier(const QString &field, const QString &caption);
+
 // The one list widget of the program: a table over a dataset (through a
 // DatasetModel; no row is copied) with
 //  - columns by field name: caption, display format (formatNumber pattern for
@@ -40,12 +53,14 @@ class GridGroupBar;
 //    in <appHome>/INI/<viewName>.INI, section "GridView".
 // Column widths: a grid sizes its columns to header, content and footer when
 // its first rows are on screen (measuring a bounded sample of lines, never
-// every row), and widens a column whose numbers or dates grew with a later
-// query; a width the code gives is kept for text and widened where a number
-// would not fit; a width from a stored layout is kept for text and widened
-// for a number or date grown since; the user's hand stays. A
+// every row), and widens a column whose numbers, dates or identifiers grew
+// with a later query; a width the code gives is kept for text and widened
+// where a number or an identifier would not fit; a width from a stored layout
+// is kept for text and widened for a number, date or identifier grown since;
+// the user's hand stays. A
 // number that still does not fit is cut at its end with "…" (never its
-// leading digits) and shown whole on hover, in the cells and the footer.
+// leading digits) and shown whole on hover, in the cells and the footer;
+// so is any cut text.
 // Columns are the fields of the dataset, and computed columns (row number,
 // running sum, a blank place for buttons); setColumns()/addColumn() name the
 // ones the grid offers (every field when none is named).
@@ -94,12 +109,16 @@ public:
     // The columns share the grid's width, all of it: with room to spare each
     // grows in proportion; short of room the text columns give up width, each
     // down to its caption (and some eight letters under a short one), while a
-    // number or date keeps what it shows; past that the grid scrolls sideways.
+    // number, date or identifier keeps what it shows; past that the grid scrolls sideways.
     // The user can still resize a column; the others then share the rest.
     void setColumnsAutoWidth(bool on);
     // A column whose cells draw their content whole (buttons): auto width
     // never squeezes it below what it needs.
     void keepColumnWhole(const QString &field);
+    // An identifier column keeps its longest value whole, in shared and in
+    // given widths alike; see ColumnKind.
+    void setColumnKind(const QString &field, ColumnKind kind);
+    bool isIdentifierColumn(const QString &field) const;
     // A number column at the left: each line's position, counted from 1.
     void setRowNumbersVisible(bool on);
 
@@ -217,7 +236,8 @@ private:
         int fitted = -1;  // px its header, content and footer need, as last measured
         int least = -1;   // px its sampled values and footer need at the least (numbers, dates)
         WidthFrom from = WidthFrom::None;
-        bool whole = false; // numbers or dates: never to be shown cut
+        bool whole = false; // numbers, dates, identifiers: never to be shown cut
+        ColumnKind kind = ColumnKind::ByName;
         bool linesMeasured = false; // its sampled lines are in `least` as they stand
     };
 

@@ -98,6 +98,24 @@ QString formatCell(const GridModel::ColumnSettings &cs, const FieldDef &def, con
     return DatasetModel::defaultText(def, v);
 }
 
+// How many decimals a number column shows: its pattern's, else two for an
+// amount (DatasetModel::defaultText) and none for an integer; -1 where a
+// formatter decides or the column holds no number. A typed cell takes no
+// more, and a footer shows no fewer.
+int shownDecimals(const GridModel::ColumnSettings &cs, FieldType type)
+{
+    if (cs.formatter) return -1;
+    if (!cs.pattern.isEmpty()) {
+        const NumberSection section = readNumberSection(numberPatternSections(cs.pattern).value(0));
+        return section.hasDigits() ? section.decimals : -1;
+    }
+    switch (type) {
+    case FieldType::Money: return 2;
+    case FieldType::Integer: return 0;
+    default: return -1;
+    }
+}
+
 struct FilterEntry {
     int col;
     QString needle; // folded
@@ -1004,7 +1022,11 @@ QString GridModel::summaryText(int col) const
     case SummaryKind::Avg: {
         if (size_t(col) < m_summaryOverflow.size() && m_summaryOverflow[size_t(col)]) return QStringLiteral("Taşma");
         const Money m = v.value<Money>();
-        if (!pattern.isEmpty()) return formatNumber(m, pattern);
+        // A footer shows no fewer decimals than its column: a sum of 126,23 and 60 is 186,23, not "186".
+        const int shown = shownDecimals(cs, def.type);
+        const bool coarser = !pattern.isEmpty() && shown >= 0
+                             && readNumberSection(numberPatternSections(pattern).value(0)).decimals < shown;
+        if (!pattern.isEmpty() && !coarser) return formatNumber(m, pattern);
         if (!cs.pattern.isEmpty() && isNumericType(def.type)) return formatNumber(m, cs.pattern);
         if (def.type == FieldType::Integer && kind == SummaryKind::Sum) return formatNumber(m, QStringLiteral(",0"));
         return formatNumber(m, def.type == FieldType::Money ? QStringLiteral(",0.00") : QStringLiteral(",0.##"));
@@ -1085,14 +1107,10 @@ NumberLimits GridModel::cellLimits(int col) const
 {
     Dataset *ds = dataset();
     NumberLimits limits = ds ? ds->fieldDefs()[size_t(col)].numberLimits() : NumberLimits();
-    // What the column shows is what it takes: no more decimals than its pattern prints.
-    if (col < int(m_resolved.size())) {
-        const ColumnSettings &c = m_resolved[size_t(col)];
-        if (!c.formatter && !c.pattern.isEmpty()) {
-            const NumberSection section = readNumberSection(numberPatternSections(c.pattern).value(0));
-            if (section.hasDigits()) limits.decimals = std::min(limits.decimals, section.decimals);
-        }
-    }
+    // What the column shows is what it takes: no more decimals than it prints.
+    if (col < int(m_resolved.size()))
+        if (const int shown = shownDecimals(m_resolved[size_t(col)], columnDef(col).type); shown >= 0)
+            limits.decimals = std::min(limits.decimals, shown);
     return limits;
 }
 

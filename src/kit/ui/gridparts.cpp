@@ -100,7 +100,10 @@ bool GridView::viewportEvent(QEvent *e)
             const QVariant font = idx.data(Qt::FontRole);
             const QFontMetrics fm(font.isValid() ? font.value<QFont>() : this->font());
             const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-            if (!text.isEmpty() && fm.horizontalAdvance(text) + margin > visualRect(idx).width()) {
+            int need = fm.horizontalAdvance(text) + margin;
+            // A cell drawn by a delegate of its own (a picker's button beside the text) says what it needs.
+            if (itemDelegateForIndex(idx) != m_delegate) need = qMax(need, sizeHintForIndex(idx).width());
+            if (!text.isEmpty() && need > visualRect(idx).width()) {
                 QToolTip::showText(help->globalPos(), text, viewport(), visualRect(idx));
                 return true;
             }

@@ -199,6 +199,7 @@ void Tgarantifaturafrm::cxButton10Click()
         sales::CancelRequest c;
         c.kind = sales::WarrantyInvoiceKind;
         c.ref = SFATURAREFNO;
+        c.loadedVersion = loadedVersion;
         c.shownAccount = HESAP_KODU;
         c.shownBox = kasakodu;
         c.shownBank = bankakodu;

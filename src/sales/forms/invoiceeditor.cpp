@@ -701,6 +701,10 @@ void InvoiceEditor::iptalEt(const std::function<void(kit::Connection &)> &cancel
     if (!Msg::ask(storedRef + QStringLiteral(" Nolu Fatura İptal Edilecek.\rDevam Etmek İstiyormusunuz?"))) return;
     try {
         cancel(DataModule1->baglanti1);
+    } catch (const kit::RecordConflict &e) {
+        // Gone or saved elsewhere since this window loaded it: nothing was cancelled, the window stays.
+        kayitCakismasi(e);
+        return;
     } catch (const std::exception &e) {
         Msg::dbError(e);
         return;

@@ -154,7 +154,7 @@ void Tmavusatisfaturafrm::cxButton10Click()
         return;
     }
     iptalEt([this](kit::Connection &db) {
-        sales::cancelInvoice(db, {SFATURAREFNO, E_ID, HESAP_KODU, kasakodu, bankakodu, session().userName});
+        sales::cancelInvoice(db, {SFATURAREFNO, loadedVersion, E_ID, HESAP_KODU, kasakodu, bankakodu, session().userName});
         jobStatesChanged();
     });
 }

@@ -41,6 +41,7 @@ Tperakendefrm *perakendefrm = nullptr;
 namespace {
 
 const QString PriceFormat = QStringLiteral(",0.00;-,0.00");
+constexpr int RateDecimals = 4;
 
 // The basket's columns in screen order; the last five are worked out.
 struct Column {
@@ -175,9 +176,16 @@ void Tperakendefrm::buildHeader(QWidget *box)
         kit::limitToColumn(cxTextEdit2, DataModule1->baglanti1, QStringLiteral("perakende_ana"), QStringLiteral("ACIKLAMA"));
     cxLookupComboBox1 = new QComboBox(box);
     cxLookupComboBox1->setObjectName(QStringLiteral("cxLookupComboBox1"));
-    cxCurrencyEdit1 = totalEdit(box, "cxCurrencyEdit1");
-    cxCurrencyEdit2 = totalEdit(box, "cxCurrencyEdit2");
-    for (QLineEdit *rate : {cxCurrencyEdit1, cxCurrencyEdit2}) rate->setReadOnly(false);
+    // The rates show four decimals and take no more.
+    const auto rateEdit = [box](const char *name, const QString &caption) {
+        auto *e = new kit::DbMoneyEdit(box);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setAccessibleName(caption);
+        e->setDecimals(RateDecimals);
+        return e;
+    };
+    cxCurrencyEdit1 = rateEdit("cxCurrencyEdit1", QStringLiteral("Dolar"));
+    cxCurrencyEdit2 = rateEdit("cxCurrencyEdit2", QStringLiteral("Euro"));
     RzToolbarButton2 = kit::formToolButton(box, "RzToolbarButton2", QStringLiteral("Güncelle"));
     RzToolbarButton5 = kit::formToolButton(box, "RzToolbarButton5", QStringLiteral("Güncelle"));
     RzBitBtn5 = kit::formButton(box, "RzBitBtn5", QStringLiteral("Listeyi Excele Gönder"));

@@ -1,6 +1,7 @@
 #pragma once
 #include "data/linecalc.h"
 #include "kit/text/money.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/form.h"
 #include "sales/retaillists.h"
 #include "sales/retailsale.h"
@@ -70,8 +71,8 @@ public:
     QLineEdit *cxTextEdit5;           // "Müşteri Adı :"
     QLineEdit *cxTextEdit2;           // "Açıklama :"
     QComboBox *cxLookupComboBox1;     // "Satış Personeli :"
-    QLineEdit *cxCurrencyEdit1;       // "Dolar :"
-    QLineEdit *cxCurrencyEdit2;       // "Euro :"
+    kit::DbMoneyEdit *cxCurrencyEdit1; // "Dolar :"
+    kit::DbMoneyEdit *cxCurrencyEdit2; // "Euro :"
     QToolButton *RzToolbarButton2;    // "Güncelle" beside the dollar
     QToolButton *RzToolbarButton5;    // "Güncelle" beside the euro
     QPushButton *RzBitBtn5;           // "Listeyi Excele Gönder"

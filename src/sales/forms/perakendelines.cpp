@@ -7,6 +7,7 @@
 
 #include "accounts/accountpicker.h"
 #include "accounts/forms/hesapsecfrm.h"
+#include "cashbank/forms/cashformparts.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "data/rights.h"
@@ -108,17 +109,18 @@ void Tperakendefrm::sButton1Click()
 
 void Tperakendefrm::showRates(const linecalc::Rates &rates)
 {
-    cxCurrencyEdit1->setText(kit::formatNumber(rates.dollar, QStringLiteral(",0.0000;-,0.0000")));
-    cxCurrencyEdit2->setText(kit::formatNumber(rates.euro, QStringLiteral(",0.0000;-,0.0000")));
+    cxCurrencyEdit1->setValue(rates.dollar);
+    cxCurrencyEdit2->setValue(rates.euro);
 }
 
 bool Tperakendefrm::kurlariAl()
 {
-    const kit::ParsedNumber dollar = kit::parseNumber(cxCurrencyEdit1->text());
-    const kit::ParsedNumber euro = kit::parseNumber(cxCurrencyEdit2->text());
-    const auto rate = [](const kit::ParsedNumber &n) { return n.ok() || n.status == kit::ParsedNumber::Empty; };
-    if (!rate(dollar) || !rate(euro)) return false;
-    DataModule2->setRetailRates({dollar.value, euro.value});
+    const auto rate = [](const kit::DbMoneyEdit *e) {
+        const kit::ParsedNumber n = kit::parseNumber(e->text(), cashbank::typedAmountLimits(e));
+        return n.ok() || n.status == kit::ParsedNumber::Empty;
+    };
+    if (!rate(cxCurrencyEdit1) || !rate(cxCurrencyEdit2)) return false;
+    DataModule2->setRetailRates({cxCurrencyEdit1->value(), cxCurrencyEdit2->value()});
     return true;
 }
 
@@ -534,7 +536,7 @@ void Tperakendefrm::sButton3Click()
         != QMessageBox::Yes)
         return;
     FISREFNO = n;
-    if (!sales::runRetailAction([&] { sales::RetailSales(DataModule1->baglanti1).cancel(n); })) return;
+    if (!sales::runRetailAction([&] { sales::RetailSales(DataModule1->baglanti1).cancel(n, SURUM); })) return;
     TDataModule2::emptyBuffer(DataModule2->hafizaliste);
     TDataModule2::emptyBuffer(DataModule2->hafizalisteust);
     close();

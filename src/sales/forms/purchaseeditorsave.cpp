@@ -60,7 +60,7 @@ void PurchaseEditor::cxButton10Click()
 {
     if (kayitdurum == QLatin1String("Yeni")) return;
     iptalEt([this](kit::Connection &db) {
-        purchase::cancel(db, {m_profile.kind, AFATURAREFNO, HESAP_KODU, kasakodu, bankakodu});
+        purchase::cancel(db, {m_profile.kind, AFATURAREFNO, loadedVersion, HESAP_KODU, kasakodu, bankakodu});
     });
 }
 

@@ -1,5 +1,6 @@
 #include "sales/forms/satistahsilatform.h"
 
+#include "cashbank/forms/cashformparts.h"
 #include "data/datamodule1.h"
 #include "data/linecalc.h"
 #include "data/numberseries.h"
@@ -74,6 +75,15 @@ QLineEdit *amountEdit(QWidget *parent, const char *name, bool typed)
     QLineEdit *e = lineEdit(parent, name, !typed);
     if (!typed) e->setFocusPolicy(Qt::NoFocus);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return e;
+}
+
+// A paid amount typed in: shown with the money decimals, taking no more.
+kit::DbMoneyEdit *paidEdit(QWidget *parent, const char *name)
+{
+    auto *e = new kit::DbMoneyEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setAccessibleName(QStringLiteral("Ödenen Tutar"));
     return e;
 }
 
@@ -159,12 +169,12 @@ Tsatistahsilatfrm::Tsatistahsilatfrm(QWidget *parent) : kit::Form(parent)
 
     cxLookupComboBox3 = codeList(this, "cxLookupComboBox3", DataModule1->kasa, "KASA_NO", "KASA_ADI");
     cxTextEdit1 = lineEdit(this, "cxTextEdit1", true);
-    cxCurrencyEdit2 = amountEdit(this, "cxCurrencyEdit2", true);
+    cxCurrencyEdit2 = paidEdit(this, "cxCurrencyEdit2");
     cxCheckBox1 = new QCheckBox(QStringLiteral("Tahsilatı \nKasaya Aktar"), this);
     cxCheckBox1->setObjectName(QStringLiteral("cxCheckBox1"));
     cxLookupComboBox2 = codeList(this, "cxLookupComboBox2", DataModule1->banka, "BANKA_NO", "BANKA_ADI");
     cxTextEdit6 = lineEdit(this, "cxTextEdit6", true);
-    cxCurrencyEdit3 = amountEdit(this, "cxCurrencyEdit3", true);
+    cxCurrencyEdit3 = paidEdit(this, "cxCurrencyEdit3");
     cxCheckBox2 = new QCheckBox(QStringLiteral("Tahsilatı \nBankaya Aktar"), this);
     cxCheckBox2->setObjectName(QStringLiteral("cxCheckBox2"));
     kasapanel = panel(this, "kasapanel", QStringLiteral("Kasa Kodu :"), cxLookupComboBox3, QStringLiteral("Kasa Adı :"),
@@ -249,33 +259,34 @@ void Tsatistahsilatfrm::HaneDuzenle()
     m_hane = f->decimals;
     m_display = f->display;
     m_edit = f->edit;
+    for (kit::DbMoneyEdit *e : {cxCurrencyEdit2, cxCurrencyEdit3}) e->setDecimals(m_hane);
     setTotals(m_total, m_subtotal, m_discount, m_vat);
 }
 
 Money Tsatistahsilatfrm::haneyuvarla(Money amount) const { return linecalc::roundProfit(amount, m_hane); }
 
-// An amount put into an editor keeps its exact value behind the decimals
-// shown, until the user types another.
+// A paid amount put into its editor keeps its exact value behind the
+// decimals shown, until the user types another; a total is only shown.
 void Tsatistahsilatfrm::showAmount(QLineEdit *edit, Money value)
 {
-    edit->setText(kit::formatNumber(value, m_edit));
-    edit->setProperty("shownAmount", QVariant::fromValue(value));
-    edit->setProperty("shownText", edit->text());
+    if (auto *typed = qobject_cast<kit::DbMoneyEdit *>(edit)) typed->setValue(value);
+    else edit->setText(kit::formatNumber(value, m_edit));
 }
 
-kit::ParsedNumber Tsatistahsilatfrm::amountOf(QLineEdit *edit) const
+kit::ParsedNumber Tsatistahsilatfrm::amountOf(const kit::DbMoneyEdit *edit) const
 {
-    if (edit->text() == edit->property("shownText").toString())
-        return {kit::ParsedNumber::Ok, edit->property("shownAmount").value<Money>()};
-    return kit::parseNumber(edit->text());
+    // The amount taken, when what the editor shows reads as one it takes.
+    kit::ParsedNumber n = kit::parseNumber(edit->text(), cashbank::typedAmountLimits(edit));
+    if (n.ok()) n.value = edit->value();
+    return n;
 }
 
-std::optional<Money> Tsatistahsilatfrm::amount(QLineEdit *edit, const QString &caption)
+std::optional<Money> Tsatistahsilatfrm::amount(kit::DbMoneyEdit *edit, const QString &caption)
 {
     const kit::ParsedNumber n = amountOf(edit);
     if (n.status == kit::ParsedNumber::Empty) return Money();
     if (n.ok()) return n.value;
-    Msg::warn(kit::numberRefusal(n, caption, edit->text()));
+    Msg::warn(kit::numberRefusal(n, caption, edit->text(), cashbank::typedAmountLimits(edit)));
     edit->setFocus();
     return std::nullopt;
 }
@@ -283,7 +294,7 @@ std::optional<Money> Tsatistahsilatfrm::amount(QLineEdit *edit, const QString &c
 void Tsatistahsilatfrm::toplamodenen()
 {
     // An amount that is no number counts nothing until it is typed again.
-    const auto number = [this](QLineEdit *e) {
+    const auto number = [this](const kit::DbMoneyEdit *e) {
         const kit::ParsedNumber n = amountOf(e);
         return n.ok() ? n.value : Money();
     };

@@ -1,6 +1,7 @@
 #pragma once
 #include "kit/text/money.h"
 #include "kit/text/numbers.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/form.h"
 #include "sales/retailsale.h"
 
@@ -61,11 +62,11 @@ public:
     QWidget *kasapanel, *bankapanel;
     QComboBox *cxLookupComboBox3;    // "Kasa Kodu :"
     QLineEdit *cxTextEdit1;          // "Kasa Adı :"
-    QLineEdit *cxCurrencyEdit2;      // cash "Ödenen Tutar :"
+    kit::DbMoneyEdit *cxCurrencyEdit2; // cash "Ödenen Tutar :"
     QCheckBox *cxCheckBox1;          // "Kasaya Aktar"
     QComboBox *cxLookupComboBox2;    // "Banka Kodu :"
     QLineEdit *cxTextEdit6;          // "Banka Adı :"
-    QLineEdit *cxCurrencyEdit3;      // bank "Ödenen Tutar :"
+    kit::DbMoneyEdit *cxCurrencyEdit3; // bank "Ödenen Tutar :"
     QCheckBox *cxCheckBox2;          // "Bankaya Aktar"
     QPushButton *RzBitBtn2;          // "Kaydet [F2]"
     QPushButton *RzBitBtn1;          // "Çıkış [Esc]"
@@ -92,8 +93,8 @@ protected:
 
 private:
     // The amount typed, or nothing after telling the user why it is no amount.
-    std::optional<kit::Money> amount(QLineEdit *edit, const QString &caption);
-    kit::ParsedNumber amountOf(QLineEdit *edit) const;
+    std::optional<kit::Money> amount(kit::DbMoneyEdit *edit, const QString &caption);
+    kit::ParsedNumber amountOf(const kit::DbMoneyEdit *edit) const;
     void showAmount(QLineEdit *edit, kit::Money value);
 
     int m_hane = 2;

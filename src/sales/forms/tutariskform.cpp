@@ -1,5 +1,6 @@
 #include "sales/forms/tutariskform.h"
 
+#include "cashbank/forms/cashformparts.h"
 #include "kit/text/numbers.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
@@ -16,11 +17,10 @@ Ttutariskfrm::Ttutariskfrm(QWidget *parent) : kit::Form(parent)
     setWindowTitle(QStringLiteral("Tutar İskonto"));
     Label1 = new QLabel(QStringLiteral("Lütfen İskonto Tutarını Giriniz."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    cxCurrencyEdit1 = new QLineEdit(this);
+    // The amount shows two decimals and takes no more; the label above it asks, the name is the field's.
+    cxCurrencyEdit1 = new kit::DbMoneyEdit(this);
     cxCurrencyEdit1->setObjectName(QStringLiteral("cxCurrencyEdit1"));
-    cxCurrencyEdit1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cxCurrencyEdit1->setPlaceholderText(QStringLiteral("0,00"));
-    Label1->setBuddy(cxCurrencyEdit1);
+    cxCurrencyEdit1->setAccessibleName(QStringLiteral("İskonto Tutarı"));
     cxButton1 = kit::formButton(this, "cxButton1", QStringLiteral("Tamam"));
     cxButton2 = kit::formButton(this, "cxButton2", QStringLiteral("Vazgeç"));
     auto *lay = new QVBoxLayout(this);
@@ -36,13 +36,14 @@ void Ttutariskfrm::cxButton1Click()
     const sales::AmountDiscountTarget *target = sales::amountDiscountTarget(yer);
     if (!target) return;
     const QString typed = cxCurrencyEdit1->text();
-    const kit::ParsedNumber n = kit::parseNumber(typed);
+    const kit::NumberLimits limits = cashbank::typedAmountLimits(cxCurrencyEdit1);
+    const kit::ParsedNumber n = kit::parseNumber(typed, limits);
     if (n.status != kit::ParsedNumber::Empty && !n.ok()) {
-        kit::Msg::warn(kit::numberRefusal(n, QStringLiteral("İskonto Tutarı"), typed));
+        kit::Msg::warn(kit::numberRefusal(n, cxCurrencyEdit1->accessibleName(), typed, limits));
         return;
     }
     try {
-        const QString refused = sales::applyAmountDiscount(*target, n.ok() ? n.value : kit::Money(), toplamfatura);
+        const QString refused = sales::applyAmountDiscount(*target, cxCurrencyEdit1->value(), toplamfatura);
         if (!refused.isEmpty()) {
             kit::Msg::warn(refused);
             return;

@@ -1,5 +1,6 @@
 #pragma once
 #include "kit/text/money.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/form.h"
 
 #include <QString>
@@ -22,7 +23,7 @@ public:
     kit::Money toplamfatura;  // the caller's grand total at opening
 
     QLabel *Label1;
-    QLineEdit *cxCurrencyEdit1;   // the amount
+    kit::DbMoneyEdit *cxCurrencyEdit1;   // the amount
     QPushButton *cxButton1;       // "Tamam"
     QPushButton *cxButton2;       // "Vazgeç"
 

@@ -11,7 +11,6 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -85,8 +84,8 @@ Tsubefrm::Tsubefrm(QWidget *parent) : kit::Form(parent)
     cxMemo1 = new kit::DbMemo(this);
     cxMemo1->setObjectName(QStringLiteral("cxMemo1"));
     cxMemo1->bind(hafizasube, QStringLiteral("ADRES"));
+    // Bound to a whole-number field it refuses "1,5" naming the field; a validator would drop the comma and take 15.
     cxSpinEdit1 = text("cxSpinEdit1", QStringLiteral("PS"));
-    cxSpinEdit1->setValidator(new QIntValidator(0, 999999, cxSpinEdit1));
 
     Label9 = kit::headingLabel(this, "Label9", QString(), 1.3);
     RzBitBtn6 = kit::formButton(this, "RzBitBtn6", QStringLiteral("Önceki Şube"));

@@ -3,6 +3,7 @@
 #include "cashbank/postings.h"
 #include "data/datamodule1.h"
 #include "kit/db/memtable.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/report/report.h"
 #include "kit/report/resolver.h"
@@ -299,10 +300,9 @@ void TPersonelfrm::deleteRow(int datasetRow)
     const auto answer = Msg::show(QStringLiteral("Sil"), number + QStringLiteral(" Nolu İşlem Silinecek Devam Etmek İstiyormusunuz?"),
                                   QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) return;
-    try {
-        staff::StaffLedger(DataModule1->baglanti1).removeRow(PREFNO, number);
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
+    // The version the row was listed with: a row saved or removed elsewhere
+    // since the list showed it is refused, and the list shown anew.
+    const qint64 listed = sqlhareketler->fieldByName(QStringLiteral("SURUM")).asLargeInt();
+    kit::served<kit::RecordConflict>([&] { staff::StaffLedger(DataModule1->baglanti1).removeRow(PREFNO, number, listed); });
     refreshLedger();
 }

@@ -2,6 +2,7 @@
 
 #include "data/datamodule1.h"
 #include "data/session.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/report/report.h"
 #include "kit/report/reporterror.h"
@@ -234,11 +235,10 @@ void Tcihazhareketfrm::RzBitBtn2Click()
         != QMessageBox::Yes)
         return;
     BAKIYE = kit::plainNumberText(sqlhareket->fieldByName(QStringLiteral("MIKTAR")).asMoney());
-    try {
-        stock::StockVouchers(DataModule1->baglanti1).cancel(currentRefNo());
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
+    // The version the row was listed with: a voucher saved or cancelled
+    // elsewhere since the list showed it is refused, and the list shown anew.
+    const qint64 listed = sqlhareket->fieldByName(QStringLiteral("SURUM")).asLargeInt();
+    kit::served<kit::RecordConflict>([&] { stock::StockVouchers(DataModule1->baglanti1).cancel(currentRefNo(), listed); });
     requery();
 }
 

@@ -5,6 +5,7 @@
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
 #include "kit/db/memtable.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/turkish.h"
 #include "kit/ui/editors.h"
@@ -603,6 +604,9 @@ void Tparcasecfrm::cxButton1Click()
     } catch (const stock::PartLineRefused &e) {
         kit::Msg::error(e.message());
         return;
+    } catch (const kit::RecordConflict &e) {
+        kit::Msg::warn(e.message());
+        return;
     } catch (const std::exception &e) {
         if (DataModule2->hafizaparca->isEditing()) DataModule2->hafizaparca->cancel();
         kit::Msg::dbError(e);
@@ -636,6 +640,9 @@ void Tparcasecfrm::cxButton5Click()
                                m_caller.host);
     } catch (const stock::PartLineRefused &e) {
         kit::Msg::error(e.message());
+        return;
+    } catch (const kit::RecordConflict &e) {
+        kit::Msg::warn(e.message());
         return;
     } catch (const std::exception &e) {
         if (DataModule2->hafizaparca->isEditing()) DataModule2->hafizaparca->cancel();

@@ -24,6 +24,7 @@ namespace {
 
 const QString kYeni = QStringLiteral("Yeni");
 const QString kEski = QStringLiteral("Eski");
+constexpr int QuantityDecimals = 2;
 
 // The shortest decimal text of a quantity, with a point ("12.5", "-3").
 QString plainNumber(Money m)
@@ -86,8 +87,10 @@ Tstkhareketfrm::Tstkhareketfrm(QWidget *parent) : kit::Form(parent)
     };
     cxTextEdit1 = edit("cxTextEdit1", false);
     cxTextEdit1->setMaxLength(200);
-    cxCalcEdit1 = edit("cxCalcEdit1", false);
-    cxCalcEdit1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The quantity shows two decimals, as the stock list does, and takes no more.
+    cxCalcEdit1 = new kit::DbMoneyEdit(this);
+    cxCalcEdit1->setObjectName(QStringLiteral("cxCalcEdit1"));
+    cxCalcEdit1->setDecimals(QuantityDecimals);
 
     cxRadioGroup1 = new QGroupBox(QStringLiteral("Stok Bakiyesine"), this);
     cxRadioGroup1->setObjectName(QStringLiteral("cxRadioGroup1"));
@@ -217,7 +220,7 @@ stock::VoucherItem Tstkhareketfrm::item() const
     return it;
 }
 
-Money Tstkhareketfrm::quantity() const { return kit::parseNumber(cxCalcEdit1->text()).value; }
+Money Tstkhareketfrm::quantity() const { return cxCalcEdit1->value(); }
 
 Tstkhareketfrm *Tstkhareketfrm::createNew(const stock::VoucherItem &item, const QString &formdurum, QWidget *parent)
 {
@@ -234,7 +237,7 @@ Tstkhareketfrm *Tstkhareketfrm::createNew(const stock::VoucherItem &item, const 
     v->cxDateEdit1->setDate(QDate::currentDate());
     v->cxLookupComboBox1->setEditText(QString());
     v->cxTextEdit1->clear();
-    v->cxCalcEdit1->setText(QStringLiteral("1"));
+    v->cxCalcEdit1->setValue(Money(1));
     v->cxRadioButton1->setChecked(true);
     return v;
 }
@@ -280,7 +283,7 @@ Tstkhareketfrm *Tstkhareketfrm::createExisting(const QString &number, const QStr
     v->cxDateEdit1->setDate(in.date.isValid() ? in.date : QDate::currentDate());
     v->cxLookupComboBox1->setEditText(in.staff);
     v->cxTextEdit1->setText(in.note);
-    v->cxCalcEdit1->setText(kit::plainNumberText(in.quantity));
+    v->cxCalcEdit1->setValue(in.quantity);
     (in.incoming ? v->cxRadioButton1 : v->cxRadioButton2)->setChecked(true);
     return v;
 }
@@ -296,9 +299,10 @@ void Tstkhareketfrm::RzBitBtn1Click()
     in.version = SURUM;
     stock::StockVouchers vouchers(DataModule1->baglanti1);
     // The whole text is the quantity: "2x" is no quantity, as "abc" is not.
-    const kit::NumberLimits limits = vouchers.quantityLimits();
+    kit::NumberLimits limits = vouchers.quantityLimits();
+    limits.decimals = std::min(limits.decimals, cxCalcEdit1->decimals());
     const kit::ParsedNumber typed = kit::parseNumber(cxCalcEdit1->text(), limits);
-    if (typed.status == kit::ParsedNumber::TooLarge) {
+    if (typed.status == kit::ParsedNumber::TooLarge || typed.status == kit::ParsedNumber::TooPrecise) {
         Msg::warn(kit::numberRefusal(typed, QStringLiteral("Miktar"), cxCalcEdit1->text(), limits));
         cxCalcEdit1->setFocus();
         return;
@@ -308,7 +312,8 @@ void Tstkhareketfrm::RzBitBtn1Click()
         cxCalcEdit1->setFocus();
         return;
     }
-    in.quantity = typed.value;
+    // The quantity taken: the one typed, or a stored one the editor shows to its decimals.
+    in.quantity = cxCalcEdit1->value();
     stock::StockVouchers::Saved saved;
     try {
         saved = vouchers.save(in, stock::Workstation{session().userName, HOST, IP}, kayitdurum == kEski ? HAREKETREFNO : QString());

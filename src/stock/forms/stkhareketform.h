@@ -46,7 +46,7 @@ public:
     kit::DbDateEdit *cxDateEdit1;          // "Tarih :"
     QComboBox *cxLookupComboBox1;    // "Personel :" (staff name, with "Görevi")
     QLineEdit *cxTextEdit1;          // "Açıklama :"
-    QLineEdit *cxCalcEdit1;          // "Miktar :"
+    kit::DbMoneyEdit *cxCalcEdit1;   // "Miktar :"
     QGroupBox *cxRadioGroup1;        // "Stok Bakiyesine"
     QRadioButton *cxRadioButton1;    // "Ekle"
     QRadioButton *cxRadioButton2;    // "Çıkar"

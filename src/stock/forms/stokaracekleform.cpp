@@ -1,6 +1,7 @@
 #include "stock/forms/stokaracekleform.h"
 
 #include "data/datamodule1.h"
+#include "kit/db/recordversion.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
 
@@ -87,6 +88,9 @@ void Tstokaraceklefrm::RzBitBtn1Click()
     } catch (const stock::FitmentRefused &r) {
         kit::Msg::notice(r.message());
         (r.field() == stock::FitmentRefused::Field::Make ? cxTextEdit1 : cxTextEdit2)->setFocus();
+        return;
+    } catch (const kit::RecordConflict &e) {
+        kit::Msg::warn(e.message());
         return;
     } catch (const std::exception &e) {
         kit::Msg::dbError(e);

@@ -30,6 +30,14 @@ const PriceRow Rows[] = {
     {"Toptan Fiyatı :", stock::PriceColumn::Wholesale, "Toptan Fiyatı Güncellendi"},
 };
 
+// A rate is shown with two decimals ("10,00") and takes no more.
+kit::NumberLimits rateLimits()
+{
+    kit::NumberLimits l;
+    l.decimals = 2;
+    return l;
+}
+
 } // namespace
 
 Ttoplufiyatfrm::Ttoplufiyatfrm(QWidget *parent) : kit::Form(parent)
@@ -61,7 +69,7 @@ Ttoplufiyatfrm::Ttoplufiyatfrm(QWidget *parent) : kit::Form(parent)
         e->setPlaceholderText(QStringLiteral("0"));
         // A percentage typed is shown again with two decimals ("10,00").
         connect(e, &QLineEdit::editingFinished, e, [e] {
-            const kit::ParsedNumber n = kit::parseNumber(e->text());
+            const kit::ParsedNumber n = kit::parseNumber(e->text(), rateLimits());
             if (n.ok()) e->setText(kit::formatNumber(n.value, QStringLiteral(",0.00;-,0.00")));
         });
         *edits[r] = e;
@@ -101,9 +109,9 @@ void Ttoplufiyatfrm::guncelle(int row, bool raise)
 {
     QLineEdit *const edits[] = {cxCurrencyEdit1, cxCurrencyEdit2, cxCurrencyEdit3, cxCurrencyEdit4};
     QLineEdit *edit = edits[row];
-    const kit::ParsedNumber parsed = kit::parseNumber(edit->text());
+    const kit::ParsedNumber parsed = kit::parseNumber(edit->text(), rateLimits());
     if (!parsed.ok() && parsed.status != kit::ParsedNumber::Empty) {
-        kit::Msg::warn(kit::numberRefusal(parsed, QStringLiteral("%"), edit->text()));
+        kit::Msg::warn(kit::numberRefusal(parsed, QStringLiteral("%"), edit->text(), rateLimits()));
         edit->setFocus();
         return;
     }
