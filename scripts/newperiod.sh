@@ -20,7 +20,7 @@ cd "$(dirname "$0")/.."
 
 die() { echo "newperiod: $*" >&2; exit 1; }
 period=${1:-}
-[ -n "$period" ] && [ "${period#-}" = "$period" ] || die "usage: scripts/newperiod.sh PERIOD [--host H] [--port P] [--db-user U] [--user NAME] [--demo]"
+[ -n "$period" ] && [ "${period#-}" = "$period" ] || die "kullanım: scripts/newperiod.sh DÖNEM [--host H] [--port P] [--db-user U] [--user AD] [--demo]"
 shift
 host= port=3306 admin=root user= demo=
 while [ $# -gt 0 ]; do
@@ -30,7 +30,7 @@ while [ $# -gt 0 ]; do
     --db-user) admin=${2:?}; shift 2 ;;
     --user) user=${2?}; shift 2 ;;
     --demo) demo=1; shift ;;
-    *) die "unknown option: $1" ;;
+    *) die "bilinmeyen seçenek: $1" ;;
   esac
 done
 period_name "$period" || die "$period_name_refusal"
@@ -38,17 +38,17 @@ period_name "$period" || die "$period_name_refusal"
 program_user=${ARVELON_DB_USER:-terminal}
 program_password=${ARVELON_DB_PASSWORD:-KuLa_8207_Vm}
 period_server "$host" "$port" "$admin"
-sqlc -N -e "SELECT 1" >/dev/null || die "the database server does not answer"
-[ -z "$(sqlc -N -e "SHOW DATABASES LIKE '$period'")" ] || die "the period $period exists already; nothing was changed"
+sqlc -N -e "SELECT 1" >/dev/null || die "veritabanı sunucusu yanıt vermiyor"
+! period_exists "$period" || die "$period dönemi zaten var; hiçbir şey değiştirilmedi"
 
 # A text as a literal that no quote or backslash in it can break out of.
 literal() { printf "CONVERT(X'%s' USING utf8mb4)" "$(printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n')"; }
 
 if [ -z "$demo" ]; then
-  ask() {   # ask PROMPT SILENT: one line from the terminal, or from standard input
+  ask() {   # ask PROMPT SILENT: one line from the terminal, or from standard input, blanks and all
     local v
     if [ -t 0 ]; then
-      if [ "$2" = 1 ]; then read -rsp "$1" v; echo >&2; else read -rp "$1" v; fi
+      if [ "$2" = 1 ]; then IFS= read -rsp "$1" v; echo >&2; else IFS= read -rp "$1" v; fi
     else
       IFS= read -r v || v=
     fi
@@ -57,20 +57,22 @@ if [ -z "$demo" ]; then
   [ -n "$user" ] || user=$(ask "Kullanıcı Adı: " 0)
   password=$(ask "Parola: " 1)
   repeat=$(ask "Parola (tekrar): " 1)
-  [ -n "$user" ] || die "the user name is empty"
-  [ -n "$password" ] || die "the password is empty"
-  [ "$password" = "$repeat" ] || die "the two passwords differ"
+  [ -n "$user" ] || die "kullanıcı adı boş"
+  [ -n "$password" ] || die "parola boş"
+  [ "$password" = "$repeat" ] || die "iki parola aynı değil"
   for v in "$user" "$password"; do
-    [ "$(printf '%s' "$v" | LC_ALL=C.UTF-8 wc -m)" -le 50 ] || die "a user name or password is at most 50 characters"
-    case "$v" in *[[:cntrl:]]*) die "a user name or password holds no control characters" ;; esac
+    [ "$(printf '%s' "$v" | LC_ALL=C.UTF-8 wc -m)" -le 50 ] || die "kullanıcı adı ve parola en çok 50 karakterdir"
+    case "$v" in *[[:cntrl:]]*) die "kullanıcı adında ve parolada denetim karakteri olmaz" ;; esac
   done
 fi
 
-echo "Creating the period $period ..."
+echo "$period dönemi oluşturuluyor ..."
 sqlc -e "CREATE DATABASE \`$period\` CHARACTER SET utf8mb4 COLLATE utf8mb4_turkish_ci"
 if ! {
   cat sql/schema.sql sql/seed.sql
   schema_mark
+  # A period named after a year numbers its invoices in that year, whenever it is made.
+  case "$period" in [12][0-9][0-9][0-9]) echo "UPDATE parametreler SET SFYIL = $period WHERE SN = 1;" ;; esac
   if [ -n "$demo" ]; then
     cat sql/demo.sql
   else
@@ -88,7 +90,7 @@ SQL
 } | sqlc "$period"; then
   # Half a period is no period: what was made goes again.
   sqlc -e "DROP DATABASE IF EXISTS \`$period\`" || true
-  die "the period could not be made; nothing is left of it"
+  die "dönem oluşturulamadı; ondan hiçbir şey kalmadı"
 fi
 
 # The program's account may use the new period.
@@ -98,17 +100,17 @@ if [ -z "$host" ]; then
 fi
 # An account name is written into GRANT as a quoted name, so it may hold no quote.
 plain() { case "$1" in *[!A-Za-z0-9_.%:-]*|"") return 1 ;; esac; }
-plain "$program_user" || die "the program's account name may hold letters, digits and _ . % : - only"
+plain "$program_user" || die "programın hesap adında yalnız harf, rakam ve _ . % : - olur"
 hosts=$(sqlc -N -e "SELECT Host FROM mysql.user WHERE User = '$program_user'" 2>/dev/null || true)
 for h in $hosts; do
   plain "$h" || continue
   sqlc -e "GRANT ALL PRIVILEGES ON \`$period\`.* TO '$program_user'@'$h'" ||
-    echo "Note: $program_user@$h could not be granted the database $period; grant it as an administrator."
+    echo "Not: $program_user@$h hesabına $period veritabanı yetkisi verilemedi; bir yönetici versin."
 done
-[ -n "$hosts" ] || echo "Note: grant the program's account ($program_user) the database $period."
+[ -n "$hosts" ] || echo "Not: programın hesabına ($program_user) $period veritabanı yetkisini verin."
 
 if [ -n "$demo" ]; then
-  echo "The period $period is ready, with the demo records (admin / 1234)."
+  echo "$period dönemi hazır, örnek kayıtlarıyla (admin / 1234)."
 else
-  echo "The period $period is ready. Log in to it as $user."
+  echo "$period dönemi hazır. $user olarak giriş yapın."
 fi

@@ -4,6 +4,7 @@
 #                                     its socket, otherwise HOST:PORT as ACCOUNT, whose password is asked
 #                                     or taken from ARVELON_DB_ADMIN_PASSWORD
 #   period_name NAME                  whether NAME can be a period's name (else period_name_refusal says why)
+#   period_exists NAME                whether the server has a database of exactly that name (after sqlc)
 #   schema_fingerprint                the SHA-1 of sql/schema.sql, as the program computes it
 #   schema_mark                       the statement that records in a period that sql/schema.sql ran on it
 #                                     (the program compares the fingerprint at login)
@@ -20,7 +21,7 @@ period_server() {
   else
     srv_pw=${ARVELON_DB_ADMIN_PASSWORD-}
     if [ -z "${ARVELON_DB_ADMIN_PASSWORD+set}" ] && [ -t 0 ]; then
-      read -rsp "Password of $srv_admin on $srv_host: " srv_pw; echo
+      IFS= read -rsp "$srv_host sunucusundaki $srv_admin hesabının parolası: " srv_pw; echo
     fi
     sqlc() { mariadb --no-defaults -h"$srv_host" -P"$srv_port" -u"$srv_admin" ${srv_pw:+-p"$srv_pw"} "$@"; }
   fi
@@ -28,8 +29,13 @@ period_server() {
 
 # A period's name is a database name written into statements: letters, digits and _ only.
 period_name() {
-  case "$1" in *[!A-Za-z0-9_]*) period_name_refusal="a period's name has letters, digits and _ only: $1"; return 1 ;; esac
-  [ ${#1} -le 64 ] || { period_name_refusal="a period's name is at most 64 characters"; return 1; }
+  case "$1" in *[!A-Za-z0-9_]*) period_name_refusal="dönemin adında yalnız harf, rakam ve _ olur: $1"; return 1 ;; esac
+  [ ${#1} -le 64 ] || { period_name_refusal="dönemin adı en çok 64 karakterdir"; return 1; }
+}
+
+# Compared exactly: in SHOW DATABASES LIKE, _ would stand for any character ("20_7" is not "2027").
+period_exists() {
+  [ "$(sqlc -N -e "SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = BINARY '$1'")" != 0 ]
 }
 
 schema_fingerprint() { sha1sum sql/schema.sql | cut -d' ' -f1; }

@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 
 die() { echo "upgradeperiod: $*" >&2; exit 1; }
 period=${1:-}
-[ -n "$period" ] && [ "${period#-}" = "$period" ] || die "usage: scripts/upgradeperiod.sh PERIOD [--host H] [--port P] [--db-user U]"
+[ -n "$period" ] && [ "${period#-}" = "$period" ] || die "kullanım: scripts/upgradeperiod.sh DÖNEM [--host H] [--port P] [--db-user U]"
 shift
 host= port=3306 admin=root
 while [ $# -gt 0 ]; do
@@ -25,20 +25,20 @@ while [ $# -gt 0 ]; do
     --host) host=${2:?}; shift 2 ;;
     --port) port=${2:?}; shift 2 ;;
     --db-user) admin=${2:?}; shift 2 ;;
-    *) die "unknown option: $1" ;;
+    *) die "bilinmeyen seçenek: $1" ;;
   esac
 done
 period_name "$period" || die "$period_name_refusal"
 
 period_server "$host" "$port" "$admin"
-sqlc -N -e "SELECT 1" >/dev/null || die "the database server does not answer"
-[ -n "$(sqlc -N -e "SHOW DATABASES LIKE '$period'")" ] || die "there is no period $period"
+sqlc -N -e "SELECT 1" >/dev/null || die "veritabanı sunucusu yanıt vermiyor"
+period_exists "$period" || die "$period diye bir dönem yok"
 
 stored=$(sqlc -N "$period" -e "SELECT PARMAKIZI FROM sema_surumu WHERE SN = 1" 2>/dev/null || true)
 if [ "$stored" = "$(schema_fingerprint)" ]; then
-  echo "The period $period is up to date."
+  echo "$period dönemi güncel."
   exit 0
 fi
 { schema_lock; cat sql/schema.sql; schema_mark; schema_unlock; } | sqlc "$period" \
-  || die "the period $period could not be brought up to date; see the server's message above"
-echo "The period $period is up to date."
+  || die "$period dönemi güncellenemedi; sunucunun yukarıdaki iletisine bakın"
+echo "$period dönemi güncel."

@@ -13,8 +13,10 @@
 #include "support/testdb.h"
 #include "support/uitest.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -158,6 +160,61 @@ private slots:
             QCOMPARE(f->kayitdurum, u'Y');
             if (!focus.isEmpty()) QCOMPARE(QApplication::focusWidget()->objectName(), focus);
         }
+        f->close();
+    }
+
+    // A name, an address or a note pasted (or inserted by an accessibility
+    // tool) with a bidi override, which would turn the text around it on
+    // invoices and statements, is refused whole, naming the field; the
+    // account is saved with what the field held before.
+    void pastedOverrideIsRefusedWhole_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("accessible");
+        QTest::newRow("name") << "cxTextEdit1" << "HESAP_ADI" << "Müşteri Adı" << false;
+        QTest::newRow("name, accessibility") << "cxTextEdit1" << "HESAP_ADI" << "Müşteri Adı" << true;
+        QTest::newRow("address") << "cxMemo1" << "ADRES" << "Adres" << false;
+        QTest::newRow("address, accessibility") << "cxMemo1" << "ADRES" << "Adres" << true;
+        QTest::newRow("note") << "cxMemo2" << "ACIKLAMA" << "Açıklama" << false;
+    }
+    void pastedOverrideIsRefusedWhole()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, column);
+        QFETCH(QString, caption);
+        QFETCH(bool, accessible);
+        QPointer<Tmusterikayitform> f = validNewForm();
+        f->cxMemo2->setPlainText(QStringLiteral("Sabah gelir"));
+        f->show();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QWidget *e = f->findChild<QWidget *>(editor);
+        const auto shown = [e] {
+            if (auto *line = qobject_cast<QLineEdit *>(e)) return line->text();
+            return static_cast<QPlainTextEdit *>(e)->toPlainText();
+        };
+        const QString before = shown();
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_End);
+        const QString added = QStringLiteral(" Sk. ") + QChar(0x202E) + QStringLiteral("5 oN");
+        MessageRecorder messages;
+        if (accessible) {
+            QAccessible::queryAccessibleInterface(e)->editableTextInterface()->insertText(int(before.size()), added);
+        } else {
+            QGuiApplication::clipboard()->setText(added);
+            QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        }
+        QCoreApplication::processEvents();
+        f->cxTextEdit2->setFocus();   // the field is left
+        QCoreApplication::processEvents();
+        QCOMPARE(shown(), before);
+        QCOMPARE(messages.texts(), QStringList{caption + QStringLiteral(" alanına yazılamayan bir karakter girildi (U+202E): "
+                                                                        "görünmeyen denetim ve yazı yönü karakterleri alınmaz.")});
+        messages.clear();
+        f->RzBitBtn1->click();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'|')));
+        QCOMPARE(this->column(f->HESAPREFNO, column.toLatin1().constData()).toString(), before);
         f->close();
     }
 

@@ -9,10 +9,15 @@
 
 #include <QAccessible>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QFormLayout>
 #include <QLabel>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -111,6 +116,20 @@ QWidget *makeEditor(const QString &kind, Dataset *ds)
     if (kind == "check") return bound(new DbCheckBox(QStringLiteral("Onay"), DbCheckBox::XEmpty), "ONAY");
     if (kind == "memo") return bound(new DbMemo, "NOTLAR");
     return nullptr;
+}
+
+// Drops `text` on the middle of `target`, as dragged from another program.
+void dropText(QWidget *target, const QString &text)
+{
+    QMimeData mime;
+    mime.setText(text);
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
 }
 
 QString fieldOf(const QString &kind)
@@ -486,7 +505,8 @@ private slots:
     void lineEditorsRefuseInvisibleCharacters_data()
     {
         QTest::addColumn<bool>("bound");      // a DbTextEdit bound to a field, else a form's plain line edit
-        QTest::addColumn<QString>("way");     // "paste", "accessible" (the value set), "inserted" (text inserted)
+        QTest::addColumn<QString>("way");     // "paste" (insert()), "clipboard" (Ctrl+V), "dropped", "accessible"
+                                              // (the value set), "inserted" (text inserted through accessibility)
         QTest::addColumn<QString>("added");
         QTest::addColumn<QString>("refused"); // the character's code; empty: taken
         const auto u = [](char16_t c) { return QString(QChar(c)); };
@@ -506,7 +526,14 @@ private slots:
         QTest::newRow("pop directional isolate") << true << "paste" << u(0x2069) << "U+2069";
         QTest::newRow("override set by accessibility") << false << "accessible" << u(0x202E) << "U+202E";
         QTest::newRow("override inserted by accessibility, bound") << true << "inserted" << u(0x202E) << "U+202E";
+        QTest::newRow("control inserted by accessibility") << false << "inserted" << "Can" + u(0x0001) << "U+0001";
         QTest::newRow("Turkish set by accessibility") << true << "accessible" << " Ilgın" << "";
+        // Ctrl+V from the clipboard, as a user pastes.
+        QTest::newRow("control pasted from the clipboard") << false << "clipboard" << "Can" + u(0x0001) << "U+0001";
+        QTest::newRow("override pasted from the clipboard, bound") << true << "clipboard" << u(0x202E) + "naC" << "U+202E";
+        QTest::newRow("Turkish pasted from the clipboard") << false << "clipboard" << " Şükrü" << "";
+        QTest::newRow("control dropped") << false << "dropped" << "Can" + u(0x0007) << "U+0007";
+        QTest::newRow("line break pasted from the clipboard") << false << "clipboard" << "Can\r\nAli" << "U+000D";
     }
     void lineEditorsRefuseInvisibleCharacters()
     {
@@ -519,7 +546,7 @@ private slots:
         t.append();
         t[QStringLiteral("HESAP_ADI")].setValue(QStringLiteral("Ali"));
         t.post();
-        guardLineEdits();
+        guardTextEditors();
         QWidget form;
         auto *lay = new QFormLayout(&form);
         QLineEdit *e = nullptr;
@@ -539,8 +566,14 @@ private slots:
         e->end(false);
         QAccessibleInterface *access = QAccessible::queryAccessibleInterface(e);
         if (way == u"paste") e->insert(added);
-        else if (way == u"accessible") access->setText(QAccessible::Value, e->text() + added);
+        else if (way == u"dropped") dropText(e, added);
+        else if (way == u"clipboard") {
+            QGuiApplication::clipboard()->setText(added);
+            QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        } else if (way == u"accessible") access->setText(QAccessible::Value, e->text() + added);
         else access->editableTextInterface()->insertText(e->text().size(), added);
+        QCoreApplication::processEvents();
+        e->clearFocus();   // leaving the field keeps it as it is now
         QCoreApplication::processEvents();
 
         const QString kept = refused.isEmpty() ? QStringLiteral("Ali") + added : QStringLiteral("Ali");
@@ -551,6 +584,111 @@ private slots:
             QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
         else
             QCOMPARE(messages.texts(), QStringList{QStringLiteral("Müşteri Adı alanına yazılamayan bir karakter girildi (%1): "
+                                                                  "görünmeyen denetim ve yazı yönü karakterleri alınmaz.")
+                                                       .arg(refused)});
+    }
+
+    // Multi-line editors refuse what one-line editors refuse, but line breaks
+    // and tabs: typed, pasted, dropped or inserted through the accessibility
+    // interface, a change that brings one in is turned back whole, the user
+    // is told, naming the field, and a bound field keeps its value. A stored
+    // text that code shows is shown as it is.
+    void memoEditorsRefuseInvisibleCharacters_data()
+    {
+        QTest::addColumn<QString>("kind");    // "memo" (a DbMemo bound to a field), "plain" (QPlainTextEdit), "rich" (QTextEdit)
+        QTest::addColumn<QString>("way");     // "typed", "pasted" (Ctrl+V), "pastedOverAll" (over the whole text),
+                                              // "dropped", "accessible", "shown" (set by code)
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QString>("refused"); // the character's code; empty: taken
+        const auto u = [](char16_t c) { return QString(QChar(c)); };
+        QTest::newRow("line break and tab pasted") << "plain" << "pasted" << "\nMah.\tNo 5" << "";
+        QTest::newRow("Windows line breaks pasted") << "memo" << "pasted" << "\r\nKat 2\r\n" << "";
+        QTest::newRow("Turkish typed") << "rich" << "typed" << " Çağrı Işık İĞÜ" << "";
+        QTest::newRow("line break typed") << "memo" << "typed" << "\nKadıköy" << "";
+        QTest::newRow("U+0001 pasted") << "plain" << "pasted" << "a" + u(0x0001) + "b" << "U+0001";
+        QTest::newRow("escape pasted") << "memo" << "pasted" << u(0x001B) << "U+001B";
+        QTest::newRow("delete pasted") << "rich" << "pasted" << "x" + u(0x007F) << "U+007F";
+        QTest::newRow("C1 control pasted") << "memo" << "pasted" << u(0x0085) + "\n" << "U+0085";
+        QTest::newRow("zero-width space typed") << "plain" << "typed" << u(0x200B) << "U+200B";
+        QTest::newRow("override dropped") << "memo" << "dropped" << "Can" + u(0x202E) << "U+202E";
+        QTest::newRow("left-to-right embedding pasted") << "rich" << "pasted" << u(0x202A) << "U+202A";
+        QTest::newRow("right-to-left override typed") << "memo" << "typed" << u(0x202E) << "U+202E";
+        QTest::newRow("right-to-left override pasted") << "plain" << "pasted" << "\n" + u(0x202E) + "5 oN" << "U+202E";
+        QTest::newRow("override pasted over the whole text") << "memo" << "pastedOverAll" << u(0x202E) + "x" << "U+202E";
+        QTest::newRow("left-to-right isolate typed") << "rich" << "typed" << u(0x2066) << "U+2066";
+        QTest::newRow("pop directional isolate pasted") << "memo" << "pasted" << u(0x2069) << "U+2069";
+        QTest::newRow("override inserted by accessibility") << "plain" << "accessible" << u(0x202E) << "U+202E";
+        QTest::newRow("Turkish inserted by accessibility") << "memo" << "accessible" << "\nŞişli" << "";
+        QTest::newRow("stored override shown by code") << "plain" << "shown" << u(0x202E) + "x" << "";
+    }
+    void memoEditorsRefuseInvisibleCharacters()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, way);
+        QFETCH(QString, added);
+        QFETCH(QString, refused);
+        const QString before = QStringLiteral("Ali\nVeli");
+        MemTable t(QStringLiteral("hesap"), {{QStringLiteral("ADRES"), FieldType::Memo, 0, {}}});
+        t.open();
+        t.append();
+        t[QStringLiteral("ADRES")].setValue(before);
+        t.post();
+        guardTextEditors();
+        QWidget form;
+        auto *lay = new QFormLayout(&form);
+        QWidget *e = nullptr;
+        if (kind == u"memo") {
+            auto *m = new DbMemo(&form);
+            m->bind(&t, QStringLiteral("ADRES"));
+            e = m;
+        } else if (kind == u"plain") {
+            e = new QPlainTextEdit(before, &form);
+        } else {
+            auto *r = new QTextEdit(&form);
+            r->setPlainText(before);
+            e = r;
+        }
+        lay->addRow(QStringLiteral("Adres :"), e);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const auto text = [e] {
+            if (auto *p = qobject_cast<QPlainTextEdit *>(e)) return p->toPlainText();
+            return static_cast<QTextEdit *>(e)->toPlainText();
+        };
+        QCOMPARE(text(), before);
+        testsupport::MessageRecorder messages;
+
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_End, Qt::ControlModifier);
+        if (way == u"typed") {
+            for (QChar c : added) {
+                if (c == u'\n') QTest::keyClick(e, Qt::Key_Return);
+                else QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+        } else if (way == u"shown") {
+            static_cast<QPlainTextEdit *>(e)->setPlainText(before + added);
+        } else if (way == u"dropped") {
+            dropText(static_cast<QAbstractScrollArea *>(e)->viewport(), added);
+        } else if (way == u"accessible") {
+            QAccessibleInterface *access = QAccessible::queryAccessibleInterface(e);
+            QVERIFY(access && access->editableTextInterface());
+            access->editableTextInterface()->insertText(int(text().size()), added);
+        } else {
+            if (way == u"pastedOverAll") QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+            QGuiApplication::clipboard()->setText(added);
+            QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        }
+        QCoreApplication::processEvents();
+
+        QString taken = added;
+        taken.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const QString kept = refused.isEmpty() ? before + taken : before;
+        QCOMPARE(text(), kept);
+        if (kind == u"memo") QCOMPARE(t[QStringLiteral("ADRES")].asString(), kept);
+        if (refused.isEmpty())
+            QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+        else
+            QCOMPARE(messages.texts(), QStringList{QStringLiteral("Adres alanına yazılamayan bir karakter girildi (%1): "
                                                                   "görünmeyen denetim ve yazı yönü karakterleri alınmaz.")
                                                        .arg(refused)});
     }

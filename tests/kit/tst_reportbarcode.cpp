@@ -3,6 +3,7 @@
 #include "kit/report/barcode.h"
 #include "kit/report/engine.h"
 #include "kit/report/pagepainter.h"
+#include "support/code128.h"
 
 #include <QImage>
 #include <QRandomGenerator>
@@ -197,8 +198,51 @@ private slots:
         QCOMPARE(e.modules.size(), 11 * 5 + 13);
         // Every printable character is one symbol of 11 modules: start, character, check, stop.
         for (ushort c = 32; c < 127; ++c) QCOMPARE(barcode::encodeCode128(QString(QChar(c))).modules.size(), 11 * 3 + 13);
-        QVERIFY(!barcode::encodeCode128(u"Şişli"_s).ok());
+        QVERIFY(!barcode::encodeCode128(u"Ωmega"_s).ok());
         QVERIFY(!barcode::encodeCode128(QString()).ok());
+    }
+
+    // Text of the Turkish code page goes into the bars as that page's bytes,
+    // those above 127 after FNC4: a scanner set to the page types back the
+    // text printed under the bars.
+    void code128ReadsBackAsTyped_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::newRow("a job number of Şükrü") << u"SRVŞü2612140A1B2C3"_s;
+        QTest::newRow("every Turkish letter") << u"ŞşĞğİıÇçÖöÜü"_s;
+        QTest::newRow("a Turkish letter between digit runs") << u"123456Ğ7890"_s;
+        QTest::newRow("set A and B around shifted bytes") << u"\tç€a…"_s;
+        QTest::newRow("plain ASCII") << u"STK-001"_s;
+    }
+    void code128ReadsBackAsTyped()
+    {
+        QFETCH(QString, data);
+        const barcode::Encoded e = barcode::encodeCode128(data);
+        QVERIFY2(e.ok(), qPrintable(e.error));
+        QCOMPARE(e.text, data);
+        QCOMPARE(testsupport::typedByTurkishScanner(testsupport::readCode128(e.modules)), data);
+    }
+
+    // Every character of the code page is carried as its own byte; a
+    // character the page lacks is refused, naming it, rather than drawn as
+    // another.
+    void code128CarriesTheTurkishCodePageOnly()
+    {
+        int carried = 0;
+        for (int b = 32; b < 256; ++b) {
+            const QString c = testsupport::typedByTurkishScanner(QByteArray(1, char(b)));
+            QVERIFY(!c.isEmpty());
+            // The page has no character there (or a control character).
+            if (c[0] == QChar::ReplacementCharacter || c[0].category() == QChar::Other_Control) continue;
+            QCOMPARE(testsupport::readCode128(barcode::encodeCode128(u"X"_s + c).modules), QByteArray("X") + char(b));
+            ++carried;
+        }
+        QCOMPARE(carried, 95 + 25 + 96);   // ASCII, the page's 25 at 0x80-0x9F, 0xA0-0xFF
+        for (const QString &lacked : {u"Ω"_s, u"Ð"_s, u"ž"_s, u"✓"_s}) {
+            const barcode::Encoded e = barcode::encodeCode128(u"SRV"_s + lacked);
+            QVERIFY(!e.ok());
+            QVERIFY2(e.error.contains(lacked), qPrintable(e.error));
+        }
     }
 
     void autoChoosesByLength_data()

@@ -1,8 +1,13 @@
 // The main window: search over both lists, the list filters, formats, rates,
 // the closing question and the menu's openers.
+#include "accounts/servicejob.h"
 #include "data/datamodule1.h"
 #include "data/mainsearch.h"
 #include "kit/db/connection.h"
+#include "kit/db/sqlquery.h"
+#include "kit/report/report.h"
+#include "kit/report/resolver.h"
+#include "kit/report/template.h"
 #include "kit/text/money.h"
 #include "kit/ui/datenavigator.h"
 #include "kit/ui/dayview.h"
@@ -14,6 +19,7 @@
 #include "shell/forms/calendarpage.h"
 #include "shell/forms/kilitform.h"
 #include "shell/forms/loginform.h"
+#include "support/code128.h"
 #include "support/datamodule1fixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
@@ -22,6 +28,7 @@
 #include <QTimeEdit>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -153,6 +160,45 @@ private slots:
         QCOMPARE(w->RzBitBtn5->text(), QStringLiteral("T [3]"));
         w->serviceFilter(ServiceList::ArrivedToday);
         QCOMPARE(column(DataModule1->sqltumservisler, QStringLiteral("SERVISNO")), (QStringList{"S1", "S2"}));
+    }
+
+    // The job label of a job numbered with a user's Turkish letters prints its
+    // barcode; read back as a scanner set to the Turkish code page types it
+    // into "Aranan" with "Servis No", it finds the job.
+    void jobLabelScansBackToItsJob()
+    {
+        kit::Connection &db = dataModule.db();
+        const QString number = accounts::ServiceNumbers(db).next(QStringLiteral("SRV"), QStringLiteral("Şükrü").left(2),
+                                                                 QDate::currentDate());
+        QVERIFY2(number.startsWith(QStringLiteral("SRVŞü")), qPrintable(number));
+        db.execNamed(QStringLiteral("INSERT INTO serviskart (SERVISNO, SERVISREFNO, HESAP_ADI, PLAKA_NO, SERVISDURUM, GELIS_TARIHI) "
+                                    "VALUES (:N, :N, 'Şükrü Öztürk', '34 ŞÜK 61', 'Açık', CURDATE())"),
+                     {{QStringLiteral("N"), number}});
+
+        kit::report::Report label;
+        label.setTemplate(kit::report::Template::loadFile(kit::report::builtInTemplate(QStringLiteral("servisbarkod.fr3"))));
+        kit::SqlQuery job(&db, QStringLiteral("cariservisdata"),
+                          QStringLiteral("SELECT * FROM serviskart WHERE SERVISNO = :N"), &label);
+        job.setParam(QStringLiteral("N"), number);
+        job.open();
+        label.setDataset(QStringLiteral("cariservisdata"), &job);
+        const kit::report::PreparedReport &printed = label.prepare();
+        if (const QByteArray dir = qgetenv("ARVELON_PRINT_DIR"); !dir.isEmpty())
+            label.exportPdf(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("servisbarkod-turkce.pdf")));
+        QString modules, underTheBars;
+        for (const kit::report::RenderOp &op : printed.pages.at(0).ops)
+            if (op.kind == kit::report::RenderOp::Kind::Barcode) modules = op.modules, underTheBars = op.text;
+        QCOMPARE(underTheBars, number);
+        const QString scanned = testsupport::typedByTurkishScanner(testsupport::readCode128(modules));
+        QCOMPARE(scanned, number);
+
+        w->RzCheckBox6->setChecked(true);
+        w->RadioButton3->setChecked(true);
+        w->serviceFilter(ServiceList::All);
+        testsupport::typeText(w->cxTextEdit1, scanned);
+        QTest::keyClick(w->cxTextEdit1, Qt::Key_Return);
+        QCOMPARE(column(DataModule1->sqltumservisler, QStringLiteral("SERVISNO")), QStringList{number});
+        db.exec(QStringLiteral("DELETE FROM serviskart WHERE SERVISNO = :N"), {number});
     }
 
     void customerFilters_data()

@@ -17,6 +17,8 @@
 #include <QDate>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,8 +37,9 @@ class TestNewPeriod : public QObject {
     const QString m_user = QStringLiteral("Şükrü Usta");
     const QString m_password = QStringLiteral("İlk Parola\\'1");
 
-    // Runs the script against the test server; `input` is what a person types at its prompts.
-    int makePeriod(const QString &period, const QByteArray &input, QString *output = nullptr)
+    // Runs the script against the test server; `input` is what a person types at its prompts,
+    // piped in or, `atTerminal`, typed at a terminal (a pseudo-terminal of `script`).
+    int makePeriod(const QString &period, const QByteArray &input, QString *output = nullptr, bool atTerminal = false)
     {
         const auto p = testsupport::TestDatabase::serverParams();
         QProcess run;
@@ -46,9 +49,17 @@ class TestNewPeriod : public QObject {
         env.insert(QStringLiteral("ARVELON_DB_USER"), QStringLiteral("no_such_account"));
         run.setProcessEnvironment(env);
         run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(QStringLiteral("bash"), {QStringLiteral(ARVELON_SOURCE_DIR "/scripts/newperiod.sh"), period,
-                                           QStringLiteral("--host"), p.host, QStringLiteral("--port"),
-                                           QString::number(p.port), QStringLiteral("--db-user"), p.user});
+        const QStringList args{QStringLiteral(ARVELON_SOURCE_DIR "/scripts/newperiod.sh"), period,
+                               QStringLiteral("--host"), p.host, QStringLiteral("--port"),
+                               QString::number(p.port), QStringLiteral("--db-user"), p.user};
+        if (atTerminal) {
+            QStringList quoted;
+            for (QString a : args) quoted << u'\'' + a.replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+            run.start(QStringLiteral("script"), {QStringLiteral("-qec"), QStringLiteral("bash ") + quoted.join(u' '),
+                                                 QStringLiteral("/dev/null")});
+        } else {
+            run.start(QStringLiteral("bash"), args);
+        }
         run.write(input);
         run.closeWriteChannel();
         if (!run.waitForFinished(120000)) return -1;
@@ -109,13 +120,13 @@ private slots:
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QString>("says");
         QTest::newRow("repeat differs") << m_period << typed(m_user, m_password, m_password + u'x')
-                                        << "the two passwords differ";
-        QTest::newRow("empty password") << m_period << typed(m_user, QString(), QString()) << "the password is empty";
-        QTest::newRow("empty name") << m_period << typed(QString(), m_password, m_password) << "the user name is empty";
+                                        << "iki parola aynı değil";
+        QTest::newRow("empty password") << m_period << typed(m_user, QString(), QString()) << "parola boş";
+        QTest::newRow("empty name") << m_period << typed(QString(), m_password, m_password) << "kullanıcı adı boş";
         QTest::newRow("name too long") << m_period << typed(QString(51, u'ş'), m_password, m_password)
-                                       << "at most 50 characters";
+                                       << "en çok 50 karakterdir";
         QTest::newRow("period not a plain name") << m_period + QStringLiteral("`; DROP") << typed(m_user, m_password, m_password)
-                                                 << "letters, digits and _ only";
+                                                 << "yalnız harf, rakam ve _ olur";
     }
     void refusals()
     {
@@ -159,10 +170,54 @@ private slots:
     {
         QString out;
         QVERIFY(makePeriod(m_period, typed(QStringLiteral("başka"), QStringLiteral("p"), QStringLiteral("p")), &out) != 0);
-        QVERIFY2(out.contains(QStringLiteral("exists already")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("dönemi zaten var")), qPrintable(out));
         QCOMPARE(m_admin.scalar(QStringLiteral("SELECT GROUP_CONCAT(KULLANICI_ADI) FROM `%1`.kullanici").arg(m_period))
                      .toString(),
                  m_user);
+    }
+
+    // The name and the password are stored as typed, blanks around them too,
+    // whether typed at a terminal or piped in: the login compares exactly.
+    void blanksAreKeptBothWays_data()
+    {
+        QTest::addColumn<bool>("atTerminal");
+        QTest::newRow("piped") << false;
+        QTest::newRow("at a terminal") << true;
+    }
+    void blanksAreKeptBothWays()
+    {
+        QFETCH(bool, atTerminal);
+        const QString period = m_period + (atTerminal ? QStringLiteral("_t") : QStringLiteral("_p"));
+        const QString user = QStringLiteral("  Şükrü Usta "), password = QStringLiteral(" ilk  parola  ");
+        QString out;
+        const int rc = makePeriod(period, typed(user, password, password), &out, atTerminal);
+        const auto drop = qScopeGuard([&] { m_admin.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(period)); });
+        QVERIFY2(rc == 0, qPrintable(out));
+        QSqlQuery q = m_admin.exec(QStringLiteral("SELECT KULLANICI_ADI, PAROLA FROM `%1`.kullanici").arg(period));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), user);
+        QCOMPARE(q.value(1).toString(), password);
+    }
+
+    // A period named after a year numbers its invoices in that year, not in the
+    // year it is made in; and names are compared whole, "_" being no wildcard:
+    // "2_27" is made beside "2127".
+    void yearPeriodAndExactNames()
+    {
+        const QString year = QString::number(2100 + QCoreApplication::applicationPid() % 800);
+        const QString lookalike = year.left(1) + u'_' + year.mid(2);
+        const auto drop = qScopeGuard([&] {
+            for (const QString &p : {year, lookalike}) m_admin.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(p));
+        });
+        QString out;
+        QVERIFY2(makePeriod(year, typed(m_user, m_password, m_password), &out) == 0, qPrintable(out));
+        QVERIFY2(makePeriod(lookalike, typed(m_user, m_password, m_password), &out) == 0, qPrintable(out));
+        QVERIFY(periodExists(lookalike));
+        const auto seriesYear = [&](const QString &p) {
+            return m_admin.scalar(QStringLiteral("SELECT SFYIL FROM `%1`.parametreler").arg(p)).toInt();
+        };
+        QCOMPARE(seriesYear(year), year.toInt());
+        QCOMPARE(seriesYear(lookalike), QDate::currentDate().year());
     }
 
     // The seeded parts code is what a new user picks for a part: its lines go to the parts sum.

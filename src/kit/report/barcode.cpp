@@ -38,12 +38,42 @@ constexpr const char *code128Widths[107] = {
     "114131", "311141", "411131", "211412", "211214", "211232", "2331112"};
 
 constexpr int StartA = 103, StartB = 104, StartC = 105, Stop = 106;
+// Switches to a set from the others; inside set A 101 is FNC4, inside set B 100.
 constexpr int CodeA = 101, CodeB = 100, CodeC = 99;
+constexpr int Fnc4A = 101, Fnc4B = 100;
 
-int digitRun(const QString &s, int from)
+// The characters of the Turkish Windows code page (1254) above 127: 0x80..0x9F
+// as listed (0 where the code page has none), 0xA0..0xFF those of Latin-1 but
+// the six Turkish letters in place of Ð, Ý, Þ, ð, ý, þ.
+constexpr char16_t cp1254High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0,      0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0,      0x0178};
+
+// The byte of `c` in code page 1254; -1 when it has none.
+int cp1254Byte(QChar c)
+{
+    const char16_t u = c.unicode();
+    switch (u) {
+    case 0x011E: return 0xD0;   // Ğ
+    case 0x0130: return 0xDD;   // İ
+    case 0x015E: return 0xDE;   // Ş
+    case 0x011F: return 0xF0;   // ğ
+    case 0x0131: return 0xFD;   // ı
+    case 0x015F: return 0xFE;   // ş
+    case 0xD0: case 0xDD: case 0xDE: case 0xF0: case 0xFD: case 0xFE: return -1;
+    default: break;
+    }
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
+    for (int i = 0; i < 32; ++i)
+        if (cp1254High[i] == u) return 0x80 + i;
+    return -1;
+}
+
+int digitRun(const QByteArray &s, int from)
 {
     int n = 0;
-    while (from + n < s.size() && s[from + n].isDigit() && s[from + n].unicode() < 128) ++n;
+    while (from + n < s.size() && s[from + n] >= '0' && s[from + n] <= '9') ++n;
     return n;
 }
 
@@ -109,24 +139,31 @@ Encoded encodeEan8(const QString &data) { return encodeEan(data, 8); }
 
 QList<int> code128Symbols(const QString &data, QString *error)
 {
-    QList<int> sym;
-    for (QChar c : data) {
-        if (c.unicode() > 127) {
-            if (error) *error = QStringLiteral("Code 128 yalnız ASCII karakter taşır: '%1'").arg(c);
-            return {};
-        }
-    }
     if (data.isEmpty()) {
         if (error) *error = QStringLiteral("Code 128 için veri boş");
         return {};
     }
-    auto valueIn = [](int set, ushort c) { return set == CodeB ? int(c) - 32 : (c < 32 ? int(c) + 64 : int(c) - 32); };
+    // Code 128 carries bytes; a byte above 127 is its lower half after FNC4.
+    // The bytes are those of the Turkish code page, so a scanner set to it
+    // types back the letters printed under the bars.
+    QByteArray bytes;
+    for (QChar c : data) {
+        const int b = cp1254Byte(c);
+        if (b < 0) {
+            if (error) *error = QStringLiteral("Code 128 bu karakteri taşıyamaz: '%1'").arg(c);
+            return {};
+        }
+        bytes += char(b);
+    }
+    const auto low = [&](int i) { return uchar(bytes[i]) & 0x7F; };
+    const auto valueIn = [](int set, int c) { return set == CodeB ? c - 32 : (c < 32 ? c + 64 : c - 32); };
+    QList<int> sym;
     int set;
-    const int leading = digitRun(data, 0);
-    if (leading >= 4 || (leading == data.size() && leading % 2 == 0)) {
+    const int leading = digitRun(bytes, 0);
+    if (leading >= 4 || (leading == bytes.size() && leading % 2 == 0)) {
         set = CodeC;
         sym << StartC;
-    } else if (data[0].unicode() < 32) {
+    } else if (low(0) < 32) {
         set = CodeA;
         sym << StartA;
     } else {
@@ -134,30 +171,30 @@ QList<int> code128Symbols(const QString &data, QString *error)
         sym << StartB;
     }
     int i = 0;
-    while (i < data.size()) {
+    while (i < bytes.size()) {
         if (set == CodeC) {
-            if (digitRun(data, i) >= 2) {
-                sym << (data[i].digitValue() * 10 + data[i + 1].digitValue());
+            if (digitRun(bytes, i) >= 2) {
+                sym << (bytes[i] - '0') * 10 + (bytes[i + 1] - '0');
                 i += 2;
                 continue;
             }
-            set = data[i].unicode() < 32 ? CodeA : CodeB;
+            set = low(i) < 32 ? CodeA : CodeB;
             sym << set;
             continue;
         }
         // Four or more digits at the end, or six or more inside, pack better in set C;
         // an odd run gives its first digit to the current set.
-        const int run = digitRun(data, i);
-        if ((run >= 4 && i + run == data.size()) || run >= 6) {
+        const int run = digitRun(bytes, i);
+        if ((run >= 4 && i + run == bytes.size()) || run >= 6) {
             if (run % 2 == 1) {
-                sym << valueIn(set, data[i].unicode());
+                sym << valueIn(set, bytes[i]);
                 ++i;
             }
             set = CodeC;
             sym << CodeC;
             continue;
         }
-        const ushort c = data[i].unicode();
+        const int c = low(i);
         if (set == CodeB && c < 32) {
             set = CodeA;
             sym << CodeA;
@@ -165,6 +202,7 @@ QList<int> code128Symbols(const QString &data, QString *error)
             set = CodeB;
             sym << CodeB;
         }
+        if (uchar(bytes[i]) > 127) sym << (set == CodeA ? Fnc4A : Fnc4B);
         sym << valueIn(set, c);
         ++i;
     }
@@ -174,6 +212,8 @@ QList<int> code128Symbols(const QString &data, QString *error)
     return sym;
 }
 
+const char *code128Pattern(int symbol) { return symbol >= 0 && symbol <= Stop ? code128Widths[symbol] : nullptr; }
+
 Encoded encodeCode128(const QString &data)
 {
     Encoded e;
@@ -182,7 +222,7 @@ Encoded encodeCode128(const QString &data)
     if (sym.isEmpty()) return e;
     QString m;
     for (int s : sym) {
-        const char *w = code128Widths[s];
+        const char *w = code128Pattern(s);
         for (int k = 0; w[k]; ++k) m += QString(w[k] - '0', k % 2 == 0 ? u'1' : u'0');
     }
     e.modules = m;

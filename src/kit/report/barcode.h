@@ -27,10 +27,16 @@ struct Encoded {
 Encoded encodeEan13(const QString &data);
 // 7 digits get their check digit; 8 digits must carry the right one.
 Encoded encodeEan8(const QString &data);
-// Any text of ASCII characters; digit runs are packed in code set C.
+// Any text of the Turkish Windows code page (1254: ASCII, Ş ş Ğ ğ İ ı Ç ç Ö ö
+// Ü ü and the rest of Latin-1's letters); its bytes above 127 are shifted by
+// FNC4, digit runs are packed in code set C. A scanner set to that code page
+// types the text back.
 Encoded encodeCode128(const QString &data);
 // The symbol values of a Code 128 barcode: start, data, check, stop (106).
 QList<int> code128Symbols(const QString &data, QString *error = nullptr);
+// The published element widths of symbol 0..106, bar first ("211214" for
+// start B); null for any other number.
+const char *code128Pattern(int symbol);
 // Auto: 12 or 13 digits → EAN-13, 7 or 8 digits → EAN-8, anything else Code 128.
 Encoded encode(BarcodeType type, const QString &data);
 

@@ -15,16 +15,19 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace kit {
 
@@ -223,6 +226,17 @@ qsizetype refusedLineCharacter(QStringView text)
     return -1;
 }
 
+qsizetype refusedMemoCharacter(QStringView text)
+{
+    for (qsizetype from = 0;;) {
+        const qsizetype at = refusedLineCharacter(text.sliced(from));
+        if (at < 0) return -1;
+        const char16_t c = text[from + at].unicode();
+        if (c != u'\n' && c != u'\r' && c != u'\t') return from + at;
+        from += at + 1;
+    }
+}
+
 QString refusedCharacterMessage(const QString &field, QChar c)
 {
     const QString code = QStringLiteral("U+") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0');
@@ -235,11 +249,11 @@ QString refusedCharacterMessage(const QString &field, QChar c)
 namespace {
 
 // Tells the user that `c` was refused in `edit`, once the change is done (the
-// line edit has turned it back). The line guard and the editor may both see
-// one refusal: it is told once.
-void tellRefused(QLineEdit *edit, QChar c, const QString &caption)
+// editor has turned it back). The guard and the editor may both see one
+// refusal: it is told once.
+void tellRefused(QWidget *edit, QChar c, const QString &caption)
 {
-    static QPointer<QLineEdit> pending;
+    static QPointer<QWidget> pending;
     if (pending == edit) return;
     pending = edit;
     QMetaObject::invokeMethod(
@@ -251,19 +265,48 @@ void tellRefused(QLineEdit *edit, QChar c, const QString &caption)
         Qt::QueuedConnection);
 }
 
+// Where `now` differs from `before`: the lengths of their common head and of
+// their common tail after it.
+std::pair<qsizetype, qsizetype> changedStretch(QStringView before, QStringView now)
+{
+    qsizetype head = 0;
+    while (head < now.size() && head < before.size() && now[head] == before[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < now.size() - head && tail < before.size() - head
+           && now[now.size() - 1 - tail] == before[before.size() - 1 - tail])
+        ++tail;
+    return {head, tail};
+}
+
 // Holds a line edit to text without refused characters: an edit that brings
 // one in is turned back by the line edit itself (inputRejected), a text set
-// through the accessibility interface is not taken; leaving the editor with
-// such a text shown (a stored one) drops them.
+// whole through the accessibility interface is not taken, and one inserted
+// through it into the text (which sets the whole text, past the validator)
+// is turned back to the text before; leaving the editor with such a text
+// shown (a stored one) drops them.
 class LineGuard : public QValidator {
 public:
-    explicit LineGuard(QLineEdit *edit) : QValidator(edit)
+    explicit LineGuard(QLineEdit *edit) : QValidator(edit), m_shown(edit->text())
     {
         connect(edit, &QLineEdit::inputRejected, this, [this, edit] {
             if (m_refused.isNull()) return;   // a length or mask limit: not ours to tell
             const QChar c = m_refused;
             m_refused = QChar();
             tellRefused(edit, c, fieldCaption(edit));
+        });
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] {
+            const QString before = std::exchange(m_shown, edit->text());
+            const QString &now = m_shown;
+            // Only text put in beside the whole of a clean text: code showing a
+            // text of its own replaces what was there.
+            if (before.isEmpty() || now.size() <= before.size() || refusedLineCharacter(before) >= 0) return;
+            const auto [head, tail] = changedStretch(before, now);
+            if (head + tail != before.size()) return;
+            const qsizetype at = refusedLineCharacter(QStringView(now).sliced(head, now.size() - before.size()));
+            if (at < 0) return;
+            tellRefused(edit, now[head + at], fieldCaption(edit));
+            edit->setText(before);
+            edit->setCursorPosition(int(head));
         });
     }
     State validate(QString &input, int &) const override
@@ -283,11 +326,73 @@ public:
 
 private:
     mutable QChar m_refused;
+    QString m_shown;   // the text as the last change left it
 };
 
-// Gives every line edit that has no validator of its own the guard, when it
-// is first made ready to show.
-class LineGuardInstaller : public QObject {
+// Holds a multi-line editor to text without refused characters. Whatever
+// way a change comes in (typed, pasted, dropped, an input method, the
+// accessibility interface), it ends in one text change: the part that
+// differs from the text kept before is put back whole when it brings in a
+// refused character. A text that code shows (setPlainText, setHtml: the undo
+// history starts afresh) is taken as it is.
+class MemoGuard : public QObject {
+public:
+    static constexpr char Name[] = "arvelonMemoGuard";
+    // At most one guard an editor.
+    static void guard(QWidget *editor)
+    {
+        if (!editor->findChild<MemoGuard *>(QString::fromLatin1(Name), Qt::FindDirectChildrenOnly)) new MemoGuard(editor);
+    }
+
+private:
+    explicit MemoGuard(QWidget *editor) : QObject(editor), m_editor(editor)
+    {
+        setObjectName(QString::fromLatin1(Name));
+        m_kept = document()->toRawText();
+        if (auto *plain = qobject_cast<QPlainTextEdit *>(editor)) connect(plain, &QPlainTextEdit::textChanged, this, &MemoGuard::check);
+        else if (auto *rich = qobject_cast<QTextEdit *>(editor)) connect(rich, &QTextEdit::textChanged, this, &MemoGuard::check);
+    }
+    QTextDocument *document() const
+    {
+        if (auto *plain = qobject_cast<QPlainTextEdit *>(m_editor)) return plain->document();
+        return static_cast<QTextEdit *>(m_editor)->document();
+    }
+    void setCursor(const QTextCursor &c)
+    {
+        if (auto *plain = qobject_cast<QPlainTextEdit *>(m_editor)) plain->setTextCursor(c);
+        else static_cast<QTextEdit *>(m_editor)->setTextCursor(c);
+    }
+    void check()
+    {
+        QTextDocument *doc = document();
+        const QString now = doc->toRawText();
+        if (now == m_kept) return;
+        if (doc->availableUndoSteps() == 0) {
+            m_kept = now;
+            return;
+        }
+        const auto [head, tail] = changedStretch(m_kept, now);
+        const qsizetype at = refusedMemoCharacter(QStringView(now).sliced(head, now.size() - head - tail));
+        if (at < 0) {
+            m_kept = now;
+            return;
+        }
+        const QChar refused = now[head + at];
+        QTextCursor c(doc);
+        c.setPosition(int(head));
+        c.setPosition(int(now.size() - tail), QTextCursor::KeepAnchor);
+        c.insertText(m_kept.sliced(head, m_kept.size() - head - tail));
+        setCursor(c);
+        tellRefused(m_editor, refused, fieldCaption(m_editor));
+    }
+
+    QWidget *m_editor;
+    QString m_kept;   // the raw text (paragraph separators for line breaks) last taken
+};
+
+// Gives every line edit that has no validator of its own the line guard, and
+// every multi-line editor the memo guard, when it is first made ready to show.
+class TextGuardInstaller : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -295,6 +400,8 @@ public:
         if (event->type() == QEvent::Polish) {
             if (auto *edit = qobject_cast<QLineEdit *>(watched); edit && !edit->validator())
                 edit->setValidator(new LineGuard(edit));
+            else if (qobject_cast<QPlainTextEdit *>(watched) || qobject_cast<QTextEdit *>(watched))
+                MemoGuard::guard(static_cast<QWidget *>(watched));
         }
         return false;
     }
@@ -302,11 +409,11 @@ public:
 
 } // namespace
 
-void guardLineEdits()
+void guardTextEditors()
 {
-    static QPointer<LineGuardInstaller> installed;
+    static QPointer<TextGuardInstaller> installed;
     if (installed || !qApp) return;
-    installed = new LineGuardInstaller(qApp);
+    installed = new TextGuardInstaller(qApp);
     qApp->installEventFilter(installed);
 }
 
@@ -865,6 +972,8 @@ void limitToColumn(QPlainTextEdit *memo, Connection &conn, const QString &table,
 
 DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent), DataEditor(this)
 {
+    // The guard turns a refused change back before the field sees it.
+    MemoGuard::guard(this);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         // Beyond the field's width the limit trims the text first; the trimmed
         // text then comes back here.

@@ -109,15 +109,20 @@ QString fieldCaption(const QWidget *editor);
 // name that looks like another or turns the text around it. The index of the
 // first in `text`, -1 when it has none.
 qsizetype refusedLineCharacter(QStringView text);
+// The same for a multi-line text, which holds line breaks (CR, LF, the line
+// and paragraph separators) and tabs besides.
+qsizetype refusedMemoCharacter(QStringView text);
 // The refusal of `c` in the field called `field` (a field without a name:
 // "Bu alan").
 QString refusedCharacterMessage(const QString &field, QChar c);
-// Makes every one-line text editor of the application (a line edit, an
-// editable combo box's text) refuse those characters, typed, pasted, dropped
-// or set through the accessibility interface, telling the user and naming
-// the field; the text stays as it was. What code shows is left alone. Every
-// window's FormBehaviour calls it; once is enough.
-void guardLineEdits();
+// Makes every text editor of the application refuse those characters: a
+// one-line editor (a line edit, an editable combo box's text) those of one
+// line, a multi-line one (QPlainTextEdit, QTextEdit) those of many lines.
+// Typed, pasted, dropped or set through the accessibility interface, they
+// are told to the user, naming the field, and the text stays whole as it
+// was. What code shows is left alone. Every window's FormBehaviour calls it;
+// once is enough.
+void guardTextEditors();
 
 // A one-line text field; its maximum length is the field's width. Bound to
 // an Integer or Money field it is a number entry (DataEditor::numberEdited).

@@ -103,7 +103,7 @@ FormBehaviour::FormBehaviour(QWidget *window) : QObject(window), m_window(window
 {
     Q_ASSERT(window);
     qApp->installEventFilter(this);
-    guardLineEdits();
+    guardTextEditors();
 }
 
 FormBehaviour::~FormBehaviour()
