@@ -4,7 +4,6 @@
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "data/session.h"
-#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/report/resolver.h"
 #include "kit/ui/editors.h"
@@ -645,7 +644,6 @@ void InvoiceEditor::kayitReddi(const SaveRefused &e)
     if (focus) focus->setFocus();
 }
 
-void InvoiceEditor::kayitCakismasi(const kit::RecordConflict &e) { Msg::warn(e.message()); }
 
 void InvoiceEditor::kaydedildi(const Saved &saved)
 {
