@@ -7,6 +7,7 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -33,7 +33,7 @@ bool served(Call &&call, Refused &&refused)
 // The same, the refusal's message() shown with the icon `shown` gives
 // (Warning: Msg::warn, Critical: Msg::error, Information: Msg::info).
 template <class Refusal, class Call>
-bool served(Call &&call, QMessageBox::Icon shown)
+bool served(Call &&call, QMessageBox::Icon shown = QMessageBox::Warning)
 {
     return served<Refusal>(std::forward<Call>(call), [shown](const Refusal &r) {
         if (shown == QMessageBox::Critical) Msg::error(r.message());

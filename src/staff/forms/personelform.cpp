@@ -11,6 +11,7 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 #include "staff/staffcards.h"
 
 #include <QGridLayout>
