@@ -41,6 +41,8 @@ qint64 claimVersion(Connection &conn, const RecordKey &key, qint64 loaded, const
     // update itself. The highest is read with the rows locked against other
     // writers, and no row above the loaded version is ever moved, so a record
     // one of whose rows another save moved on is claimed whole or not at all.
+    // Two claims of one record at the same instant may deadlock: the server
+    // undoes one, whose run again (kit::runInTransaction) is then refused.
     const qint64 next = loaded + 1;
     const int claimed = conn.execAffected(
         QStringLiteral("UPDATE %1 SET SURUM = :NEXT WHERE %2 AND SURUM <= :LOADED "
