@@ -3,6 +3,7 @@
 #include "data/datamodule1.h"
 #include "kit/db/connection.h"
 #include "kit/db/dataset.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/retry.h"
 #include "stock/stockledger.h"
 
@@ -120,14 +121,16 @@ void moveJob(kit::Connection &conn, const JobMove &m)
     kit::runInTransaction(conn, [&] {
         // The job's account is what its editor writes back too: a card that
         // loaded the job before the move must not move it back unseen.
+        const QString job = QStringLiteral("HESAP_KODU = :FROM_CODE AND SERVISNO = :SERVISNO");
+        const QVariantMap key{{QStringLiteral("FROM_CODE"), m.fromCode}, {QStringLiteral("SERVISNO"), m.serviceNo}};
+        kit::bumpVersions(conn, QStringLiteral("serviskart"), job, key);
+        QVariantMap moved = key;
+        moved.insert({{QStringLiteral("TO_CODE"), m.toCode},
+                      {QStringLiteral("TO_REF"), m.toRef},
+                      {QStringLiteral("TO_NAME"), m.toName}});
         conn.execNamed(QStringLiteral("UPDATE serviskart SET HESAP_KODU = :TO_CODE, HESAPREFNO = :TO_REF, "
-                                      "HESAP_ADI = :TO_NAME, SURUM = SURUM + 1 "
-                                      "WHERE HESAP_KODU = :FROM_CODE AND SERVISNO = :SERVISNO"),
-                       {{QStringLiteral("TO_CODE"), m.toCode},
-                        {QStringLiteral("TO_REF"), m.toRef},
-                        {QStringLiteral("TO_NAME"), m.toName},
-                        {QStringLiteral("FROM_CODE"), m.fromCode},
-                        {QStringLiteral("SERVISNO"), m.serviceNo}});
+                                      "HESAP_ADI = :TO_NAME WHERE %1").arg(job),
+                       moved);
         // The job's part movements carry its number in REFNO.
         stock::StockLedger(conn).reassignAccount(m.serviceNo, m.fromCode, m.toCode, m.toName);
     });

@@ -154,10 +154,17 @@ void removePosting(Postings &p, const Movement &m)
 int resetInvoicePayment(kit::Connection &conn, const Movement &m)
 {
     // The invoice's own payment fields change: an editor holding it paid has an older copy now.
-    return conn.execAffected(QStringLiteral("UPDATE fatura_ust SET KASA_NO = '', BANKA_NO = '', NAKIT = 0, BANKA = 0, "
-                                            "ODEME = :ODEME, SURUM = SURUM + 1 WHERE FATURANO = :FATURANO "
-                                            "AND TURU = :TURU AND HESAP_KODU = :HESAP_KODU"),
-                             {openInvoiceText(), m.number, m.place, m.accountCode});
+    const QString invoice = QStringLiteral("FATURANO = :FATURANO AND TURU = :TURU AND HESAP_KODU = :HESAP_KODU");
+    const QVariantMap key{{QStringLiteral("FATURANO"), m.number},
+                          {QStringLiteral("TURU"), m.place},
+                          {QStringLiteral("HESAP_KODU"), m.accountCode}};
+    const int rows = kit::bumpVersions(conn, QStringLiteral("fatura_ust"), invoice, key);
+    QVariantMap reset = key;
+    reset.insert(QStringLiteral("ODEME"), openInvoiceText());
+    conn.execNamed(QStringLiteral("UPDATE fatura_ust SET KASA_NO = '', BANKA_NO = '', NAKIT = 0, BANKA = 0, "
+                                  "ODEME = :ODEME WHERE %1").arg(invoice),
+                   reset);
+    return rows;
 }
 
 bool isNoteKind(const QString &family)

@@ -6,6 +6,7 @@
 #include "data/linecalc.h"
 #include "kit/db/connection.h"
 #include "kit/db/dataset.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/transaction.h"
 #include "kit/text/turkish.h"
 #include "stock/partlines.h"
@@ -72,6 +73,18 @@ QStringList column(kit::Dataset &d, const char *field)
 }
 
 // Sorted without duplicates: the order rows are locked in.
+// The state is the job card's too: a card that loaded the job before must
+// not write its old state back, so the job's version moves with it.
+void setJobState(kit::Connection &conn, const QString &job, const QString &state, const std::optional<QString> &invoice)
+{
+    if (invoice)
+        conn.exec(QStringLiteral("UPDATE serviskart SET SERVISDURUM = :D, FATURANO = :F WHERE SERVISNO = :S"),
+                  {state, *invoice, job});
+    else
+        conn.exec(QStringLiteral("UPDATE serviskart SET SERVISDURUM = :D WHERE SERVISNO = :S"), {state, job});
+    kit::bumpVersion(conn, {QStringLiteral("serviskart"), QStringLiteral("SERVISNO"), job});
+}
+
 QStringList lockOrder(QStringList keys)
 {
     for (QString &k : keys) k = k.trimmed();
@@ -465,11 +478,7 @@ void billJobs(kit::Connection &conn, const InvoiceLinks &links, const std::vecto
     for (const QString &ref : jobRefs) partLines.updateJobTotals(ref);
     for (qsizetype i = 0; i < links.jobs.size(); ++i) {
         const QString job = links.jobs[i].trimmed();
-        // The state is the job card's too: a card that loaded the job before
-        // must not write its old state back, so the job's version moves on.
-        conn.exec(QStringLiteral("UPDATE serviskart SET SERVISDURUM = :D, FATURANO = :F, SURUM = SURUM + 1 "
-                                 "WHERE SERVISNO = :S"),
-                  {ClosedJob, links.invoiceNo, job});
+        setJobState(conn, job, ClosedJob, links.invoiceNo);
         conn.exec(QStringLiteral("INSERT INTO fatura_servis (FATURANO, SERVISNO, PLAKA) VALUES (:F, :S, :P)"),
                   {links.invoiceNo, job, tv(links.plates.value(i))});
     }
@@ -532,8 +541,7 @@ void unbill(kit::Connection &conn, const QString &ref)
     const QStringList jobs =
         keysUnder(conn, QStringLiteral("SELECT SERVISNO FROM fatura_servis WHERE FATURANO = :F FOR UPDATE"), ref);
     for (const QString &job : jobs)
-        conn.exec(QStringLiteral("UPDATE serviskart SET SERVISDURUM = :D, SURUM = SURUM + 1 WHERE SERVISNO = :S"),
-                  {OpenJob, job});
+        setJobState(conn, job, OpenJob, std::nullopt);
     conn.exec(QStringLiteral("DELETE FROM fatura_servis WHERE FATURANO = :F"), {ref});
 
     const QStringList sales =

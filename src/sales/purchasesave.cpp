@@ -2,6 +2,7 @@
 
 #include "cashbank/postings.h"
 #include "kit/db/connection.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/dataset.h"
 #include "kit/db/recordversion.h"
 #include "kit/db/retry.h"
@@ -223,13 +224,13 @@ void updateCostPrices(kit::Connection &conn, const Row &header, const std::vecto
         keys << code;
         ++i;
     }
+    const QString newCost = QStringLiteral("CASE STOK_KODU %1 END").arg(whens.join(u' '));
+    const QString costed = QStringLiteral("STOK_KODU IN (%1)").arg(kit::sqltext::inList(keys, v));
     // The cost price is a field the stock card's window edits: a card whose
     // cost this purchase changes has a new version, so a window holding the
     // old cost cannot write it back.
-    conn.execNamed(QStringLiteral("UPDATE stok SET SURUM = SURUM + IF(MALIYET <=> (CASE STOK_KODU %1 END), 0, 1), "
-                                  "MALIYET = CASE STOK_KODU %1 END WHERE STOK_KODU IN (%2)")
-                       .arg(whens.join(u' '), kit::sqltext::inList(keys, v)),
-                   v);
+    kit::bumpVersions(conn, QStringLiteral("stok"), QStringLiteral("%1 AND NOT (MALIYET <=> %2)").arg(costed, newCost), v);
+    conn.execNamed(QStringLiteral("UPDATE stok SET MALIYET = %1 WHERE %2").arg(newCost, costed), v);
 }
 
 // ---------------------------------------------------------------- the supplier

@@ -1,6 +1,7 @@
 #include "shell/customerwarning.h"
 
 #include "kit/db/connection.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/transaction.h"
 
 namespace shell {
@@ -10,8 +11,8 @@ void silenceCustomerWarning(kit::Connection &db, const QString &accountCode)
     kit::Transaction tx(db);
     // The flag is the registration form's too: a form that read it before
     // must not tick it again unseen, so the account's version moves on.
-    db.exec(QStringLiteral("UPDATE hesapkart SET UYARIMESAJ_DURUM='', SURUM = SURUM + 1 WHERE HESAP_KODU=:KOD"),
-            {accountCode});
+    db.exec(QStringLiteral("UPDATE hesapkart SET UYARIMESAJ_DURUM='' WHERE HESAP_KODU=:KOD"), {accountCode});
+    kit::bumpVersion(db, {QStringLiteral("hesapkart"), QStringLiteral("HESAP_KODU"), accountCode});
     tx.commit();
 }
 

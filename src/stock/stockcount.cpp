@@ -2,6 +2,7 @@
 
 #include "data/numberseries.h"
 #include "kit/db/connection.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/dberror.h"
 #include "kit/db/retry.h"
 #include "stock/stockledger.h"
@@ -54,10 +55,11 @@ void setLabels(kit::Connection &conn, const std::vector<const CountLoadLine *> &
         }
         conn.exec(QStringLiteral("INSERT INTO count_labels VALUES %1").arg(rows.join(u',')), values);
     }
-    conn.exec(QStringLiteral("UPDATE stok AS s JOIN count_labels AS t ON t.STOK_KODU = s.STOK_KODU "
-                             // The stock card edits the shelf and the barcode too.
-                             "SET s.SURUM = s.SURUM + 1, s.RAFNO = IF(t.HAS_RAF = 1, t.RAFNO, s.RAFNO), "
-                             "s.BARKOD = IF(t.HAS_BARKOD = 1, t.BARKOD, s.BARKOD)"));
+    const QString cards = QStringLiteral("stok AS s JOIN count_labels AS t ON t.STOK_KODU = s.STOK_KODU");
+    // The stock card edits the shelf and the barcode too.
+    kit::bumpVersions(conn, cards, QStringLiteral("TRUE"), {}, QStringLiteral("s.SURUM"));
+    conn.exec(QStringLiteral("UPDATE %1 SET s.RAFNO = IF(t.HAS_RAF = 1, t.RAFNO, s.RAFNO), "
+                             "s.BARKOD = IF(t.HAS_BARKOD = 1, t.BARKOD, s.BARKOD)").arg(cards));
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE count_labels"));
 }
 

@@ -1,6 +1,7 @@
 #include "stock/stockledger.h"
 
 #include "kit/db/connection.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqltext.h"
 #include "kit/db/transaction.h"
 
@@ -431,9 +432,8 @@ int StockLedger::applyCount(const QString &sheet, const QDate &date)
     // The shelf is the stock card's own field: a card whose shelf the count
     // changes is one a card form read before may not write back, so its
     // version moves on (the quantities below never move it).
-    m_conn.exec(QStringLiteral("UPDATE stok AS s JOIN %1 AS g ON g.STOK_KODU = s.STOK_KODU "
-                               "SET s.SURUM = s.SURUM + 1 WHERE NOT (s.RAFNO <=> IFNULL(g.RAFNO, ''))")
-                    .arg(sheet));
+    kit::bumpVersions(m_conn, QStringLiteral("stok AS s JOIN %1 AS g ON g.STOK_KODU = s.STOK_KODU").arg(sheet),
+                      QStringLiteral("NOT (s.RAFNO <=> IFNULL(g.RAFNO, ''))"), {}, QStringLiteral("s.SURUM"));
     // The counted quantity is the card's only unsuperseded movement now, so
     // setting the totals to it is what the balance rule gives.
     m_conn.exec(QStringLiteral("UPDATE stok AS s JOIN %1 AS g ON g.STOK_KODU = s.STOK_KODU "

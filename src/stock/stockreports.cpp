@@ -1,6 +1,7 @@
 #include "stock/stockreports.h"
 
 #include "kit/db/connection.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/retry.h"
 #include "stock/stockledger.h"
 
@@ -49,15 +50,15 @@ void changePrices(kit::Connection &conn, PriceColumn column, PriceChange change,
                       : column == PriceColumn::Dealer  ? QStringLiteral("BAYI")
                                                        : QStringLiteral("TOPTAN");
     // The factor as an exact decimal: a bound text in arithmetic would turn
-    // into a binary floating value on the server. A price is what the stock
-    // card edits: a card read before the change must not write its old price
-    // back unseen, so the version of every card whose price changes moves on
-    // (assigned first, it compares the old price).
-    const QString sql = QStringLiteral("UPDATE stok SET SURUM = SURUM + IF(%1 <=> %1 * (CAST(:F AS DECIMAL(30,8)) / 100), 0, 1), "
-                                       "%1 = %1 * (CAST(:F AS DECIMAL(30,8)) / 100)")
-                            .arg(c);
+    // into a binary floating value on the server.
+    const QString changed = QStringLiteral("%1 * (CAST(:F AS DECIMAL(30,8)) / 100)").arg(c);
+    const QVariantMap factor{{QStringLiteral("F"), factorTimes100.toString(6)}};
     kit::runInTransaction(conn, [&] {
-        conn.execNamed(sql, {{QStringLiteral("F"), factorTimes100.toString(6)}});
+        // A price is what the stock card edits: a card read before the change
+        // must not write its old price back unseen, so the version of every
+        // card whose price changes moves on (first, while the old price is there).
+        kit::bumpVersions(conn, QStringLiteral("stok"), QStringLiteral("NOT (%1 <=> %2)").arg(c, changed), factor);
+        conn.execNamed(QStringLiteral("UPDATE stok SET %1 = %2").arg(c, changed), factor);
         // From the stored new price, as the stock card computes it.
         if (column == PriceColumn::Retail)
             conn.exec(QStringLiteral("UPDATE stok SET KDVLIFIYAT = BIRIMFIYAT + BIRIMFIYAT * IFNULL(KDV, 0) / 100"));

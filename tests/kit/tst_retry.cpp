@@ -1,6 +1,9 @@
 // An operation that meets a deadlock or a lock wait timeout runs again whole,
 // in a fresh transaction, a bounded number of times; any other error reaches
 // the caller at once; inside a caller's transaction only the caller repeats.
+// A row another workstation keeps locked stops a save for about ten seconds
+// in all, never minutes: then the user reads that the record is being saved
+// elsewhere, and nothing was written.
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
 #include "kit/db/retry.h"
@@ -8,6 +11,7 @@
 #include "support/testdb.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -88,8 +92,9 @@ private slots:
             QCOMPARE(e.code(), code);
             // Past the last attempt the user reads that nothing was saved, in
             // Turkish, never the server's own words.
-            if (isLockConflict(code)) QCOMPARE(e.message(), lockConflictText());
-            else QVERIFY(e.message() != lockConflictText());
+            if (code == ER_LOCK_DEADLOCK) QCOMPARE(e.message(), lockConflictText());
+            else if (code == ER_LOCK_WAIT_TIMEOUT) QCOMPARE(e.message(), lockWaitText());
+            else QVERIFY(e.message() != lockConflictText() && e.message() != lockWaitText());
         }
         QCOMPARE(ran, runs);
         QCOMPARE(faultsLeft(), faults - qMin(faults, runs));
@@ -140,8 +145,11 @@ private slots:
         Transaction holding(other);
         other.exec(QStringLiteral("SELECT * FROM retry_log WHERE SN = 1 FOR UPDATE"));
 
+        const QVariant pinned = conn().scalar(QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout"));
         conn().exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
-        const auto restore = qScopeGuard([this] { conn().exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT")); });
+        const auto restore = qScopeGuard([&] {
+            conn().exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = :T"), {pinned});
+        });
         int ran = 0;
         runInTransaction(conn(), [&] {
             if (++ran == 2) holding.rollback();
@@ -149,6 +157,41 @@ private slots:
         });
         QCOMPARE(ran, 2);
         QCOMPARE(conn().scalar(QStringLiteral("SELECT V FROM retry_log WHERE SN = 1")).toString(), QStringLiteral("changed"));
+    }
+
+    // Another workstation holds the row through every attempt, on the
+    // session's own lock wait (a connection opened as the program opens it):
+    // the save gives up well within twenty seconds, in the user's words, and
+    // what it wrote before it met the lock is gone.
+    void heldRowGivesUpWithinTheBound()
+    {
+        conn().exec(QStringLiteral("INSERT INTO retry_log (SN, V) VALUES (1, 'held')"));
+        testsupport::Workstation other(QStringLiteral("holder"));
+        Transaction holding(other.conn);
+        other.conn.exec(QStringLiteral("SELECT * FROM retry_log WHERE SN = 1 FOR UPDATE"));
+
+        testsupport::Workstation saving(QStringLiteral("saving"));
+        QCOMPARE(saving.conn.scalar(QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout")).toInt(), LockWaitSeconds);
+        int ran = 0;
+        QString told;
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            runInTransaction(saving.conn, [&] {
+                ++ran;
+                saving.conn.exec(QStringLiteral("INSERT INTO retry_probe (V) VALUES ('before the lock')"));
+                saving.conn.exec(QStringLiteral("UPDATE retry_log SET V = 'changed' WHERE SN = 1"));
+            });
+        } catch (const DbError &e) {
+            told = e.message();
+            QCOMPARE(e.code(), ER_LOCK_WAIT_TIMEOUT);
+        }
+        QVERIFY2(waited.elapsed() < 20000, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(told, lockWaitText());
+        QVERIFY(ran >= 1 && ran < DefaultAttempts);
+        holding.rollback();
+        QCOMPARE(count("retry_probe"), 0);
+        QCOMPARE(conn().scalar(QStringLiteral("SELECT V FROM retry_log WHERE SN = 1")).toString(), QStringLiteral("held"));
     }
 };
 

@@ -13,6 +13,7 @@
 #include "kit/ui/grid.h"
 #include "kit/ui/gridrows.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

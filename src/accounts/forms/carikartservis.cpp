@@ -9,13 +9,13 @@
 #include "data/rights.h"
 #include "data/session.h"
 #include "kit/db/dberror.h"
-#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/dates.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 #include "stock/forms/parcasecform.h"
 #include "stock/partpicker.h"
 
@@ -49,23 +49,11 @@ QString jobText(const char *name)
     return f.isValid() ? f.asString() : QString();
 }
 
-// Runs one step of the job editor; a refusal (`Refused`: the job's or a part
-// line's) or a database error is shown, and the step reports false.
+// Runs one step of the job editor (kit::served): a refusal (`Refused`: the
+// job's or a part line's) is shown as an error; the step reports false.
 template <class Refused, class Step> bool runShown(Step step)
 {
-    try {
-        step();
-        return true;
-    } catch (const Refused &e) {
-        Msg::error(e.message());
-    } catch (const kit::RecordConflict &e) {
-        // Another workstation saved or cancelled the job since it was loaded:
-        // nothing was written and the buffers keep what the user typed.
-        Msg::warn(e.message());
-    } catch (const kit::DbError &e) {
-        Msg::dbError(e);
-    }
-    return false;
+    return kit::served<Refused>(step, QMessageBox::Critical);
 }
 
 void editRow(kit::Dataset *ds)

@@ -9,7 +9,6 @@
 #include "data/datamodule2.h"
 #include "data/session.h"
 #include "kit/db/dberror.h"
-#include "kit/db/recordversion.h"
 #include "kit/db/schema.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/numbers.h"
@@ -19,6 +18,7 @@
 #include "kit/ui/mainwindow.h"
 #include "kit/ui/menuregistry.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -567,7 +567,8 @@ void Tmusterikayitform::RzBitBtn1Click()
     AccountRecord a = trimmed;
     a.registered = cxDateEdit1->date();
 
-    try {
+    // A refusal, a conflict or an error wrote nothing: the form keeps what the user typed.
+    const bool saved = kit::served<accounts::AccountRefused>([&] {
         if (kayitdurum == u'E') {
             accountVersion = accounts::updateAccount(connection(), HESAPREFNO, a, accountVersion);
         } else {
@@ -576,18 +577,8 @@ void Tmusterikayitform::RzBitBtn1Click()
             Edit3->setText(HESAPREFNO);
         }
         if (Form_Durum == 1) copyToCardBuffer();
-    } catch (const accounts::AccountRefused &e) {
-        Msg::error(e.message());
-        return;
-    } catch (const kit::RecordConflict &e) {
-        // Another workstation changed or deleted the account since this form
-        // read it: nothing was written, the form keeps what the user typed.
-        Msg::warn(e.message());
-        return;
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
+    }, QMessageBox::Critical);
+    if (!saved) return;
 
     B_Durum = 2;
     Tkayitfrm::showNotice();

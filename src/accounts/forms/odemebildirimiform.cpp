@@ -8,6 +8,7 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 
 #include <QComboBox>
 #include <QFormLayout>

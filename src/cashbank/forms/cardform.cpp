@@ -3,12 +3,12 @@
 #include "cashbank/cards.h"
 #include "cashbank/forms/cashformparts.h"
 #include "data/datamodule1.h"
-#include "kit/db/recordversion.h"
 #include "kit/text/format.h"
 #include "kit/text/numbers.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -51,22 +51,6 @@ QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength = 0)
 }
 
 kit::Connection &db() { return DataModule1->baglanti1; }
-
-// Runs one card service call; a refusal or a database error is shown and
-// the call reports false (nothing was written).
-template <typename Call>
-bool served(Call call)
-{
-    // A save another workstation's save or delete of the card overtook is
-    // told like a refusal: nothing was written, the card keeps the typing.
-    return kit::served<CardRefused>([&] {
-        try {
-            call();
-        } catch (const kit::RecordConflict &e) {
-            throw CardRefused(e.message());
-        }
-    });
-}
 
 } // namespace
 
@@ -214,7 +198,7 @@ void CardForm::RzBitBtn2Click()
     const bool isNew = kayitdurum != 'E';
     const QString cardRef = isNew ? QString() : savedRef();
     QString number;
-    const bool saved = served([&] {
+    const bool saved = kit::served<CardRefused>([&] {
         number = isBank()
                      ? saveBank(db(), {cardRef, cxTextEdit4->text(), Edit3->text(), cxTextEdit1->text(), cardVersion},
                                 &cardVersion)
@@ -246,7 +230,7 @@ void CardForm::RzBitBtn3Click()
 {
     if (!Msg::ask(deleteQuestion())) return;
     const QString cardRef = savedRef();
-    const bool deleted = served([&] { isBank() ? deleteBank(db(), cardRef) : deleteCashBox(db(), cardRef); });
+    const bool deleted = kit::served<CardRefused>([&] { isBank() ? deleteBank(db(), cardRef) : deleteCashBox(db(), cardRef); });
     // Nothing is left to show.
     if (deleted) close();
 }
@@ -264,7 +248,7 @@ bool CardForm::openStored(const QString &number)
 bool CardForm::load(const QString &number, bool withTotals, bool *read)
 {
     bool found = false;
-    const bool ok = served([&] {
+    const bool ok = kit::served<CardRefused>([&] {
         if (isBank()) {
             const auto r = readBank(db(), number);
             if (!r) return;
@@ -315,7 +299,7 @@ void CardForm::RzBitBtn6Click()
         return;
     }
     const OpeningBalance opening{cxTextEdit3->text(), amount, cxTextEdit2->text()};
-    if (!served([&] { isBank() ? postBankOpening(db(), opening) : postCashOpening(db(), opening); })) return;
+    if (!kit::served<CardRefused>([&] { isBank() ? postBankOpening(db(), opening) : postCashOpening(db(), opening); })) return;
     // The totals as stored now, keyed by the number shown.
     reload(cxTextEdit3->text());
     cxPageControl1->setCurrentIndex(0);

@@ -10,11 +10,11 @@
 #include "data/rights.h"
 #include "data/session.h"
 #include "kit/db/memtable.h"
-#include "kit/db/recordversion.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -450,18 +450,7 @@ void PaperCard::refuse(const Refusal &r)
 template <class Call>
 bool PaperCard::served(Call call)
 {
-    try {
-        call(PaperSteps(db()));
-        return true;
-    } catch (const StepRefused &r) {
-        refuse(r.refusal());
-    } catch (const kit::RecordConflict &c) {
-        // Another workstation saved or removed the paper: the card keeps what was typed.
-        Msg::warn(c.message());
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
-    return false;
+    return kit::served<StepRefused>([&] { call(PaperSteps(db())); }, [this](const StepRefused &r) { refuse(r.refusal()); });
 }
 
 void PaperCard::RzBitBtn1Click()

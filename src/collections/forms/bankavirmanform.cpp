@@ -1,6 +1,7 @@
 #include "collections/forms/bankavirmanform.h"
 
 #include "cashbank/forms/cardpicker.h"
+#include "cashbank/postings.h"
 #include "collections/forms/collectionwidgets.h"
 #include "collections/transfers.h"
 #include "data/datamodule1.h"
@@ -8,6 +9,7 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -178,7 +180,9 @@ void Tbankavirmanfrm::cxButton1Click()
     }
     std::optional<StoredTransfer> edited;
     if (kayitdurum == u"E") edited = StoredTransfer{ESKI_ISLEMNO, eski_virmansecim, ESKI_KHESAPNO, ESKI_HHESAPNO, ESKI_SURUM};
-    if (!served([&] { virmanno = saveCashBankTransfer(DataModule1->baglanti1, t, edited); })) return;
+    if (!kit::served<cashbank::PostingRefused>(
+            [&] { virmanno = saveCashBankTransfer(DataModule1->baglanti1, t, edited); }, QMessageBox::Critical))
+        return;
     reopenTransferLists(false);
     close();
 }

@@ -1,6 +1,7 @@
 #include "collections/forms/carivirmanform.h"
 
 #include "accounts/forms/hesapsecfrm.h"
+#include "cashbank/postings.h"
 #include "collections/forms/collectionwidgets.h"
 #include "collections/transfers.h"
 #include "data/datamodule1.h"
@@ -8,6 +9,7 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -160,7 +162,9 @@ void Tcarivirmanfrm::cxButton1Click()
     }
     std::optional<StoredTransfer> edited;
     if (kayitdurum == u"E") edited = StoredTransfer{ESKI_ISLEMNO, 0, ESKI_KHESAPNO, ESKI_HHESAPNO, ESKI_SURUM};
-    if (!served([&] { virmanno = saveAccountTransfer(DataModule1->baglanti1, t, edited); })) return;
+    if (!kit::served<cashbank::PostingRefused>(
+            [&] { virmanno = saveAccountTransfer(DataModule1->baglanti1, t, edited); }, QMessageBox::Critical))
+        return;
     reopenTransferLists(true);
     close();
 }

@@ -2,8 +2,6 @@
 // Editors the collection forms share: an amount (the kit's money editor),
 // blank-able date and time editors, the cash-box and
 // bank pick lists and the staff list.
-#include "cashbank/postings.h"
-#include "kit/db/recordversion.h"
 #include "kit/text/money.h"
 #include "kit/ui/msg.h"
 
@@ -29,25 +27,6 @@ namespace collections {
 // An amount editor of the collection forms: the kit's money editor, free
 // (not bound to a field), named `name` and called `caption` in its refusals.
 kit::DbMoneyEdit *amountEdit(QWidget *parent, const char *name, const QString &caption);
-
-// Runs a service call of a form's save: a refusal or a database error is
-// shown and the call reports false (nothing was written).
-template <class Call>
-bool served(Call &&call)
-{
-    try {
-        call();
-        return true;
-    } catch (const cashbank::PostingRefused &r) {
-        kit::Msg::error(r.message());
-    } catch (const kit::RecordConflict &c) {
-        // Another workstation changed or removed the record: the window keeps what was typed.
-        kit::Msg::warn(c.message());
-    } catch (const std::exception &e) {
-        kit::Msg::dbError(e);
-    }
-    return false;
-}
 
 // The small forms' frame: the heading over the fields, and at the foot
 // "Kaydet" (cxButton1) and "Vazgeç" (cxButton2, which closes the form).

@@ -1,6 +1,7 @@
 #include "collections/forms/devirbakiyeform.h"
 
 #include "accounts/forms/cardrefresh.h"
+#include "cashbank/postings.h"
 #include "collections/forms/collectionwidgets.h"
 #include "collections/movements.h"
 #include "collections/notes.h"
@@ -9,6 +10,7 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -94,9 +96,9 @@ void Tdevirbakiyefrm::cxButton1Click()
     n.ip = IP;
     n.editedNumber = HARICIREFNO;
     n.version = editedVersion;
-    if (!collections::served([&] {
+    if (!kit::served<cashbank::PostingRefused>([&] {
             HARICIREFNO = collections::saveNote(DataModule1->baglanti1, n, kayitdurum == u"Eski" ? editedSn : 0);
-        }))
+        }, QMessageBox::Critical))
         return;
     accounts::copyAccountTotals(HESAP_KODU);
     Tkayitfrm::showNotice();

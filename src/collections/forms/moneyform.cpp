@@ -16,6 +16,7 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 #include "kit/ui/reportwindows.h"
 
 #include <QCheckBox>
@@ -442,7 +443,9 @@ void MoneyForm::RzBitBtn2Click()
         focusOn(problem->focus);
         return;
     }
-    if (!served([&] { m_number = saveMoneyPosting(db(), p, editedSn); })) return;
+    if (!kit::served<cashbank::PostingRefused>([&] { m_number = saveMoneyPosting(db(), p, editedSn); },
+                                               QMessageBox::Critical))
+        return;
     // Saved: whatever follows (the refresh, the receipt) cannot post it again.
     afterSave();
     close();

@@ -3,6 +3,7 @@
 #include "collections/forms/bankavirmanform.h"
 #include "collections/forms/carivirmanform.h"
 #include "collections/forms/collectionwidgets.h"
+#include "cashbank/postings.h"
 #include "collections/transfers.h"
 #include "data/datamodule1.h"
 #include "kit/db/sqlquery.h"
@@ -11,6 +12,7 @@
 #include "kit/ui/grid.h"
 #include "kit/ui/gridrows.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -139,10 +141,12 @@ void Tvirmanlistefrm::iptal(int row)
     // The version the row was listed with: a transfer saved or cancelled
     // elsewhere since the list showed it is refused, and the list shown anew.
     const qint64 listed = list->fieldByName(QStringLiteral("SURUM")).asLargeInt();
-    collections::served([&] {
-        if (collections::cancelTransfer(DataModule1->baglanti1, number, listed) && DataModule1->sqlhesap->isActive())
-            DataModule1->sqlhesap->refresh();
-    });
+    kit::served<cashbank::PostingRefused>(
+        [&] {
+            if (collections::cancelTransfer(DataModule1->baglanti1, number, listed) && DataModule1->sqlhesap->isActive())
+                DataModule1->sqlhesap->refresh();
+        },
+        QMessageBox::Critical);
     refreshList();
 }
 

@@ -2,6 +2,7 @@
 
 #include "kit/db/dberror.h"
 #include "kit/db/mysqlreader.h"
+#include "kit/db/retry.h"
 #include "kit/db/sqltext.h"
 #include "kit/text/dates.h"
 #include "kit/text/money.h"
@@ -118,7 +119,8 @@ bool Connection::open(const Params &params)
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_turkish_ci"))
         || !q.exec(QStringLiteral("SET SESSION sql_mode='STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'"))
-        || !q.exec(QStringLiteral("SET SESSION time_zone='%1'").arg(offsetText()))) {
+        || !q.exec(QStringLiteral("SET SESSION time_zone='%1'").arg(offsetText()))
+        || !q.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(kit::LockWaitSeconds))) {
         m_lastError = q.lastError().text();
         m_lastErrorCode = q.lastError().nativeErrorCode().toInt();
         db.close();

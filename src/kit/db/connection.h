@@ -34,7 +34,8 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     // Opens (or reopens) the connection and pins the session's character
-    // set, sql_mode and time zone; false with lastError() on failure.
+    // set, sql_mode, time zone and lock wait (kit::LockWaitSeconds); false
+    // with lastError() on failure.
     bool open(const Params &params);
     void close();
     bool isOpen() const;

@@ -18,36 +18,62 @@ QString recordRemovedText()
                           "yapılmadı.");
 }
 
+// Every statement that writes a version is made here. The table and column
+// names are the callers' constants; every value is bound.
+namespace {
+
+QString keyed(const RecordKey &key) { return key.column + QStringLiteral(" = :KEY"); }
+
+} // namespace
+
 qint64 storedVersion(Connection &conn, const RecordKey &key)
 {
-    // The table and column are the caller's constants; only the value is the user's, and it is bound.
-    return conn.scalar(QStringLiteral("SELECT COALESCE(MAX(SURUM), 0) FROM %1 WHERE %2 = :KEY").arg(key.table, key.column),
+    return conn.scalar(QStringLiteral("SELECT COALESCE(MAX(SURUM), 0) FROM %1 WHERE %2").arg(key.table, keyed(key)),
                        {key.value})
         .toLongLong();
 }
 
 qint64 claimVersion(Connection &conn, const RecordKey &key, qint64 loaded, const QString &removedText)
 {
+    // One statement in the common case: every row of the record moves to the
+    // next version, on condition that the record's version (the highest of
+    // its rows) is still the loaded one. Its own rows are locked by the
+    // update itself. The highest is read with the rows locked against other
+    // writers, and no row above the loaded version is ever moved, so a record
+    // one of whose rows another save moved on is claimed whole or not at all.
+    // Two claims of one record at the same instant may deadlock: the server
+    // undoes one, whose run again (kit::runInTransaction) is then refused.
+    const qint64 next = loaded + 1;
+    const int claimed = conn.execAffected(
+        QStringLiteral("UPDATE %1 SET SURUM = :NEXT WHERE %2 AND SURUM <= :LOADED "
+                       "AND (SELECT MAX(v.SURUM) FROM %1 AS v WHERE v.%3 = :VKEY) = :VLOADED")
+            .arg(key.table, keyed(key), key.column),
+        {next, key.value, loaded, key.value, loaded});
+    if (claimed > 0) return next;
+
+    // Refused: only now is the reason read, under the same lock.
     QSqlQuery q = conn.exec(
-        QStringLiteral("SELECT COUNT(*), COALESCE(MAX(SURUM), 0) FROM %1 WHERE %2 = :KEY FOR UPDATE").arg(key.table, key.column),
-        {key.value});
-    q.next();
-    if (q.value(0).toLongLong() == 0)
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 FOR UPDATE").arg(key.table, keyed(key)), {key.value});
+    if (!q.next() || q.value(0).toLongLong() == 0)
         throw RecordConflict(RecordConflict::Removed, removedText.isEmpty() ? recordRemovedText() : removedText);
-    const qint64 stored = q.value(1).toLongLong();
-    if (stored != loaded) throw RecordConflict(RecordConflict::Changed, recordChangedText());
-    const qint64 next = stored + 1;
-    conn.exec(QStringLiteral("UPDATE %1 SET SURUM = :SURUM WHERE %2 = :KEY").arg(key.table, key.column), {next, key.value});
-    return next;
+    throw RecordConflict(RecordConflict::Changed, recordChangedText());
 }
-
-} // namespace kit
-
-namespace kit {
 
 void stampVersion(Connection &conn, const RecordKey &key, qint64 version)
 {
-    conn.exec(QStringLiteral("UPDATE %1 SET SURUM = :SURUM WHERE %2 = :KEY").arg(key.table, key.column), {version, key.value});
+    conn.exec(QStringLiteral("UPDATE %1 SET SURUM = :SURUM WHERE %2").arg(key.table, keyed(key)), {version, key.value});
+}
+
+int bumpVersions(Connection &conn, const QString &tables, const QString &where, const QVariantMap &values,
+                 const QString &version)
+{
+    return conn.execNamed(QStringLiteral("UPDATE %1 SET %2 = %2 + 1 WHERE %3").arg(tables, version, where), values)
+        .numRowsAffected();
+}
+
+int bumpVersion(Connection &conn, const RecordKey &key)
+{
+    return bumpVersions(conn, key.table, keyed(key), {{QStringLiteral("KEY"), key.value}});
 }
 
 } // namespace kit

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <stdexcept>
 
 namespace kit {
@@ -46,16 +47,30 @@ struct RecordKey {
 // The stored version of a record as a window loads it; 0 when it has no row.
 qint64 storedVersion(Connection &conn, const RecordKey &key);
 
-// Inside the save's transaction, before it writes: locks the record's rows,
-// throws RecordConflict (Removed) when there is none and (Changed) when their
-// version is not `loaded`, then moves the version of every row on by one and
-// returns it. Rows the save writes anew afterwards carry that version
-// (`SURUM`) so the document keeps it; the window keeps it for its next save.
+// Inside the save's transaction, before it writes (the document's own rows
+// are the first it locks): moves every row of the record to the version after
+// `loaded` and returns it, when `loaded` is still the record's version. Else
+// nothing moves and it throws RecordConflict: Removed when the record has no
+// row, Changed otherwise. All rows move or none. Rows the save writes anew
+// afterwards get that version (stampVersion) so the document keeps it; the
+// window keeps it for its next save.
 // `removedText` overrides the message where the record's own wording exists.
 qint64 claimVersion(Connection &conn, const RecordKey &key, qint64 loaded, const QString &removedText = {});
 
 // Puts `version` on every row of the record: after a save that wrote its
 // rows anew (they start at 0), so the record keeps the version it claimed.
 void stampVersion(Connection &conn, const RecordKey &key, qint64 version);
+
+// For a writer that changes a field a record's window edits outside that
+// window's save (a job billed, an account's warning silenced): moves the
+// version of every row of the record on by one, so a window holding the old
+// copy cannot write it back. Returns the rows moved.
+int bumpVersion(Connection &conn, const RecordKey &key);
+// The same for every row `where` picks of `tables` (one table, or tables
+// joined, whose version column is `version`): a change many records take at
+// once, such as a price list raised or a count's shelves. `where` binds its
+// values by name.
+int bumpVersions(Connection &conn, const QString &tables, const QString &where, const QVariantMap &values = {},
+                 const QString &version = QStringLiteral("SURUM"));
 
 } // namespace kit

@@ -1,6 +1,8 @@
 #include "kit/ui/msg.h"
 
 #include "kit/db/dberror.h"
+#include "kit/db/recordversion.h"
+#include "kit/db/retry.h"
 #include "kit/ui/form.h"
 
 #include <QAbstractButton>
@@ -100,11 +102,18 @@ void Msg::notice(const QString &text)
 
 QString Msg::errorText(const std::exception &e)
 {
-    if (const auto *db = dynamic_cast<const DbError *>(&e)) return db->message();
+    // A lock conflict met outside kit::runInTransaction reads as it does past its attempts.
+    if (const auto *db = dynamic_cast<const DbError *>(&e)) return inUsersWords(*db).message();
     return QString::fromUtf8(e.what());
 }
 
-void Msg::dbError(const std::exception &e) { error(errorText(e)); }
+void Msg::dbError(const std::exception &e)
+{
+    // A save another workstation's save or delete overtook wrote nothing and
+    // may be made again from the record as it is now: a warning, not an error.
+    if (const auto *c = dynamic_cast<const RecordConflict *>(&e)) return warn(c->message());
+    error(errorText(e));
+}
 
 bool installTurkishTranslations(QApplication &app)
 {

@@ -41,8 +41,9 @@ public:
     static QMessageBox::StandardButton show(const QString &title, const QString &text, QMessageBox::Icon icon,
                                             QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
-    // A database error (kit::DbError) shows the server's text; any other
-    // exception its what().
+    // A database error (kit::DbError) shows the server's text, a save another
+    // workstation's save or delete overtook (kit::RecordConflict) its message
+    // as a warning; any other exception its what().
     static void dbError(const std::exception &e);
     static QString errorText(const std::exception &e);
     // How many messages have been shown so far: a step that had something to
@@ -52,23 +53,6 @@ public:
 private:
     static int &shownCounter();
 };
-
-// Runs one service call for a form: a refusal of type Refusal (its message()
-// is the text to show) is shown as a warning, any other error as dbError()
-// shows it; false then (a refused or failed call wrote nothing).
-template <class Refusal, class Call>
-bool served(Call &&call)
-{
-    try {
-        call();
-        return true;
-    } catch (const Refusal &r) {
-        Msg::warn(r.message());
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
-    return false;
-}
 
 // Loads Qt's own Turkish texts (qtbase_tr) so standard buttons read "Evet",
 // "Hayır", "Tamam", "İptal". Returns false when the translation is not

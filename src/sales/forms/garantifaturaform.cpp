@@ -8,11 +8,11 @@
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "data/numberseries.h"
-#include "kit/db/recordversion.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/mainwindow.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 #include "sales/forms/documentform.h"
 #include "sales/forms/retailgridcells.h"
 #include "sales/invoicereopen.h"
@@ -170,7 +170,8 @@ void Tgarantifaturafrm::hesapSecildi(kit::Dataset &account)
 
 void Tgarantifaturafrm::cxButton8Click()
 {
-    try {
+    // A refusal, a conflict or an error rolled back whole: the buffers and the form stay as they were.
+    kit::served<sales::SaveRefused>([&] {
         postTyped();
         sales::SaveRequest r = sales::gatherWarrantyRequest(header(), lines(), SERVISNO, PERAKENDE_REFNO);
         fillRequest(r);
@@ -179,14 +180,7 @@ void Tgarantifaturafrm::cxButton8Click()
         sales::checkTypedNumber(DataModule1->baglanti1, r);
         sales::refuseNegativeQuantities(r.lines);
         kaydedildi(sales::saveInvoice(DataModule1->baglanti1, r));
-    } catch (const sales::SaveRefused &e) {
-        kayitReddi(e);
-    } catch (const kit::RecordConflict &e) {
-        kayitCakismasi(e);
-    } catch (const std::exception &e) {
-        // Rolled back whole: the buffers and the form stay as they were.
-        Msg::dbError(e);
-    }
+    }, [this](const sales::SaveRefused &e) { kayitReddi(e); });
 }
 
 // The warranty's own form beside the sales invoice's.

@@ -4,7 +4,6 @@
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "data/session.h"
-#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/report/resolver.h"
 #include "kit/ui/editors.h"
@@ -645,7 +644,6 @@ void InvoiceEditor::kayitReddi(const SaveRefused &e)
     if (focus) focus->setFocus();
 }
 
-void InvoiceEditor::kayitCakismasi(const kit::RecordConflict &e) { Msg::warn(e.message()); }
 
 void InvoiceEditor::kaydedildi(const Saved &saved)
 {
@@ -699,12 +697,9 @@ void InvoiceEditor::yazdir(const QString &file)
 void InvoiceEditor::iptalEt(const std::function<void(kit::Connection &)> &cancel)
 {
     if (!Msg::ask(storedRef + QStringLiteral(" Nolu Fatura İptal Edilecek.\rDevam Etmek İstiyormusunuz?"))) return;
+    // Gone or saved elsewhere since this window loaded it: nothing was cancelled, the window stays.
     try {
         cancel(DataModule1->baglanti1);
-    } catch (const kit::RecordConflict &e) {
-        // Gone or saved elsewhere since this window loaded it: nothing was cancelled, the window stays.
-        kayitCakismasi(e);
-        return;
     } catch (const std::exception &e) {
         Msg::dbError(e);
         return;

@@ -28,7 +28,6 @@ class Connection;
 class DbComboBox;
 class DbDateEdit;
 class DbMemo;
-class RecordConflict;
 }
 
 namespace sales {
@@ -263,9 +262,6 @@ protected:
         return takePaymentFrom(dialog, side, proposeFirstBox);
     }
     void kayitReddi(const SaveRefused &e);
-    // A save refused because another workstation removed or saved the
-    // invoice since it was loaded: told, every value typed kept.
-    static void kayitCakismasi(const kit::RecordConflict &e);
     // A save done: the header, the account summary, the notice, "Eski"; the
     // version the invoice is stored with is kept for the next save.
     void kaydedildi(const Saved &saved);

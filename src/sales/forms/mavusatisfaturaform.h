@@ -91,6 +91,9 @@ public:
     QString otosfno();
     // A new e-invoice identifier into E_ID.
     void eidolustur();
+    // "Kaydet" itself: the checks, the questions, the payment and the save;
+    // its refusals reach cxButton8Click, which shows them.
+    void kaydet();
     static QString VirgulSil(const QString &text);
 
     // The account picker's "SFATURA": the chosen hesapkart row into the

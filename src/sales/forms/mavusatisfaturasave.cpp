@@ -9,10 +9,10 @@
 #include "data/sayioku.h"
 #include "data/session.h"
 #include "kit/db/memtable.h"
-#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 #include "sales/forms/efaturaonayform.h"
 #include "sales/forms/mavusatisfaturaform.h"
 #include "sales/invoicesave.h"
@@ -97,29 +97,30 @@ bool Tmavusatisfaturafrm::efaturaParametreleri()
 
 void Tmavusatisfaturafrm::cxButton8Click()
 {
-    try {
-        postTyped();
-        sales::SaveRequest r = kayitIstegi();
-        sales::checkBeforeQuestion(r);
-        if (!Msg::ask(QStringLiteral("Kayıt İşlemine Devam Etmek İstiyormusunuz?"))) return;
-        sales::checkAfterQuestion(db(), r, sales::billing::takenLines(*hafizaservis));
-        if (r.isNew && !tarihOnay()) return;
-        if (!efaturaParametreleri()) return;
-        sales::checkChangedNumber(db(), r);
-        if (r.isNew || E_ID.isEmpty()) eidolustur();
-        if (r.closed() && !odemeAl<Tmavufaturatahsilatfrm>(collections::InvoiceSide::Sale, false)) return;
+    // A refusal, a conflict or an error rolled back whole: the buffers and the form stay as they were.
+    kit::served<sales::SaveRefused>([&] {
+        try {
+            kaydet();
+        } catch (const sales::billing::BillingRefused &e) {
+            Msg::show(e.title(), e.message(), QMessageBox::Critical);
+        }
+    }, [this](const sales::SaveRefused &e) { kayitReddi(e); });
+}
 
-        kaydedildi(sales::saveInvoice(db(), kayitIstegi()));
-    } catch (const sales::SaveRefused &e) {
-        kayitReddi(e);
-    } catch (const kit::RecordConflict &e) {
-        kayitCakismasi(e);
-    } catch (const sales::billing::BillingRefused &e) {
-        Msg::show(e.title(), e.message(), QMessageBox::Critical);
-    } catch (const std::exception &e) {
-        // Rolled back whole: the buffers and the form stay as they were.
-        Msg::dbError(e);
-    }
+void Tmavusatisfaturafrm::kaydet()
+{
+    postTyped();
+    sales::SaveRequest r = kayitIstegi();
+    sales::checkBeforeQuestion(r);
+    if (!Msg::ask(QStringLiteral("Kayıt İşlemine Devam Etmek İstiyormusunuz?"))) return;
+    sales::checkAfterQuestion(db(), r, sales::billing::takenLines(*hafizaservis));
+    if (r.isNew && !tarihOnay()) return;
+    if (!efaturaParametreleri()) return;
+    sales::checkChangedNumber(db(), r);
+    if (r.isNew || E_ID.isEmpty()) eidolustur();
+    if (r.closed() && !odemeAl<Tmavufaturatahsilatfrm>(collections::InvoiceSide::Sale, false)) return;
+
+    kaydedildi(sales::saveInvoice(db(), kayitIstegi()));
 }
 
 void Tmavusatisfaturafrm::kaydedildi(const sales::Saved &saved)

@@ -4,9 +4,9 @@
 #include "collections/forms/mavufaturatediyeform.h"
 #include "data/datamodule1.h"
 #include "kit/db/memtable.h"
-#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 #include "sales/forms/purchaseeditor.h"
 #include "sales/invoicesave.h"
 #include "sales/purchasesave.h"
@@ -33,7 +33,8 @@ purchase::Request PurchaseEditor::kayitIstegi()
 
 void PurchaseEditor::cxButton8Click()
 {
-    try {
+    // A refusal, a conflict or an error rolled back whole: the buffers and the form stay as they were.
+    kit::served<SaveRefused>([&] {
         postTyped();
         const purchase::Request r = kayitIstegi();
         purchase::check(db(), r);
@@ -46,14 +47,7 @@ void PurchaseEditor::cxButton8Click()
         // its payment for a later save without the dialog, which takes no new number.
         if (!r.closed()) forgetPayment();
         kaydedildi(saved);
-    } catch (const SaveRefused &e) {
-        kayitReddi(e);
-    } catch (const kit::RecordConflict &e) {
-        kayitCakismasi(e);
-    } catch (const std::exception &e) {
-        // Rolled back whole: the buffers and the form stay as they were.
-        Msg::dbError(e);
-    }
+    }, [this](const SaveRefused &e) { kayitReddi(e); });
 }
 
 void PurchaseEditor::cxButton10Click()

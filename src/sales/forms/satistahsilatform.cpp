@@ -5,7 +5,6 @@
 #include "data/linecalc.h"
 #include "data/numberseries.h"
 #include "kit/db/dberror.h"
-#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/format.h"
 #include "kit/text/numbers.h"
@@ -14,6 +13,7 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/gridcells.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 #include "sales/retailpayment.h"
 
 #include <QCheckBox>
@@ -42,18 +42,7 @@ QVariant retailSetting(const char *column)
 
 bool runRetailAction(const std::function<void()> &action)
 {
-    try {
-        action();
-        return true;
-    } catch (const RetailRefused &e) {
-        Msg::error(e.message());
-    } catch (const kit::RecordConflict &e) {
-        // Nothing was written; the sale on the screen stays as typed.
-        Msg::warn(e.message());
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
-    return false;
+    return kit::served<RetailRefused>(action, QMessageBox::Critical);
 }
 
 } // namespace sales

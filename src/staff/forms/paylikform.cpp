@@ -2,10 +2,10 @@
 
 #include "data/datamodule1.h"
 #include "kit/db/memtable.h"
-#include "kit/db/recordversion.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 #include "staff/staffledger.h"
 
 #include <QFormLayout>
@@ -96,7 +96,7 @@ void Tpaylikfrm::formShow() { cxCurrencyEdit1->setFocus(); }
 void Tpaylikfrm::RzBitBtn1Click()
 {
     staff::Entry e;
-    try {
+    const bool saved = kit::served<staff::LedgerRefused>([&] {
         if (islemhafiza->isEditing()) islemhafiza->post();
         e.staffCode = PERSONEL_KODU;
         e.date = cxDateEdit1->date();
@@ -107,17 +107,11 @@ void Tpaylikfrm::RzBitBtn1Click()
         staff::StaffLedger ledger(DataModule1->baglanti1);
         if (kayitdurum == 'E' && !TEDIYEREFNO.isEmpty()) SURUM = ledger.edit(TEDIYEREFNO, e);
         else TEDIYEREFNO = ledger.postEntry(e);
-    } catch (const staff::LedgerRefused &r) {
+    }, [this](const staff::LedgerRefused &r) {
         Msg::info(r.message());
         if (r.field() == staff::LedgerRefused::Date) cxDateEdit1->setFocus();
-        return;
-    } catch (const kit::RecordConflict &c) {
-        Msg::warn(c.message());
-        return;
-    } catch (const std::exception &x) {
-        Msg::dbError(x);
-        return;
-    }
+    });
+    if (!saved) return;
     kayitdurum = 'E';
     close();
 }

@@ -5,13 +5,13 @@
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/memtable.h"
-#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/format.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 #include "staff/staffcards.h"
 
 #include <QGridLayout>
@@ -82,21 +82,6 @@ QLabel *valueLabel(QWidget *parent, const char *name)
 }
 
 kit::Connection &db() { return DataModule1->baglanti1; }
-
-// Runs one card service call (kit::served): refusals shown as warnings, and
-// so is a save another workstation's save or delete of the card overtook
-// (nothing was written, the card keeps what the user typed).
-template <typename Call>
-bool served(Call call)
-{
-    return kit::served<staff::StaffRefused>([&] {
-        try {
-            call();
-        } catch (const kit::RecordConflict &e) {
-            throw staff::StaffRefused(e.message());
-        }
-    });
-}
 
 // The staff pick lists of every form (technician, deliverer, ...) read the
 // shared table again, so they show the card as saved or deleted.
@@ -396,7 +381,7 @@ void TPersonelfrm::Button1Click()
         if (!fields.value(phone).toString().contains(QRegularExpression(QStringLiteral("\\d")))) fields[phone] = QString();
     const bool isNew = kayitdurum == u"Yeni" || PREFNO.isEmpty();
     QString code;
-    if (!served([&] {
+    if (!kit::served<staff::StaffRefused>([&] {
             code = staff::saveStaff(db(), isNew ? QString() : PREFNO, fields, {KULLANICI_ADI, HOST, IP}, staffVersion,
                                     &staffVersion);
         }))
@@ -425,14 +410,14 @@ void TPersonelfrm::cxButton3Click()
 {
     if (PREFNO.isEmpty()) return;
     std::optional<QString> refusal;
-    if (!served([&] { refusal = staff::staffDeleteRefusal(db(), PREFNO); })) return;
+    if (!kit::served<staff::StaffRefused>([&] { refusal = staff::staffDeleteRefusal(db(), PREFNO); })) return;
     if (refusal) {
         if (refusal == staff::hasLedgerRowsText()) Msg::warn(*refusal);
         else Msg::error(*refusal);
         return;
     }
     if (!Msg::ask(QStringLiteral("Personel Kartı Silinecek Eminmisiniz?"))) return;
-    if (!served([&] { staff::deleteStaff(db(), PREFNO); })) return;
+    if (!kit::served<staff::StaffRefused>([&] { staff::deleteStaff(db(), PREFNO); })) return;
     refreshStaffPickList();
     close();
 }

@@ -3,11 +3,11 @@
 #include "cashbank/postings.h"
 #include "data/datamodule1.h"
 #include "kit/db/memtable.h"
-#include "kit/db/recordversion.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/gridcells.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 #include "staff/staffledger.h"
 
 #include <QFormLayout>
@@ -200,7 +200,7 @@ void Tpersonelislemfrm::formShow() { cxDateEdit1->setFocus(); }
 void Tpersonelislemfrm::RzBitBtn2Click()
 {
     staff::Payment p;
-    try {
+    const bool saved = kit::served<staff::LedgerRefused>([&] {
         if (tediyehafiza->isEditing()) tediyehafiza->post();
         const bool bank = tediyehafiza->fieldByName(Kind).asString() == cashbank::payment::WireTransfer;
         p.staffCode = PERSONEL_KODU;
@@ -216,7 +216,7 @@ void Tpersonelislemfrm::RzBitBtn2Click()
         staff::StaffLedger ledger(DataModule1->baglanti1);
         if (tediyedurum == u"Eski" && !TEDIYEREFNO.isEmpty()) SURUM = ledger.edit(TEDIYEREFNO, p);
         else TEDIYEREFNO = ledger.postPayment(p);
-    } catch (const staff::LedgerRefused &r) {
+    }, [&](const staff::LedgerRefused &r) {
         Msg::info(r.message());
         const bool bank = p.kind == staff::PaymentKind::Transfer;
         switch (r.field()) {
@@ -226,14 +226,8 @@ void Tpersonelislemfrm::RzBitBtn2Click()
         case staff::LedgerRefused::Item: cxComboBox2->setFocus(); break;
         default: break;
         }
-        return;
-    } catch (const kit::RecordConflict &c) {
-        Msg::warn(c.message());
-        return;
-    } catch (const std::exception &x) {
-        Msg::dbError(x);
-        return;
-    }
+    });
+    if (!saved) return;
     tediyedurum = QStringLiteral("Eski");
     close();
 }

@@ -5,6 +5,7 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 #include "stock/stockcount.h"
 
 #include <QComboBox>

@@ -604,10 +604,8 @@ void Tparcasecfrm::cxButton1Click()
     } catch (const stock::PartLineRefused &e) {
         kit::Msg::error(e.message());
         return;
-    } catch (const kit::RecordConflict &e) {
-        kit::Msg::warn(e.message());
-        return;
     } catch (const std::exception &e) {
+        // A job cancelled or billed elsewhere meanwhile (RecordConflict) is shown as a warning.
         if (DataModule2->hafizaparca->isEditing()) DataModule2->hafizaparca->cancel();
         kit::Msg::dbError(e);
         return;

@@ -3,9 +3,9 @@
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/connection.h"
-#include "kit/db/recordversion.h"
 #include "kit/text/numbers.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 #include "stock/stockcard.h"
 
 #include <QGridLayout>
@@ -315,19 +315,14 @@ void Tstkhareketfrm::RzBitBtn1Click()
     // The quantity taken: the one typed, or a stored one the editor shows to its decimals.
     in.quantity = cxCalcEdit1->value();
     stock::StockVouchers::Saved saved;
-    try {
-        saved = vouchers.save(in, stock::Workstation{session().userName, HOST, IP}, kayitdurum == kEski ? HAREKETREFNO : QString());
-    } catch (const stock::VoucherRefused &r) {
-        Msg::notice(r.message());
+    // A refusal, a conflict or an error wrote nothing: the window keeps what was typed.
+    if (!kit::served<stock::VoucherRefused>(
+            [&] {
+                saved = vouchers.save(in, stock::Workstation{session().userName, HOST, IP},
+                                      kayitdurum == kEski ? HAREKETREFNO : QString());
+            },
+            [](const stock::VoucherRefused &r) { Msg::notice(r.message()); }))
         return;
-    } catch (const kit::RecordConflict &c) {
-        // Another workstation saved or removed the voucher: the window keeps what was typed.
-        Msg::warn(c.message());
-        return;
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
     HAREKETREFNO = saved.number;
     SURUM = saved.version;
     GIRENMIKTAR = plainNumber(saved.totals.in);

@@ -1,7 +1,7 @@
 #include "stock/forms/stokaracekleform.h"
 
 #include "data/datamodule1.h"
-#include "kit/db/recordversion.h"
+#include "kit/ui/served.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
 
@@ -82,20 +82,16 @@ void Tstokaraceklefrm::RzBitBtn1Click()
     f.year = cxTextEdit3->text();
     f.feature = cxTextEdit4->text();
     stock::Fitments fitments(DataModule1->baglanti1);
-    try {
-        if (DURUM == QStringLiteral("E")) fitments.update(f);
-        else fitments.add(f);
-    } catch (const stock::FitmentRefused &r) {
-        kit::Msg::notice(r.message());
-        (r.field() == stock::FitmentRefused::Field::Make ? cxTextEdit1 : cxTextEdit2)->setFocus();
-        return;
-    } catch (const kit::RecordConflict &e) {
-        kit::Msg::warn(e.message());
-        return;
-    } catch (const std::exception &e) {
-        kit::Msg::dbError(e);
-        return;
-    }
+    const bool saved = kit::served<stock::FitmentRefused>(
+        [&] {
+            if (DURUM == QStringLiteral("E")) fitments.update(f);
+            else fitments.add(f);
+        },
+        [&](const stock::FitmentRefused &r) {
+            kit::Msg::notice(r.message());
+            (r.field() == stock::FitmentRefused::Field::Make ? cxTextEdit1 : cxTextEdit2)->setFocus();
+        });
+    if (!saved) return;
     m_saved = true;
     close();
 }

@@ -6,7 +6,6 @@
 #include "data/session.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
-#include "kit/db/recordversion.h"
 #include "kit/db/memtable.h"
 #include "kit/report/report.h"
 #include "kit/report/reporterror.h"
@@ -16,6 +15,7 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 #include "kit/ui/reportwindows.h"
 #include "stock/forms/stkhareketform.h"
 #include "stock/stockbarcode.h"
@@ -704,15 +704,16 @@ void Tstokfrm::RzBitBtn1Click()
     };
     if (const auto refusal = stock::StockCards::check(data)) return refuse(*refusal);
 
-    try {
+    // A refusal, a conflict or an error wrote nothing: the buffer keeps what the user typed.
+    const bool saved = kit::served<stock::StockCardRefused>([&] {
         if (kayitdurum == kEski) {
             cardVersion = cards.update(STOK_KODU, data, workstation(*this), cardVersion);
         } else {
             // Told before the database would refuse the duplicate; the
             // comparison ignores letter case as the unique index does.
             if (!data.code.isEmpty() && cards.codeExists(data.code))
-                return refuse(stock::StockCardRefused(stock::StockCardRefused::Reason::CodeTaken,
-                                                      stock::StockCards::codeTakenMessage(data.code)));
+                throw stock::StockCardRefused(stock::StockCardRefused::Reason::CodeTaken,
+                                              stock::StockCards::codeTakenMessage(data.code));
             const stock::StockCards::Created made = cards.create(data, workstation(*this));
             STOK_KODU = made.code;
             STOKREFNO = made.refNo;
@@ -721,17 +722,8 @@ void Tstokfrm::RzBitBtn1Click()
             hafizastok->fieldByName(QStringLiteral("STOK_KODU")).setValue(made.code);
             hafizastok->post();
         }
-    } catch (const stock::StockCardRefused &r) {
-        return refuse(r);
-    } catch (const kit::RecordConflict &e) {
-        // Another workstation changed or deleted the card since it was read:
-        // nothing was written, the buffer keeps what the user typed.
-        Msg::warn(e.message());
-        return;
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
+    }, refuse);
+    if (!saved) return;
 
     Label6->setText(kStatusSaved);
     setEditState(true);
