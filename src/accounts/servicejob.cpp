@@ -203,16 +203,9 @@ JobSaveResult saveJobOnce(kit::Connection &conn, const JobSaveInput &in, const S
     // moved it on since the window loaded it), before any other row is locked.
     QVariantMap values;
     if (in.existing && !serviceRef.isEmpty()) {
-        r.version = kit::claimVersion(conn, {QStringLiteral("serviskart"), QStringLiteral("SERVISREFNO"), serviceRef},
-                                      in.loadedVersion);
         values = jobValues(in, serviceNo.isEmpty() ? serviceRef : serviceNo, serviceRef, arrival);
-        QStringList sets;
-        for (auto it = values.cbegin(); it != values.cend(); ++it) sets << it.key() + QStringLiteral(" = :") + it.key();
-        QVariantMap v = values;
-        v.insert(QStringLiteral("OLD_SERVISREFNO"), serviceRef);
-        conn.execNamed(QStringLiteral("UPDATE serviskart SET %1 WHERE SERVISREFNO = :OLD_SERVISREFNO")
-                           .arg(sets.join(QStringLiteral(", "))),
-                       v);
+        r.version = kit::claimingUpdate(conn, {QStringLiteral("serviskart"), QStringLiteral("SERVISREFNO"), serviceRef},
+                                        in.loadedVersion, values);
     } else {
         // A job without a row: its number must be there and must be its own.
         const QString held = serviceNo.isEmpty() ? serviceRef : serviceNo;

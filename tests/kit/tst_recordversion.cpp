@@ -49,7 +49,7 @@ private slots:
     void initTestCase()
     {
         conn().exec(QStringLiteral("CREATE TABLE version_probe (SN INT AUTO_INCREMENT PRIMARY KEY, NO VARCHAR(10), "
-                                   "SURUM BIGINT NOT NULL DEFAULT 0, KEY (NO)) ENGINE=InnoDB"));
+                                   "NOTE VARCHAR(20) NOT NULL DEFAULT '', SURUM BIGINT NOT NULL DEFAULT 0, KEY (NO)) ENGINE=InnoDB"));
     }
 
     void claim_data()
@@ -95,6 +95,46 @@ private slots:
         QCOMPARE(stored(), after);
         QCOMPARE(stored(QStringLiteral("D2")), Versions{4});
         QCOMPARE(storedVersion(conn(), Doc), after.isEmpty() ? 0 : *std::max_element(after.begin(), after.end()));
+    }
+
+    // A one-row record written and claimed by one update: the fields change
+    // only with the claim, and a refusal leaves the row as it was.
+    void claimingUpdate_data()
+    {
+        QTest::addColumn<Versions>("rows");
+        QTest::addColumn<qint64>("loaded");
+        QTest::addColumn<int>("refused");
+        QTest::newRow("loaded") << Versions{3} << qint64(3) << -1;
+        QTest::newRow("moved on") << Versions{4} << qint64(3) << int(RecordConflict::Changed);
+        QTest::newRow("no row") << Versions{} << qint64(3) << int(RecordConflict::Removed);
+    }
+    void claimingUpdate()
+    {
+        QFETCH(Versions, rows);
+        QFETCH(qint64, loaded);
+        QFETCH(int, refused);
+        store(rows);
+        QString message;
+        const int kind = testsupport::conflictOf(
+            [&] {
+                Transaction tx(conn());
+                QCOMPARE(kit::claimingUpdate(conn(), Doc, loaded, {{QStringLiteral("NOTE"), QStringLiteral("yazılan")}}),
+                         loaded + 1);
+                tx.commit();
+            },
+            &message);
+        QCOMPARE(kind, refused);
+        const QVariant note = conn().scalar(QStringLiteral("SELECT NOTE FROM version_probe WHERE NO = 'D1'"));
+        if (refused < 0) {
+            QCOMPARE(stored(), Versions{loaded + 1});
+            QCOMPARE(note.toString(), QStringLiteral("yazılan"));
+        } else {
+            QCOMPARE(stored(), rows);
+            QVERIFY(note.toString().isEmpty());
+        }
+        if (refused == RecordConflict::Changed) QCOMPARE(message, recordChangedText());
+        if (refused == RecordConflict::Removed) QCOMPARE(message, recordRemovedText());
+        QCOMPARE(stored(QStringLiteral("D2")), Versions{4});
     }
 
     // The rows a writer changes outside the record's window move on, and only those.

@@ -676,14 +676,17 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("staff");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no code") << " " << "Ad" << "Lütfen Şube Kodunu Giriniz";
-        QTest::newRow("no name") << "K1" << "" << "Lütfen Şube Adını Giriniz";
+        QTest::newRow("no code") << " " << "Ad" << 0 << "Lütfen Şube Kodunu Giriniz";
+        QTest::newRow("no name") << "K1" << "" << 0 << "Lütfen Şube Adını Giriniz";
+        QTest::newRow("staff below none") << "K1" << "Ad" << -5 << "Personel Sayısı eksi olamaz.";
     }
     void branchNeedsCodeAndName()
     {
         QFETCH(QString, code);
         QFETCH(QString, name);
+        QFETCH(int, staff);
         QFETCH(QString, message);
         seedBranches();
         MessageRecorder rec;
@@ -691,6 +694,7 @@ private slots:
         card->show();
         setBuffer(card, QStringLiteral("SUBE_KODU"), code);
         setBuffer(card, QStringLiteral("SUBE_ADI"), name);
+        setBuffer(card, QStringLiteral("PS"), staff);
         card->RzBitBtn2->click();
         QCOMPARE(rec.texts(), QStringList{message});
         QCOMPARE(rec.last().icon, QMessageBox::Critical);

@@ -16,6 +16,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 
 #include <QPushButton>
 

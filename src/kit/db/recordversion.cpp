@@ -24,6 +24,16 @@ namespace {
 
 QString keyed(const RecordKey &key) { return key.column + QStringLiteral(" = :KEY"); }
 
+// A claim that moved nothing: only now is the reason read, under the same lock.
+[[noreturn]] void refuse(Connection &conn, const RecordKey &key, const QString &removedText)
+{
+    QSqlQuery q = conn.exec(
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 FOR UPDATE").arg(key.table, keyed(key)), {key.value});
+    if (!q.next() || q.value(0).toLongLong() == 0)
+        throw RecordConflict(RecordConflict::Removed, removedText.isEmpty() ? recordRemovedText() : removedText);
+    throw RecordConflict(RecordConflict::Changed, recordChangedText());
+}
+
 } // namespace
 
 qint64 storedVersion(Connection &conn, const RecordKey &key)
@@ -50,13 +60,31 @@ qint64 claimVersion(Connection &conn, const RecordKey &key, qint64 loaded, const
             .arg(key.table, keyed(key), key.column),
         {next, key.value, loaded, key.value, loaded});
     if (claimed > 0) return next;
+    refuse(conn, key, removedText);
+}
 
-    // Refused: only now is the reason read, under the same lock.
-    QSqlQuery q = conn.exec(
-        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 FOR UPDATE").arg(key.table, keyed(key)), {key.value});
-    if (!q.next() || q.value(0).toLongLong() == 0)
-        throw RecordConflict(RecordConflict::Removed, removedText.isEmpty() ? recordRemovedText() : removedText);
-    throw RecordConflict(RecordConflict::Changed, recordChangedText());
+qint64 claimingUpdate(Connection &conn, const RecordKey &key, qint64 loaded, const QVariantMap &values,
+                      const QString &removedText)
+{
+    // The placeholders take a prefix no column name has, so a written column
+    // called KEY or SURUM cannot meet them.
+    QStringList sets;
+    QVariantMap bound;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        sets << it.key() + QStringLiteral(" = :V_") + it.key();
+        bound.insert(QStringLiteral("V_") + it.key(), it.value());
+    }
+    const qint64 next = loaded + 1;
+    sets << QStringLiteral("SURUM = :CLAIM_NEXT");
+    bound.insert(QStringLiteral("CLAIM_NEXT"), next);
+    bound.insert(QStringLiteral("CLAIM_KEY"), key.value);
+    bound.insert(QStringLiteral("CLAIM_LOADED"), loaded);
+    const int claimed = conn.execNamed(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :CLAIM_KEY AND SURUM = :CLAIM_LOADED")
+                                           .arg(key.table, sets.join(QStringLiteral(", ")), key.column),
+                                       bound)
+                            .numRowsAffected();
+    if (claimed > 0) return next;
+    refuse(conn, key, removedText);
 }
 
 void stampVersion(Connection &conn, const RecordKey &key, qint64 version)

@@ -57,6 +57,13 @@ qint64 storedVersion(Connection &conn, const RecordKey &key);
 // `removedText` overrides the message where the record's own wording exists.
 qint64 claimVersion(Connection &conn, const RecordKey &key, qint64 loaded, const QString &removedText = {});
 
+// For a record kept as one row (its key unique): writes `values` (column ->
+// value) over the row and claims its version in that same update, so the
+// common save costs one statement. Refused as claimVersion is, with nothing
+// written. Returns the version the row now has.
+qint64 claimingUpdate(Connection &conn, const RecordKey &key, qint64 loaded, const QVariantMap &values,
+                      const QString &removedText = {});
+
 // Puts `version` on every row of the record: after a save that wrote its
 // rows anew (they start at 0), so the record keeps the version it claimed.
 void stampVersion(Connection &conn, const RecordKey &key, qint64 version);

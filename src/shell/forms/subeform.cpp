@@ -201,6 +201,11 @@ void Tsubefrm::RzBitBtn2Click()
     }
     b.yetkili = buffered(QStringLiteral("YETKILI"));
     b.ps = hafizasube->fieldByName(QStringLiteral("PS")).asInteger();
+    if (b.ps < 0) {
+        Msg::error(QStringLiteral("Personel Sayısı eksi olamaz."));
+        cxSpinEdit1->setFocus();
+        return;
+    }
     b.ygsm = buffered(QStringLiteral("YGSM"));
     b.tel = buffered(QStringLiteral("TEL"));
     b.faks = buffered(QStringLiteral("FAKS"));

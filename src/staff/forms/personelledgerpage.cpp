@@ -12,6 +12,7 @@
 #include "kit/ui/grid.h"
 #include "kit/ui/gridrows.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 #include "kit/ui/reportwindows.h"
 #include "staff/forms/paylikform.h"
 #include "staff/forms/personelform.h"

@@ -12,6 +12,7 @@
 #include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 #include "kit/ui/reportwindows.h"
 #include "stock/forms/listsearchpanel.h"
 #include "stock/forms/listtools.h"
