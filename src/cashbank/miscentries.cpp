@@ -5,6 +5,7 @@
 #include "data/numberseries.h"
 #include "data/session.h"
 #include "kit/db/connection.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/retry.h"
 
 #include <QSqlQuery>
@@ -31,10 +32,17 @@ bool cardExists(kit::Connection &conn, bool cash, const QString &card)
         .next();
 }
 
-// Locks a saved entry's row; false when it is gone.
-bool lockEntry(kit::Connection &conn, const QString &number)
+kit::RecordKey entryKey(const QString &number)
 {
-    return conn.exec(QStringLiteral("SELECT 1 FROM haricitablo WHERE HARICIREFNO = :NO FOR UPDATE"), {number}).next();
+    return {QStringLiteral("haricitablo"), QStringLiteral("HARICIREFNO"), number};
+}
+
+// A saved entry's row claimed (and locked) against the version its window
+// loaded: refused when another workstation cancelled or saved it since.
+qint64 claimEntry(kit::Connection &conn, const QString &number, qint64 loaded)
+{
+    return kit::claimVersion(conn, entryKey(number), loaded,
+                             QStringLiteral("Muhtelif işlem bulunamadı; başka bir kullanıcı iptal etmiş olabilir."));
 }
 
 const QString LineBreak = QStringLiteral("\n");
@@ -76,14 +84,15 @@ QString memoFromNote(const QString &note)
 
 // ------------------------------------------------------------------ MiscEntries
 
-QString MiscEntries::save(const MiscEntry &e, const std::optional<SavedEntry> &old, const stock::Workstation &ws)
+QString MiscEntries::save(const MiscEntry &e, const std::optional<SavedEntry> &old, const stock::Workstation &ws,
+                          qint64 *savedVersion)
 {
     if (auto refused = entryRefusal(e)) throw *refused;
     const bool cash = e.isCash();
-    return kit::runInTransaction(m_conn, [&] {
+    qint64 version = 0;
+    const QString saved = kit::runInTransaction(m_conn, [&] {
         // The entry first, then its cards, in the order a cancel takes them.
-        if (old && !lockEntry(m_conn, old->number))
-            throw EntryRefused(EntryField::Entry, QStringLiteral("Muhtelif işlem bulunamadı; başka bir kullanıcı iptal etmiş olabilir."));
+        version = old ? claimEntry(m_conn, old->number, old->version) : 0;
         Postings postings(m_conn);
         Cards cards;
         addCard(cards, cash, e.card);
@@ -96,18 +105,18 @@ QString MiscEntries::save(const MiscEntry &e, const std::optional<SavedEntry> &o
         QString number;
         if (old) {
             remove(postings, *old);
-            number = old->number;
+            number = old->number;   // the row written anew keeps the version claimed
         } else {
             number = data::nextNumber(m_conn, data::Series::Harici);
         }
         const Session &s = session();
         m_conn.exec(QStringLiteral("INSERT INTO haricitablo (TARIH, TUR, HARICIREFNO, KULLANICI_ADI, HOST, IP, ISLEM, "
-                                   "ISLEMTURU, ISLEMADI, ACIKLAMA, TUTAR, KB_KODU, KB_ADI, PERSONEL_ADI, EVRAKNO) VALUES "
+                                   "ISLEMTURU, ISLEMADI, ACIKLAMA, TUTAR, KB_KODU, KB_ADI, PERSONEL_ADI, EVRAKNO, SURUM) VALUES "
                                    "(:TARIH, :TUR, :NO, :K, :H, :I, :ISLEM, :TURU, :ADI, :ACIKLAMA, :TUTAR, :KB, :KBADI, "
-                                   ":PERSONEL, :EVRAK)"),
+                                   ":PERSONEL, :EVRAK, :SURUM)"),
                     {e.date, misc::Kind, number, orSession(ws.user, s.userName), orSession(ws.host, s.host),
                      orSession(ws.ip, s.ip), e.direction, e.kind, text(e.name.trimmed()), text(e.note),
-                     QVariant::fromValue(e.amount), e.card, text(e.cardName), text(e.staff), text(e.documentNo)});
+                     QVariant::fromValue(e.amount), e.card, text(e.cardName), text(e.staff), text(e.documentNo), version});
 
         MoneyMovement row;
         row.card = e.card;
@@ -134,15 +143,17 @@ QString MiscEntries::save(const MiscEntry &e, const std::optional<SavedEntry> &o
         postings.recomputeTouched();
         return number;
     });
+    if (savedVersion) *savedVersion = version;
+    return saved;
 }
 
-bool MiscEntries::cancel(const QString &number)
+bool MiscEntries::cancel(const QString &number, qint64 loadedVersion)
 {
     if (number.isEmpty()) return false;
     return kit::runInTransaction(m_conn, [&] {
-        QSqlQuery q = m_conn.exec(QStringLiteral("SELECT KB_KODU, ISLEMTURU FROM haricitablo WHERE HARICIREFNO = :NO FOR UPDATE"),
-                                  {number});
-        if (!q.next()) return false;
+        claimEntry(m_conn, number, loadedVersion);
+        QSqlQuery q = m_conn.exec(QStringLiteral("SELECT KB_KODU, ISLEMTURU FROM haricitablo WHERE HARICIREFNO = :NO"), {number});
+        q.next();   // there: the claim found it and holds its lock
         const SavedEntry saved{number, q.value(0).toString(), q.value(1).toString()};
         Postings postings(m_conn);
         Cards cards;

@@ -50,11 +50,11 @@ struct SavedEntry {
     QString number;   // HARICIREFNO, kept by the edit
     QString card;     // KB_KODU as saved
     QString kind;     // ISLEMTURU as saved
+    qint64 version = 0;   // SURUM as its window loaded it
 };
 
 // Which editor a refusal is about, so the form can put the focus there.
-// Entry: the saved entry being edited is no longer there.
-enum class EntryField { Amount, Date, CashBox, Bank, Staff, Name, Kind, Direction, Entry };
+enum class EntryField { Amount, Date, CashBox, Bank, Staff, Name, Kind, Direction };
 
 // An entry that cannot be saved as it stands; nothing was written.
 class EntryRefused : public std::runtime_error {
@@ -85,13 +85,17 @@ public:
     // Saves an entry and returns its number. A new entry (no `old`) takes
     // the next HARICI number; an edit first removes the saved entry (its
     // row and its journal row on its own card) and keeps the number. Old
-    // and new card are locked first and recomputed. Throws EntryRefused
-    // (the checks, a card that is not there, an edited entry another
-    // workstation cancelled meanwhile) and kit::DbError.
-    QString save(const MiscEntry &entry, const std::optional<SavedEntry> &old, const stock::Workstation &ws);
+    // and new card are locked first and recomputed. `savedVersion`, when
+    // given, receives the entry's version after the save, for the window's
+    // next save. Throws EntryRefused (the checks, a card that is not there),
+    // kit::RecordConflict (an edited entry another workstation cancelled or
+    // saved since `old.version`) and kit::DbError.
+    QString save(const MiscEntry &entry, const std::optional<SavedEntry> &old, const stock::Workstation &ws,
+                 qint64 *savedVersion = nullptr);
     // Removes an entry and its journal row and recomputes its card; false
-    // when the entry was no longer there.
-    bool cancel(const QString &number);
+    // for no number. Throws kit::RecordConflict when the entry is gone or was
+    // saved since `loadedVersion`, kit::DbError.
+    bool cancel(const QString &number, qint64 loadedVersion);
 
     // Adds an operation name to hislemadi unless one equal to it, letter
     // case ignored, is there; true when added. The name is trimmed first.

@@ -10,6 +10,7 @@
 #include "data/session.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/money.h"
 #include "support/testdb.h"
@@ -24,6 +25,7 @@
 
 using kit::Money;
 using namespace cashbank;
+using testsupport::Workstation;
 
 Q_DECLARE_METATYPE(cashbank::EntryField)
 Q_DECLARE_METATYPE(cashbank::DirectionFilter)
@@ -85,6 +87,25 @@ QSqlRecord lastRow(const QString &table)
     return q.next() ? q.record() : QSqlRecord();
 }
 
+// Every row of the entries, the journals and the cards with their stored
+// totals, so a refusal can be shown to have written nothing.
+QString storedState()
+{
+    QString out;
+    for (const char *t : {"haricitablo", "kasahareket", "bankahareket", "kasa", "banka"}) {
+        QSqlQuery q = conn().exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(t)));
+        while (q.next())
+            for (int c = 0; c < q.record().count(); ++c) out += q.value(c).toString() + u'|';
+        out += u'\n';
+    }
+    return out;
+}
+
+qint64 entryVersion(const QString &number)
+{
+    return kit::storedVersion(conn(), {QStringLiteral("haricitablo"), QStringLiteral("HARICIREFNO"), number});
+}
+
 Money money(const QSqlRecord &r, const char *field) { return kit::moneyFromVariant(r.value(QLatin1String(field))); }
 
 MiscEntry entry(const QString &kind, const QString &direction, const char *amount, const QString &card,
@@ -112,17 +133,6 @@ void verifyTotalsEqualJournals()
     for (const char *bank : {"B1", "B2"})
         QCOMPARE(storedBankTotals(conn(), QLatin1String(bank)).balance, bankJournalTotals(conn(), QLatin1String(bank)).balance);
 }
-
-// A second workstation: its own connection to the same period.
-struct Workstation {
-    kit::Connection c;
-    explicit Workstation(const QString &name) : c(name)
-    {
-        auto p = testsupport::TestDatabase::serverParams();
-        p.database = kit::Connection::defaultConnection()->databaseName();
-        if (!c.open(p)) qFatal("second connection: %s", qPrintable(c.lastError()));
-    }
-};
 
 } // namespace
 
@@ -309,7 +319,7 @@ private slots:
             return QThread::create([&, name] {
                 Workstation w(name);
                 try {
-                    DayBook(w.c).carryOver(QStringLiteral("K1"), Day, Day.addDays(1), Ws);
+                    DayBook(w.conn).carryOver(QStringLiteral("K1"), Day, Day.addDays(1), Ws);
                     ++written;
                 } catch (const DayBookRefused &) {
                     ++refused;
@@ -445,22 +455,63 @@ private slots:
         verifyTotalsEqualJournals();
     }
 
-    // An entry another workstation cancelled while it stood open for editing
-    // is not brought back by the edit's save.
-    void editOfACancelledEntryRefused()
+    // A window opened before another workstation saved or cancelled the entry
+    // neither saves nor cancels its older copy: refused with the record's
+    // message, and every row and total stays as the other workstation left it.
+    void staleEntryRefused_data()
     {
+        QTest::addColumn<bool>("cancel");   // the window cancels rather than saves
+        QTest::addColumn<bool>("removed");  // the other workstation cancelled rather than saved
+        QTest::newRow("save, changed") << false << false;
+        QTest::newRow("save, cancelled") << false << true;
+        QTest::newRow("cancel, changed") << true << false;
+        QTest::newRow("cancel, cancelled") << true << true;
+    }
+    void staleEntryRefused()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(bool, removed);
         MiscEntries entries(conn());
         const QString number = entries.save(entry(misc::CashKind, misc::Expense, "100", QStringLiteral("K1")), {}, Ws);
-        QVERIFY(entries.cancel(number));
+        const SavedEntry loaded{number, QStringLiteral("K1"), misc::CashKind, entryVersion(number)};
+
+        Workstation other(QStringLiteral("ws-b"));
+        MiscEntries elsewhere(other.conn);
+        if (removed) QVERIFY(elsewhere.cancel(number, loaded.version));
+        else elsewhere.save(entry(misc::BankKind, misc::Income, "70", QStringLiteral("B1")), loaded, Ws);
+        const QString before = storedState();
+
         try {
-            entries.save(entry(misc::CashKind, misc::Expense, "90", QStringLiteral("K1")),
-                         SavedEntry{number, QStringLiteral("K1"), misc::CashKind}, Ws);
-            QFAIL("saved");
-        } catch (const EntryRefused &r) {
-            QCOMPARE(r.field(), EntryField::Entry);
+            if (cancel) entries.cancel(number, loaded.version);
+            else entries.save(entry(misc::CashKind, misc::Expense, "90", QStringLiteral("K2")), loaded, Ws);
+            QFAIL("written");
+        } catch (const kit::RecordConflict &c) {
+            QCOMPARE(c.message(), removed ? QStringLiteral("Muhtelif işlem bulunamadı; başka bir kullanıcı iptal etmiş olabilir.")
+                                          : kit::recordChangedText());
         }
+        QCOMPARE(storedState(), before);
+        verifyTotalsEqualJournals();
+    }
+
+    // The window keeps the version its save returns: its next save and its
+    // cancel pass.
+    void ownSavesFollowEachOther()
+    {
+        MiscEntries entries(conn());
+        qint64 version = -1;
+        const QString number = entries.save(entry(misc::CashKind, misc::Expense, "100", QStringLiteral("K1")), {}, Ws, &version);
+        QCOMPARE(version, entryVersion(number));
+        for (const char *amount : {"90", "80"}) {
+            const qint64 loaded = version;
+            entries.save(entry(misc::CashKind, misc::Expense, amount, QStringLiteral("K1")),
+                         SavedEntry{number, QStringLiteral("K1"), misc::CashKind, loaded}, Ws, &version);
+            QVERIFY(version > loaded);
+            QCOMPARE(entryVersion(number), version);
+        }
+        QCOMPARE(storedCashBoxTotals(conn(), QStringLiteral("K1")).balance, M("-80"));
+        QVERIFY(entries.cancel(number, version));
         QCOMPARE(count(QStringLiteral("haricitablo")), 0);
-        QCOMPARE(count(QStringLiteral("kasahareket")), 0);
+        QCOMPARE(storedCashBoxTotals(conn(), QStringLiteral("K1")).balance, Money());
     }
 
     // A cancel takes the entry and its own journal row only: another
@@ -474,13 +525,13 @@ private slots:
         bankRow(QStringLiteral("B2"), Day, QStringLiteral("Banka|Muhtelif İşlem|Kira"), "0", "5", number);
         cashRow(QStringLiteral("K1"), Day, QStringLiteral("DevirTutar|DevirTutar|Devir"), "500", "0", number);
 
-        QVERIFY(entries.cancel(number));
+        QVERIFY(entries.cancel(number, entryVersion(number)));
         QCOMPARE(count(QStringLiteral("haricitablo")), 0);
         QCOMPARE(count(QStringLiteral("bankahareket"), QStringLiteral("ISLEMNO = :N"), {number}), 2);
         QCOMPARE(count(QStringLiteral("bankahareket"), QStringLiteral("BANKAKODU = 'B1' AND ISLEMTURU = 'Tahsilat'")), 1);
         QCOMPARE(count(QStringLiteral("kasahareket"), QStringLiteral("ISLEMNO = :N"), {number}), 1);
         QCOMPARE(storedBankTotals(conn(), QStringLiteral("B1")).balance, M("10"));
-        QVERIFY(!entries.cancel(number));   // gone already
+        QVERIFY_THROWS_EXCEPTION(kit::RecordConflict, entries.cancel(number, 0));   // gone already
     }
 
     void entryChecks_data()

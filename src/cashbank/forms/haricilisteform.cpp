@@ -13,6 +13,7 @@
 #include "kit/ui/grid.h"
 #include "kit/ui/gridrows.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 
 #include <QApplication>
 #include <QColor>
@@ -44,10 +45,15 @@ struct RowStyle {
 const RowStyle AgiderStyle{QColor(0xDB, 0xE3, 0xDB), QColor(0x80, 0x40, 0x00)};
 const RowStyle AgelirStyle{QColor(0xDB, 0xE3, 0xDB), QColor(0x00, 0x77, 0x1E)};
 
+QVariant rowValue(kit::Dataset &rows, int row, const char *field)
+{
+    return rows.valueAt(row, rows.fieldIndex(QLatin1String(field)));
+}
+
 // The list row as the entry form edits it.
 cashbank::MiscEntry entryAt(kit::Dataset &rows, int row)
 {
-    const auto v = [&](const char *field) { return rows.valueAt(row, rows.fieldIndex(QLatin1String(field))); };
+    const auto v = [&](const char *field) { return rowValue(rows, row, field); };
     cashbank::MiscEntry e;
     e.date = v("TARIH").toDate();
     e.direction = v("ISLEM").toString();
@@ -249,8 +255,8 @@ void Tharicilistefrm::RzBitBtn1Click() { Tgonderyolfrm::gonder(ExportCode); }
 void Tharicilistefrm::editRow(int datasetRow)
 {
     if (datasetRow < 0 || datasetRow >= sqlliste->recordCount()) return;
-    const QString number = sqlliste->valueAt(datasetRow, sqlliste->fieldIndex(QStringLiteral("HARICIREFNO"))).toString();
-    openMiscEntryEdit(entryAt(*sqlliste, datasetRow), number);
+    openMiscEntryEdit(entryAt(*sqlliste, datasetRow), rowValue(*sqlliste, datasetRow, "HARICIREFNO").toString(),
+                      rowValue(*sqlliste, datasetRow, "SURUM").toLongLong());
     refreshList();
 }
 
@@ -259,12 +265,11 @@ void Tharicilistefrm::cancelRow(int datasetRow)
     if (datasetRow < 0 || datasetRow >= sqlliste->recordCount()) return;
     if (const auto refused = deleteRefusal()) return Msg::error(*refused);
     if (!Msg::ask(u8("Muhtelif İşlem İptal Edilecek Devam ETmek İstiyormusunuz?"))) return;
-    const QString number = sqlliste->valueAt(datasetRow, sqlliste->fieldIndex(QStringLiteral("HARICIREFNO"))).toString();
-    try {
-        cashbank::MiscEntries(DataModule1->baglanti1).cancel(number);
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-    }
+    // The version the row was listed with: an entry saved or cancelled
+    // elsewhere since the list showed it is refused, and the list shown anew.
+    const QString number = rowValue(*sqlliste, datasetRow, "HARICIREFNO").toString();
+    const qint64 listed = rowValue(*sqlliste, datasetRow, "SURUM").toLongLong();
+    kit::served<cashbank::EntryRefused>([&] { cashbank::MiscEntries(DataModule1->baglanti1).cancel(number, listed); });
     refreshList();
 }
 

@@ -10,6 +10,7 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -212,10 +213,11 @@ void Tmuhteliffrm::prepareNew(bool income)
     kayitdurum = QStringLiteral("Y");
 }
 
-void Tmuhteliffrm::prepareEdit(const MiscEntry &e, const QString &number)
+void Tmuhteliffrm::prepareEdit(const MiscEntry &e, const QString &number, qint64 version)
 {
     ESKI_KB_KODU = e.card;
     ESKI_ISLEMTURU = e.kind;
+    ESKI_SURUM = version;
     cxDateEdit1->setDate(e.date);
     cxLookupComboBox4->setEditText(e.staff);
     HARICIREFNO = number;
@@ -318,7 +320,6 @@ void Tmuhteliffrm::focusOn(EntryField field)
     case EntryField::Name: w = cxLookupComboBox1; break;
     case EntryField::Kind: w = cxComboBox1; break;
     case EntryField::Direction: w = cxComboBox2; break;
-    case EntryField::Entry: return;
     }
     w->setFocus();
 }
@@ -340,18 +341,15 @@ void Tmuhteliffrm::cxButton1Click()
         return;
     }
     std::optional<cashbank::SavedEntry> old;
-    if (kayitdurum == u"E") old = cashbank::SavedEntry{HARICIREFNO, ESKI_KB_KODU, ESKI_ISLEMTURU};
+    if (kayitdurum == u"E") old = cashbank::SavedEntry{HARICIREFNO, ESKI_KB_KODU, ESKI_ISLEMTURU, ESKI_SURUM};
     const Session &s = session();
-    try {
-        haricino = cashbank::MiscEntries(db()).save(e, old, {s.userName, s.host, s.ip});
-    } catch (const cashbank::EntryRefused &r) {
-        Msg::info(r.message());
-        focusOn(r.field());
-        return;
-    } catch (const std::exception &ex) {
-        Msg::dbError(ex);
-        return;
-    }
+    const bool saved = kit::served<cashbank::EntryRefused>(
+        [&] { haricino = cashbank::MiscEntries(db()).save(e, old, {s.userName, s.host, s.ip}, &ESKI_SURUM); },
+        [this](const cashbank::EntryRefused &r) {
+            Msg::info(r.message());
+            focusOn(r.field());
+        });
+    if (!saved) return;
     HARICIREFNO = haricino;
     cxTextEdit1->setText(haricino);
     if (!cxCheckBox1->isChecked()) {
@@ -390,9 +388,9 @@ void openMiscEntry(bool income)
     f->showModal();
 }
 
-void openMiscEntryEdit(const MiscEntry &entry, const QString &number)
+void openMiscEntryEdit(const MiscEntry &entry, const QString &number, qint64 version)
 {
     Tmuhteliffrm *f = newEntryForm();
-    f->prepareEdit(entry, number);
+    f->prepareEdit(entry, number, version);
     f->showModal();
 }

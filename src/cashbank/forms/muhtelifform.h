@@ -28,6 +28,7 @@ public:
     QString kayitdurum = QStringLiteral("Y");   // "Y" new, "E" editing a saved entry
     QString HARICIREFNO;                         // the entry's number
     QString ESKI_KB_KODU, ESKI_ISLEMTURU;        // card and kind of the entry being edited
+    qint64 ESKI_SURUM = 0;                       // its version as loaded, then as this window's save left it
     QString haricino;                            // the number the last save gave
 
     QLabel *Label4;                    // heading, red for an expense, green otherwise
@@ -53,8 +54,8 @@ public:
     void setMoneyFormats(const QString &display, const QString &edit);
     // A new entry dated today, cash, an income or an expense.
     void prepareNew(bool income);
-    // A saved entry to edit under its number.
-    void prepareEdit(const cashbank::MiscEntry &entry, const QString &number);
+    // A saved entry to edit under its number, at the version its row was read with.
+    void prepareEdit(const cashbank::MiscEntry &entry, const QString &number, qint64 version);
 
 public slots:
     void secim();                        // "İşlem Türü" changed: which card panel shows
@@ -84,4 +85,4 @@ extern Tmuhteliffrm *muhteliffrm;
 // Each reopens the shared staff, name, box and bank lists and shows the
 // form modally.
 void openMiscEntry(bool income);
-void openMiscEntryEdit(const cashbank::MiscEntry &entry, const QString &number);
+void openMiscEntryEdit(const cashbank::MiscEntry &entry, const QString &number, qint64 version);
