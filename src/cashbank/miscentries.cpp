@@ -41,8 +41,7 @@ kit::RecordKey entryKey(const QString &number)
 // loaded: refused when another workstation cancelled or saved it since.
 qint64 claimEntry(kit::Connection &conn, const QString &number, qint64 loaded)
 {
-    return kit::claimVersion(conn, entryKey(number), loaded,
-                             QStringLiteral("Muhtelif işlem bulunamadı; başka bir kullanıcı iptal etmiş olabilir."));
+    return kit::claimVersion(conn, entryKey(number), loaded, MiscEntries::goneText());
 }
 
 const QString LineBreak = QStringLiteral("\n");
@@ -224,6 +223,33 @@ Statement entrySearchStatement(const QString &typed)
     const QString like = mainsearch::pattern(typed, mainsearch::Match::Contains);
     return {QStringLiteral("SELECT * FROM haricitablo WHERE EVRAKNO LIKE :P1 OR ACIKLAMA LIKE :P2"),
             {{QStringLiteral("P1"), like}, {QStringLiteral("P2"), like}}};
+}
+
+QString MiscEntries::goneText()
+{
+    return QStringLiteral("Muhtelif işlem bulunamadı; başka bir kullanıcı iptal etmiş olabilir.");
+}
+
+std::optional<MiscEntries::Stored> MiscEntries::stored(const QString &number)
+{
+    QSqlQuery q = m_conn.exec(QStringLiteral("SELECT TARIH, ISLEM, ISLEMTURU, ISLEMADI, ACIKLAMA, TUTAR, KB_KODU, KB_ADI, "
+                                             "PERSONEL_ADI, EVRAKNO, SURUM FROM haricitablo WHERE HARICIREFNO = :NO"),
+                              {number});
+    if (!q.next()) return std::nullopt;
+    Stored s;
+    MiscEntry &e = s.entry;
+    e.date = q.value(0).toDate();
+    e.direction = q.value(1).toString();
+    e.kind = q.value(2).toString();
+    e.name = q.value(3).toString();
+    e.note = q.value(4).toString();
+    e.amount = kit::moneyFromVariant(q.value(5));
+    e.card = q.value(6).toString();
+    e.cardName = q.value(7).toString();
+    e.staff = q.value(8).toString();
+    e.documentNo = q.value(9).toString();
+    s.version = q.value(10).toLongLong();
+    return s;
 }
 
 } // namespace cashbank

@@ -97,6 +97,16 @@ public:
     // saved since `loadedVersion`, kit::DbError.
     bool cancel(const QString &number, qint64 loadedVersion);
 
+    // An entry as it is stored now, with its version, for the window that
+    // edits it; nullopt when it is no longer stored.
+    struct Stored {
+        MiscEntry entry;
+        qint64 version = 0;
+    };
+    std::optional<Stored> stored(const QString &number);
+    // What the user reads of an entry another workstation cancelled.
+    static QString goneText();
+
     // Adds an operation name to hislemadi unless one equal to it, letter
     // case ignored, is there; true when added. The name is trimmed first.
     bool addOperationName(const QString &name);

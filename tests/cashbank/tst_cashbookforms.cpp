@@ -472,6 +472,58 @@ private slots:
         QCOMPARE(cashbank::storedBankTotals(db(), QStringLiteral("B1")).balance, M("-80"));
     }
 
+    // "Düzenle" on a list read before another workstation saved or cancelled
+    // the entry opens the entry as it is stored now: the other save is shown
+    // and the window's own save goes through; a cancelled one opens nothing.
+    void editOpensTheStoredEntry_data()
+    {
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("saved elsewhere") << false;
+        QTest::newRow("cancelled elsewhere") << true;
+    }
+    void editOpensTheStoredEntry()
+    {
+        QFETCH(bool, cancelled);
+        const cashbank::MiscEntry e = entry(misc::CashKind, misc::Expense, "80", QStringLiteral("K1"));
+        const QString number = save(e);
+        Guard<Tharicilistefrm> f(new Tharicilistefrm);
+        f->cxButtonEdit1->setText(QString());
+        f->cxButtonEdit1PropertiesButtonClick();
+        QCOMPARE(f->sqlliste->recordCount(), 1);
+        {
+            testsupport::Workstation other(QStringLiteral("ikinci"));
+            cashbank::MiscEntries entries(other.conn);
+            const qint64 version = entries.stored(number)->version;
+            if (cancelled) {
+                entries.cancel(number, version);
+            } else {
+                cashbank::MiscEntry changed = e;
+                changed.documentNo = QStringLiteral("EV-IKINCI");
+                entries.save(changed, cashbank::SavedEntry{number, QStringLiteral("K1"), misc::CashKind, version}, Ws);
+            }
+        }
+        MessageRecorder messages;
+        if (cancelled) {
+            f->editRow(0);
+            QCOMPARE(messages.texts(), QStringList{cashbank::MiscEntries::goneText()});
+            QCOMPARE(count(QStringLiteral("haricitablo")), 0);
+            return;
+        }
+        QString shown;
+        QVERIFY(withModal([&] { f->editRow(0); },
+                          [&](QWidget *w) {
+                              auto *edit = qobject_cast<Tmuhteliffrm *>(w);
+                              QVERIFY(edit);
+                              shown = edit->cxTextEdit2->text();
+                              edit->cxTextEdit2->setText(QStringLiteral("EV-BIRINCI"));
+                              edit->cxButton1->click();
+                          }));
+        QCOMPARE(shown, QStringLiteral("EV-IKINCI"));
+        QCOMPARE(cashbank::MiscEntries(db()).stored(number)->entry.documentNo, QStringLiteral("EV-BIRINCI"));
+        QVERIFY2(!messages.texts().join(u'\n').contains(QStringLiteral("başka bir kullanıcı")),
+                 qPrintable(messages.texts().join(u'\n')));
+    }
+
     // The cancel asks after the delete right allows it; No keeps the entry.
     void cancelAsksAfterTheRight()
     {

@@ -50,24 +50,6 @@ QVariant rowValue(kit::Dataset &rows, int row, const char *field)
     return rows.valueAt(row, rows.fieldIndex(QLatin1String(field)));
 }
 
-// The list row as the entry form edits it.
-cashbank::MiscEntry entryAt(kit::Dataset &rows, int row)
-{
-    const auto v = [&](const char *field) { return rowValue(rows, row, field); };
-    cashbank::MiscEntry e;
-    e.date = v("TARIH").toDate();
-    e.direction = v("ISLEM").toString();
-    e.kind = v("ISLEMTURU").toString();
-    e.name = v("ISLEMADI").toString();
-    e.note = v("ACIKLAMA").toString();
-    e.amount = kit::moneyFromVariant(v("TUTAR"));
-    e.card = v("KB_KODU").toString();
-    e.cardName = v("KB_ADI").toString();
-    e.staff = v("PERSONEL_ADI").toString();
-    e.documentNo = v("EVRAKNO").toString();
-    return e;
-}
-
 } // namespace
 
 Tharicilistefrm::Tharicilistefrm(QWidget *parent) : kit::Form(parent)
@@ -255,8 +237,14 @@ void Tharicilistefrm::RzBitBtn1Click() { Tgonderyolfrm::gonder(ExportCode); }
 void Tharicilistefrm::editRow(int datasetRow)
 {
     if (datasetRow < 0 || datasetRow >= sqlliste->recordCount()) return;
-    openMiscEntryEdit(entryAt(*sqlliste, datasetRow), rowValue(*sqlliste, datasetRow, "HARICIREFNO").toString(),
-                      rowValue(*sqlliste, datasetRow, "SURUM").toLongLong());
+    // The entry as it is stored now, not the list's copy: a save made
+    // elsewhere before the window opened is what the window shows and claims.
+    const QString number = rowValue(*sqlliste, datasetRow, "HARICIREFNO").toString();
+    std::optional<cashbank::MiscEntries::Stored> entry;
+    if (!kit::served<cashbank::EntryRefused>([&] { entry = cashbank::MiscEntries(DataModule1->baglanti1).stored(number); }))
+        return;
+    if (entry) openMiscEntryEdit(entry->entry, number, entry->version);
+    else Msg::info(cashbank::MiscEntries::goneText());
     refreshList();
 }
 
