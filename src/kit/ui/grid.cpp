@@ -426,6 +426,9 @@ int captionWidthOf(QHash<QString, int> &cache, const QHeaderView *header, const 
     return *it;
 }
 
+// The room a fitted column keeps beside its widest value.
+constexpr int CellAir = 6;
+
 // The least a text column keeps when the columns share a width too narrow
 // for them: its caption, and some eight letters of its text under a short one.
 int textFloorOf(int captionWidth, const QFontMetrics &fm, int cellMargins)
@@ -535,7 +538,7 @@ void Grid::fitColumns()
         }
         // Fitted with a little air; a width the code gave yields only to what the values need.
         // Grown later for the values alone: a sort mark shown in the header moves no column.
-        const int need = std::clamp(qMax(growOnly ? 0 : captionWidth(l), content) + 6, 40, whole ? 1200 : 400);
+        const int need = std::clamp(qMax(growOnly ? 0 : captionWidth(l), content) + CellAir, 40, whole ? 1200 : 400);
         const int fitted = growOnly ? qMax(c.fitted, need) : need;
         const int least = growOnly ? qMax(c.least, content) : content;
         if (fitted != c.fitted || least != c.least || whole != c.whole) changed = true;
@@ -577,10 +580,12 @@ void Grid::spreadAutoWidths()
                          : c.from == WidthFrom::Code  ? effectiveWidth(c, l)
                          : c.fitted > 0               ? c.fitted
                                                       : defaultWidth(l);
-        // A number, date or identifier gives up only its air: it keeps what its values and caption take.
+        // A number, date or identifier gives up at most half its air, and
+        // keeps what its values and caption take: measured margins differ a
+        // little between platforms, and a value is never cut for them.
         const int floor = fixed         ? need
                           : !c.whole    ? qMin(need, textFloor(l))
-                          : c.least > 0 ? qMin(need, qMax(c.least, captionWidthOf(m_captionWidths, m_header, m_model, l)))
+                          : c.least > 0 ? qMin(need, qMax(c.least + CellAir / 2, captionWidthOf(m_captionWidths, m_header, m_model, l)))
                                         : need;
         shown.append({l, need, floor, fixed});
         total += need;
