@@ -103,10 +103,11 @@ Copy openMovement(kit::Connection &c, const QString &number)
     return {number, sn, m ? m->version : 0};
 }
 
-collections::MoneyPosting collection(const Money &amount)
+// A cash collection from A1 into K1, or a cash payment to A1 out of it.
+collections::MoneyPosting collection(const Money &amount, collections::Direction direction = collections::Direction::Collection)
 {
     collections::MoneyPosting p;
-    p.direction = collections::Direction::Collection;
+    p.direction = direction;
     p.kind = collections::PayKind::Cash;
     p.date = Day;
     p.time = Noon;
@@ -560,15 +561,18 @@ Document document(const QString &kind)
         cancelMovement(c, shown);
     };
 
-    if (kind == u"collection")
-        return {[](kit::Connection &c, const Money &a) { return saveMoneyPosting(c, collection(a)); }, openMovement,
-                [](kit::Connection &c, const Copy &copy, const Money &a) {
-                    MoneyPosting p = collection(a);
+    if (kind == u"collection" || kind == u"payment") {
+        const Direction direction = kind == u"payment" ? Direction::Payment : Direction::Collection;
+        return {[direction](kit::Connection &c, const Money &a) { return saveMoneyPosting(c, collection(a, direction)); },
+                openMovement,
+                [direction](kit::Connection &c, const Copy &copy, const Money &a) {
+                    MoneyPosting p = collection(a, direction);
                     p.editedNumber = copy.number;
                     p.version = copy.version;
                     saveMoneyPosting(c, p, copy.sn);
                 },
                 cancelShown, ledgerAmount};
+    }
     if (kind == u"note")
         return {[](kit::Connection &c, const Money &a) { return saveNote(c, note(a)); }, openMovement,
                 [](kit::Connection &c, const Copy &copy, const Money &a) {
@@ -750,6 +754,7 @@ const std::vector<std::pair<const char *, const char *>> KindTables{
     {"branch transfer", "transferust"},
     {"retail sale", "perakende_ana"},
     {"collection", "hesaphareket"},
+    {"payment", "hesaphareket"},
     {"note", "hesaphareket"},
     {"miscellaneous entry", "haricitablo"},
     {"cash box", "kasa"},
