@@ -13,6 +13,7 @@
 // written under a job or card removed meanwhile is refused likewise. Every
 // table that keeps a version must have its kind here.
 #include "accounts/accountservice.h"
+#include "accounts/paymentnotices.h"
 #include "accounts/servicejob.h"
 #include "cashbank/cards.h"
 #include "cashbank/miscentries.h"
@@ -525,6 +526,17 @@ QVariantMap staffCard(const Money &salary)
     return {{QStringLiteral("PERSONELADI"), QStringLiteral("Usta Ali")}, {QStringLiteral("MAAS"), mv(salary)}};
 }
 
+accounts::PaymentNotice notice(const Money &amount)
+{
+    accounts::PaymentNotice n;
+    n.accountCode = QStringLiteral("A1");
+    n.accountName = QStringLiteral("Ali Usta");
+    n.dueDate = Day.addDays(10);
+    n.amount = amount;
+    n.note = QStringLiteral("ay sonu");
+    return n;
+}
+
 // A card's name as its amount, where a card holds no number the test can move.
 QString named(kit::Connection &c, const QString &sql, const QString &number)
 {
@@ -738,6 +750,22 @@ Document document(const QString &kind)
                 [](kit::Connection &c, const QString &no) {
                     return first(c, QStringLiteral("SELECT MAAS FROM personel_tablo WHERE PERSONEL_KODU = :N"), no);
                 }};
+    if (kind == u"payment notice")
+        return {[](kit::Connection &c, const Money &a) { return accounts::PaymentNotices(c).save(notice(a)); },
+                [](kit::Connection &c, const QString &no) {
+                    const auto n = accounts::PaymentNotices(c).stored(no);
+                    return Copy{no, 0, n ? n->version : 0};
+                },
+                [](kit::Connection &c, const Copy &copy, const Money &a) {
+                    accounts::PaymentNotice n = notice(a);
+                    n.number = copy.number;
+                    n.version = copy.version;
+                    accounts::PaymentNotices(c).save(n);
+                },
+                [](kit::Connection &c, const Copy &copy) { accounts::PaymentNotices(c).remove(copy.number, copy.version); },
+                [](kit::Connection &c, const QString &no) {
+                    return first(c, QStringLiteral("SELECT ODEME_TUTARI FROM odeme_bildirim WHERE ODEMEREFNO = :N"), no);
+                }};
     qFatal("no such document: %s", qPrintable(kind));
 }
 
@@ -766,6 +794,7 @@ const std::vector<std::pair<const char *, const char *>> KindTables{
     {"staff payment", "personel_odeme"},
     {"customer cheque", "cektablo"},
     {"company note", "senettablo"},
+    {"payment notice", "odeme_bildirim"},
 };
 const QStringList Kinds = [] {
     QStringList out;
@@ -908,7 +937,7 @@ const QStringList Tables{"hesaphareket", "kasahareket",  "bankahareket", "virman
                          "personel_odeme", "stok_hareket", "serviskart",  "aracbilgi",     "arac_hesap",     "parca",
                          "fatura_ust",   "fatura_alt",   "fatura_servis", "e_fatura",      "stokmaliyettablo", "serinotablo",
                          "perakende_ana", "perakende_tablo", "transferust", "transferalt", "haricitablo",    "islem_logs",
-                         "personel_tablo", "hesapkart",  "kasa",         "banka",         "stok",           "parametreler"};
+                         "personel_tablo", "odeme_bildirim", "hesapkart",  "kasa",         "banka",         "stok",           "parametreler"};
 
 } // namespace
 
