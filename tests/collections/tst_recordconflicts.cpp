@@ -1132,8 +1132,10 @@ private slots:
     {
         QStringList covered;
         for (const auto &[kind, table] : KindTables) covered << QLatin1String(table);
+        // sema_surumu's SURUM is the period's schema number, no record's version.
         QSqlQuery q = conn().exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
-                                                 "DATABASE() AND COLUMN_NAME = 'SURUM' ORDER BY TABLE_NAME"));
+                                                 "DATABASE() AND COLUMN_NAME = 'SURUM' AND TABLE_NAME <> 'sema_surumu' "
+                                                 "ORDER BY TABLE_NAME"));
         QStringList versioned, missing;
         while (q.next()) versioned << q.value(0).toString();
         for (const QString &t : versioned)
