@@ -32,6 +32,7 @@
 #include "sales/forms/satislisteform.h"
 #include "sales/forms/serviscagirform.h"
 #include "stock/forms/stokform.h"
+#include "stock/forms/stoklisteform.h"
 #include "support/uitest.h"
 
 #include <QAbstractButton>
@@ -188,7 +189,7 @@ void checkGrids(QWidget *win, QStringList &problems)
 void waitForFrame(QWidget *win, const QString &shot)
 {
     if (!qEnvironmentVariableIsSet("ARVELON_TEST_ON_DISPLAY")) return;
-    QTest::qWait(800);
+    QTest::qWait(1500);
     const QString dir = qEnvironmentVariable("ARVELON_TEST_SHOTS");
     if (!dir.isEmpty() && !shot.isEmpty())
         win->screen()->grabWindow(0).save(dir + u'/' + QString(shot).replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("-")) + QStringLiteral(".png"));
@@ -834,8 +835,11 @@ private slots:
         seedLongestIdentifiers();
         MessageRecorder rec(QMessageBox::No);
         QStringList problems;
-        // Each window shows the seeded identifiers somewhere.
+        // Each window shows the seeded identifiers somewhere, and stands
+        // within the screen as its list or document opens it.
         const auto inspect = [&](QWidget *win) {
+            settle();
+            checkFrame(win, problems);
             if (checkIdentifiers(win, problems) == 0) problems << nameOf(win) + QStringLiteral(": no long identifier shown");
             testsupport::closeWindow(win);
         };
@@ -943,6 +947,27 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
+    // The stock card as the stock list's "Düzenle" opens it (the menu's new
+    // card is among the menu's windows).
+    void stockCardFromTheListOnScreen()
+    {
+        MessageRecorder rec(QMessageBox::No);
+        kit::runOpener(QStringLiteral("Stok Listesi"));
+        settle();
+        auto *list = qobject_cast<Tstoklistefrm *>(QApplication::activeWindow());
+        QVERIFY(list);
+        QVERIFY(list->sqlstok->locate(QStringLiteral("STOK_KODU"), QStringLiteral("STK00001")));
+        QStringList problems;
+        QVERIFY(testsupport::withModal([list] { list->RzBitBtn2->click(); }, [&](QWidget *win) {
+            settle();
+            waitForFrame(win, QStringLiteral("stock card from the list"));
+            checkFrame(win, problems);
+            testsupport::closeWindow(win);
+        }));
+        testsupport::closeWindow(list);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
     // Fields that show a code or a number, holding the longest value their
     // column takes in the widest letters: the value is shown whole, or
     // elided with the whole value in the field's tooltip.
@@ -1005,46 +1030,66 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
-    // The line's "Barkod" of each invoice editor, opened new and given a
-    // line with the longest barcode its column takes, in the widest letters:
-    // the barcode whole in its column.
+    // The line's "Barkod" of each invoice editor holding the longest barcode
+    // its column takes, in the widest letters: opened new and given such a
+    // line, and reopened from the invoice list with one: the barcode whole.
     void invoiceLineBarcodeWhole_data()
     {
         QTest::addColumn<QString>("kind");
-        for (const char *kind : {"Satış Faturası", "Garanti Faturası", "Alış Faturası", "Hizmet Faturası"})
-            QTest::newRow(kind) << QString::fromUtf8(kind);
+        QTest::addColumn<bool>("reopened");
+        for (const char *kind : {"Satış Faturası", "Garanti Faturası", "Alış Faturası", "Hizmet Faturası"}) {
+            QTest::addRow("%s / new", kind) << QString::fromUtf8(kind) << false;
+            QTest::addRow("%s / reopened", kind) << QString::fromUtf8(kind) << true;
+        }
     }
     void invoiceLineBarcodeWhole()
     {
         QFETCH(QString, kind);
-        seedLongestIdentifiers();
+        QFETCH(bool, reopened);
+        seedLongestCodes();
+        seedInvoiceKinds();
         MessageRecorder rec(QMessageBox::No);
         QStringList problems;
-        QVERIFY(testsupport::withModal([kind] { kit::runOpener(kind); }, [&](QWidget *win) {
+        const auto inspect = [&](QWidget *win) {
             settle();
             kit::Grid *grid = nullptr;
             for (kit::Grid *g : win->findChildren<kit::Grid *>())
                 if (g->isVisible() && g->model()->columnOf(QStringLiteral("BARKOD")) >= 0) grid = g;
             QVERIFY(grid);
-            kit::Dataset *lines = grid->dataset();
-            if (lines->recordCount() == 0) lines->append();
-            else lines->edit();
-            lines->fieldByName(QStringLiteral("STOKKODU")).setValue(LongStock);
-            lines->fieldByName(QStringLiteral("STOKCINSI")).setValue(QStringLiteral("Fren Balatası"));
-            lines->fieldByName(QStringLiteral("BARKOD")).setValue(LongestBarcode);
-            lines->post();
-            settle();
-            waitForFrame(win, QStringLiteral("barcode ") + kind);
+            if (!reopened) {
+                kit::Dataset *lines = grid->dataset();
+                if (lines->recordCount() == 0) lines->append();
+                else lines->edit();
+                lines->fieldByName(QStringLiteral("STOKKODU")).setValue(LongestStock);
+                lines->fieldByName(QStringLiteral("STOKCINSI")).setValue(QStringLiteral("Fren Balatası"));
+                lines->fieldByName(QStringLiteral("BARKOD")).setValue(LongestBarcode);
+                lines->post();
+                settle();
+            }
+            waitForFrame(win, QStringLiteral("barcode ") + QString::fromUtf8(QTest::currentDataTag()));
             QTableView *v = grid->view();
-            const QModelIndex cell = v->model()->index(0, grid->model()->columnOf(QStringLiteral("BARKOD")));
-            QCOMPARE(cell.data().toString(), LongestBarcode);
+            const int column = grid->model()->columnOf(QStringLiteral("BARKOD"));
+            int line = 0;
+            while (line < v->model()->rowCount() && v->model()->index(line, column).data().toString() != LongestBarcode) ++line;
+            QVERIFY2(line < v->model()->rowCount(), "the barcode not on any line");
             const int margin = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
             const int need = v->fontMetrics().horizontalAdvance(LongestBarcode) + margin;
             if (need > grid->columnWidth(QStringLiteral("BARKOD")))
                 problems << QStringLiteral("%1: \"Barkod\" needs %2 px, has %3").arg(nameOf(win)).arg(need)
                                 .arg(grid->columnWidth(QStringLiteral("BARKOD")));
             testsupport::closeWindow(win);
-        }));
+        };
+        if (reopened) {
+            Tmavufaturalistefrm *list = Tmavufaturalistefrm::openFromMenu();
+            settle();
+            list->sqlfatura->close();
+            list->sqlfatura->open();
+            QVERIFY(list->sqlfatura->locate(QStringLiteral("FATURANO"), invoiceNumberOf(kind)));
+            QVERIFY(testsupport::withModal([list] { list->RzBitBtn1->click(); }, inspect));
+            testsupport::closeWindow(list);
+        } else {
+            QVERIFY(testsupport::withModal([kind] { kit::runOpener(kind); }, inspect));
+        }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
@@ -1099,6 +1144,15 @@ private:
             "INSERT INTO hesaphareket (TARIH, ISLEMTURU, ISLEM, ISLEMNO, HESAP_KODU, HESAPREFNO, HESAP_ADI, BORC, ALACAK,"
             " BAKIYE, DURUM, ACIKLAMA) VALUES"
             " (CURDATE(),'Alış Faturası','Açık','AF1','M1','M1','Ali Can',0,2814814.68,-2814814.68,'A','Fatura')"));
+        // A line of each with the longest barcode.
+        for (const char *kind : {"Satış Faturası", "Garanti Faturası", "Alış Faturası", "Hizmet Faturası"}) {
+            const QString k = QString::fromUtf8(kind);
+            program.db().execNamed(
+                QStringLiteral("INSERT INTO fatura_alt (FATURANO, REFNO, TURU, FATURA_CINSI, FATURATARIH, HESAPKODU, STOKKODU,"
+                               " BARKOD, STOKCINSI, MIKTAR, KDV, BIRIMFIYATI, SATIRTOPLAMIYTL) VALUES (:F,:F,:K,:K,CURDATE(),"
+                               " 'M1','STK00001',:B,'Fren Balatası',1,20,100,120)"),
+                {{QStringLiteral("F"), invoiceNumberOf(k)}, {QStringLiteral("K"), k}, {QStringLiteral("B"), LongestBarcode}});
+        }
     }
 
     bool m_longIdentifiers = false;
