@@ -954,8 +954,8 @@ private slots:
         MessageRecorder rec(QMessageBox::No);
         kit::runOpener(QStringLiteral("Stok Listesi"));
         settle();
-        auto *list = qobject_cast<Tstoklistefrm *>(QApplication::activeWindow());
-        QVERIFY(list);
+        Tstoklistefrm *list = stoklistefrm;
+        QVERIFY(list && list->isVisible());
         QVERIFY(list->sqlstok->locate(QStringLiteral("STOK_KODU"), QStringLiteral("STK00001")));
         QStringList problems;
         QVERIFY(testsupport::withModal([list] { list->RzBitBtn2->click(); }, [&](QWidget *win) {
