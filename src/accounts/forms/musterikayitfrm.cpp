@@ -601,7 +601,7 @@ void Tmusterikayitform::copyToCardBuffer()
 
 void Tmusterikayitform::RzBitBtn4Click()
 {
-    if (HESAPREFNO.isEmpty() || !accounts::confirmAndDeleteAccount(HESAPREFNO)) return;
+    if (HESAPREFNO.isEmpty() || !accounts::confirmAndDeleteAccount(HESAPREFNO, accountVersion)) return;
     const QPointer<TCariKart_Frm> card = Form_Durum == 1 ? CariKart_Frm : nullptr;
     close();
     if (card) card->closeAfterAccountDeleted();
@@ -714,7 +714,7 @@ void Tmusterikayitform::openEditFromCustomerList()
 
 // ---------------------------------------------------------------- delete
 
-bool accounts::confirmAndDeleteAccount(const QString &accountRef)
+bool accounts::confirmAndDeleteAccount(const QString &accountRef, qint64 loadedVersion)
 {
     kit::Connection &conn = connection();
     std::optional<StoredAccount> stored;
@@ -734,7 +734,7 @@ bool accounts::confirmAndDeleteAccount(const QString &accountRef)
                   + QStringLiteral("\r\n\nMüşteri ve Tüm Hareketleri Silinecek. Devam Etmek İstiyormusunuz?")))
         return false;
     try {
-        deleteAccount(conn, accountRef, session().userName);
+        deleteAccount(conn, accountRef, session().userName, loadedVersion);
     } catch (const AccountRefused &e) {
         Msg::error(e.message());
         return false;
