@@ -597,6 +597,8 @@ void Tmusterikayitform::copyToCardBuffer()
     sqlsec.setParam(QStringLiteral("HESAPREFNO"), HESAPREFNO);
     sqlsec.open();
     if (!sqlsec.isEmpty()) accounts::fillCustomerBuffer(*DataModule2->hafizahesap, accounts::currentRow(sqlsec), true);
+    // The card shows the account as saved here: its delete claims this version.
+    if (CariKart_Frm) CariKart_Frm->accountVersion = accountVersion;
 }
 
 void Tmusterikayitform::RzBitBtn4Click()
