@@ -665,7 +665,9 @@ Document document(const QString &kind)
                 [](kit::Connection &c, const Copy &copy, const Money &a) {
                     accounts::updateAccount(c, copy.number, customer(a), copy.version);
                 },
-                [](kit::Connection &c, const Copy &copy) { accounts::deleteAccount(c, copy.number, QStringLiteral("ayşe")); },
+                [](kit::Connection &c, const Copy &copy) {
+                    accounts::deleteAccount(c, copy.number, QStringLiteral("ayşe"), copy.version);
+                },
                 [](kit::Connection &c, const QString &no) {
                     return first(c, QStringLiteral("SELECT VADE FROM hesapkart WHERE HESAPREFNO = :N"), no);
                 }};
@@ -675,7 +677,7 @@ Document document(const QString &kind)
                 [](kit::Connection &c, const Copy &copy, const Money &a) {
                     stock::StockCards(c).update(copy.number, stockCard(a), Desk, copy.version);
                 },
-                [](kit::Connection &c, const Copy &copy) { stock::StockCards(c).remove(copy.number); },
+                [](kit::Connection &c, const Copy &copy) { stock::StockCards(c).remove(copy.number, copy.version); },
                 [](kit::Connection &c, const QString &no) {
                     return first(c, QStringLiteral("SELECT BIRIMFIYAT FROM stok WHERE STOK_KODU = :N"), no);
                 }};
@@ -726,7 +728,7 @@ Document document(const QString &kind)
                 [](kit::Connection &c, const Copy &copy, const Money &a) {
                     cashbank::saveCashBox(c, {copy.number, a.toString(2), copy.version});
                 },
-                [](kit::Connection &c, const Copy &copy) { cashbank::deleteCashBox(c, copy.number); },
+                [](kit::Connection &c, const Copy &copy) { cashbank::deleteCashBox(c, copy.number, copy.version); },
                 [](kit::Connection &c, const QString &no) {
                     return named(c, QStringLiteral("SELECT KASA_ADI FROM kasa WHERE KASA_NO = :N"), no);
                 }};
@@ -736,7 +738,7 @@ Document document(const QString &kind)
                 [](kit::Connection &c, const Copy &copy, const Money &a) {
                     cashbank::saveBank(c, {copy.number, QStringLiteral("0456"), {}, a.toString(2), copy.version});
                 },
-                [](kit::Connection &c, const Copy &copy) { cashbank::deleteBank(c, copy.number); },
+                [](kit::Connection &c, const Copy &copy) { cashbank::deleteBank(c, copy.number, copy.version); },
                 [](kit::Connection &c, const QString &no) {
                     return named(c, QStringLiteral("SELECT BANKA_ADI FROM banka WHERE BANKA_NO = :N"), no);
                 }};
@@ -746,7 +748,7 @@ Document document(const QString &kind)
                 [](kit::Connection &c, const Copy &copy, const Money &a) {
                     staff::saveStaff(c, copy.number, staffCard(a), {}, copy.version);
                 },
-                [](kit::Connection &c, const Copy &copy) { staff::deleteStaff(c, copy.number); },
+                [](kit::Connection &c, const Copy &copy) { staff::deleteStaff(c, copy.number, copy.version); },
                 [](kit::Connection &c, const QString &no) {
                     return first(c, QStringLiteral("SELECT MAAS FROM personel_tablo WHERE PERSONEL_KODU = :N"), no);
                 }};
@@ -826,7 +828,7 @@ void makeCard(kit::Connection &c)
                           "VALUES (:K, :R, 'Buji', 'Adet', 20, 100)"),
            {Gone, QStringLiteral("STK-") + Gone});
 }
-void removeCard(kit::Connection &c) { stock::StockCards(c).remove(Gone); }
+void removeCard(kit::Connection &c) { stock::StockCards(c).remove(Gone, versionOf(c, "stok", "STOK_KODU", Gone)); }
 
 std::function<void()> addPart(kit::Connection &c, const QString &number, const QString &item)
 {
@@ -895,13 +897,16 @@ Orphan orphan(const QString &kind)
                     p.accountName = QStringLiteral("Cem Kaya");
                     return [&c, p] { collections::saveMoneyPosting(c, p); };
                 },
-                [](kit::Connection &c) { accounts::deleteAccount(c, QStringLiteral("A3"), QStringLiteral("ayşe")); }};
+                [](kit::Connection &c) {
+                    const QString a3 = QStringLiteral("A3");
+                    accounts::deleteAccount(c, a3, QStringLiteral("ayşe"), versionOf(c, "hesapkart", "HESAPREFNO", a3));
+                }};
     if (kind == u"miscellaneous entry, cash box deleted")
         return {[](kit::Connection &c) { c.exec(QStringLiteral("INSERT INTO kasa (KASA_NO, KASAREFNO, KASA_ADI) VALUES ('K2', 'K2', 'Şube')")); },
                 [](kit::Connection &c) -> std::function<void()> {
                     return [&c] { cashbank::MiscEntries(c).save(miscEntry(Money(40), QStringLiteral("K2")), {}, Desk); };
                 },
-                [](kit::Connection &c) { cashbank::deleteCashBox(c, QStringLiteral("K2")); }};
+                [](kit::Connection &c) { cashbank::deleteCashBox(c, QStringLiteral("K2"), versionOf(c, "kasa", "KASA_NO", QStringLiteral("K2"))); }};
     if (kind == u"bank transfer, bank deleted")
         return {[](kit::Connection &c) {
                     c.exec(QStringLiteral("INSERT INTO banka (BANKA_NO, BANKAREFNO, BANKA_ADI) VALUES ('B3', 'B3', 'Halk')"));
@@ -911,7 +916,7 @@ Orphan orphan(const QString &kind)
                     t.targetCode = QStringLiteral("B3");
                     return [&c, t] { collections::saveCashBankTransfer(c, t); };
                 },
-                [](kit::Connection &c) { cashbank::deleteBank(c, QStringLiteral("B3")); }};
+                [](kit::Connection &c) { cashbank::deleteBank(c, QStringLiteral("B3"), versionOf(c, "banka", "BANKA_NO", QStringLiteral("B3"))); }};
     if (kind == u"staff payment, staff card deleted")
         return {[](kit::Connection &c) {
                     c.exec(QStringLiteral("INSERT INTO personel_tablo (PERSONEL_KODU, PERSONELADI) VALUES ('P2', 'Usta Veli')"));
@@ -921,7 +926,7 @@ Orphan orphan(const QString &kind)
                     p.staffCode = QStringLiteral("P2");
                     return [&c, p] { staff::StaffLedger(c).postPayment(p); };
                 },
-                [](kit::Connection &c) { staff::deleteStaff(c, QStringLiteral("P2")); }};
+                [](kit::Connection &c) { staff::deleteStaff(c, QStringLiteral("P2"), versionOf(c, "personel_tablo", "PERSONEL_KODU", QStringLiteral("P2"))); }};
     qFatal("no such write: %s", qPrintable(kind));
 }
 

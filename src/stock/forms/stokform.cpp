@@ -767,7 +767,9 @@ void Tstokfrm::RzBitBtn5Click()
                   + QStringLiteral("Devam Etmek İstiyormusunuz")))
         return;
     try {
-        cards.remove(code, [] {
+        // From the card as this window read it: one another workstation saved
+        // or removed meanwhile is refused and stays.
+        cards.remove(code, cardVersion, [] {
             DataModule1->logAction(session().userName, QStringLiteral("stok"), QStringLiteral("stok Sil"));
         });
     } catch (const stock::StockCardRefused &r) {
