@@ -108,6 +108,7 @@ class TestUnchangedSave : public QObject {
     // column: a thousand, more than any editor shows in one go).
     QMap<QString, int> textWidths(const QString &table)
     {
+        if (m_widths.contains(table)) return m_widths.value(table);
         QSqlQuery q = db().exec(QStringLiteral("SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, DATA_TYPE FROM "
                                                "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
                                                "TABLE_NAME = :T AND DATA_TYPE IN ('char', 'varchar', 'tinytext', "
@@ -115,6 +116,7 @@ class TestUnchangedSave : public QObject {
                                 {table});
         QMap<QString, int> out;
         while (q.next()) out.insert(q.value(0).toString(), q.value(2).toString().endsWith(u"char") ? q.value(1).toInt() : 1000);
+        m_widths.insert(table, out);
         return out;
     }
 
@@ -146,13 +148,15 @@ class TestUnchangedSave : public QObject {
         QStringList out;
         for (const Watched &w : watched) {
             if (w.derived && !withDerived) continue;
-            QSqlQuery cols = db().exec(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE "
-                                                      "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = :T ORDER BY "
-                                                      "ORDINAL_POSITION"),
-                                       {w.table});
+            if (!m_columns.contains(w.table)) {
+                QSqlQuery cols = db().exec(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE "
+                                                          "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = :T ORDER BY "
+                                                          "ORDINAL_POSITION"),
+                                           {w.table});
+                while (cols.next()) m_columns[w.table] << cols.value(0).toString();
+            }
             QStringList names, casts;
-            while (cols.next()) {
-                const QString c = cols.value(0).toString();
+            for (const QString &c : m_columns.value(w.table)) {
                 if (SaveStamps.contains(c) || ignored.contains(c) || ignored.contains(w.table + u'.' + c)) continue;
                 names << c;
                 casts << QStringLiteral("IFNULL(CAST(`%1` AS CHAR), '<NULL>')").arg(c);
@@ -208,6 +212,8 @@ class TestUnchangedSave : public QObject {
     };
     QMap<QString, Case> cases;
     QVariantMap m_settings;
+    QHash<QString, QMap<QString, int>> m_widths;   // read once per table
+    QHash<QString, QStringList> m_columns;
 
     // ---- customer
 
