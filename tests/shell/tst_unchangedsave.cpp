@@ -591,8 +591,13 @@ class TestUnchangedSave : public QObject {
         const Watched header{QStringLiteral("fatura_ust"), QStringLiteral("REFNO"), no};
         const Watched lines{QStringLiteral("fatura_alt"), QStringLiteral("REFNO"), no};
         // (A sales invoice takes a tax number of ten digits only.)
-        widen(header, {}, {},
-              {QStringLiteral("YETKILISI"), QStringLiteral("ADRES"), QStringLiteral("ACIKLAMA"), QStringLiteral("VDAIRE")});
+        QStringList headerTexts{QStringLiteral("YETKILISI"), QStringLiteral("ADRES"), QStringLiteral("ACIKLAMA"),
+                                QStringLiteral("VDAIRE")};
+        if (kind == sales::SalesInvoiceKind)
+            headerTexts << QStringLiteral("TEKNISYEN") << QStringLiteral("PLAKA_NO") << QStringLiteral("IL")
+                        << QStringLiteral("ILCE") << QStringLiteral("F_IL") << QStringLiteral("F_ILCE")
+                        << QStringLiteral("F_ULKE") << QStringLiteral("ULKE");
+        widen(header, {}, {}, headerTexts);
         widen(lines, {}, {},
               {QStringLiteral("STOKCINSI"), QStringLiteral("MARKA"), QStringLiteral("MODEL"), QStringLiteral("BIRIMI"),
                QStringLiteral("SERINO"), QStringLiteral("BARKOD"), QStringLiteral("OZELKOD1"), QStringLiteral("OZELKOD2"),
