@@ -146,6 +146,33 @@ class TestEditors : public QObject {
     Q_OBJECT
 
 private slots:
+    // A stored text the mask cannot show whole (a plate imported in another
+    // shape) is shown as it stands, without the mask and within its field's
+    // width, and nothing is written; a row the mask shows gets it back.
+    void maskEditKeepsWhatItsMaskCannotShow()
+    {
+        auto t = sampleTable();
+        t->last();
+        addRow(*t, {QStringLiteral("Can"), QStringLiteral("34-AB-1234"), QStringLiteral("0"), QDate(), QTime(),
+                    QString(), QString(), false, QString()});
+        t->first();
+        std::unique_ptr<QWidget> w(makeEditor(QStringLiteral("mask"), t.get()));
+        auto *editor = static_cast<DbMaskEdit *>(w.get());
+        QSignalSpy edited(t.get(), &Dataset::fieldEdited);
+        QVERIFY(!editor->inputMask().isEmpty());
+        t->last();
+        QCOMPARE(editor->text(), QStringLiteral("34-AB-1234"));
+        QVERIFY(editor->inputMask().isEmpty());
+        QCOMPARE(editor->maxLength(), 12);
+        QCOMPARE(edited.count(), 0);
+        t->first();
+        QCOMPARE(editor->text(), QStringLiteral("34 AB 123"));
+        QVERIFY(!editor->inputMask().isEmpty());
+        QVERIFY(maskShows(QStringLiteral("999\\-9999999;_"), QStringLiteral("532-1234567")));
+        QVERIFY(!maskShows(QStringLiteral("999\\-9999999;_"), QStringLiteral("0532-999-99-9999")));
+        QVERIFY(maskShows(QStringLiteral("999\\-9999999;_"), QString()));
+    }
+
     void showsTheCurrentRowWithoutWritingBack_data()
     {
         QTest::addColumn<QString>("kind");

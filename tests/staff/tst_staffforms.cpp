@@ -188,18 +188,19 @@ private slots:
         QCOMPARE(db().scalar(QStringLiteral("SELECT PREFNO FROM parametreler")).toInt(), 0);
     }
 
-    // An address longer than the card holds (written by another program)
-    // keeps the card shut: a save from it would cut the address.
-    void recordWiderThanTheCard()
+    // An address as long as its column (longer than the card always
+    // declared) opens on the card, and a save stores it whole.
+    void recordAsWideAsItsColumn()
     {
         const QString code = addEmployee(Name);
         const QString address(200, u'ş');
         db().exec(QStringLiteral("UPDATE personel_tablo SET ADRES = :A"), {address});
         MessageRecorder rec;
         Guard<TPersonelfrm> card(new TPersonelfrm);
-        QVERIFY(!card->openEmployee(code));
-        QVERIFY(rec.last().text.contains(QStringLiteral("ADRES")));
-        QVERIFY(card->PREFNO.isEmpty());
+        QVERIFY(card->openEmployee(code));
+        QCOMPARE(card->cxDBMemo2->toPlainText(), address);
+        card->Button1Click();
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
         QCOMPARE(db().scalar(QStringLiteral("SELECT ADRES FROM personel_tablo")).toString(), address);
     }
 

@@ -453,10 +453,38 @@ void DbTextEdit::fieldResolved(const Field &f)
     setMaxLength(f.isValid() && f.size() > 0 ? f.size() : 32767);
 }
 
-DbMaskEdit::DbMaskEdit(const QString &inputMask, QWidget *parent) : DbTextEdit(parent)
+DbMaskEdit::DbMaskEdit(const QString &inputMask, QWidget *parent) : DbTextEdit(parent), m_mask(inputMask)
 {
     setInputMask(inputMask);
     sync(true);
+}
+
+void DbMaskEdit::showField(const Field &f) { setTextUnderMask(this, m_mask, textOf(f), m_width); }
+
+void DbMaskEdit::fieldResolved(const Field &f)
+{
+    m_width = f.isValid() && f.size() > 0 ? f.size() : 0;
+    if (inputMask().isEmpty()) setMaxLength(m_width > 0 ? m_width : 32767);
+}
+
+bool maskShows(const QString &mask, const QString &text)
+{
+    if (text.isEmpty() || mask.isEmpty()) return true;
+    QLineEdit probe;
+    probe.setInputMask(mask);
+    probe.setText(text);
+    return probe.text() == text;
+}
+
+void setTextUnderMask(QLineEdit *editor, const QString &mask, const QString &text, int maxLength)
+{
+    const QString wanted = maskShows(mask, text) ? mask : QString();
+    if (editor->inputMask() != wanted) {
+        editor->setInputMask(wanted);
+        // Without a mask the editor takes what its column holds.
+        if (wanted.isEmpty()) editor->setMaxLength(maxLength > 0 ? maxLength : 32767);
+    }
+    editor->setText(text);
 }
 
 // ---------------------------------------------------------------- DbMoneyEdit

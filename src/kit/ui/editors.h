@@ -138,12 +138,30 @@ protected:
 };
 
 // A text field with an input mask (QLineEdit mask syntax); the text is
-// written with the mask's literals.
+// written with the mask's literals. A stored text the mask cannot show whole
+// (a phone imported in another shape) is shown and kept as it stands, without
+// the mask, until a text the mask shows comes again.
 class DbMaskEdit : public DbTextEdit {
     Q_OBJECT
 public:
     explicit DbMaskEdit(const QString &inputMask = QString(), QWidget *parent = nullptr);
+
+protected:
+    void showField(const Field &f) override;
+    void fieldResolved(const Field &f) override;
+
+private:
+    QString m_mask;
+    int m_width = 0;
 };
+
+// Whether an editor of input mask `mask` shows `text` whole, as it stands
+// (an empty text always).
+bool maskShows(const QString &mask, const QString &text);
+// Shows `text` in `editor`, whose input mask is `mask`: under the mask when
+// the mask shows it whole, otherwise as it stands without the mask, the
+// editor then taking at most `maxLength` characters (0: no limit).
+void setTextUnderMask(QLineEdit *editor, const QString &mask, const QString &text, int maxLength);
 
 // The one amount editor of the program: an amount shown with `decimals`
 // places and Turkish separators (and the currency text when set),

@@ -288,7 +288,8 @@ void Tsatistahsilatfrm::toplamodenen()
         return n.ok() ? n.value : Money();
     };
     const sales::PaidAmounts a = sales::paidAmounts(m_total, number(cxCurrencyEdit2), number(cxCurrencyEdit3), m_hane);
-    odenenedit->setText(kit::formatNumber(a.paid, m_display));
+    // Shown at the money decimals; a payment that settles the total holds it whole.
+    odenenedit->setText(kit::formatNumber(haneyuvarla(a.paid), m_display));
     kalanedit->setText(kit::formatNumber(a.remaining, m_display));
 }
 
