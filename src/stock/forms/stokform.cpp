@@ -12,6 +12,7 @@
 #include "kit/report/resolver.h"
 #include "kit/text/format.h"
 #include "kit/text/turkish.h"
+#include "kit/ui/codefield.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
@@ -306,6 +307,8 @@ void Tstokfrm::buildLayout()
     addLeft(QStringLiteral("Seri No :"), cxDBTextEdit3);
     addLeft(QStringLiteral("Açıklama 1 :"), cxDBTextEdit4);
     addLeft(QStringLiteral("Açıklama 2 :"), cxDBTextEdit5);
+    // As wide as the longest barcode its column takes (thirty digits).
+    kit::holdCodeWhole(cxDBTextEdit6, QString(30, u'0'));
     auto *barcodeRow = new QHBoxLayout;
     barcodeRow->addWidget(cxDBTextEdit6, 1);
     barcodeRow->addWidget(RzBitBtn7);
