@@ -128,12 +128,32 @@ private slots:
         if (!company) QVERIFY(header("VDAIRE").asString().isEmpty());
     }
 
-    // "Malzeme Ekle" with SATIS_KODU "Stok Kodu": the part picker at once, its card a line.
+    // "Malzeme Ekle" with SATIS_KODU "Stok Kodu": the part picker at once, its
+    // card a line; so too the button of a "Stok Kodu" cell being typed in.
+    // The line's quantity has the focus then.
+    void partPickerAddsLine_data()
+    {
+        QTest::addColumn<bool>("fromCell");
+        QTest::newRow("Malzeme Ekle") << false;
+        QTest::newRow("the code cell's button") << true;
+    }
     void partPickerAddsLine()
     {
+        QFETCH(bool, fromCell);
         f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f));
-        QVERIFY(testsupport::withModal([this] { f->RzToolbarButton3->click(); },
+        QTableView *view = f->sfaturagrid->view();
+        if (fromCell) {
+            fx.setSetting("SATIS_KODU", QStringLiteral("Barkod"));
+            f->RzToolbarButton3->click();
+            const QModelIndex code = f->sfaturagrid->model()->index(0, f->sfaturagrid->model()->columnOf(QStringLiteral("STOKKODU")));
+            view->setCurrentIndex(code);
+            view->edit(code);
+            QVERIFY(view->isAncestorOf(QApplication::focusWidget()));
+        }
+        QVERIFY(testsupport::withModal([this, fromCell] {
+            if (fromCell) f->sfaturagridayarSTOKKODUPropertiesButtonClick();
+            else f->RzToolbarButton3->click(); },
                                        [](QWidget *w) {
                                            auto *picker = qobject_cast<Tparcasecfrm *>(w);
                                            QVERIFY(picker);
@@ -148,7 +168,6 @@ private slots:
         QVERIFY(f->RzToolbarButton4->isEnabled());
         // The quantity of the line is what is typed next.
         QTest::qWait(50);
-        QTableView *view = f->sfaturagrid->view();
         QWidget *focus = f->focusWidget();
         QVERIFY2(focus == view || view->isAncestorOf(focus),
                  focus ? qPrintable(focus->objectName() + u' ' + QString::fromLatin1(focus->metaObject()->className()))
