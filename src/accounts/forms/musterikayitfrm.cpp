@@ -450,8 +450,8 @@ AccountRecord Tmusterikayitform::record() const
     a.note = cxMemo2->toPlainText();
     a.warning = cxMemo3->toPlainText();
     a.warningOn = cxCheckBox2->isChecked();
-    const kit::ParsedNumber term = kit::parseNumber(cxCurrencyEdit1->text(), kit::NumberLimits::int32());
-    a.termDays = term.ok() ? int(term.value.raw() / kit::Money::One) : 0;
+    const kit::ParsedNumber term = kit::parseWholeNumber(cxCurrencyEdit1->text(), 0);
+    a.termDays = term.ok() ? int(term.whole()) : 0;
     a.user = kullanici;
     a.host = host_adi;
     a.ip = ip_adi;
@@ -570,9 +570,9 @@ void Tmusterikayitform::RzBitBtn1Click()
         return;
     }
     const QString termText = cxCurrencyEdit1->text();
-    const kit::ParsedNumber term = kit::parseNumber(termText, kit::NumberLimits::int32());
+    const kit::ParsedNumber term = kit::parseWholeNumber(termText, 0);
     if (!term.ok() && term.status != kit::ParsedNumber::Empty) {
-        Msg::error(kit::numberRefusal(term, QStringLiteral("Vade (Gün)"), termText, kit::NumberLimits::int32()));
+        Msg::error(kit::numberRefusal(term, QStringLiteral("Vade (Gün)"), termText, kit::NumberLimits::count()));
         cxCurrencyEdit1->setFocus();
         return;
     }
