@@ -2,6 +2,7 @@
 
 #include "data/numberseries.h"
 #include "kit/db/connection.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/retry.h"
 #include "kit/db/transaction.h"
 #include "kit/text/dates.h"
@@ -26,6 +27,8 @@ QVariant text(const QString &s) { return s.isNull() ? QVariant(QStringLiteral(""
 
 QString kindOf(const TransferHeader &h) { return h.kind.isEmpty() ? transferkind::Out : h.kind; }
 
+kit::RecordKey transferKey(const QString &number) { return {QStringLiteral("transferust"), QStringLiteral("REFNO"), number}; }
+
 } // namespace
 
 BranchTransfers::BranchTransfers(kit::Connection &conn) : m_conn(conn) {}
@@ -34,20 +37,26 @@ QString BranchTransfers::noLinesMessage() { return QStringLiteral("Lütfen Malze
 QString BranchTransfers::quantityMessage() { return QStringLiteral("Lütfen Miktarı Sıfırdan Büyük Giriniz."); }
 
 QString BranchTransfers::save(const TransferHeader &header, const std::vector<TransferLine> &lines,
-                              const Workstation &ws, const QString &number)
+                              const Workstation &ws, const QString &number, qint64 *savedVersion)
 {
     if (lines.empty()) throw TransferRefused(noLinesMessage());
     for (const TransferLine &l : lines)
         if (l.quantity <= Money()) throw TransferRefused(quantityMessage());
     if (transferkind::number(kindOf(header)) < 0)
         throw std::invalid_argument("unknown transfer kind: " + header.kind.toStdString());
-    return kit::runInTransaction(m_conn, [&] { return saveOnce(header, lines, ws, number); });
+    qint64 version = 0;
+    const QString saved = kit::runInTransaction(m_conn, [&] { return saveOnce(header, lines, ws, number, version); });
+    if (savedVersion) *savedVersion = version;
+    return saved;
 }
 
 QString BranchTransfers::saveOnce(const TransferHeader &header, const std::vector<TransferLine> &lines,
-                                  const Workstation &ws, const QString &number)
+                                  const Workstation &ws, const QString &number, qint64 &version)
 {
     kit::Transaction tx(m_conn);
+    // The voucher's own row before anything else: a copy older than the
+    // stored one, or of a voucher cancelled elsewhere, writes nothing.
+    version = number.isEmpty() ? 0 : kit::claimVersion(m_conn, transferKey(number), header.version);
     StockLedger ledger(m_conn);
     QStringList codes;
     for (const TransferLine &l : lines) codes << l.code;
@@ -62,6 +71,7 @@ QString BranchTransfers::saveOnce(const TransferHeader &header, const std::vecto
                                ":EK_BILGI, :DURUM)"),
                 {refNo, header.date, kind, text(header.staff), text(header.branchCode), text(header.branchName),
                  text(header.note), durum});
+    if (version != 0) kit::stampVersion(m_conn, transferKey(refNo), version);
     insertLines(header, lines, ws, refNo, durum);
     std::vector<StockMovement> movements;
     for (const TransferLine &l : lines) {
@@ -126,11 +136,12 @@ void BranchTransfers::insertLines(const TransferHeader &header, const std::vecto
     }
 }
 
-void BranchTransfers::cancel(const QString &number)
+void BranchTransfers::cancel(const QString &number, qint64 version)
 {
     if (number.trimmed().isEmpty()) throw std::invalid_argument("cancelling a transfer needs its number");
     kit::runInTransaction(m_conn, [&] {
         kit::Transaction tx(m_conn);
+        kit::claimVersion(m_conn, transferKey(number), version);
         StockLedger ledger(m_conn);
         removeStored(ledger, number, {});
         ledger.recomputeTouched();
@@ -154,7 +165,7 @@ void BranchTransfers::removeStored(StockLedger &ledger, const QString &number, c
 
 std::optional<StoredTransfer> BranchTransfers::read(const QString &number) const
 {
-    QSqlQuery h = m_conn.exec(QStringLiteral("SELECT TARIH, ISLEM_TURU, PERSONEL, SUBE_KODU, SUBE_ADI, EK_BILGI "
+    QSqlQuery h = m_conn.exec(QStringLiteral("SELECT TARIH, ISLEM_TURU, PERSONEL, SUBE_KODU, SUBE_ADI, EK_BILGI, SURUM "
                                              "FROM transferust WHERE REFNO = :REFNO"),
                               {number});
     if (!h.next()) return std::nullopt;
@@ -166,6 +177,7 @@ std::optional<StoredTransfer> BranchTransfers::read(const QString &number) const
     t.header.branchCode = h.value(3).toString();
     t.header.branchName = h.value(4).toString();
     t.header.note = h.value(5).toString();
+    t.header.version = h.value(6).toLongLong();
     QSqlQuery q = m_conn.exec(QStringLiteral("SELECT STOKREFNO, ISLEM_KODU, STOK_KODU, STOK_ADI, MARKA, MODEL, BIRIMI, "
                                              "RENK, SERI_NO, MIKTAR, BIRIMFIYAT, MALIYET, BAYI, TOPTAN FROM transferalt "
                                              "WHERE REFNO = :REFNO ORDER BY SN"),

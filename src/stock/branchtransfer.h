@@ -33,6 +33,7 @@ struct TransferHeader {
     QString branchCode;      // SUBE_KODU
     QString branchName;      // SUBE_ADI
     QString note;            // EK_BILGI, also the movements' ACIKLAMA
+    qint64 version = 0;      // SURUM: a stored voucher's version as its window loaded it
 };
 
 // One item line (transferalt), with the card's prices when it was picked.
@@ -75,7 +76,8 @@ private:
 // line whose kind is the voucher's; the cards' stored totals are recomputed
 // from the journal, so a rewrite or a cancel after a stock count leaves them
 // as the journal says. Each save and cancel is one transaction (run again
-// whole after a deadlock): the cards are locked first, then a new voucher
+// whole after a deadlock): a stored voucher's header is claimed first at the
+// version its window loaded, then the cards are locked, then a new voucher
 // draws its number from the TRANSFER series, so a failure leaves nothing
 // written and the counter where it was.
 class BranchTransfers {
@@ -87,19 +89,25 @@ public:
 
     // A new voucher (`number` empty: the next TRANSFER number) or the rewrite
     // of voucher `number`: its header, lines and movements are replaced under
-    // the same number. Returns the number. Throws TransferRefused for no lines
-    // or a quantity not above zero, before anything is written or a number is
-    // taken; database failures throw kit::DbError and leave everything as it was.
+    // the same number. Returns the number; `savedVersion`, when given,
+    // receives the voucher's version now, for the window's next save. Throws
+    // TransferRefused for no lines or a quantity not above zero, before
+    // anything is written or a number is taken; kit::RecordConflict when
+    // voucher `number` was cancelled or saved elsewhere since the header's
+    // `version`, writing nothing; database failures throw kit::DbError and
+    // leave everything as it was.
     QString save(const TransferHeader &header, const std::vector<TransferLine> &lines, const Workstation &ws,
-                 const QString &number = {});
+                 const QString &number = {}, qint64 *savedVersion = nullptr);
     // Removes voucher `number`: header, lines and movements, cards recomputed.
-    void cancel(const QString &number);
+    // Refused as a save is (kit::RecordConflict) when the voucher is gone or
+    // was saved since `version`, its window's copy.
+    void cancel(const QString &number, qint64 version);
 
     std::optional<StoredTransfer> read(const QString &number) const;
 
 private:
     QString saveOnce(const TransferHeader &header, const std::vector<TransferLine> &lines, const Workstation &ws,
-                     const QString &number);
+                     const QString &number, qint64 &version);
     void insertLines(const TransferHeader &header, const std::vector<TransferLine> &lines, const Workstation &ws,
                      const QString &refNo, int durum);
     // Locks the cards of `codes` and of the voucher's stored movements, then

@@ -138,10 +138,11 @@ private slots:
         const QString a = QStringLiteral("A");
         BranchTransfers transfers(db());
         QString number;
+        qint64 version = 0;   // as the window keeps it from save to save
         for (const QString &step : steps) {
             const QStringList w = step.split(u' ');
             if (w[0] == u"cancel") {
-                transfers.cancel(number);
+                transfers.cancel(number, version);
                 QCOMPARE(count(QStringLiteral("transferust")), 0);
                 QCOMPARE(count(QStringLiteral("transferalt")), 0);
                 QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("ISLEM = 'Transfer'")), 0);
@@ -152,8 +153,10 @@ private slots:
                      QStringLiteral("SHR9"));
             } else {
                 // B's line comes and goes with A's: every card of the voucher follows.
-                const QString saved = transfers.save(header(w[0]), {line(a, qPrintable(w[1])), line(QStringLiteral("B"), "1")},
-                                                     Ws, number);
+                TransferHeader h = header(w[0]);
+                h.version = version;
+                const QString saved = transfers.save(h, {line(a, qPrintable(w[1])), line(QStringLiteral("B"), "1")}, Ws,
+                                                     number, &version);
                 QVERIFY(number.isEmpty() || saved == number);
                 number = saved;
                 QCOMPARE(count(QStringLiteral("transferust")), 1);
@@ -239,7 +242,7 @@ private slots:
         post(QStringLiteral("B"), kind::In, 2, operation::Voucher, no);
         transfers.save(header(transferkind::In), {line(QStringLiteral("A"), "1")}, Ws, no);
         QCOMPARE(stored(QStringLiteral("A")), (StockTotals{16, 2, 14}));
-        transfers.cancel(no);
+        transfers.cancel(no, transfers.read(no)->header.version);
         QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("REFNO = '%1'").arg(no)), 2);
         QCOMPARE(stored(QStringLiteral("A")), (StockTotals{15, 2, 13}));
         QCOMPARE(stored(QStringLiteral("B")), (StockTotals{2, 0, 2}));

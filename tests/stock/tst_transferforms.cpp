@@ -8,6 +8,7 @@
 #include "data/session.h"
 #include "kit/db/connection.h"
 #include "kit/db/memtable.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/money.h"
 #include "kit/ui/editors.h"
@@ -28,6 +29,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -148,6 +151,67 @@ private slots:
         QCOMPARE(count(QStringLiteral("transferust")), 0);
         QCOMPARE(count(QStringLiteral("stok_hareket")), 0);
         QCOMPARE(stored(QStringLiteral("A-2")), (stock::StockTotals{0, 0, 0}));
+    }
+
+    // Two workstations' windows on one voucher, as the list opens it. B's
+    // save of its copy after A's save is refused, and after A's cancel it
+    // stores nothing again (no header, line or second movement on the card);
+    // A's own second save goes through.
+    void olderWindowIsRefused()
+    {
+        stock::BranchTransfers transfers(db());
+        stock::TransferLine line;
+        line.code = QStringLiteral("A-1");
+        line.quantity = Money(3);
+        const QString no = transfers.save({QDate(2026, 3, 9), stock::transferkind::Out, {}, {}, {}, QStringLiteral("ilk")},
+                                          {line}, {QStringLiteral("ayşe"), QStringLiteral("PC"), {}});
+        MessageRecorder messages;
+        // Freed by their own close (the cancel), else at the end.
+        QPointer<Ttransferfrm> a = Ttransferfrm::createExisting(no);
+        QPointer<Ttransferfrm> b = Ttransferfrm::createExisting(no);
+        const auto freed = qScopeGuard([&] {
+            delete a.data();
+            delete b.data();
+        });
+        QVERIFY(a && b);
+        const auto note = [](Ttransferfrm *f, const QString &text) {
+            f->hafizaust->edit();
+            f->hafizaust->fieldByName(QStringLiteral("EK_BILGI")).setValue(text);
+            f->hafizaust->post();
+        };
+        const auto rows = [this] {
+            return QStringList{QString::number(count(QStringLiteral("transferust"))), QString::number(count(QStringLiteral("transferalt"))),
+                               QString::number(count(QStringLiteral("stok_hareket"))), stored(QStringLiteral("A-1")).balance.toString(0),
+                               db().scalar(QStringLiteral("SELECT GROUP_CONCAT(EK_BILGI) FROM transferust")).toString()};
+        };
+        note(a, QStringLiteral("A'nın notu"));
+        a->RzBitBtn2Click();
+        QVERIFY(messages.isEmpty());
+        note(b, QStringLiteral("B'nin notu"));
+        const QStringList afterA = rows();
+        b->RzBitBtn2Click();
+        QCOMPARE(messages.last().text, kit::recordChangedText());
+        QCOMPARE(rows(), afterA);
+        QCOMPARE(afterA.last(), QStringLiteral("A'nın notu"));
+        messages.clear();
+        note(a, QStringLiteral("A yine"));
+        a->RzBitBtn2Click();   // its own save does not make its copy old
+        QVERIFY(messages.isEmpty());
+
+        // B's cancel of its older copy takes nothing away.
+        messages.answerNext(QMessageBox::Yes);
+        b->RzBitBtn3Click();
+        QCOMPARE(messages.last().text, kit::recordChangedText());
+        QCOMPARE(count(QStringLiteral("transferust")), 1);
+
+        messages.answerNext(QMessageBox::Yes);
+        a->RzBitBtn3Click();
+        QCOMPARE(rows(), (QStringList{"0", "0", "0", "0", ""}));
+        messages.clear();
+        b->RzBitBtn2Click();
+        QCOMPARE(messages.last().text, kit::recordRemovedText());
+        QCOMPARE(rows(), (QStringList{"0", "0", "0", "0", ""}));
+        QCOMPARE(stored(QStringLiteral("A-1")), (stock::StockTotals{0, 0, 0}));
     }
 
     void listNarrowsOpensAndReopens()

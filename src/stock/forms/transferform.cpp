@@ -9,6 +9,7 @@
 #include "kit/ui/grid.h"
 #include "kit/ui/mainwindow.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 #include "stock/forms/parcasecform.h"
 #include "stock/partpicker.h"
 
@@ -293,6 +294,7 @@ Ttransferfrm *Ttransferfrm::createExisting(const QString &number, QWidget *paren
     }
     auto *f = new Ttransferfrm(parent);
     f->REFNO = number;
+    f->SURUM = stored->header.version;
     kit::MemTable &h = *f->hafizaust;
     h.append();
     const auto put = [](kit::Dataset &ds, const char *field, const QVariant &v) { ds.fieldByName(l1(field)).setValue(v); };
@@ -344,6 +346,7 @@ stock::TransferHeader Ttransferfrm::header() const
     out.branchCode = text(h, "SUBE_KODU");
     out.branchName = text(h, "SUBE_ADI");
     out.note = text(h, "EK_BILGI");
+    out.version = SURUM;
     return out;
 }
 
@@ -382,6 +385,7 @@ void Ttransferfrm::RzBitBtn1Click()
     hafizaliste->emptyTable();
     freshHeader();
     REFNO.clear();
+    SURUM = 0;
     fillBranches();
     showSaved(false);
     cxDBLookupComboBox1->setFocus();
@@ -392,18 +396,20 @@ void Ttransferfrm::RzBitBtn2Click()
     for (kit::MemTable *t : {hafizaust, hafizaliste})
         if (t->isEditing()) t->post();
     QString number;
-    try {
-        number = stock::BranchTransfers(DataModule1->baglanti1)
-                     .save(header(), lines(), stock::Workstation{KULLANICI_ADI, HOST, IP}, kayitdurum == kEski ? REFNO : QString());
-    } catch (const stock::TransferRefused &r) {
-        if (r.message() == stock::BranchTransfers::noLinesMessage()) Msg::info(r.message());
-        else Msg::warn(r.message());
-        return;
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
-        return;
-    }
+    qint64 version = 0;
+    const bool saved = kit::served<stock::TransferRefused>(
+        [&] {
+            number = stock::BranchTransfers(DataModule1->baglanti1)
+                         .save(header(), lines(), stock::Workstation{KULLANICI_ADI, HOST, IP},
+                               kayitdurum == kEski ? REFNO : QString(), &version);
+        },
+        [](const stock::TransferRefused &r) {
+            if (r.message() == stock::BranchTransfers::noLinesMessage()) Msg::info(r.message());
+            else Msg::warn(r.message());
+        });
+    if (!saved) return;
     REFNO = number;
+    SURUM = version;
     hafizaust->edit();
     hafizaust->fieldByName(QStringLiteral("REFNO")).setValue(number);
     hafizaust->post();
@@ -418,12 +424,8 @@ void Ttransferfrm::RzBitBtn3Click()
                   QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    try {
-        stock::BranchTransfers(DataModule1->baglanti1).cancel(REFNO);
-    } catch (const std::exception &e) {
-        Msg::dbError(e);
+    if (!kit::served<stock::TransferRefused>([&] { stock::BranchTransfers(DataModule1->baglanti1).cancel(REFNO, SURUM); }))
         return;
-    }
     emit transferCancelled(REFNO);
     close();
 }

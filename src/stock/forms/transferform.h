@@ -40,6 +40,7 @@ public:
     // ---- public fields
     QString kayitdurum;      // "Yeni" or "Eski"
     QString REFNO;           // the voucher being edited
+    qint64 SURUM = 0;        // its version as loaded, then as this window's last save left it
     QString KULLANICI_ADI, HOST, IP;
 
     kit::MemTable *hafizaust;     // the header: REFNO, TARIH, ISLEM_TURU, PERSONEL, SUBE_KODU, SUBE_ADI, EK_BILGI
