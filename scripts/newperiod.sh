@@ -10,7 +10,8 @@
 #   --demo         load the demo records instead of asking for a user (admin / 1234); used by ./run
 #
 # The administrator's password is asked twice and never shown; when standard input is not a terminal
-# the name (unless given), the password and its repeat are read from it, one a line. The period gets
+# the name (unless given), the password and its repeat are read from it, one a line. A name or a
+# password with blanks at either end is refused (blanks inside are kept). The period gets
 # every table of sql/schema.sql, the rows of sql/seed.sql and the administrator with every right, and
 # the program's account (ARVELON_DB_USER, default terminal) is granted the new database. An existing
 # database is never touched.
@@ -63,6 +64,8 @@ if [ -z "$demo" ]; then
   for v in "$user" "$password"; do
     [ "$(printf '%s' "$v" | LC_ALL=C.UTF-8 wc -m)" -le 50 ] || die "kullanıcı adı ve parola en çok 50 karakterdir"
     case "$v" in *[[:cntrl:]]*) die "kullanıcı adında ve parolada denetim karakteri olmaz" ;; esac
+    # The program's administrator check trims what is typed before it compares.
+    case "$v" in [[:space:]]*|*[[:space:]]) die "kullanıcı adının ve parolanın başında ve sonunda boşluk olmaz" ;; esac
   done
 fi
 

@@ -10,7 +10,9 @@
 #                                                    or taken from ARVELON_DB_ADMIN_PASSWORD)
 #
 # It runs sql/schema.sql on the period, which keeps every row and leaves what is in shape as it is,
-# and records that it ran; a period already up to date is left alone.
+# and records the file's schema number in it; a period already at that number is left alone, and one
+# a newer program brought further is refused untouched. It runs under the named lock the program
+# takes for the same work, and stops when it cannot take it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/periodserver.sh
@@ -34,11 +36,21 @@ period_server "$host" "$port" "$admin"
 sqlc -N -e "SELECT 1" >/dev/null || die "veritabanı sunucusu yanıt vermiyor"
 period_exists "$period" || die "$period diye bir dönem yok"
 
-stored=$(sqlc -N "$period" -e "SELECT PARMAKIZI FROM sema_surumu WHERE SN = 1" 2>/dev/null || true)
-if [ "$stored" = "$(schema_fingerprint)" ]; then
+newer="$period dönemi programın daha yeni bir sürümüyle güncellenmiş; hiçbir şey değiştirilmedi. Lütfen programı güncelleyiniz."
+stored=$(period_number "$period")
+[ "$stored" -le "$(schema_number)" ] || die "$newer"
+if [ "$stored" = "$(schema_number)" ]; then
   echo "$period dönemi güncel."
   exit 0
 fi
-{ schema_lock; cat sql/schema.sql; schema_mark; schema_unlock; } | sqlc "$period" \
-  || die "$period dönemi güncellenemedi; sunucunun yukarıdaki iletisine bakın"
+# The client stops at the first error; the lock goes with its session.
+if ! out=$({ schema_lock; cat sql/schema.sql; schema_mark; schema_unlock; } | sqlc "$period" 2>&1); then
+  case "$out" in
+    *"arvelon: kilit"*) die "$period dönemi başka bir yerde güncelleniyor, güncelleme kilidi alınamadı; hiçbir şey değiştirilmedi. Biraz sonra yeniden deneyin." ;;
+    *"arvelon: yeni"*) die "$newer" ;;
+    *"ERROR 1205 "*) die "$period dönemi güncellenemedi: açık kalan bir işlem dönemin tablolarını kullanıyor; hiçbir kayıt değiştirilmedi. O işlem bitince yeniden deneyin." ;;
+  esac
+  printf '%s\n' "$out" >&2
+  die "$period dönemi güncellenemedi; sunucunun yukarıdaki iletisine bakın"
+fi
 echo "$period dönemi güncel."

@@ -1748,6 +1748,7 @@ ALTER TABLE `haricitablo` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAU
 ALTER TABLE `hesaphareket` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE `hesapkart` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE `kasa` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE `odeme_bildirim` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE `perakende_ana` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE `personel_odeme` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE `personel_tablo` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
@@ -1757,9 +1758,17 @@ ALTER TABLE `stok_hareket` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFA
 ALTER TABLE `stok` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE `virman` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
 
--- The fingerprint (SHA-1) of the last version of this file that ran on the period. The program
--- compares it with its own at login and runs this file again on a period made by an older one.
+-- Which schema the period was last brought to. `SURUM` is the schema number of the last version of
+-- this file that ran on it, written after the whole file ran and never lowered. `PARMAKIZI` is the
+-- SHA-1 of the file that releases before the number compared; it stays for them.
 CREATE TABLE IF NOT EXISTS `sema_surumu` (
   `SN` INT NOT NULL PRIMARY KEY,
   `PARMAKIZI` CHAR(40) NOT NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Şema sürümü';
+ALTER TABLE `sema_surumu` ADD COLUMN IF NOT EXISTS `SURUM` INT NOT NULL DEFAULT 0;
+
+-- The schema number of this file. Raise it by one with every change of a statement above (a table,
+-- a column, an index, a trigger); a change of comments or blank lines leaves it. The program compares
+-- it with the period's at login: equal runs nothing, lower runs this file, higher refuses the login.
+-- scripts/upgradeperiod.sh reads it from this line.
+SET @sema_surumu = 1;

@@ -27,6 +27,7 @@ struct PaymentNotice {
     kit::Money amount;      // ODEME_TUTARI
     QString note;           // ACIKLAMA
     QString state = NoticeAwaited;   // DURUM; any text the user typed
+    qint64 version = 0;     // SURUM as the window read it, or as its last save left it
 };
 
 class PaymentNotices {
@@ -40,15 +41,23 @@ public:
     // A new notice (no number) draws the next number of the notice series
     // inside the insert's transaction, so two workstations never share one
     // and a failed insert gives it back. A saved notice is rewritten in place
-    // by its number (its SN stays); one that is gone meanwhile is refused.
-    // Returns the number. Throws AccountRefused, kit::DbError.
-    QString save(const PaymentNotice &notice);
+    // by its number (its SN stays), only over the version its window read
+    // (`notice.version`): one deleted or saved elsewhere since throws
+    // kit::RecordConflict with nothing written. Returns the number; `version`,
+    // when given, receives the notice's version after the save, which the
+    // window keeps for its next save. Throws AccountRefused, kit::DbError.
+    QString save(const PaymentNotice &notice, qint64 *version = nullptr);
+
+    // The notice as it is stored now, with its version; nothing when it is gone.
+    std::optional<PaymentNotice> stored(const QString &number);
 
     // Whether the logged-in user may delete.
     static bool canDelete();
-    // Deletes the notice with this number (nothing when it is gone already).
-    // Throws AccountRefused without the delete right, kit::DbError.
-    void remove(const QString &number);
+    // Deletes the notice with this number as the list read it
+    // (`loadedVersion`): one deleted or saved elsewhere since throws
+    // kit::RecordConflict and stays as it is. Throws AccountRefused without
+    // the delete right, kit::DbError.
+    void remove(const QString &number, qint64 loadedVersion);
 
     // The due list: every notice dated on or after `date`, whatever its
     // state, into `list` (DataModule1's sqlodemeler), opened anew.

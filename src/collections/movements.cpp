@@ -71,13 +71,10 @@ QString Movement::documentNumber() const
 
 std::optional<Movement> readMovement(kit::Connection &conn, int sn) { return readMovement(conn, sn, false); }
 
-std::optional<Movement> readMovement(kit::Connection &conn, int sn, bool forUpdate)
+namespace {
+
+Movement movementOf(const QSqlRecord &r)
 {
-    QSqlQuery q = conn.exec(QStringLiteral("SELECT * FROM hesaphareket WHERE SN = :SN")
-                                + (forUpdate ? QStringLiteral(" FOR UPDATE") : QString()),
-                            {sn});
-    if (!q.next()) return std::nullopt;
-    const QSqlRecord r = q.record();
     Movement m;
     m.sn = r.value(QStringLiteral("SN")).toInt();
     m.date = kit::dateFromVariant(r.value(QStringLiteral("TARIH")));
@@ -102,6 +99,43 @@ std::optional<Movement> readMovement(kit::Connection &conn, int sn, bool forUpda
     m.staff = text(r, "PERSONELADI");
     m.version = r.value(QStringLiteral("SURUM")).toLongLong();
     return m;
+}
+
+} // namespace
+
+std::optional<Movement> readMovement(kit::Connection &conn, int sn, bool forUpdate)
+{
+    QSqlQuery q = conn.exec(QStringLiteral("SELECT * FROM hesaphareket WHERE SN = :SN")
+                                + (forUpdate ? QStringLiteral(" FOR UPDATE") : QString()),
+                            {sn});
+    if (!q.next()) return std::nullopt;
+    return movementOf(q.record());
+}
+
+std::optional<Movement> readListedMovement(kit::Connection &conn, const Movement &listed)
+{
+    if (listed.number.isEmpty()) return readMovement(conn, listed.sn, false);
+    // A note saved again may have become a note of another kind under the
+    // same number (the note series numbers them all).
+    using namespace ledger::family;
+    const QStringList kinds = isNoteKind(listed.family)
+                                  ? QStringList{DebitNote, CreditNote, Discount, DebitCarryOver, CreditCarryOver}
+                                  : QStringList{listed.family};
+    QStringList marks;
+    QVariantMap values{{QStringLiteral("N"), listed.number},
+                       {QStringLiteral("K"), listed.accountCode},
+                       {QStringLiteral("SN"), listed.sn}};
+    for (int i = 0; i < kinds.size(); ++i) {
+        marks << QStringLiteral(":T%1").arg(i);
+        values.insert(QStringLiteral("T%1").arg(i), kinds[i]);
+    }
+    // The listed row itself while it stands, else the one that replaced it.
+    QSqlQuery q = conn.execNamed(QStringLiteral("SELECT * FROM hesaphareket WHERE ISLEMNO = :N AND HESAP_KODU = :K "
+                                                "AND ISLEMTURU IN (%1) ORDER BY SN = :SN DESC, SN LIMIT 1")
+                                     .arg(marks.join(u',')),
+                                 values);
+    if (!q.next()) return std::nullopt;
+    return movementOf(q.record());
 }
 
 std::optional<Movement> lockMovement(Postings &p, int sn, Cards also)

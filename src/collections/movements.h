@@ -56,6 +56,11 @@ struct Movement {
 
 // The row as stored now, or nothing when it is gone.
 std::optional<Movement> readMovement(kit::Connection &conn, int sn);
+// The posting a list row names, as stored now: the listed row while it
+// stands, else the account's row of the same number and kind (a save of the
+// posting on another workstation writes its rows anew, under new SNs).
+// Nothing when the posting is gone.
+std::optional<Movement> readListedMovement(kit::Connection &conn, const Movement &listed);
 
 // The kinds of account row the card reopens and cancels.
 bool isNoteKind(const QString &family);          // the five notes, discounts and carry-overs

@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+#include <utility>
+
 namespace mainsearch {
 
 void run(kit::SqlQuery &q, const Statement &s)
@@ -28,6 +30,23 @@ QString pattern(const QString &typed, Match m)
     return u'%' + text + u'%';
 }
 
+namespace {
+
+// A job number read by a barcode scanner that types Code 128's extended
+// characters (FNC4) as ISO-8859-1 instead of Windows-1254: the six Turkish
+// letters that sit where those two code pages differ come as the Latin-1
+// letters of the same bytes (Ş as Þ). None of those six belongs to a job
+// number, so they are read back as the Turkish ones.
+QString turkishFromLatin1Reading(QString text)
+{
+    static constexpr std::pair<char16_t, char16_t> Letters[] = {
+        {u'Ð', u'Ğ'}, {u'Ý', u'İ'}, {u'Þ', u'Ş'}, {u'ð', u'ğ'}, {u'ý', u'ı'}, {u'þ', u'ş'}};
+    for (const auto &[latin1, turkish] : Letters) text.replace(QChar(latin1), QChar(turkish));
+    return text;
+}
+
+} // namespace
+
 Statement customerSearch(Criterion c, Match m, const QString &text)
 {
     Statement s{QStringLiteral("Select * from hesapkart"), {}};
@@ -51,7 +70,7 @@ Statement serviceSearch(Criterion c, Match m, const QString &text, const QString
     default: return s;
     }
     s.sql += QStringLiteral("\nwhere %1 LIKE :P").arg(column);
-    s.params << pattern(text, m);
+    s.params << pattern(c == Criterion::ServiceNo ? turkishFromLatin1Reading(text) : text, m);
     if (sdurum == u"A" || sdurum == u"K") {
         s.sql += QStringLiteral(" and SERVISDURUM=:D");
         s.params << (sdurum == u"A" ? QStringLiteral("Açık") : QStringLiteral("Kapalı"));

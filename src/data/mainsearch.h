@@ -30,6 +30,7 @@ QString pattern(const QString &text, Match m);
 // checked criterion belongs to the service list).
 Statement customerSearch(Criterion c, Match m, const QString &text);
 // The service list's statement; `sdurum` "A" open, "K" closed, anything else all jobs.
+// A service number read as ISO-8859-1 by a barcode scanner finds its job too.
 Statement serviceSearch(Criterion c, Match m, const QString &text, const QString &sdurum);
 
 enum class ServiceList { Open, Closed, All, UnderWarranty, OutOfWarranty, ArrivedToday, DeliveredToday };

@@ -76,6 +76,12 @@ InvoiceRow readInvoiceRow(kit::Connection &conn, const QString &number, const QS
     return q.next() ? recordRow(q) : InvoiceRow();
 }
 
+QString invoiceGoneText(const QString &number, const QString &kind)
+{
+    return number + QStringLiteral(" Nolu ") + kind
+           + QStringLiteral(" Bulunamadı. Başka bir kullanıcı iptal etmiş olabilir.");
+}
+
 bool reopenFromAccount(kit::Connection &conn, const QString &number, const QString &kind, const QString &host,
                        const QString &ip, QWidget *parent, std::function<void()> refresh)
 {

@@ -56,6 +56,10 @@ InvoiceRow currentInvoiceRow(kit::Dataset &rows);
 // the invoice by its account row); empty when there is none.
 InvoiceRow readInvoiceRow(kit::Connection &conn, const QString &number, const QString &kind);
 
+// What the user reads when invoice `number` of `kind` is no longer stored
+// ("SF000012 Nolu Satış Faturası Bulunamadı. ...").
+QString invoiceGoneText(const QString &number, const QString &kind);
+
 // The customer card's "Düzenle" on an invoice row of its movements: the
 // invoice `number` of `kind` (the row's ISLEMNO and ISLEMTURU) reopened with
 // the card's differences (no "Servis Ara", no "Perakende Ekle"); `refresh`

@@ -1,8 +1,14 @@
 // The customer card's movement list: its columns, the running balance in
 // date order and under the "İşlem Türü" filter, due dates, colours, the
-// footer and the list's export.
+// footer and the list's export; "Düzenle" on its rows, also on a posting
+// another workstation saved again after the list was read.
+#include "accounts/forms/accountopeners.h"
 #include "accounts/forms/carikartform.h"
 #include "cashbank/postings.h"
+#include "collections/forms/collectionopeners.h"
+#include "collections/forms/moneyform.h"
+#include "collections/moneyposting.h"
+#include "collections/movements.h"
 #include "data/datamodule1.h"
 #include "kit/db/connection.h"
 #include "kit/db/sqlquery.h"
@@ -11,8 +17,12 @@
 #include "kit/ui/gridrows.h"
 #include "support/cardfixture.h"
 #include "support/testdb.h"
+#include "support/uitest.h"
 
 #include <QColor>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTest>
@@ -171,6 +181,75 @@ private slots:
         QVERIFY(opened);
         QCOMPARE(opened->note, QStringLiteral("sonra"));
         QCOMPARE(opened->version, qint64(4));
+    }
+
+    // Another workstation saves a collection again after this card's list
+    // was read: the save writes the posting's rows anew, under a new SN.
+    // "Düzenle" on the old row opens the collection window at once on the
+    // posting as stored now, found by its number and kind, and its save
+    // goes through.
+    void postingSavedElsewhereOpensAtOnce()
+    {
+        fixture.empty({"hesaphareket", "hesapkart", "kasa", "kasahareket", "bankahareket", "serviskart"});
+        db().exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI) VALUES ('M1', 'M1', 'Ayşe Çınar')"));
+        db().exec(QStringLiteral("INSERT INTO kasa (KASA_NO, KASAREFNO, KASA_ADI) VALUES ('K1', 'K1', 'Merkez Kasa')"));
+        collections::MoneyPosting p;
+        p.date = QDate::currentDate();
+        p.time = QTime(10, 0);
+        p.accountCode = QStringLiteral("M1");
+        p.accountName = QStringLiteral("Ayşe Çınar");
+        p.note = QStringLiteral("ilk");
+        p.box = QStringLiteral("K1");
+        p.boxName = QStringLiteral("Merkez Kasa");
+        p.cash = kit::Money(100);
+        p.editedNumber = collections::saveMoneyPosting(db(), p);
+        const int listedSn = db().scalar(QStringLiteral("SELECT SN FROM hesaphareket")).toInt();
+
+        kit::SqlQuery *customers = DataModule1->sqlhesap;
+        customers->close();
+        customers->setSql(QStringLiteral("select * from hesapkart ORDER BY HESAP_ADI"));
+        customers->open();
+        QVERIFY(customers->locate(QStringLiteral("HESAP_KODU"), QStringLiteral("M1")));
+        std::unique_ptr<TCariKart_Frm> card(accounts::prepareCard(accounts::CardOpener::CustomerGrid));
+        QVERIFY(card);
+        card->show();
+        QCOMPARE(DataModule1->sqlhesaphareket->recordCount(), 1);
+        {
+            testsupport::Workstation b(QStringLiteral("ikinci"));
+            p.version = collections::readMovement(b.conn, listedSn)->version;
+            p.note = QStringLiteral("ikinci");
+            p.cash = kit::Money(150);
+            collections::saveMoneyPosting(b.conn, p, listedSn);
+        }
+        const int newSn = db().scalar(QStringLiteral("SELECT SN FROM hesaphareket")).toInt();
+        QVERIFY(newSn != listedSn);
+
+        registerCollectionOpeners();
+        testsupport::MessageRecorder messages(QMessageBox::No);   // no receipt
+        QElapsedTimer took;
+        qint64 shownAfter = -1;
+        int editedSn = 0;
+        QString note;
+        took.start();
+        QVERIFY(testsupport::withModal([&] { card->hesaphareketgridDblClick(0); }, [&](QWidget *w) {
+            shownAfter = took.elapsed();
+            auto *f = qobject_cast<collections::MoneyForm *>(w);
+            QVERIFY(f);
+            editedSn = f->editedSn;
+            note = f->cxMemo1->toPlainText();
+            f->cxMemo1->setPlainText(QStringLiteral("üçüncü"));
+            f->RzBitBtn2->click();
+        }));
+        QVERIFY2(shownAfter >= 0 && shownAfter < 2000, qPrintable(QString::number(shownAfter)));
+        QCOMPARE(editedSn, newSn);
+        QCOMPARE(note, QStringLiteral("ikinci"));
+        for (const kit::Msg::Record &r : messages.records())
+            QVERIFY2(r.icon != QMessageBox::Warning && r.icon != QMessageBox::Critical, qPrintable(r.text));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM hesaphareket WHERE ISLEMNO = :N AND ALACAK = 150 "
+                                            "AND ACIKLAMA LIKE 'üçüncü%'"),
+                             {p.editedNumber})
+                     .toInt(),
+                 1);
     }
 };
 

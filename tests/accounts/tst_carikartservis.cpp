@@ -9,7 +9,9 @@
 #include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/dates.h"
+#include "kit/report/report.h"
 #include "kit/text/money.h"
+#include "kit/ui/previewwindow.h"
 #include "stock/forms/parcasecform.h"
 #include "stock/partlines.h"
 #include "support/cardfixture.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -287,6 +290,41 @@ private slots:
         card->RzToolbarButton7->click();
         QCOMPARE(count(QStringLiteral("serviskart")), 1);
         QCOMPARE(conn().scalar(QStringLiteral("SELECT KM FROM serviskart")).toInt(), 130000);
+    }
+
+    // A workshop that prints its key-tag label as the job form: previewed
+    // right after a new job's save, the label carries the customer the job
+    // was saved under, as it does for a job reopened from a list.
+    void labelOfANewJobCarriesTheCustomer()
+    {
+        const QString raporYol = conn().scalar(QStringLiteral("SELECT RAPORYOL FROM parametreler")).toString();
+        const auto restore = qScopeGuard([&] {
+            conn().exec(QStringLiteral("UPDATE parametreler SET RAPORYOL = :R"), {raporYol});
+            TDataModule1::reopen(DataModule1->parametreler);
+        });
+        conn().exec(QStringLiteral("UPDATE parametreler SET RAPORYOL = 'C:\\\\Arvelon5\\\\Rapor\\\\servisbarkod.fr3'"));
+        TDataModule1::reopen(DataModule1->parametreler);
+        MessageRecorder rec;
+        const QString no = saveNewJob();
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+
+        QString label;
+        QVERIFY(testsupport::withModal([&] { card->ServisFormuYazdr1Click(); },
+                                       [&](QWidget *w) {
+                                           auto *preview = qobject_cast<kit::report::PreviewWindow *>(w);
+                                           QVERIFY(preview);
+                                           for (const auto &page : preview->report().pages) label += page.texts().join(u'\n');
+                                           if (const QByteArray dir = qgetenv("ARVELON_PRINT_DIR"); !dir.isEmpty()) {
+                                               const QString stem = QString::fromLocal8Bit(dir) + QStringLiteral("/servisbarkod-yeni-is");
+                                               DataModule2->raporservis->exportPdf(stem + QStringLiteral(".pdf"));
+                                               preview->grab().save(stem + QStringLiteral(".png"));
+                                           }
+                                           preview->reject();
+                                       }));
+        QVERIFY2(label.contains(QStringLiteral("Gül Çiçek")), qPrintable(label));
+        QVERIFY2(label.contains(Plate), qPrintable(label));
+        QVERIFY(rec.isEmpty());
+        QVERIFY(!no.isEmpty());
     }
 
     // A job cancelled on another workstation is not saved again from this

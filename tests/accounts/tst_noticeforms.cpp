@@ -1,5 +1,6 @@
 // Payment notices on screen: the customer card's "Ödeme Bildirimi" page with
-// its entry form (add, edit, delete, refusals), and the list of notices due
+// its entry form (add, edit, delete, refusals, a second workstation on the
+// same notice), and the list of notices due
 // that the menu opens and whose rows open the card on that page.
 #include "accounts/forms/accountopeners.h"
 #include "accounts/forms/carikartform.h"
@@ -8,6 +9,7 @@
 #include "accounts/paymentnotices.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
@@ -209,6 +211,70 @@ private slots:
         QCOMPARE(messages.last().icon, QMessageBox::Critical);
         QCOMPARE(card->bildirimgrid->rowCount(), 1);
         DataModule1->sqlyetki->close();
+    }
+
+    // Another workstation saves the notice while it is open here: this
+    // window's save is refused, keeps what was typed and writes nothing.
+    // "Düzenle" on a list read before another save opens the notice as it is
+    // stored now and saves; "Sil" from such a list is refused; one deleted
+    // meanwhile opens nothing.
+    void secondWorkstationOnOneNotice()
+    {
+        const QString number = addNotice(QStringLiteral("M1"), today, "100");
+        Guard<TCariKart_Frm> card(cardOn(QStringLiteral("M1")));
+        QVERIFY(card.get());
+        const auto elsewhere = [&](const QString &note) {
+            testsupport::Workstation other(QStringLiteral("ikinci"));
+            PaymentNotices theirs(other.conn);
+            PaymentNotice n = *theirs.stored(number);
+            if (note.isEmpty()) return theirs.remove(number, n.version);
+            n.note = note;
+            theirs.save(n);
+        };
+        const QString note = QStringLiteral("SELECT ACIKLAMA FROM odeme_bildirim");
+        MessageRecorder messages;
+        bool kept = false;
+        QVERIFY(testsupport::withModal([&] { card->bildirimgridDblClick(0); }, [&](QWidget *w) {
+            auto *f = qobject_cast<Todemebildirimifrm *>(w);
+            QVERIFY(f);
+            elsewhere(QStringLiteral("ikinci istasyon"));
+            f->cxMemo1->setPlainText(QStringLiteral("birinci istasyon"));
+            f->cxButton1->click();
+            kept = f->isVisible() && f->cxMemo1->toPlainText() == u"birinci istasyon";
+            f->cxButton2->click();
+        }));
+        QVERIFY(kept);
+        QCOMPARE(messages.texts(), QStringList{kit::recordChangedText()});
+        QCOMPARE(column(note), QStringLiteral("ikinci istasyon"));
+
+        messages.clear();
+        elsewhere(QStringLiteral("üçüncü kayıt"));
+        fillAndSave([&] { card->bildirimgridDblClick(0); }, {}, QStringLiteral("birinci istasyon"), {},
+                    [](Todemebildirimifrm *f) { QCOMPARE(f->cxMemo1->toPlainText(), QStringLiteral("üçüncü kayıt")); });
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'|')));
+        QCOMPARE(column(note), QStringLiteral("birinci istasyon"));
+
+        elsewhere(QStringLiteral("dördüncü kayıt"));
+        messages.answerNext(QMessageBox::Yes);
+        card->bildirimSilButton->click();
+        QCOMPARE(messages.last().text, kit::recordChangedText());
+        QCOMPARE(column(note), QStringLiteral("dördüncü kayıt"));
+
+        messages.clear();
+        elsewhere({});
+        bool opened = false;
+        QTimer::singleShot(500, [&opened] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                opened = true;
+                testsupport::closeWindow(w);
+            }
+        });
+        card->bildirimgridDblClick(0);
+        QTest::qWait(600);
+        QVERIFY(!opened);
+        QCOMPARE(messages.texts(), QStringList{PaymentNotices::goneText()});
+        QCOMPARE(card->bildirimgrid->rowCount(), 0);
+        QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM odeme_bildirim")), QStringLiteral("0"));
     }
 
     // What the entry form refuses keeps it open with what was typed.

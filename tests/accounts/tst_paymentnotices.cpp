@@ -1,7 +1,7 @@
 // Payment notices without their forms: the number a new notice draws, an
 // edit rewriting the notice in place, what is refused or fails and leaves
-// nothing behind, the delete right, two workstations saving at once and the
-// list of notices due.
+// nothing behind, the delete right, two workstations saving at once, two
+// workstations editing one notice and the list of notices due.
 #include "accounts/accountservice.h"
 #include "accounts/paymentnotices.h"
 #include "data/datamodule1.h"
@@ -10,6 +10,7 @@
 #include "kit/db/sqlquery.h"
 #include "support/cardfixture.h"
 #include "support/testdb.h"
+#include "support/versionconflict.h"
 
 #include <QMutex>
 #include <QSet>
@@ -177,20 +178,58 @@ private slots:
         QCOMPARE(counter(), 42);
     }
 
-    // A notice deleted on another workstation while it was being edited is
-    // not written again under its old number.
-    void editOfADeletedNoticeIsRefused()
+    // Two workstations holding one notice: whoever saves or deletes second
+    // from the copy read before the other's save is refused and writes
+    // nothing; a window's own save hands it the version its next save
+    // claims. A notice deleted meanwhile is not written again.
+    void secondWorkstationIsRefused_data()
     {
-        PaymentNotices notices(db());
-        PaymentNotice n = notice(today, "100");
-        n.number = notices.save(n);
-        notices.remove(n.number);
-        try {
-            notices.save(n);
-            QFAIL("a deleted notice was written again");
-        } catch (const accounts::AccountRefused &e) {
-            QCOMPARE(e.message(), PaymentNotices::goneText());
+        QTest::addColumn<bool>("firstDeletes");
+        QTest::addColumn<bool>("secondDeletes");
+        QTest::addColumn<int>("conflict");
+        QTest::newRow("save after a save") << false << false << int(kit::RecordConflict::Changed);
+        QTest::newRow("delete after a save") << false << true << int(kit::RecordConflict::Changed);
+        QTest::newRow("save after a delete") << true << false << int(kit::RecordConflict::Removed);
+        QTest::newRow("delete after a delete") << true << true << int(kit::RecordConflict::Removed);
+    }
+    void secondWorkstationIsRefused()
+    {
+        QFETCH(bool, firstDeletes);
+        QFETCH(bool, secondDeletes);
+        QFETCH(int, conflict);
+        const QString number = PaymentNotices(db()).save(notice(today, "100"));
+        testsupport::Workstation other(QStringLiteral("ikinci"));
+        PaymentNotices mine(db()), theirs(other.conn);
+        PaymentNotice a = *mine.stored(number), b = *theirs.stored(number);
+
+        qint64 theirVersion = b.version;
+        if (firstDeletes) {
+            theirs.remove(number, b.version);
+        } else {
+            b.note = QStringLiteral("İkinci istasyon");
+            theirs.save(b, &theirVersion);
         }
+        const QVariantList after = stored(number);
+        QString message;
+        a.note = QStringLiteral("Birinci istasyon");
+        QCOMPARE(testsupport::conflictOf([&] {
+                     if (secondDeletes) mine.remove(number, a.version);
+                     else mine.save(a);
+                 },
+                                         &message),
+                 conflict);
+        QCOMPARE(stored(number), after);
+        if (conflict == kit::RecordConflict::Removed) QCOMPARE(message, PaymentNotices::goneText());
+
+        if (firstDeletes) return;
+        // The other window saves again over its own save: not refused.
+        b.version = theirVersion;
+        b.state = accounts::NoticePaid;
+        qint64 version = 0;
+        theirs.save(b, &version);
+        QCOMPARE(stored(number).value(6).toString(), accounts::NoticePaid);
+        QCOMPARE(theirs.stored(number)->version, version);
+        mine.remove(number, version);
         QCOMPARE(rows(), 0);
     }
 
@@ -214,7 +253,7 @@ private slots:
         useRights(qPrintable(silme));
         QCOMPARE(PaymentNotices::canDelete(), allowed);
         try {
-            notices.remove(number);
+            notices.remove(number, 0);
             QVERIFY(allowed);
         } catch (const accounts::AccountRefused &e) {
             QVERIFY(!allowed);

@@ -2,14 +2,17 @@
 // kind, text and date queries (a table of cases on stored invoices), the row
 // colours, two lists side by side, and a stored sales invoice reopened with
 // everything a later save needs; a paid invoice reopened, saved again and
-// cancelled.
+// cancelled; a list read before another workstation saved or cancelled the
+// invoice opens it as it is stored now.
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/msg.h"
 #include "sales/forms/efaturaonayform.h"
+#include "sales/forms/invoiceeditor.h"
 #include "sales/forms/mavufaturalisteform.h"
 #include "sales/invoicelistsearch.h"
 #include "sales/invoicereopen.h"
@@ -17,6 +20,7 @@
 #include "support/testdb.h"
 #include "support/uitest.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,9 +28,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using kit::Money;
+using testsupport::Guard;
 using testsupport::MessageRecorder;
 using testsupport::SalesFixture;
 using namespace invoicelist;
@@ -392,6 +398,99 @@ private slots:
         QCOMPARE(refreshed, 1);
         QVERIFY(!sales::reopenFromAccount(db(), QStringLiteral("SF020"), QStringLiteral("Alış Faturası"), {}, {},
                                           nullptr, {}));
+    }
+
+    // "Düzenle" on a list read before another workstation saved the invoice
+    // opens the invoice as it is stored now, header, version and lines, and
+    // its save goes through; on one cancelled meanwhile it says so, opens
+    // nothing and reads the list again. Every kind.
+    void opensWhatIsStoredNow_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("cancelled");
+        for (const char *kind : {"Satış Faturası", "Garanti Faturası", "Alış Faturası", "Hizmet Faturası"}) {
+            QTest::addRow("%s, saved elsewhere", kind) << QString::fromUtf8(kind) << false;
+            QTest::addRow("%s, cancelled elsewhere", kind) << QString::fromUtf8(kind) << true;
+        }
+    }
+    void opensWhatIsStoredNow()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, cancelled);
+        db().exec(QStringLiteral("INSERT INTO fatura_ust (FATURANO, REFNO, TURU, FATURATARIH, HESAP_KODU, HESAP_ADI, VDAIRE, "
+                                 "VNO, IL, ILCE, ULKE, ODEME, KDVDH, ACIKLAMA, SERVIS, TOPLAMTUTAR, KDVTUTAR, GENELTOPLAM, "
+                                 "SURUM) VALUES ('F-9', 'F-9', :T, CURDATE(), 'M1', 'Yılmaz Otomotiv', 'Kadıköy', "
+                                 "'1234567890', 'İstanbul', 'Kadıköy', 'TÜRKİYE', 'Açık Fatura', 'Hariç', 'ilk', '0', "
+                                 "100, 20, 120, 2)"),
+                  {kind});
+        db().exec(QStringLiteral("INSERT INTO fatura_alt (FATURANO, REFNO, FATURA_CINSI, STOKKODU, STOKCINSI, MIKTAR, "
+                                 "BIRIMFIYATI, BIRIMFIYATIYTL, KDV, PARA_BIRIMI) VALUES ('F-9', 'F-9', :T, 'S1', 'Balata', "
+                                 "1, 100, 100, 20, 'TL')"),
+                  {kind});
+        Guard<Tmavufaturalistefrm> list(new Tmavufaturalistefrm);
+        list->RzRadioButton4->click();
+        QVERIFY(list->sqlfatura->locate(QStringLiteral("FATURANO"), QStringLiteral("F-9")));
+        {
+            testsupport::Workstation other(QStringLiteral("ikinci"));
+            if (cancelled) {
+                other.conn.exec(QStringLiteral("DELETE FROM fatura_alt WHERE FATURANO = 'F-9'"));
+                other.conn.exec(QStringLiteral("DELETE FROM fatura_ust WHERE FATURANO = 'F-9'"));
+            } else {
+                // What another save leaves: a newer header and version, its lines written anew.
+                other.conn.exec(QStringLiteral("UPDATE fatura_ust SET ACIKLAMA = 'ikinci', SURUM = SURUM + 1 "
+                                               "WHERE FATURANO = 'F-9'"));
+                other.conn.exec(QStringLiteral("INSERT INTO fatura_alt (FATURANO, REFNO, FATURA_CINSI, STOKKODU, STOKCINSI, "
+                                               "MIKTAR, BIRIMFIYATI, BIRIMFIYATIYTL, KDV, PARA_BIRIMI) "
+                                               "SELECT FATURANO, REFNO, FATURA_CINSI, STOKKODU, STOKCINSI, 2, BIRIMFIYATI, "
+                                               "BIRIMFIYATIYTL, KDV, PARA_BIRIMI FROM fatura_alt WHERE FATURANO = 'F-9'"));
+            }
+        }
+        MessageRecorder messages(QMessageBox::Yes);
+        if (cancelled) {
+            bool opened = false;
+            QTimer::singleShot(500, [&opened] {
+                if (QWidget *w = QApplication::activeModalWidget()) {
+                    opened = true;
+                    testsupport::closeWindow(w);
+                }
+            });
+            list->RzBitBtn1->click();
+            QTest::qWait(600);
+            QVERIFY(!opened);
+            QCOMPARE(messages.texts(), QStringList{sales::invoiceGoneText(QStringLiteral("F-9"), kind)});
+            QCOMPARE(list->sqlfatura->recordCount(), 0);
+            QCOMPARE(list->Label2->text(), QStringLiteral("0 Fatura Bulundu"));
+            return;
+        }
+        QString shown, count;
+        qint64 loaded = -1;
+        QVERIFY(testsupport::withModal([&] { list->RzBitBtn1->click(); }, [&](QWidget *w) {
+            auto *e = qobject_cast<sales::InvoiceEditor *>(w);
+            QVERIFY(e);
+            shown = e->cxDBMemo2->toPlainText();
+            count = e->Label4->text();
+            loaded = e->loadedVersion;
+            if (auto *sale = qobject_cast<Tmavusatisfaturafrm *>(e)) {
+                QVERIFY(testsupport::withModal([sale] { sale->cxButton8->click(); }, [](QWidget *d) {
+                    auto *params = qobject_cast<Tefaturaonayfrm *>(d);
+                    QVERIFY(params);
+                    params->cxLookupComboBox1->setCurrentIndex(
+                        params->cxLookupComboBox1->findText(QStringLiteral("10")));
+                    params->cxButton1->click();
+                }));
+            } else {
+                e->cxButton8->click();
+            }
+            e->close();
+        }));
+        QCOMPARE(shown, QStringLiteral("ikinci"));
+        QCOMPARE(count, QStringLiteral("Kalem Sayısı : 2"));
+        QCOMPARE(loaded, qint64(3));
+        for (const kit::Msg::Record &r : messages.records())
+            QVERIFY2(r.icon != QMessageBox::Warning && r.icon != QMessageBox::Critical, qPrintable(r.text));
+        // Saved over the other save: the version moved on, the lines as the editor held them.
+        QCOMPARE(db().scalar(QStringLiteral("SELECT SURUM FROM fatura_ust WHERE FATURANO = 'F-9'")).toLongLong(), qint64(4));
+        QCOMPARE(rows("fatura_alt", QStringLiteral("FATURANO = 'F-9'")), 2);
     }
 
     // A paid invoice reopened, saved again with the question on the payment

@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -163,17 +164,30 @@ private slots:
     }
 
     // The job label of a job numbered with a user's Turkish letters prints its
-    // barcode; read back as a scanner set to the Turkish code page types it
-    // into "Aranan" with "Servis No", it finds the job.
+    // barcode; read back as a scanner types it into "Aranan" with "Servis No",
+    // it finds the job: one set to the Turkish code page types the letters
+    // themselves, one left at ISO-8859-1 the Latin-1 letters of the same bytes
+    // (Þ for Ş), which the search reads back.
+    void jobLabelScansBackToItsJob_data()
+    {
+        QTest::addColumn<QString>("letters");
+        QTest::addColumn<bool>("latin1");
+        QTest::newRow("Turkish code page") << "Şü" << false;
+        QTest::newRow("ISO-8859-1, Ş ş") << "Şş" << true;
+        QTest::newRow("ISO-8859-1, Ğ ğ") << "Ğğ" << true;
+        QTest::newRow("ISO-8859-1, İ ı") << "İı" << true;
+    }
     void jobLabelScansBackToItsJob()
     {
+        QFETCH(QString, letters);
+        QFETCH(bool, latin1);
         kit::Connection &db = dataModule.db();
-        const QString number = accounts::ServiceNumbers(db).next(QStringLiteral("SRV"), QStringLiteral("Şükrü").left(2),
-                                                                 QDate::currentDate());
-        QVERIFY2(number.startsWith(QStringLiteral("SRVŞü")), qPrintable(number));
+        const QString number = accounts::ServiceNumbers(db).next(QStringLiteral("SRV"), letters, QDate::currentDate());
+        QVERIFY2(number.startsWith(QStringLiteral("SRV") + letters), qPrintable(number));
         db.execNamed(QStringLiteral("INSERT INTO serviskart (SERVISNO, SERVISREFNO, HESAP_ADI, PLAKA_NO, SERVISDURUM, GELIS_TARIHI) "
                                     "VALUES (:N, :N, 'Şükrü Öztürk', '34 ŞÜK 61', 'Açık', CURDATE())"),
                      {{QStringLiteral("N"), number}});
+        const auto remove = qScopeGuard([&] { db.exec(QStringLiteral("DELETE FROM serviskart WHERE SERVISNO = :N"), {number}); });
 
         kit::report::Report label;
         label.setTemplate(kit::report::Template::loadFile(kit::report::builtInTemplate(QStringLiteral("servisbarkod.fr3"))));
@@ -189,8 +203,9 @@ private slots:
         for (const kit::report::RenderOp &op : printed.pages.at(0).ops)
             if (op.kind == kit::report::RenderOp::Kind::Barcode) modules = op.modules, underTheBars = op.text;
         QCOMPARE(underTheBars, number);
-        const QString scanned = testsupport::typedByTurkishScanner(testsupport::readCode128(modules));
-        QCOMPARE(scanned, number);
+        const QByteArray bytes = testsupport::readCode128(modules);
+        const QString scanned = latin1 ? testsupport::typedByLatin1Scanner(bytes) : testsupport::typedByTurkishScanner(bytes);
+        QCOMPARE(scanned == number, !latin1);
 
         w->RzCheckBox6->setChecked(true);
         w->RadioButton3->setChecked(true);
@@ -198,7 +213,6 @@ private slots:
         testsupport::typeText(w->cxTextEdit1, scanned);
         QTest::keyClick(w->cxTextEdit1, Qt::Key_Return);
         QCOMPARE(column(DataModule1->sqltumservisler, QStringLiteral("SERVISNO")), QStringList{number});
-        db.exec(QStringLiteral("DELETE FROM serviskart WHERE SERVISNO = :N"), {number});
     }
 
     void customerFilters_data()

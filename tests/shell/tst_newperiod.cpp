@@ -176,27 +176,32 @@ private slots:
                  m_user);
     }
 
-    // The name and the password are stored as typed, blanks around them too,
-    // whether typed at a terminal or piped in: the login compares exactly.
-    void blanksAreKeptBothWays_data()
+    // A name or a password with blanks at either end is refused, typed at a
+    // terminal or piped in, and no period is made: the program's administrator
+    // check trims what is typed, so such an administrator could log in but
+    // never manage users. Blanks inside are kept (the name and password above).
+    void blanksAtTheEndsAreRefusedBothWays_data()
     {
         QTest::addColumn<bool>("atTerminal");
-        QTest::newRow("piped") << false;
-        QTest::newRow("at a terminal") << true;
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("name, piped") << false << "  Şükrü Usta" << "ilk  parola";
+        QTest::newRow("password, piped") << false << "Şükrü Usta" << "ilk  parola ";
+        QTest::newRow("name, at a terminal") << true << "Şükrü Usta " << "ilk  parola";
+        QTest::newRow("password, at a terminal") << true << "Şükrü Usta" << " ilk  parola";
     }
-    void blanksAreKeptBothWays()
+    void blanksAtTheEndsAreRefusedBothWays()
     {
         QFETCH(bool, atTerminal);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
         const QString period = m_period + (atTerminal ? QStringLiteral("_t") : QStringLiteral("_p"));
-        const QString user = QStringLiteral("  Şükrü Usta "), password = QStringLiteral(" ilk  parola  ");
         QString out;
         const int rc = makePeriod(period, typed(user, password, password), &out, atTerminal);
         const auto drop = qScopeGuard([&] { m_admin.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(period)); });
-        QVERIFY2(rc == 0, qPrintable(out));
-        QSqlQuery q = m_admin.exec(QStringLiteral("SELECT KULLANICI_ADI, PAROLA FROM `%1`.kullanici").arg(period));
-        QVERIFY(q.next());
-        QCOMPARE(q.value(0).toString(), user);
-        QCOMPARE(q.value(1).toString(), password);
+        QVERIFY2(rc != 0, qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("kullanıcı adının ve parolanın başında ve sonunda boşluk olmaz")), qPrintable(out));
+        QVERIFY(!periodExists(period));
     }
 
     // A period named after a year numbers its invoices in that year, not in the

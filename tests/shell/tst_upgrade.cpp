@@ -1,9 +1,14 @@
 // A period made by an older program (the schema and seed of the release
 // before record versions, tests/data/oldperiod) is brought up to date at
 // login: a job and an invoice are then saved twice without a server error.
-// An account that may not alter tables is told the administrator's command
-// and kept out until it has run; two workstations upgrading at once both get
-// in; and the schema the login runs holds only statements that keep rows.
+// The period's schema number decides: equal runs nothing (a comment changes
+// nothing), lower runs the schema, higher refuses the login and the script
+// untouched. An account that may not alter tables is told the administrator's
+// command and kept out until it has run; a table held by another
+// workstation's open transaction refuses the login within the bound; the
+// script stops when another holds the upgrade lock; two workstations
+// upgrading at once both get in; and the schema the login runs holds only
+// statements that keep rows.
 #include "accounts/servicejob.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
@@ -11,6 +16,7 @@
 #include "data/session.h"
 #include "kit/db/connection.h"
 #include "kit/db/memtable.h"
+#include "kit/db/retry.h"
 #include "kit/db/sqltext.h"
 #include "kit/text/money.h"
 #include "kit/ui/savenotice.h"
@@ -20,6 +26,8 @@
 #include "support/testdb.h"
 #include "support/uitest.h"
 
+#include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -62,11 +70,47 @@ class TestUpgrade : public QObject {
                               "VALUES ('S1', 'Balata', 'Adet', 20, 100, 60, 'TL')"));
         return name;
     }
-    bool hasVersions(const QString &period)
+    bool hasColumn(const QString &period, const QString &table, const QString &column)
     {
         return m_admin.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = :D "
-                                             "AND TABLE_NAME = 'serviskart' AND COLUMN_NAME = 'SURUM'"),
-                              {period}).toInt() == 1;
+                                             "AND TABLE_NAME = :T AND COLUMN_NAME = :C"),
+                              {period, table, column}).toInt() == 1;
+    }
+    bool hasVersions(const QString &period) { return hasColumn(period, QStringLiteral("serviskart"), QStringLiteral("SURUM")); }
+    int storedNumber(const QString &period)
+    {
+        if (!hasColumn(period, QStringLiteral("sema_surumu"), QStringLiteral("SURUM"))) return 0;
+        return m_admin.scalar(QStringLiteral("SELECT SURUM FROM `%1`.sema_surumu WHERE SN = 1").arg(period)).toInt();
+    }
+    // A connection of its own to `period`.
+    void openOn(kit::Connection &c, const QString &period)
+    {
+        auto p = testsupport::TestDatabase::serverParams();
+        p.database = period;
+        if (!c.open(p)) QFAIL(qPrintable(c.lastError()));
+    }
+    // Starts scripts/upgradeperiod.sh as the administrator of the test server.
+    void startScript(QProcess &run, QStringList args)
+    {
+        const auto p = testsupport::TestDatabase::serverParams();
+        if (!args.contains(QStringLiteral("--host")))
+            args << QStringLiteral("--host") << p.host << QStringLiteral("--port") << QString::number(p.port);
+        if (const int u = args.indexOf(QStringLiteral("--db-user")); u >= 0) args[u + 1] = p.user;
+        else args << QStringLiteral("--db-user") << p.user;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ARVELON_DB_ADMIN_PASSWORD"), p.password);
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QStringLiteral(ARVELON_SOURCE_DIR "/scripts/upgradeperiod.sh"), args);
+    }
+    // Runs the script to its end: its exit code, and what it printed in `output`.
+    int runScript(const QStringList &args, QString *output = nullptr)
+    {
+        QProcess run;
+        startScript(run, args);
+        if (!run.waitForFinished(120000)) return -1;
+        if (output) *output = QString::fromUtf8(run.readAll());
+        return run.exitCode();
     }
     // A fresh login form and main window over fresh data modules.
     void fresh()
@@ -211,7 +255,7 @@ private slots:
         saved([] { saveJobTwice(DataModule1->baglanti1); });
         saved([] { saveInvoiceTwice(DataModule1->baglanti1); });
         QVERIFY(hasVersions(period));
-        QVERIFY(periodschema::isCurrent(DataModule1->baglanti1));
+        QCOMPARE(periodschema::storedNumber(DataModule1->baglanti1), periodschema::number());
 
         // The next login finds the period current and leaves it alone.
         m_admin.exec(QStringLiteral("ALTER TABLE `%1`.stok DROP COLUMN SURUM").arg(period));
@@ -245,23 +289,203 @@ private slots:
             QRegularExpression(QStringLiteral("^scripts/upgradeperiod\\.sh (.+)$"), QRegularExpression::MultilineOption)
                 .match(text);
         QVERIFY2(command.hasMatch(), qPrintable(text));
-        QStringList args = command.captured(1).split(u' ');
-        const auto p = testsupport::TestDatabase::serverParams();
-        args[args.indexOf(QStringLiteral("--db-user")) + 1] = p.user;   // the test server's administrator
-        QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ARVELON_DB_ADMIN_PASSWORD"), p.password);
-        run.setProcessEnvironment(env);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(QStringLiteral(ARVELON_SOURCE_DIR "/scripts/upgradeperiod.sh"), args);
-        QVERIFY(run.waitForFinished(120000));
-        QVERIFY2(run.exitCode() == 0, run.readAll().constData());
+        QString out;
+        QVERIFY2(runScript(command.captured(1).split(u' '), &out) == 0, qPrintable(out));
 
         rec.clear();
         login(period);
         QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
         QVERIFY(AnaMenu_Frm->isVisible());
         saved([] { saveJobTwice(DataModule1->baglanti1); });
+    }
+
+    // A period marked as an older release left it, or with a lower number,
+    // is brought up at login and gets this program's number; the fingerprint
+    // older releases compare stays as they wrote it.
+    void lowerPeriodIsBroughtUp_data()
+    {
+        QTest::addColumn<bool>("fingerprintOnly");
+        QTest::newRow("only an older release's fingerprint") << true;
+        QTest::newRow("a lower number") << false;
+    }
+    void lowerPeriodIsBroughtUp()
+    {
+        QFETCH(bool, fingerprintOnly);
+        const QString period = oldPeriod();
+        login(period);
+        QVERIFY(AnaMenu_Frm->isVisible());
+        const QString fingerprint(40, u'a');
+        m_admin.exec(QStringLiteral("ALTER TABLE `%1`.stok DROP COLUMN SURUM").arg(period));
+        m_admin.exec(QStringLiteral("UPDATE `%1`.sema_surumu SET PARMAKIZI = :F, SURUM = :N").arg(period),
+                     {fingerprint, periodschema::number() - 1});
+        if (fingerprintOnly) m_admin.exec(QStringLiteral("ALTER TABLE `%1`.sema_surumu DROP COLUMN SURUM").arg(period));
+
+        MessageRecorder rec;
+        login(period);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QVERIFY(AnaMenu_Frm->isVisible());
+        QVERIFY(hasColumn(period, QStringLiteral("stok"), QStringLiteral("SURUM")));
+        QCOMPARE(storedNumber(period), periodschema::number());
+        QCOMPARE(m_admin.scalar(QStringLiteral("SELECT PARMAKIZI FROM `%1`.sema_surumu").arg(period)).toString(), fingerprint);
+    }
+
+    // The number goes with the statements: a change of a statement of the
+    // schema without a new number would leave every period at the old number
+    // without it. The record beside this test holds the number and the digest
+    // of the statements (comments and blank lines left out) it was given for.
+    void schemaNumberRisesWithItsStatements()
+    {
+        const QRegularExpression comment(QStringLiteral("--[^\n]*"));
+        QStringList statements;
+        for (QString st : kit::sqltext::splitStatements(periodschema::script()))
+            if (const QString plain = st.remove(comment).simplified(); !plain.isEmpty()) statements << plain;
+        const QString digest = QString::fromLatin1(
+            QCryptographicHash::hash(statements.join(u'\n').toUtf8(), QCryptographicHash::Sha1).toHex());
+        QString record;
+        for (const QString &line : testsupport::readFile(QStringLiteral(ARVELON_TEST_DATA_DIR "/schema-number")).split(u'\n'))
+            if (!line.trimmed().isEmpty() && !line.startsWith(u'#')) record = line.trimmed();
+        const QStringList recorded = record.split(u' ');
+        QCOMPARE(recorded.size(), 2);
+        const int number = periodschema::number();
+        QVERIFY2(number >= recorded[0].toInt(), "the schema number of sql/schema.sql went down");
+        QVERIFY2(number == recorded[0].toInt() && digest == recorded[1],
+                 qPrintable(QStringLiteral("a statement of sql/schema.sql changed: raise its number "
+                                           "(SET @sema_surumu) above %1 and end tests/data/schema-number with "
+                                           "the line \"%2 %3\"")
+                                .arg(recorded[0]).arg(number == recorded[0].toInt() ? number + 1 : number)
+                                .arg(digest)));
+    }
+
+    // Comments and blank lines are no part of the number: with them changed
+    // the period is current and nothing runs (a column dropped behind the
+    // schema's back stays dropped).
+    void commentsChangeNothing()
+    {
+        const QString period = oldPeriod();
+        kit::Connection c(QStringLiteral("comments"));
+        openOn(c, period);
+        QCOMPARE(periodschema::bringUpToDate(c), periodschema::Outcome::Upgraded);
+        c.exec(QStringLiteral("ALTER TABLE stok DROP COLUMN SURUM"));
+        QString changed = periodschema::script();
+        changed.replace(QStringLiteral("\n-- "), QStringLiteral("\n\n--   yorum değişti: "));
+        changed = QStringLiteral("-- Başa eklenen bir yorum\n\n") + changed + QStringLiteral("\n\n-- Sona eklenen\n");
+        QVERIFY(changed != periodschema::script());
+        QCOMPARE(periodschema::numberOf(changed), periodschema::number());
+        QCOMPARE(periodschema::bringUpToDate(c, changed), periodschema::Outcome::Current);
+        QVERIFY(!hasColumn(period, QStringLiteral("stok"), QStringLiteral("SURUM")));
+    }
+
+    // A period a newer program brought further than this one knows: the
+    // login is refused with the message, and neither it nor the script of
+    // this release changes anything or lowers the number.
+    void newerPeriodIsRefusedUntouched()
+    {
+        const QString period = oldPeriod();
+        login(period);
+        QVERIFY(AnaMenu_Frm->isVisible());
+        const int newer = periodschema::number() + 1;
+        m_admin.exec(QStringLiteral("UPDATE `%1`.sema_surumu SET SURUM = :N").arg(period), {newer});
+        m_admin.exec(QStringLiteral("ALTER TABLE `%1`.stok DROP COLUMN SURUM").arg(period));
+
+        MessageRecorder rec;
+        login(period);
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().text, periodschema::newerPeriodText());
+        QVERIFY(!AnaMenu_Frm->isVisible());
+        QVERIFY(!DataModule1->baglanti1.isOpen());
+
+        QString out;
+        QVERIFY(runScript({period}, &out) != 0);
+        QVERIFY2(out.contains(QStringLiteral("dönemi programın daha yeni bir sürümüyle güncellenmiş")), qPrintable(out));
+
+        QCOMPARE(storedNumber(period), newer);
+        QVERIFY(!hasColumn(period, QStringLiteral("stok"), QStringLiteral("SURUM")));
+    }
+
+    // An open transaction of another workstation on a table the upgrade must
+    // alter: the login gives up within the session's bound, says so in
+    // Turkish, and leaves the period unmarked and its rows as they were;
+    // once the transaction ends, the login goes through.
+    void tableHeldByAnotherWorkstationRefusesWithinTheBound()
+    {
+        const QString period = oldPeriod();
+        kit::Connection other(QStringLiteral("other-workstation"));
+        openOn(other, period);
+        other.exec(QStringLiteral("START TRANSACTION"));
+        other.exec(QStringLiteral("UPDATE hesapkart SET HESAP_ADI = 'Gül Çiçek Başka' WHERE HESAP_KODU = 'C1'"));
+
+        MessageRecorder rec;
+        QElapsedTimer took;
+        took.start();
+        login(period);
+        QVERIFY2(took.elapsed() < (kit::MetadataLockWaitSeconds + 5) * 1000, qPrintable(QString::number(took.elapsed())));
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.last().text.startsWith(QStringLiteral("Dönem programın bu sürümüne getirilemedi: başka bir "
+                                                           "bilgisayarda açık kalan bir işlem")),
+                 qPrintable(rec.last().text));
+        QVERIFY(!AnaMenu_Frm->isVisible());
+        QVERIFY(!DataModule1->baglanti1.isOpen());
+        QCOMPARE(storedNumber(period), 0);
+        QVERIFY(!hasColumn(period, QStringLiteral("hesapkart"), QStringLiteral("SURUM")));
+
+        other.exec(QStringLiteral("ROLLBACK"));
+        QCOMPARE(m_admin.scalar(QStringLiteral("SELECT HESAP_ADI FROM `%1`.hesapkart").arg(period)).toString(),
+                 QStringLiteral("Gül Çiçek"));
+        rec.clear();
+        login(period);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QVERIFY(AnaMenu_Frm->isVisible());
+        QCOMPARE(storedNumber(period), periodschema::number());
+    }
+
+    // Any other failure of the upgrade (here a table the schema must alter
+    // turned into a view) closes the connection and says so in Turkish with
+    // the server's text; the period stays unmarked.
+    void failedUpgradeClosesTheConnection()
+    {
+        const QString period = oldPeriod();
+        m_admin.exec(QStringLiteral("RENAME TABLE `%1`.stok TO `%1`.stok_eski").arg(period));
+        m_admin.exec(QStringLiteral("CREATE VIEW `%1`.stok AS SELECT * FROM `%1`.stok_eski").arg(period));
+        MessageRecorder rec;
+        login(period);
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.last().text.startsWith(QStringLiteral("\"%1\" dönemi programın bu sürümüne getirilemedi; bağlantı "
+                                                           "kapatıldı").arg(period)),
+                 qPrintable(rec.last().text));
+        QVERIFY(rec.last().text.contains(QStringLiteral("Sunucunun cevabı: ")));
+        QVERIFY(!AnaMenu_Frm->isVisible());
+        QVERIFY(!DataModule1->baglanti1.isOpen());
+        QCOMPARE(storedNumber(period), 0);
+    }
+
+    // The script waits for the lock a workstation holds while it brings the
+    // period up to date; when the wait ends without it (GET_LOCK gives NULL
+    // to a wait cut short, 0 to one that ran out) it stops with a message and
+    // runs nothing.
+    void scriptStopsWithoutTheLock()
+    {
+        const QString period = oldPeriod();
+        kit::Connection holder(QStringLiteral("lock-holder"));
+        openOn(holder, period);
+        QCOMPARE(holder.scalar(QStringLiteral("SELECT GET_LOCK(LEFT(CONCAT('arvelon sema ', DATABASE()), 64), 0)")).toInt(), 1);
+
+        QProcess run;
+        startScript(run, {period});
+        QVariant waiting;
+        for (int i = 0; i < 300 && !waiting.isValid(); ++i) {
+            QTest::qWait(100);
+            waiting = m_admin.scalar(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = :D "
+                                                    "AND STATE = 'User lock'"),
+                                     {period});
+        }
+        QVERIFY2(waiting.isValid(), "the script never waited for the lock");
+        m_admin.exec(QStringLiteral("KILL QUERY %1").arg(waiting.toLongLong()));
+        QVERIFY(run.waitForFinished(60000));
+        const QString out = QString::fromUtf8(run.readAll());
+        QVERIFY2(run.exitCode() != 0, qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("güncelleme kilidi alınamadı")), qPrintable(out));
+        QVERIFY(!hasVersions(period));
+        QCOMPARE(storedNumber(period), 0);
     }
 
     // Two workstations log in to the same older period at one moment: both

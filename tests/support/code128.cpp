@@ -67,4 +67,6 @@ QString typedByTurkishScanner(const QByteArray &bytes)
     return cp1254.isValid() ? cp1254.decode(bytes) : QString();
 }
 
+QString typedByLatin1Scanner(const QByteArray &bytes) { return QString::fromLatin1(bytes); }
+
 } // namespace testsupport

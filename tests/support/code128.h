@@ -14,5 +14,7 @@ QByteArray readCode128(const QString &modules);
 
 // The bytes as a scanner set to the Turkish Windows code page (1254) types them.
 QString typedByTurkishScanner(const QByteArray &bytes);
+// The bytes as a scanner left at ISO-8859-1, the usual reading of FNC4, types them.
+QString typedByLatin1Scanner(const QByteArray &bytes);
 
 } // namespace testsupport

@@ -9,7 +9,6 @@
 #include "data/rights.h"
 #include "kit/db/dberror.h"
 #include "kit/db/sqlquery.h"
-#include "kit/text/dates.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/gridrows.h"
 #include "kit/ui/msg.h"
@@ -111,16 +110,19 @@ void TCariKart_Frm::bildirimgridDblClick(int row)
     // An empty page has no notice to edit.
     if (!sqlbildirim->isActive() || sqlbildirim->isEmpty()) return;
     if (row >= 0) sqlbildirim->setRow(row);
-    const auto field = [this](const char *name) { return sqlbildirim->fieldByName(QLatin1String(name)); };
-    accounts::PaymentNotice saved;
-    saved.number = field("ODEMEREFNO").asString();
-    saved.dueDate = kit::dateFromVariant(field("ODEME_TARIHI").value());
-    saved.amount = field("ODEME_TUTARI").asMoney();
-    saved.note = field("ACIKLAMA").asString();
-    saved.state = field("DURUM").asString();
-    auto *form = new Todemebildirimifrm(this);
-    form->startEdit(saved, customerField("HESAP_KODU"), customerField("HESAP_ADI"));
-    form->showModal();
+    // The notice as it is stored now, not the list's copy: a save made
+    // elsewhere since the list was read is what the window shows and claims.
+    const QString number = sqlbildirim->fieldByName(QStringLiteral("ODEMEREFNO")).asString();
+    std::optional<accounts::PaymentNotice> saved;
+    if (!kit::served<accounts::AccountRefused>([&] { saved = accounts::PaymentNotices(connection()).stored(number); }))
+        return;
+    if (saved) {
+        auto *form = new Todemebildirimifrm(this);
+        form->startEdit(*saved, customerField("HESAP_KODU"), customerField("HESAP_ADI"));
+        form->showModal();
+    } else {
+        Msg::warn(accounts::PaymentNotices::goneText());
+    }
     reloadNotices();
     reloadJob();
 }
@@ -136,7 +138,10 @@ void TCariKart_Frm::bildirimSilClick()
                   QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;
+    // The notice as the list shows it: one deleted or changed elsewhere since
+    // the list was read is refused and stays as it is.
     const QString number = sqlbildirim->fieldByName(QStringLiteral("ODEMEREFNO")).asString();
-    kit::served<accounts::AccountRefused>([&] { accounts::PaymentNotices(connection()).remove(number); });
+    const qint64 version = sqlbildirim->fieldByName(QStringLiteral("SURUM")).asLargeInt();
+    kit::served<accounts::AccountRefused>([&] { accounts::PaymentNotices(connection()).remove(number, version); });
     reloadNotices();
 }

@@ -127,15 +127,17 @@ void TCariKart_Frm::editMovement(int row)
     const std::optional<Movement> listed = movementAt(row);
     if (!listed) return;
     // The list only names the posting: its window gets the row as stored now,
-    // never the list's older copy. One gone meanwhile leaves the list.
+    // never the list's older copy, found by its number and kind since a save
+    // elsewhere rewrites it under a new SN. One gone meanwhile leaves the list.
     std::optional<Movement> m;
     try {
-        m = collections::readMovement(connection(), listed->sn);
+        m = collections::readListedMovement(connection(), *listed);
     } catch (const std::exception &e) {
         Msg::dbError(e);
         return;
     }
     if (!m) {
+        Msg::warn(collections::movementGoneText());
         accounts::refreshCardMovements();
         reloadHeaderTotals();
         return;

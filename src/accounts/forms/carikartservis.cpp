@@ -240,6 +240,11 @@ bool TCariKart_Frm::saveJob()
     if (result.renumbered || job->fieldByName(QStringLiteral("SERVISNO")).asString().trimmed().isEmpty())
         job->fieldByName(QStringLiteral("SERVISNO")).setValue(result.serviceNo);
     job->fieldByName(QStringLiteral("SERVISREFNO")).setValue(result.serviceNo);
+    // The customer the row was stored under: a new job's buffer starts
+    // without it, and the forms printed from the buffer read it there.
+    job->fieldByName(QStringLiteral("HESAP_KODU")).setValue(in.accountCode);
+    job->fieldByName(QStringLiteral("HESAP_ADI")).setValue(in.accountName);
+    job->fieldByName(QStringLiteral("HESAPREFNO")).setValue(in.accountRef);
     job->fieldByName(QStringLiteral("ISCILIKTOPLAM")).setValue(QVariant::fromValue(result.labour));
     job->fieldByName(QStringLiteral("PARCATOPLAM")).setValue(QVariant::fromValue(result.parts));
     job->fieldByName(QStringLiteral("UPTOPLAM")).setValue(QVariant::fromValue(result.up));

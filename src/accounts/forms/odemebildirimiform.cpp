@@ -70,6 +70,7 @@ void Todemebildirimifrm::startNew(const QString &accountCode, const QString &acc
 {
     kayitdurum = QStringLiteral("Y");
     BILDIRIMREFNO.clear();
+    SURUM = 0;
     HESAP_KODU = accountCode;
     HESAP_ADI = accountName;
     cxDateEdit1->setDate(QDate::currentDate());
@@ -80,6 +81,7 @@ void Todemebildirimifrm::startEdit(const accounts::PaymentNotice &saved, const Q
 {
     kayitdurum = QStringLiteral("E");
     BILDIRIMREFNO = saved.number;
+    SURUM = saved.version;
     HESAP_KODU = accountCode;
     HESAP_ADI = accountName;
     cxDateEdit1->setDate(saved.dueDate);
@@ -100,6 +102,7 @@ std::optional<accounts::PaymentNotice> Todemebildirimifrm::gathered()
     }
     accounts::PaymentNotice n;
     n.number = kayitdurum == u"E" ? BILDIRIMREFNO : QString();
+    n.version = kayitdurum == u"E" ? SURUM : 0;
     n.accountCode = HESAP_KODU;
     n.accountName = HESAP_ADI;
     n.dueDate = cxDateEdit1->date();
@@ -120,10 +123,14 @@ void Todemebildirimifrm::cxButton1Click()
         return;
     }
     QString number;
+    qint64 version = 0;
+    // A notice deleted or saved on another workstation since this window read
+    // it is refused with nothing written, and the window keeps what was typed.
     const bool saved = kit::served<accounts::AccountRefused>(
-        [&] { number = accounts::PaymentNotices(DataModule1->baglanti1).save(*notice); });
+        [&] { number = accounts::PaymentNotices(DataModule1->baglanti1).save(*notice, &version); });
     if (!saved) return;
     BILDIRIMREFNO = number;
+    SURUM = version;
     close();
 }
 

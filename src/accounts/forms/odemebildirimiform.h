@@ -24,6 +24,7 @@ public:
     QString kayitdurum;      // "Y": a new notice, "E": a saved one
     QString BILDIRIMREFNO;   // the notice's number; a new one gets it at the save
     QString HESAP_KODU, HESAP_ADI;
+    qint64 SURUM = 0;        // the saved notice's version as loaded, then as this window's save left it
 
     kit::DbDateEdit *cxDateEdit1;        // "Ödeme Tarihi :"
     kit::DbMoneyEdit *cxCurrencyEdit1; // "Ödeme Tutarı :"
@@ -34,7 +35,8 @@ public:
 
     // A new notice of the account, dated today and awaited.
     void startNew(const QString &accountCode, const QString &accountName);
-    // A saved notice; the account's code and name are the card's, not the stored row's.
+    // A saved notice as it is stored (its version with it); the account's code
+    // and name are the card's, not the stored row's.
     void startEdit(const accounts::PaymentNotice &saved, const QString &accountCode, const QString &accountName);
 
 public slots:

@@ -120,7 +120,8 @@ bool Connection::open(const Params &params)
     if (!q.exec(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_turkish_ci"))
         || !q.exec(QStringLiteral("SET SESSION sql_mode='STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'"))
         || !q.exec(QStringLiteral("SET SESSION time_zone='%1'").arg(offsetText()))
-        || !q.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(kit::LockWaitSeconds))) {
+        || !q.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(kit::LockWaitSeconds))
+        || !q.exec(QStringLiteral("SET SESSION lock_wait_timeout = %1").arg(kit::MetadataLockWaitSeconds))) {
         m_lastError = q.lastError().text();
         m_lastErrorCode = q.lastError().nativeErrorCode().toInt();
         db.close();

@@ -34,8 +34,9 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     // Opens (or reopens) the connection and pins the session's character
-    // set, sql_mode, time zone and lock wait (kit::LockWaitSeconds); false
-    // with lastError() on failure.
+    // set, sql_mode, time zone and lock waits (kit::LockWaitSeconds for rows,
+    // kit::MetadataLockWaitSeconds for tables); false with lastError() on
+    // failure.
     bool open(const Params &params);
     void close();
     bool isOpen() const;

@@ -23,6 +23,12 @@ inline constexpr int LockWaitSeconds = 3;
 // locked, over its attempts, before the user is told: no attempt starts
 // whose wait could end past this.
 inline constexpr int LockWaitBudgetMs = 10000;
+// How long a statement waits for a table another workstation's open
+// transaction uses before the server gives up on it (a table lock, taken by
+// the statements that change a table's shape, as the login's upgrade of a
+// period does): every connection pins it on its session, the server's own
+// default being a day.
+inline constexpr int MetadataLockWaitSeconds = LockWaitBudgetMs / 1000;
 
 // What the user reads when deadlocks with other workstations undid an
 // operation on every attempt: the server undid all of it, so nothing was

@@ -102,13 +102,16 @@ void drawBarcode(QPainter &p, const RenderOp &op, const QRectF &r)
     // The text under the bars keeps to their width: a long number prints smaller.
     if (op.showText) font.size = fittingFontSize(op.text, font, unitsToMm(r.width()), lineHeightMm(font), false);
     const double textHeight = op.showText ? mmToUnits(lineHeightMm(font)) : 0;
-    const double barsHeight = std::max(1.0, r.height() - textHeight);
+    // The dot of İ and the accents of other capitals reach the top of the
+    // line: a little air keeps them off the bars, where İ would read as I.
+    const double gap = textHeight * 0.15;
+    const double barsHeight = std::max(1.0, r.height() - textHeight - gap);
     const double module = r.width() / op.modules.size();
     const QColor c = op.color.isValid() ? op.color : QColor(Qt::black);
     for (const barcode::Bar &bar : barcode::bars(op.modules))
         p.fillRect(QRectF(r.left() + bar.first * module, r.top(), bar.width * module, barsHeight), c);
     if (op.showText) {
-        drawLines(p, QRectF(r.left(), r.top() + barsHeight, r.width(), textHeight), {op.text}, font, HAlign::Center,
+        drawLines(p, QRectF(r.left(), r.top() + barsHeight + gap, r.width(), textHeight), {op.text}, font, HAlign::Center,
                   VAlign::Top, 0, c);
     }
 }

@@ -411,8 +411,25 @@ void Tmavufaturalistefrm::reread()
 
 void Tmavufaturalistefrm::RzBitBtn1Click()
 {
-    const sales::InvoiceRow row = sales::currentInvoiceRow(*sqlfatura);
-    if (row.isEmpty()) return;
+    const sales::InvoiceRow listed = sales::currentInvoiceRow(*sqlfatura);
+    const QString kind = listed.value(QStringLiteral("TURU")).toString();
+    if (listed.isEmpty() || !sales::reopenKindOf(kind)) return;
+    // The list only names the invoice: the editor gets its header, version
+    // and lines as stored now, so a save made elsewhere since the list was
+    // read is what it shows and claims. One cancelled meanwhile opens nothing.
+    const QString number = listed.value(QStringLiteral("FATURANO")).toString();
+    sales::InvoiceRow row;
+    try {
+        row = sales::readInvoiceRow(DataModule1->baglanti1, number, kind);
+    } catch (const std::exception &e) {
+        Msg::dbError(e);
+        return;
+    }
+    if (row.isEmpty()) {
+        Msg::warn(sales::invoiceGoneText(number, kind));
+        reread();
+        return;
+    }
     sales::ReopenCaller caller;
     caller.parent = this;
     QPointer<Tmavufaturalistefrm> self(this);

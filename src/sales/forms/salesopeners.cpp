@@ -9,6 +9,7 @@
 #include "kit/db/connection.h"
 #include "kit/db/memtable.h"
 #include "kit/ui/menuregistry.h"
+#include "kit/ui/msg.h"
 #include "sales/amountdiscount.h"
 #include "sales/forms/garantifaturaform.h"
 #include "sales/forms/mavualisfaturaform.h"
@@ -56,10 +57,18 @@ void registerSalesOpeners()
     // and totals are read again when the editor closes.
     TCariKart_Frm::registerInvoiceReopener([](TCariKart_Frm &card, const QString &kind, const QString &number) {
         QPointer<TCariKart_Frm> guard(&card);
-        sales::reopenFromAccount(*kit::Connection::defaultConnection(), number, kind, card.HOST, card.IP, &card, [guard] {
+        const auto refresh = [guard] {
             accounts::refreshCardMovements();
             if (guard) guard->reloadHeaderTotals();
-        });
+        };
+        try {
+            // Cancelled on another workstation since the card's list was read: said so.
+            if (!sales::reopenFromAccount(*kit::Connection::defaultConnection(), number, kind, card.HOST, card.IP,
+                                          &card, refresh))
+                kit::Msg::warn(sales::invoiceGoneText(number, kind));
+        } catch (const std::exception &e) {
+            kit::Msg::dbError(e);
+        }
     });
 
     // The pickers write into the invoice that opened them: the one open now.

@@ -172,17 +172,23 @@ bool Tloginfrm::connectStep()
 bool Tloginfrm::bringPeriodUpToDate()
 {
     kit::Connection &conn = DataModule1->baglanti1;
+    const kit::Connection::Params p = conn.params();
+    QString refusal;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         periodschema::bringUpToDate(conn);
         return true;
+    } catch (const periodschema::Refused &e) {
+        refusal = QString::fromStdString(e.what());
     } catch (const periodschema::NotPermitted &e) {
-        const kit::Connection::Params p = conn.params();
-        conn.close();   // nothing of the program reaches a period it cannot work in
-        Msg::error(periodschema::notPermittedText(p.database, p.host, p.port, QString::fromStdString(e.what())));
-        return false;
+        refusal = periodschema::notPermittedText(p.database, p.host, p.port, QString::fromStdString(e.what()));
+    } catch (const std::exception &e) {
+        refusal = periodschema::failedText(p.database, Msg::errorText(e).trimmed());
     }
+    conn.close();   // nothing of the program reaches a period it cannot work in
+    Msg::error(refusal);
+    return false;
 }
 
 void Tloginfrm::cxTextEdit1PropertiesButtonClick() { connectStep(); }

@@ -52,7 +52,9 @@ protected:
 
 private:
     // Brings the connected period to the program's schema; false (the user
-    // told why, the connection closed) when the program's account may not.
+    // told why, the connection closed) when that cannot be done: the period
+    // is newer than the program, the account may not alter tables, a table
+    // stayed held by another workstation, or the server refused otherwise.
     bool bringPeriodUpToDate();
     void writeSettings();
     bool m_written = false;
