@@ -502,8 +502,13 @@ int Grid::rowsContent(int l)
         for (int r : {most, least, null, zero})
             if (r >= 0 && !candidates.contains(r)) candidates << r;
     } else {
+        // A text field shows its value as it stands: only a null asks for the column's own text.
+        const bool plainText = type == FieldType::String && !m_model->settings(m_model->fieldName(l)).formatter;
         WidestTexts widest(m_view->font());
-        for (int r = 0; r < n; ++r) widest.add(m_model->displayText(r, l), r);
+        for (int r = 0; r < n; ++r) {
+            const QVariant v = plainText ? m_model->value(r, l) : QVariant();
+            widest.add(v.metaType().id() == QMetaType::QString && !v.isNull() ? v.toString() : m_model->displayText(r, l), r);
+        }
         candidates = widest.keys();
     }
     const QAbstractItemView *view = m_view;
