@@ -179,10 +179,13 @@ std::optional<QString> accountDeleteRefusal(kit::Connection &conn, const QString
     return blockingRecord(conn, code, accountRef);
 }
 
-void deleteAccount(kit::Connection &conn, const QString &accountRef, const QString &user)
+void deleteAccount(kit::Connection &conn, const QString &accountRef, const QString &user, qint64 loadedVersion)
 {
     if (const auto noRight = ::deleteRefusal()) throw AccountRefused(*noRight);
     kit::runInTransaction(conn, [&] {
+        // Only the account as the window read it goes.
+        kit::claimVersion(conn, {QStringLiteral("hesapkart"), QStringLiteral("HESAPREFNO"), accountRef}, loadedVersion,
+                          missingAccountText());
         const QString code = lockAccount(conn, accountRef);
         if (code.isEmpty()) throw AccountRefused(missingAccountText());
         if (const auto blocked = blockingRecord(conn, code, accountRef)) throw AccountRefused(*blocked);

@@ -104,7 +104,9 @@ std::optional<QString> accountDeleteRefusal(kit::Connection &conn, const QString
 // restored), its movements and the card, then writes the audit row
 // ("cari", "Müşteri Sil"). Checks accountDeleteRefusal() again inside the
 // transaction and throws AccountRefused with its text; throws kit::DbError.
-void deleteAccount(kit::Connection &conn, const QString &accountRef, const QString &user);
+// `loadedVersion` is the account's version as the window read it: one another
+// workstation saved or removed since is refused (kit::RecordConflict).
+void deleteAccount(kit::Connection &conn, const QString &accountRef, const QString &user, qint64 loadedVersion);
 
 // ---------------------------------------------------------------- reads
 

@@ -111,11 +111,13 @@ QString postOpening(kit::Connection &conn, const CardTable &t, const OpeningBala
     });
 }
 
-void deleteCard(kit::Connection &conn, const CardTable &t, const QString &ref, const QString &inUse)
+void deleteCard(kit::Connection &conn, const CardTable &t, const QString &ref, qint64 loadedVersion, const QString &inUse)
 {
     kit::runInTransaction(conn, [&] {
+        // Only the card as the window read it goes; its row is locked first,
+        // as every writer of its totals locks it.
+        kit::claimVersion(conn, {l1(t.table), l1(t.ref), ref}, loadedVersion, QString::fromUtf8(t.missing));
         const QString number = lockByRef(conn, t, ref);
-        if (number.isEmpty()) return;
         // A locked read: a row another workstation has just committed counts.
         const bool used = conn.exec(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :NO LIMIT 1 LOCK IN SHARE MODE")
                                         .arg(l1(t.journal), l1(t.journalCard)),
@@ -166,8 +168,14 @@ QString bankInUseText()
 QString cashBoxGoneText() { return QString::fromUtf8(CashBoxTable.missing); }
 QString bankGoneText() { return QString::fromUtf8(BankTable.missing); }
 
-void deleteCashBox(kit::Connection &conn, const QString &ref) { deleteCard(conn, CashBoxTable, ref, cashBoxInUseText()); }
-void deleteBank(kit::Connection &conn, const QString &ref) { deleteCard(conn, BankTable, ref, bankInUseText()); }
+void deleteCashBox(kit::Connection &conn, const QString &ref, qint64 loadedVersion)
+{
+    deleteCard(conn, CashBoxTable, ref, loadedVersion, cashBoxInUseText());
+}
+void deleteBank(kit::Connection &conn, const QString &ref, qint64 loadedVersion)
+{
+    deleteCard(conn, BankTable, ref, loadedVersion, bankInUseText());
+}
 
 std::optional<CashBoxRecord> readCashBox(kit::Connection &conn, const QString &number)
 {

@@ -66,9 +66,11 @@ QString postBankOpening(kit::Connection &conn, const OpeningBalance &opening);
 QString zeroOpeningText();   // "Lütfen Devir Tutarını Giriniz."
 
 // Deletes a card by its reference. A card that journal rows still name is
-// refused with a message saying so; the card stays.
-void deleteCashBox(kit::Connection &conn, const QString &ref);
-void deleteBank(kit::Connection &conn, const QString &ref);
+// refused with a message saying so; the card stays. Only the card as the
+// window read it (`loadedVersion`) goes: one another workstation saved or
+// removed since is refused with kit::RecordConflict.
+void deleteCashBox(kit::Connection &conn, const QString &ref, qint64 loadedVersion);
+void deleteBank(kit::Connection &conn, const QString &ref, qint64 loadedVersion);
 QString cashBoxInUseText();
 QString bankInUseText();
 // A saved card another workstation deleted meanwhile.

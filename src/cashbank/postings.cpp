@@ -1,6 +1,7 @@
 #include "cashbank/postings.h"
 
 #include "data/session.h"
+#include "kit/db/columnkeys.h"
 #include "kit/db/connection.h"
 #include "kit/db/sqltext.h"
 #include "kit/db/transaction.h"
@@ -204,6 +205,8 @@ void Postings::lockCards(Journal j, const QStringList &codes)
         m_lockedBoxes.clear();
         m_lockedBanks.clear();
         m_accountCards.clear();
+        m_presentBoxes.clear();
+        m_presentBanks.clear();
         m_lockedIn = m_conn.transactionSerial();
     }
     QSet<QString> &locked = lockedSet(j);
@@ -223,11 +226,23 @@ void Postings::lockCards(Journal j, const QStringList &codes)
         while (q.next())
             m_accountCards.insert(q.value(0).toString(), {q.value(1).toString(), q.value(2).toString()});
     } else {
-        m_conn.execNamed(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3) ORDER BY %1 FOR UPDATE")
-                             .arg(l1(t.cardKey), l1(t.cards), in),
-                         values);
+        QSqlQuery q = m_conn.execNamed(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3) ORDER BY %1 FOR UPDATE")
+                                           .arg(l1(t.cardKey), l1(t.cards), in),
+                                       values);
+        QSet<QString> &present = j == Journal::Cash ? m_presentBoxes : m_presentBanks;
+        while (q.next()) present.insert(kit::columnKey(q.value(0).toString()));
     }
     for (const QString &c : wanted) locked.insert(c);
+}
+
+void Postings::refuseGoneCard(Journal j, const QString &card) const
+{
+    // A row without a box or bank names no card: nothing to find.
+    if (card.trimmed().isEmpty()) return;
+    const QSet<QString> &present = j == Journal::Cash ? m_presentBoxes : m_presentBanks;
+    if (present.contains(kit::columnKey(card))) return;
+    throw PostingRefused((j == Journal::Cash ? QStringLiteral("Kasa kartı bulunamadı: ") : QStringLiteral("Banka kartı bulunamadı: "))
+                         + card + QStringLiteral("\rBaşka bir kullanıcı silmiş olabilir."));
 }
 
 int Postings::post(const CashRow &row) { return postMovement(Journal::Cash, row); }
@@ -237,6 +252,7 @@ int Postings::postMovement(Journal j, const MoneyMovement &row)
 {
     kit::Transaction tx(m_conn);
     lockCards(j, {row.card});
+    refuseGoneCard(j, row.card);
     const bool in = row.direction == Direction::In;
     const Money debit = in ? row.amount : Money();
     const Money credit = in ? Money() : row.amount;
@@ -288,7 +304,8 @@ int Postings::post(const AccountRow &row)
     lockCards(Journal::Account, {row.accountCode});
     const auto card = m_accountCards.constFind(row.accountCode);
     if (row.accountCode.isEmpty() || card == m_accountCards.cend())
-        throw PostingRefused(QStringLiteral("Cari hesap kartı bulunamadı: ") + row.accountCode);
+        throw PostingRefused(QStringLiteral("Cari hesap kartı bulunamadı: ") + row.accountCode
+                             + QStringLiteral("\rBaşka bir kullanıcı silmiş olabilir."));
 
     Money debit, credit;
     QString state;

@@ -312,10 +312,12 @@ public:
     // already locked in it are skipped, cards that do not exist passed over.
     void lock(const Cards &cards);
 
-    // Writers: one row each, its SN returned. The card is locked first.
+    // Writers: one row each, its SN returned. The card is locked first; a
+    // box, bank or account whose card is not there then (another workstation
+    // deleted it while the document was open) refuses the row with
+    // PostingRefused naming the card, before it is written.
     int post(const CashRow &row);
     int post(const BankRow &row);
-    // Refuses (PostingRefused) an account without a card.
     int post(const AccountRow &row);
 
     // Removal of a posting's rows; returns how many went.
@@ -357,6 +359,9 @@ private:
     QSet<QString> m_lockedAccounts, m_lockedBoxes, m_lockedBanks;   // in transaction m_lockedIn
     quint64 m_lockedIn = 0;
     QHash<QString, AccountCard> m_accountCards;   // read with their locks
+    QSet<QString> m_presentBoxes, m_presentBanks;   // kit::columnKey of the cards found by their locks
+    // Refuses (PostingRefused) a journal row whose box or bank has no card.
+    void refuseGoneCard(Journal journal, const QString &card) const;
     QSet<QString> m_touchedAccounts, m_touchedBoxes, m_touchedBanks;
 };
 

@@ -44,11 +44,6 @@ QVariantList valuesOf(const QVariantMap &fields, const Saver &saver)
 
 QStringList allColumns() { return staffColumns() + SaverColumns; }
 
-bool lockCard(kit::Connection &conn, const QString &code)
-{
-    return conn.exec(QStringLiteral("SELECT 1 FROM personel_tablo WHERE PERSONEL_KODU = :K FOR UPDATE"), {code}).next();
-}
-
 // A locked read: a row another workstation has just committed counts.
 bool hasLedgerRows(kit::Connection &conn, const QString &code, bool lock)
 {
@@ -135,11 +130,14 @@ std::optional<QString> staffDeleteRefusal(kit::Connection &conn, const QString &
     return std::nullopt;
 }
 
-void deleteStaff(kit::Connection &conn, const QString &code)
+void deleteStaff(kit::Connection &conn, const QString &code, qint64 loadedVersion)
 {
     if (const auto noRight = ::deleteRefusal()) throw StaffRefused(*noRight);
+    if (code.isEmpty()) return;
     kit::runInTransaction(conn, [&] {
-        if (code.isEmpty() || !lockCard(conn, code)) return;
+        // The card's row before its ledger, as its writers lock them.
+        kit::claimVersion(conn, {QStringLiteral("personel_tablo"), QStringLiteral("PERSONEL_KODU"), code}, loadedVersion,
+                          missingText());
         if (hasLedgerRows(conn, code, true)) throw StaffRefused(hasLedgerRowsText());
         conn.exec(QStringLiteral("DELETE FROM personel_tablo WHERE PERSONEL_KODU = :K"), {code});
     });

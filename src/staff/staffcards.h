@@ -55,8 +55,9 @@ std::optional<QVariantMap> readStaff(kit::Connection &conn, const QString &code)
 // rows naming the employee. Nothing when it can.
 std::optional<QString> staffDeleteRefusal(kit::Connection &conn, const QString &code);
 QString hasLedgerRowsText();   // "Hesap Hareketi Olan Personel Kartı Silinemez."
-// Deletes the card; refused (StaffRefused) while ledger rows name it. A card
-// that is already gone is no error.
-void deleteStaff(kit::Connection &conn, const QString &code);
+// Deletes the card; refused (StaffRefused) while ledger rows name it. Only
+// the card as the window read it (`loadedVersion`) goes: one another
+// workstation saved or removed since is refused (kit::RecordConflict).
+void deleteStaff(kit::Connection &conn, const QString &code, qint64 loadedVersion);
 
 } // namespace staff

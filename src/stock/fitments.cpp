@@ -3,6 +3,7 @@
 #include "kit/db/connection.h"
 #include "kit/db/recordversion.h"
 #include "kit/db/transaction.h"
+#include "stock/stockcard.h"
 
 #include <QSqlQuery>
 
@@ -17,7 +18,7 @@ QVariant text(const QString &s) { return s.isNull() ? QVariant(QStringLiteral(""
 void claimCard(kit::Connection &conn, const QString &code)
 {
     if (!conn.exec(QStringLiteral("SELECT STOK_KODU FROM stok WHERE STOK_KODU = :STOK_KODU FOR UPDATE"), {code}).next())
-        throw kit::RecordConflict(kit::RecordConflict::Removed, kit::recordRemovedText());
+        throw kit::RecordConflict(kit::RecordConflict::Removed, StockCards::missingMessage(code));
 }
 } // namespace
 

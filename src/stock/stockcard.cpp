@@ -240,15 +240,24 @@ int StockCards::usageCount(const QString &code, bool lock) const
     return n;
 }
 
-void StockCards::remove(const QString &code, const std::function<void()> &audit)
+void StockCards::remove(const QString &code, qint64 loadedVersion, const std::function<void()> &audit)
 {
-    kit::Transaction tx(m_conn);
-    if (usageCount(code, true) > 0)
-        throw StockCardRefused(StockCardRefused::Reason::HasMovements, hasMovementsMessage(code));
-    if (m_conn.execAffected(QStringLiteral("DELETE FROM stok WHERE STOK_KODU = :STOK_KODU"), {code}) == 0)
-        throw StockCardRefused(StockCardRefused::Reason::Missing, missingMessage(code));
-    if (audit) audit();
-    tx.commit();
+    kit::runInTransaction(m_conn, [&] {
+        kit::Transaction tx(m_conn);
+        // The card's row first, as every writer of its movements locks it:
+        // one that holds it has its movement in before the check below, and
+        // one that comes later finds the card gone.
+        kit::claimVersion(m_conn, {QStringLiteral("stok"), QStringLiteral("STOK_KODU"), code}, loadedVersion,
+                          missingMessage(code));
+        if (usageCount(code, true) > 0)
+            throw StockCardRefused(StockCardRefused::Reason::HasMovements, hasMovementsMessage(code));
+        m_conn.execNamed(QStringLiteral("DELETE FROM stok WHERE STOK_KODU = :STOK_KODU"), {{QStringLiteral("STOK_KODU"), code}});
+        // An open count lists the card no more: its approval writes no movement under it.
+        m_conn.execNamed(QStringLiteral("DELETE FROM sayimgecici WHERE STOK_KODU = :STOK_KODU"),
+                         {{QStringLiteral("STOK_KODU"), code}});
+        if (audit) audit();
+        tx.commit();
+    });
 }
 
 } // namespace stock

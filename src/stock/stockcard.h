@@ -133,8 +133,10 @@ public:
 
     // Deletes a card that nothing refers to (usageCount() 0), and runs `audit`
     // inside the same transaction. A card in use is refused: deleting it
-    // would take the history of invoices and jobs with it.
-    void remove(const QString &code, const std::function<void()> &audit = {});
+    // would take the history of invoices and jobs with it. `loadedVersion` is
+    // the card's version as the window read it: a card another workstation
+    // saved since, or removed, is refused (kit::RecordConflict) and stays.
+    void remove(const QString &code, qint64 loadedVersion, const std::function<void()> &audit = {});
 
 private:
     int usageCount(const QString &code, bool lock) const;

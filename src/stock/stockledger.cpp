@@ -1,5 +1,8 @@
 #include "stock/stockledger.h"
 
+#include "stock/stockcard.h"
+
+#include "kit/db/columnkeys.h"
 #include "kit/db/connection.h"
 #include "kit/db/recordversion.h"
 #include "kit/db/sqltext.h"
@@ -160,14 +163,41 @@ void StockLedger::lockCards(const QStringList &codes)
         if (!m_locked.contains(c)) missing << c;
     missing.sort();
     // The unique index on the code gives the order the rows are locked in.
+    // A code without a card is not remembered: it is asked again the next
+    // time, so a writer about to post to it learns that it is still gone.
     for (int i = 0; i < missing.size(); i += CodesPerStatement) {
         const QStringList chunk = missing.mid(i, CodesPerStatement);
         QVariantMap values;
-        m_conn.execNamed(QStringLiteral("SELECT STOK_KODU FROM stok WHERE STOK_KODU IN (%1) ORDER BY STOK_KODU FOR UPDATE")
-                             .arg(kit::sqltext::inList(chunk, values)),
-                         values);
-        for (const QString &c : chunk) m_locked.insert(c);
+        QSqlQuery q = m_conn.execNamed(QStringLiteral("SELECT STOK_KODU FROM stok WHERE STOK_KODU IN (%1) ORDER BY STOK_KODU FOR UPDATE")
+                                           .arg(kit::sqltext::inList(chunk, values)),
+                                       values);
+        QSet<QString> found;
+        while (q.next()) found.insert(kit::columnKey(q.value(0).toString()));
+        for (const QString &c : chunk)
+            if (found.contains(kit::columnKey(c))) m_locked.insert(c);
     }
+}
+
+void StockLedger::lockPostedCards(const QStringList &codes)
+{
+    lockCards(codes);
+    if (m_allLocked) {
+        // Every card was locked at once (a count load): look the codes up.
+        QStringList real;
+        for (const QString &c : codes)
+            if (!c.trimmed().isEmpty()) real << c;
+        const QSet<QString> found = kit::columnKeysOnFile(m_conn, QStringLiteral("stok"), QStringLiteral("STOK_KODU"), real);
+        for (const QString &c : real)
+            if (!found.contains(kit::columnKey(c))) throw kit::RecordConflict(kit::RecordConflict::Removed, StockCards::missingMessage(c));
+        return;
+    }
+    // A line without a code names no card (a service or a note): nothing to find.
+    QStringList gone;
+    for (const QString &c : codes)
+        if (!c.trimmed().isEmpty() && !m_locked.contains(c)) gone << c;
+    if (gone.isEmpty()) return;
+    gone.sort();
+    throw kit::RecordConflict(kit::RecordConflict::Removed, StockCards::missingMessage(gone.first()));
 }
 
 void StockLedger::syncLocks()
@@ -275,7 +305,7 @@ int StockLedger::post(const std::vector<StockMovement> &movements)
     kit::Transaction tx(m_conn);
     QStringList codes;
     for (const StockMovement &m : movements) codes << m.code;
-    lockCards(codes);
+    lockPostedCards(codes);
     // Values go by position, so every row carries the same marks: the
     // statement is built without naming each of its thousands of values.
     QStringList columns, marks;
@@ -453,7 +483,9 @@ int StockLedger::carryOverCounts()
         "SELECT x.STOK_KODU, x.STOK_ADI, x.YENI_BAKIYE, x.n FROM ("
         "SELECT a.STOK_KODU, a.STOK_ADI, a.YENI_BAKIYE, ROW_NUMBER() OVER (ORDER BY a.SN) AS n, "
         "ROW_NUMBER() OVER (PARTITION BY a.STOK_KODU ORDER BY a.SN DESC) AS latest FROM sayimalt AS a) AS x "
-        "WHERE x.latest = 1 AND x.YENI_BAKIYE > 0 AND NOT EXISTS (SELECT 1 FROM stok_hareket AS h "
+        "WHERE x.latest = 1 AND x.YENI_BAKIYE > 0 "
+        "AND EXISTS (SELECT 1 FROM stok AS s WHERE s.STOK_KODU = x.STOK_KODU) "
+        "AND NOT EXISTS (SELECT 1 FROM stok_hareket AS h "
         "WHERE h.STOK_KODU = x.STOK_KODU AND h.SAYIM = :NO AND h.ISLEM = :ISLEM)");
     QVariantMap values{{QStringLiteral("NO"), SupersededNo}, {QStringLiteral("ISLEM"), operation::Count}};
     kit::Transaction tx(m_conn);

@@ -131,6 +131,8 @@ public:
     // Locks the cards of `codes` (those that exist) in code order until the
     // transaction ends. Codes locked before in the same transaction are
     // skipped. Needs an open transaction (std::logic_error otherwise).
+    // A code without a card locks nothing and is not an error here: a
+    // document's old movements may name a card long gone.
     void lockCards(const QStringList &codes);
     // The cards of the codes `codeQuery` returns, for a writer that learns
     // them from rows it is about to change: reads the codes without locking,
@@ -140,7 +142,13 @@ public:
     // order, for a writer that will post to further cards.
     QStringList lockCardsOf(const QString &codeQuery, const QVariantMap &values, const QStringList &alsoLock = {});
 
-    // Writes one movement row and returns its SN.
+    // Writes one movement row and returns its SN. A movement goes only under
+    // a card: a code whose card is not there when its lock is taken (another
+    // workstation deleted it while the document was open) refuses the
+    // document with kit::RecordConflict (removed) and the stock card's own
+    // "... Kodlu Stok Kartı Bulunamadı. Kart Silinmiş Olabilir.", before any
+    // row is written; the writer's transaction takes back what it wrote
+    // before. A movement without a code names no card and is not checked.
     int post(const StockMovement &m);
     // Writes a document's movements, their cards locked first, in as few
     // statements as the rows allow; returns the first row's SN (0 for none).
@@ -184,12 +192,13 @@ public:
     // of them superseded, writes one "Sayım"/"Giriş" movement per sheet row
     // (dated `date`, REFNO = the code, ISLEM_KODU "YP", in name order) and sets
     // each card's totals to counted / 0 / counted and its shelf to the row's.
-    // A row whose code has no card still gets its movement. Returns the
-    // movements written.
+    // A row whose code has no card still gets its movement (a deleted card
+    // leaves the sheet with it, so that is only a row no card ever had).
+    // Returns the movements written.
     int applyCount(const QString &sheet, const QDate &date);
     // The opening movements carried over from approved counts: per card the
-    // line of its latest count (sayimalt, highest SN), when above 0 and the
-    // card's unsuperseded journal holds no "Sayım" row yet; dated
+    // line of its latest count (sayimalt, highest SN), when above 0, the card
+    // is still on file and its unsuperseded journal holds no "Sayım" row yet; dated
     // "2017-12-30", REFNO "SYM_2018_" + the line's position among all count
     // lines. The carried cards are recomputed. Returns the movements written.
     int carryOverCounts();
@@ -204,6 +213,9 @@ public:
     StockTotals storedTotals(const QString &code) const;
 
 private:
+    // lockCards() for the codes a writer is about to post: refuses the first
+    // code (in code order) that has no card.
+    void lockPostedCards(const QStringList &codes);
     // Deletes the journal rows `where` (" WHERE ...") selects and remembers their codes.
     QStringList removeWhere(const QString &where, const QVariantMap &values, const QStringList &alsoLock = {});
 

@@ -13,6 +13,7 @@
 #include "stock/partlines.h"
 #include "support/cardfixture.h"
 #include "support/testdb.h"
+#include "support/versionconflict.h"
 
 #include <QApplication>
 #include <QTest>
@@ -118,7 +119,7 @@ private slots:
         QVERIFY2(asked->contains(refusal), qPrintable(*asked));
         if (!asked->startsWith(QStringLiteral("Silme"))) QVERIFY(asked->contains(QStringLiteral("\"Pasif\"")));
         // The delete itself asks again and writes nothing.
-        QVERIFY_THROWS_EXCEPTION(accounts::AccountRefused, accounts::deleteAccount(conn(), Ref, QStringLiteral("ayşe")));
+        QVERIFY_THROWS_EXCEPTION(accounts::AccountRefused, accounts::deleteAccount(conn(), Ref, QStringLiteral("ayşe"), 0));
         QCOMPARE(count(QStringLiteral("hesapkart"), QStringLiteral("HESAPREFNO = :R"), {Ref}), 1);
         QCOMPARE(count(QStringLiteral("hesaphareket"), QStringLiteral("HESAPREFNO = :R"), {Ref}), 1);
         QCOMPARE(count(QStringLiteral("islem_logs"), QStringLiteral("1=1")), 0);
@@ -163,7 +164,7 @@ private slots:
         QCOMPARE(stockBalance(), Money(5));
 
         QVERIFY(!accounts::accountDeleteRefusal(conn(), Ref));
-        accounts::deleteAccount(conn(), Ref, QStringLiteral("ayşe"));
+        accounts::deleteAccount(conn(), Ref, QStringLiteral("ayşe"), 0);
 
         for (const auto &[table, where] : std::initializer_list<std::pair<const char *, const char *>>{
                  {"hesapkart", "HESAPREFNO = 'HS0001'"},
@@ -195,7 +196,7 @@ private slots:
             "('HS0001', 'HS0001', 'SRV-1', 'SRV-1'), ('HS0001', 'HS0001', 'SRV-2', 'SRV-2');"
             "INSERT INTO fatura_servis (SERVISNO, FATURANO) VALUES ('SRV-2', 'F1');"
             "INSERT INTO hesaphareket (HESAPREFNO, HESAP_KODU, BORC) VALUES ('HS0001', 'HS0001', 10);"));
-        QVERIFY_THROWS_EXCEPTION(accounts::AccountRefused, accounts::deleteAccount(conn(), Ref, QStringLiteral("ayşe")));
+        QVERIFY_THROWS_EXCEPTION(accounts::AccountRefused, accounts::deleteAccount(conn(), Ref, QStringLiteral("ayşe"), 0));
         QCOMPARE(count(QStringLiteral("serviskart"), QStringLiteral("HESAPREFNO = 'HS0001'")), 2);
         QCOMPARE(count(QStringLiteral("hesaphareket"), QStringLiteral("HESAPREFNO = 'HS0001'")), 1);
         QCOMPARE(count(QStringLiteral("hesapkart"), QStringLiteral("HESAPREFNO = 'HS0001'")), 1);
@@ -260,7 +261,7 @@ private slots:
         testsupport::Workstation b(QStringLiteral("ikinci"));
         const auto onB = accounts::readAccount(b.conn, Ref);
         QVERIFY(onB);
-        accounts::deleteAccount(conn(), Ref, QStringLiteral("ayşe"));
+        accounts::deleteAccount(conn(), Ref, QStringLiteral("ayşe"), 0);
         try {
             accounts::updateAccount(b.conn, Ref, onB->record, onB->version);
             QFAIL("the deleted card was saved again");
@@ -269,6 +270,38 @@ private slots:
         }
         QCOMPARE(count(QStringLiteral("hesapkart"), QStringLiteral("HESAPREFNO = :R"), {Ref}), 0);
         QCOMPARE(count(QStringLiteral("hesaphareket"), QStringLiteral("HESAPREFNO = :R"), {Ref}), 0);
+    }
+
+    // The account is deleted only as the window read it: a copy older than
+    // another workstation's save, or of an account removed meanwhile, is
+    // refused and nothing goes; the window that read the saved account deletes it.
+    void deleteFromAnOlderWindow_data() { testsupport::olderCopyRows(); }
+    void deleteFromAnOlderWindow()
+    {
+        QFETCH(bool, removed);
+        addAccount(Ref, QStringLiteral("Gül Çiçek"));
+        const auto onA = accounts::readAccount(conn(), Ref);
+        {
+            testsupport::Workstation b(QStringLiteral("ikinci"));
+            if (removed) {
+                accounts::deleteAccount(b.conn, Ref, QStringLiteral("veli"), onA->version);
+            } else {
+                accounts::AccountRecord r = onA->record;
+                r.title = QStringLiteral("Çiçek Oto");
+                accounts::updateAccount(b.conn, Ref, r, onA->version);
+            }
+        }
+        try {
+            accounts::deleteAccount(conn(), Ref, QStringLiteral("ayşe"), onA->version);
+            QFAIL("the account was deleted from an older window");
+        } catch (const kit::RecordConflict &e) {
+            QCOMPARE(e.kind(), removed ? kit::RecordConflict::Removed : kit::RecordConflict::Changed);
+            if (removed) QCOMPARE(e.message(), accounts::missingAccountText());
+        }
+        QCOMPARE(count(QStringLiteral("hesapkart"), QStringLiteral("HESAPREFNO = :R"), {Ref}), removed ? 0 : 1);
+        if (removed) return;
+        accounts::deleteAccount(conn(), Ref, QStringLiteral("ayşe"), accounts::readAccount(conn(), Ref)->version);
+        QCOMPARE(count(QStringLiteral("hesapkart"), QStringLiteral("HESAPREFNO = :R"), {Ref}), 0);
     }
 };
 

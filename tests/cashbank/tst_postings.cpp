@@ -10,6 +10,7 @@
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
 #include "kit/db/recordversion.h"
+#include "kit/db/retry.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/transaction.h"
 #include "kit/text/dates.h"
@@ -317,14 +318,105 @@ private slots:
         }
     }
 
-    void accountWithoutCardIsRefused()
+    // A document open on one workstation while another deletes the account,
+    // cash box or bank it posts to: its save is refused naming the card, and
+    // the rows it wrote before in the same save go with it.
+    void postingToAGoneCardIsRefused_data()
     {
-        Postings p(conn());
-        AccountRow r;
-        r.accountCode = QStringLiteral("YOK");
-        r.amount = M("5");
-        QVERIFY_THROWS_EXCEPTION(PostingRefused, p.post(r));
-        QCOMPARE(count(QStringLiteral("hesaphareket")), 0);
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("account") << QStringLiteral("account")
+                                 << QStringLiteral("Cari hesap kartı bulunamadı: C9\rBaşka bir kullanıcı silmiş olabilir.");
+        QTest::newRow("cash box") << QStringLiteral("cash box")
+                                  << QStringLiteral("Kasa kartı bulunamadı: K9\rBaşka bir kullanıcı silmiş olabilir.");
+        QTest::newRow("bank") << QStringLiteral("bank")
+                              << QStringLiteral("Banka kartı bulunamadı: B9\rBaşka bir kullanıcı silmiş olabilir.");
+    }
+    void postingToAGoneCardIsRefused()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, message);
+        addAccount(QStringLiteral("C1"), QStringLiteral("C1"), QStringLiteral("Ali"));
+        addAccount(QStringLiteral("C9"), QStringLiteral("C9"), QStringLiteral("Veli"));
+        addBox(QStringLiteral("K9"));
+        addBank(QStringLiteral("B9"));
+        {
+            Workstation b(QStringLiteral("ikinci"));
+            if (card == u"account") b.conn.exec(QStringLiteral("DELETE FROM hesapkart WHERE HESAP_KODU = 'C9'"));
+            else if (card == u"cash box") deleteCashBox(b.conn, QStringLiteral("K9"), 0);
+            else deleteBank(b.conn, QStringLiteral("B9"), 0);
+        }
+        const QStringList before = snapshot();
+        try {
+            kit::runInTransaction(conn(), [&] {
+                Postings p(conn());
+                AccountRow debit;
+                debit.accountCode = QStringLiteral("C1");
+                debit.amount = M("5");
+                p.post(debit);
+                if (card == u"account") {
+                    AccountRow r = debit;
+                    r.accountCode = QStringLiteral("C9");
+                    p.post(r);
+                } else if (card == u"cash box") {
+                    CashRow r;
+                    r.card = QStringLiteral("K9");
+                    r.amount = M("5");
+                    p.post(r);
+                } else {
+                    BankRow r;
+                    r.card = QStringLiteral("B9");
+                    r.amount = M("5");
+                    p.post(r);
+                }
+                p.recomputeTouched();
+            });
+            QFAIL("a row was posted to a card that is gone");
+        } catch (const PostingRefused &e) {
+            QCOMPARE(e.message(), message);
+        }
+        QCOMPARE(snapshot(), before);
+    }
+
+    // A card is deleted only as its window read it: a copy older than another
+    // workstation's save, or of a card removed meanwhile, is refused.
+    void cardDeleteFromAnOlderWindow_data()
+    {
+        QTest::addColumn<bool>("cash");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("cash box saved elsewhere") << true << false;
+        QTest::newRow("cash box removed elsewhere") << true << true;
+        QTest::newRow("bank saved elsewhere") << false << false;
+        QTest::newRow("bank removed elsewhere") << false << true;
+    }
+    void cardDeleteFromAnOlderWindow()
+    {
+        QFETCH(bool, cash);
+        QFETCH(bool, removed);
+        const QString no = cash ? saveCashBox(conn(), {{}, QStringLiteral("Merkez")}) : saveBank(conn(), {{}, {}, {}, QStringLiteral("Ziraat")});
+        const qint64 loaded = cash ? readCashBox(conn(), no)->version : readBank(conn(), no)->version;
+        const auto del = [cash](kit::Connection &c, const QString &ref, qint64 v) {
+            cash ? deleteCashBox(c, ref, v) : deleteBank(c, ref, v);
+        };
+        {
+            Workstation b(QStringLiteral("ikinci"));
+            if (removed) del(b.conn, no, loaded);
+            else if (cash) saveCashBox(b.conn, {no, QStringLiteral("Şube"), loaded});
+            else saveBank(b.conn, {no, {}, {}, QStringLiteral("Şube"), loaded});
+        }
+        const QStringList before = snapshot();
+        try {
+            del(conn(), no, loaded);
+            QFAIL("the card was deleted from an older window");
+        } catch (const kit::RecordConflict &e) {
+            QCOMPARE(e.kind(), removed ? kit::RecordConflict::Removed : kit::RecordConflict::Changed);
+            if (removed) QCOMPARE(e.message(), cash ? cashBoxGoneText() : bankGoneText());
+        }
+        QCOMPARE(snapshot(), before);
+        if (removed) return;
+        // The window that read the saved card deletes it.
+        del(conn(), no, cash ? readCashBox(conn(), no)->version : readBank(conn(), no)->version);
+        QCOMPARE(count(cash ? QStringLiteral("kasa") : QStringLiteral("banka")), 0);
     }
 
     // ------------------------------------------------------------ removal keys
@@ -643,7 +735,7 @@ private slots:
         const QString empty = cash ? saveCashBox(conn(), {{}, QStringLiteral("Boş")})
                                    : saveBank(conn(), {{}, {}, {}, QStringLiteral("Boş")});
         cash ? postCashOpening(conn(), {used, M("10"), {}}) : postBankOpening(conn(), {used, M("10"), {}});
-        const auto del = [cash, this](const QString &ref) { cash ? deleteCashBox(conn(), ref) : deleteBank(conn(), ref); };
+        const auto del = [cash, this](const QString &ref) { cash ? deleteCashBox(conn(), ref, 0) : deleteBank(conn(), ref, 0); };
         try {
             del(used);
             QFAIL("a card with rows was deleted");

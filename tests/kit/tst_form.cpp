@@ -26,7 +26,10 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
+#include <QScreen>
 #include <QWindow>
+
+#include <memory>
 
 using namespace kit;
 using testsupport::MessageRecorder;
@@ -620,6 +623,57 @@ private slots:
         QVERIFY(transientSeen);
         QCOMPARE(dialog.parentWidget(), &home);
         QCOMPARE(dialog.windowFlags(), flags);
+    }
+
+    // Whatever size a window asks for and wherever it was put, shown (by
+    // itself or modally, a form or any other window) its frame and title bar
+    // stand inside the screen's available area; one that fits keeps its size.
+    void windowsStayWithinTheScreen_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QSize>("more");    // asked: the available area's size and this
+        QTest::addColumn<QPoint>("at");     // moved there (from the area's corner) first; (-1,-1): not moved
+        const QPoint unmoved(-1, -1);
+        QTest::newRow("form as large as the screen") << QStringLiteral("modeless") << QSize(0, 0) << unmoved;
+        QTest::newRow("form larger than the screen, modal") << QStringLiteral("modal") << QSize(200, 150) << unmoved;
+        QTest::newRow("form put past the screen's corner") << QStringLiteral("modeless") << QSize(-300, -200) << QPoint(400, 300);
+        QTest::newRow("form put above and left of it") << QStringLiteral("modeless") << QSize(-300, -200) << QPoint(-50, -40);
+        QTest::newRow("plain window as large as the screen") << QStringLiteral("plain") << QSize(0, 0) << unmoved;
+    }
+    void windowsStayWithinTheScreen()
+    {
+        QFETCH(QString, how);
+        QFETCH(QSize, more);
+        QFETCH(QPoint, at);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QSize asked = area.size() + more;
+        std::unique_ptr<QWidget> window;
+        if (how == u"plain") window = std::make_unique<QWidget>();
+        else window = std::make_unique<SampleForm>();
+        window->resize(asked);
+        if (at != QPoint(-1, -1)) window->move(area.topLeft() + at);
+        QRect frame, client;
+        const auto look = [&](QWidget *w) {
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            QCoreApplication::processEvents();
+            frame = w->frameGeometry();
+            client = w->geometry();
+        };
+        if (how == u"modal") {
+            auto *form = static_cast<SampleForm *>(window.get());
+            QVERIFY(testsupport::withModal([form] { form->showModal(); }, [&](QWidget *m) {
+                look(m);
+                m->close();
+            }));
+        } else {
+            window->show();
+            look(window.get());
+        }
+        QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("frame %1,%2 %3x%4 in %5x%6").arg(frame.x()).arg(frame.y())
+                                                      .arg(frame.width()).arg(frame.height()).arg(area.width()).arg(area.height())));
+        // Some frame was there to fit: the screen's size with it is too much.
+        if (more.isNull()) QVERIFY(frame.size() != client.size());
+        if (more.width() < 0) QCOMPARE(client.size(), asked);
     }
 
     void appHomeFollowsTheEnvironment()

@@ -333,6 +333,23 @@ private slots:
         QCOMPARE(counter("SFREFNO"), 9);
     }
 
+    // A line's card deleted on another workstation while the invoice was
+    // open: the save is refused with the stock card's message and writes
+    // nothing, neither the other line nor the number.
+    void lineOfADeletedCardRefusesTheSave()
+    {
+        const sales::SaveRequest r = invoice("C1", {{"S1", "2"}, {"S2", "1"}});
+        {
+            testsupport::Workstation b(QStringLiteral("ikinci"));
+            b.conn.exec(QStringLiteral("DELETE FROM stok WHERE STOK_KODU = 'S2'"));
+        }
+        const QStringList before = stored();
+        QString message;
+        QCOMPARE(testsupport::conflictOf([&] { sales::saveInvoice(db(), r); }, &message), int(kit::RecordConflict::Removed));
+        QCOMPARE(message, QStringLiteral("S2 Kodlu Stok Kartı Bulunamadı. Kart Silinmiş Olabilir."));
+        QCOMPARE(stored(), before);
+    }
+
     void changedNumber()
     {
         sales::SaveRequest r = invoice("C1", {{"S1", "2"}});

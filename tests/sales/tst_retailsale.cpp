@@ -18,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 
@@ -445,6 +446,29 @@ private slots:
         } catch (const sales::RetailRefused &e) {
             QCOMPARE(e.message(), message);
         }
+        QCOMPARE(snapshot(), before);
+    }
+
+    // A basket line whose card another workstation deleted while the screen
+    // was open: the sale is refused with the stock card's message and leaves
+    // nothing, its other line and its money included.
+    void lineOfADeletedCardRefusesTheSale()
+    {
+        {
+            testsupport::Workstation b(QStringLiteral("ikinci"));
+            b.conn.exec(QStringLiteral("DELETE FROM stok WHERE STOK_KODU = 'YAG-1'"));
+        }
+        // The other cases sell it again.
+        const auto restore = qScopeGuard([this] {
+            conn().exec(QStringLiteral("INSERT INTO stok (STOK_KODU, STOK_ADI, PARA_BIRIMI, BIRIMFIYAT, MALIYET, KDV, GIREN_MIKTAR, "
+                                       "BAKIYE) VALUES ('YAG-1', 'Motor Yağı', 'Dolar', 10, 6, 20, 50, 50)"));
+        });
+        const QStringList before = snapshot();
+        QString message;
+        QCOMPARE(testsupport::conflictOf([&] { service().save(sale(true, {filter(), oil()}), pay(paykind::Cash, "576", "0")); },
+                                         &message),
+                 int(kit::RecordConflict::Removed));
+        QCOMPARE(message, QStringLiteral("YAG-1 Kodlu Stok Kartı Bulunamadı. Kart Silinmiş Olabilir."));
         QCOMPARE(snapshot(), before);
     }
 

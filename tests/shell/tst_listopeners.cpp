@@ -106,7 +106,8 @@ class TestListOpeners : public QObject {
             else cashbank::saveCashBox(c, {number, text, cashbank::readCashBox(c, number)->version});
         };
         o.removeElsewhere = [bank](kit::Connection &c, const QString &number) {
-            bank ? cashbank::deleteBank(c, number) : cashbank::deleteCashBox(c, number);
+            bank ? cashbank::deleteBank(c, number, cashbank::readBank(c, number)->version)
+                 : cashbank::deleteCashBox(c, number, cashbank::readCashBox(c, number)->version);
         };
         o.editor = [](QWidget *w) { return qobject_cast<cashbank::CardForm *>(w)->cxTextEdit1; };
         o.save = [](QWidget *w) {

@@ -19,6 +19,7 @@
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/numbers.h"
+#include "kit/ui/codefield.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/form.h"
 #include "kit/db/dataset.h"
@@ -30,6 +31,8 @@
 #include "sales/forms/mavufaturalisteform.h"
 #include "sales/forms/satislisteform.h"
 #include "sales/forms/serviscagirform.h"
+#include "stock/forms/stokform.h"
+#include "stock/forms/stoklisteform.h"
 #include "support/uitest.h"
 
 #include <QAbstractButton>
@@ -47,6 +50,7 @@
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
+#include <QScreen>
 #include <QWindow>
 
 using testsupport::MessageRecorder;
@@ -180,9 +184,33 @@ void checkGrids(QWidget *win, QStringList &problems)
     forEachGrid(win, [&](kit::Grid *g) { checkGrid(where, g, problems); });
 }
 
+// On a display the window manager frames a window a moment after it is
+// shown; ARVELON_TEST_SHOTS names a folder for a picture of the screen then.
+void waitForFrame(QWidget *win, const QString &shot)
+{
+    if (!qEnvironmentVariableIsSet("ARVELON_TEST_ON_DISPLAY")) return;
+    QTest::qWait(1500);
+    const QString dir = qEnvironmentVariable("ARVELON_TEST_SHOTS");
+    if (!dir.isEmpty() && !shot.isEmpty())
+        win->screen()->grabWindow(0).save(dir + u'/' + QString(shot).replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("-")) + QStringLiteral(".png"));
+}
+
+// The window's frame (its title bar and borders included) inside the
+// screen's available area, where it stands.
+void checkFrame(QWidget *win, QStringList &problems)
+{
+    const QRect area = win->screen()->availableGeometry();
+    const QRect frame = win->frameGeometry();
+    if (!area.contains(frame))
+        problems << QStringLiteral("%1: frame %2,%3 %4x%5 outside the screen's area %6x%7")
+                        .arg(nameOf(win)).arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                        .arg(area.width()).arg(area.height());
+}
+
 void checkSize(QWidget *win, QStringList &problems)
 {
     settle();
+    checkFrame(win, problems);
     const QSize size = win->frameGeometry().size().expandedTo(win->size());
     const QSize least = win->minimumSizeHint().expandedTo(win->minimumSize());
     if (size.width() > ScreenWidth || size.height() > ScreenHeight)
@@ -807,8 +835,11 @@ private slots:
         seedLongestIdentifiers();
         MessageRecorder rec(QMessageBox::No);
         QStringList problems;
-        // Each window shows the seeded identifiers somewhere.
+        // Each window shows the seeded identifiers somewhere, and stands
+        // within the screen as its list or document opens it.
         const auto inspect = [&](QWidget *win) {
+            settle();
+            checkFrame(win, problems);
             if (checkIdentifiers(win, problems) == 0) problems << nameOf(win) + QStringLiteral(": no long identifier shown");
             testsupport::closeWindow(win);
         };
@@ -846,7 +877,284 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
+    // Each invoice editor through each of its openers (the main menu, the
+    // invoice list's "Düzenle", the customer card's movement): the window,
+    // frame and title bar included, inside the screen's available area, and
+    // its button row with it.
+    void invoiceFramesOnScreen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("opener");
+        for (const char *kind : {"Satış Faturası", "Garanti Faturası", "Alış Faturası", "Hizmet Faturası"}) {
+            for (const char *opener : {"menu", "list", "card"}) {
+                const QString k = QString::fromUtf8(kind);
+                // The card reopens only sales and purchase invoices.
+                if (QByteArray(opener) == "card" && k != u"Satış Faturası" && k != u"Alış Faturası") continue;
+                QTest::newRow(qPrintable(k + QStringLiteral(" / ") + QString::fromLatin1(opener))) << k << QString::fromLatin1(opener);
+            }
+        }
+    }
+    void invoiceFramesOnScreen()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, opener);
+        seedInvoiceKinds();
+        MessageRecorder rec(QMessageBox::No);
+        const QString number = invoiceNumberOf(kind);
+        QStringList problems;
+        bool seen = false;
+        const auto inspect = [&](QWidget *win) {
+            settle();
+            waitForFrame(win, QString::fromUtf8(QTest::currentDataTag()));
+            seen = true;
+            checkFrame(win, problems);
+            // The button row within the area, its exit button last.
+            const QRect area = win->screen()->availableGeometry();
+            for (QAbstractButton *b : win->findChildren<QAbstractButton *>(QStringLiteral("cxButton11"))) {
+                const QRect button(b->mapToGlobal(QPoint(0, 0)), b->size());
+                if (!b->isVisible() || !area.contains(button) || !win->geometry().contains(button))
+                    problems << QStringLiteral("%1: \"%2\" at %3,%4 not in view").arg(nameOf(win), b->text().simplified())
+                                    .arg(button.x()).arg(button.y());
+            }
+            testsupport::closeWindow(win);
+        };
+        if (opener == u"menu") {
+            QVERIFY(testsupport::withModal([kind] { kit::runOpener(kind); }, inspect));
+        } else if (opener == u"list") {
+            Tmavufaturalistefrm *list = Tmavufaturalistefrm::openFromMenu();
+            settle();
+            list->sqlfatura->close();
+            list->sqlfatura->open();
+            QVERIFY(list->sqlfatura->locate(QStringLiteral("FATURANO"), number));
+            QVERIFY(testsupport::withModal([list] { list->RzBitBtn1->click(); }, inspect));
+            testsupport::closeWindow(list);
+        } else {
+            kit::runOpener(QStringLiteral("Tüm Müşteri Listesi"));
+            QVERIFY(DataModule1->sqlhesap->locate(QStringLiteral("HESAP_KODU"), QStringLiteral("M1")));
+            QVERIFY(testsupport::withModal([] { kit::runOpener(QStringLiteral("Müşteri Kartını Aç")); }, [&](QWidget *win) {
+                auto *card = qobject_cast<TCariKart_Frm *>(win);
+                QVERIFY(card);
+                card->cxPageControl1->setCurrentIndex(3);
+                settle();
+                kit::Dataset *moves = card->hesaphareketgrid->dataset();
+                QVERIFY(moves && moves->locate(QStringLiteral("ISLEMNO"), number));
+                const int row = moves->row();
+                QVERIFY(testsupport::withModal([card, row] { card->hesaphareketgridDblClick(row); }, inspect));
+                testsupport::closeWindow(win);
+            }));
+        }
+        QVERIFY(seen);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // The stock card as the stock list's "Düzenle" opens it (the menu's new
+    // card is among the menu's windows).
+    void stockCardFromTheListOnScreen()
+    {
+        MessageRecorder rec(QMessageBox::No);
+        kit::runOpener(QStringLiteral("Stok Listesi"));
+        settle();
+        Tstoklistefrm *list = stoklistefrm;
+        QVERIFY(list && list->isVisible());
+        QVERIFY(list->sqlstok->locate(QStringLiteral("STOK_KODU"), QStringLiteral("STK00001")));
+        QStringList problems;
+        QVERIFY(testsupport::withModal([list] { list->RzBitBtn2->click(); }, [&](QWidget *win) {
+            settle();
+            waitForFrame(win, QStringLiteral("stock card from the list"));
+            checkFrame(win, problems);
+            testsupport::closeWindow(win);
+        }));
+        testsupport::closeWindow(list);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // Fields that show a code or a number, holding the longest value their
+    // column takes in the widest letters: the value is shown whole, or
+    // elided with the whole value in the field's tooltip.
+    void codeFieldsWhole_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("card header: Müşteri Kodu") << QStringLiteral("customer card") << QStringLiteral("hesapKoduEdit") << LongestAccount;
+        QTest::newRow("job: Servis No") << QStringLiteral("job card") << QStringLiteral("servisNoEdit") << LongestJob;
+        QTest::newRow("job: Şasi No") << QStringLiteral("job card") << QStringLiteral("sasiNoEdit") << LongestChassis;
+        QTest::newRow("job: Motor No") << QStringLiteral("job card") << QStringLiteral("motorNoEdit") << LongestEngine;
+        QTest::newRow("stock card: Barkod") << QStringLiteral("stock card") << QStringLiteral("cxDBTextEdit6") << LongestBarcode;
+    }
+    void codeFieldsWhole()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        seedLongestCodes();
+        MessageRecorder rec(QMessageBox::No);
+        QStringList problems;
+        const auto inspect = [&](QWidget *win) {
+            settle();
+            auto *e = win->findChild<QLineEdit *>(field);
+            if (e) e->clearFocus();
+            waitForFrame(win, QString::fromUtf8(QTest::currentDataTag()));
+            if (!e) {
+                problems << nameOf(win) + QStringLiteral(": no field ") + field;
+            } else if (e->text() != value) {
+                problems << QStringLiteral("%1: holds \"%2\"").arg(field, e->text());
+            } else if (!e->isVisible()) {
+                problems << field + QStringLiteral(": not in view");
+            } else {
+                const int need = e->fontMetrics().horizontalAdvance(value);
+                const int room = kit::codeRoom(e);
+                const QString shown = kit::shownCode(e);
+                if (need > room && !(shown.endsWith(QChar(0x2026)) && value.startsWith(shown.chopped(1))))
+                    problems << QStringLiteral("%1: needs %2 px, has %3, shows \"%4\"").arg(field).arg(need).arg(room).arg(shown);
+                else if (need > room && e->toolTip() != value)
+                    problems << QStringLiteral("%1: elided, its tooltip \"%2\"").arg(field, e->toolTip());
+                else if (need <= room && shown != value)
+                    problems << QStringLiteral("%1: fits, yet shows \"%2\"").arg(field, shown);
+            }
+            testsupport::closeWindow(win);
+        };
+        if (window == u"stock card") {
+            Tstokfrm *card = Tstokfrm::createExisting(LongestStock, 1, w);
+            QVERIFY(card);
+            QVERIFY(testsupport::withModal([card] { card->showModal(); }, inspect));
+        } else if (window == u"customer card") {
+            kit::runOpener(QStringLiteral("Tüm Müşteri Listesi"));
+            QVERIFY(DataModule1->sqlhesap->locate(QStringLiteral("HESAP_KODU"), LongestAccount));
+            QVERIFY(testsupport::withModal([] { kit::runOpener(QStringLiteral("Müşteri Kartını Aç")); }, inspect));
+        } else {
+            kit::runOpener(QStringLiteral("Tüm Servis Listesi"));
+            QVERIFY(DataModule1->sqltumservisler->locate(QStringLiteral("SERVISNO"), LongestJob));
+            QVERIFY(testsupport::withModal([] { kit::runOpener(QStringLiteral("Servis Kartını Aç")); }, inspect));
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // The line's "Barkod" of each invoice editor holding the longest barcode
+    // its column takes, in the widest letters: opened new and given such a
+    // line, and reopened from the invoice list with one: the barcode whole.
+    void invoiceLineBarcodeWhole_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("reopened");
+        for (const char *kind : {"Satış Faturası", "Garanti Faturası", "Alış Faturası", "Hizmet Faturası"}) {
+            QTest::addRow("%s / new", kind) << QString::fromUtf8(kind) << false;
+            QTest::addRow("%s / reopened", kind) << QString::fromUtf8(kind) << true;
+        }
+    }
+    void invoiceLineBarcodeWhole()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, reopened);
+        seedLongestCodes();
+        seedInvoiceKinds();
+        MessageRecorder rec(QMessageBox::No);
+        QStringList problems;
+        const auto inspect = [&](QWidget *win) {
+            settle();
+            kit::Grid *grid = nullptr;
+            for (kit::Grid *g : win->findChildren<kit::Grid *>())
+                if (g->isVisible() && g->model()->columnOf(QStringLiteral("BARKOD")) >= 0) grid = g;
+            QVERIFY(grid);
+            if (!reopened) {
+                kit::Dataset *lines = grid->dataset();
+                if (lines->recordCount() == 0) lines->append();
+                else lines->edit();
+                lines->fieldByName(QStringLiteral("STOKKODU")).setValue(LongestStock);
+                lines->fieldByName(QStringLiteral("STOKCINSI")).setValue(QStringLiteral("Fren Balatası"));
+                lines->fieldByName(QStringLiteral("BARKOD")).setValue(LongestBarcode);
+                lines->post();
+                settle();
+            }
+            waitForFrame(win, QStringLiteral("barcode ") + QString::fromUtf8(QTest::currentDataTag()));
+            QTableView *v = grid->view();
+            const int column = grid->model()->columnOf(QStringLiteral("BARKOD"));
+            int line = 0;
+            while (line < v->model()->rowCount() && v->model()->index(line, column).data().toString() != LongestBarcode) ++line;
+            QVERIFY2(line < v->model()->rowCount(), "the barcode not on any line");
+            const int margin = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+            const int need = v->fontMetrics().horizontalAdvance(LongestBarcode) + margin;
+            if (need > grid->columnWidth(QStringLiteral("BARKOD")))
+                problems << QStringLiteral("%1: \"Barkod\" needs %2 px, has %3").arg(nameOf(win)).arg(need)
+                                .arg(grid->columnWidth(QStringLiteral("BARKOD")));
+            testsupport::closeWindow(win);
+        };
+        if (reopened) {
+            Tmavufaturalistefrm *list = Tmavufaturalistefrm::openFromMenu();
+            settle();
+            list->sqlfatura->close();
+            list->sqlfatura->open();
+            QVERIFY(list->sqlfatura->locate(QStringLiteral("FATURANO"), invoiceNumberOf(kind)));
+            QVERIFY(testsupport::withModal([list] { list->RzBitBtn1->click(); }, inspect));
+            testsupport::closeWindow(list);
+        } else {
+            QVERIFY(testsupport::withModal([kind] { kit::runOpener(kind); }, inspect));
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
 private:
+    // The longest codes their columns take, in the widest letters.
+    const QString LongestAccount = QString(25, u'W');
+    const QString LongestJob = QString(30, u'W');
+    const QString LongestChassis = QString(50, u'W');
+    const QString LongestEngine = QString(49, u'W') + u'9';
+    const QString LongestStock = QString(24, u'W') + u'S';
+    const QString LongestBarcode = QString(30, u'W');
+    bool m_longestCodes = false;
+    void seedLongestCodes()
+    {
+        if (m_longestCodes) return;
+        m_longestCodes = true;
+        program.db().execNamed(
+            QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, DURUM) VALUES (:A,:A,'Uzun Kod','Aktif')"),
+            {{QStringLiteral("A"), LongestAccount}});
+        program.db().execNamed(
+            QStringLiteral("INSERT INTO serviskart (SERVISNO, SERVISREFNO, HESAP_KODU, HESAPREFNO, HESAP_ADI, PLAKA_NO,"
+                           " SASI_NO, MOTOR_NO, SERVISDURUM, GELIS_TARIHI) VALUES (:J,:J,:A,:A,'Uzun Kod','06 ZZ 99',"
+                           " :S,:M,'Açık',CURDATE())"),
+            {{QStringLiteral("J"), LongestJob}, {QStringLiteral("A"), LongestAccount},
+             {QStringLiteral("S"), LongestChassis}, {QStringLiteral("M"), LongestEngine}});
+        program.db().execNamed(
+            QStringLiteral("INSERT INTO stok (STOK_KODU, STOKREFNO, BARKOD, STOK_ADI, BIRIMI, PARA_BIRIMI, KDV)"
+                           " VALUES (:S,:S,:B,'Uzun Barkod','Adet','TL',20)"),
+            {{QStringLiteral("S"), LongestStock}, {QStringLiteral("B"), LongestBarcode}});
+    }
+
+    // A saved invoice of each kind for M1, the sales and purchase ones on the
+    // customer's movements too.
+    static QString invoiceNumberOf(const QString &kind)
+    {
+        if (kind == u"Satış Faturası") return QStringLiteral("SF1");
+        if (kind == u"Alış Faturası") return QStringLiteral("AF1");
+        if (kind == u"Garanti Faturası") return QStringLiteral("GF1");
+        return QStringLiteral("HF1");
+    }
+    bool m_invoiceKinds = false;
+    void seedInvoiceKinds()
+    {
+        if (m_invoiceKinds) return;
+        m_invoiceKinds = true;
+        program.db().exec(QStringLiteral(
+            "INSERT INTO fatura_ust (FATURANO, REFNO, FATURATARIH, VADETAR, HESAP_KODU, HESAP_ADI, ODEME, TURU, ADRES,"
+            " TOPLAMTUTAR, ISKTUTAR, KDVTUTAR, GENELTOPLAM) VALUES"
+            " ('GF1','GF1',CURDATE(),CURDATE(),'M1','Ali Can','Açık Fatura','Garanti Faturası','Atatürk Cad. No 1',100,0,20,120),"
+            " ('HF1','HF1',CURDATE(),CURDATE(),'M1','Ali Can','Açık Fatura','Hizmet Faturası','Atatürk Cad. No 1',100,0,20,120)"));
+        program.db().exec(QStringLiteral(
+            "INSERT INTO hesaphareket (TARIH, ISLEMTURU, ISLEM, ISLEMNO, HESAP_KODU, HESAPREFNO, HESAP_ADI, BORC, ALACAK,"
+            " BAKIYE, DURUM, ACIKLAMA) VALUES"
+            " (CURDATE(),'Alış Faturası','Açık','AF1','M1','M1','Ali Can',0,2814814.68,-2814814.68,'A','Fatura')"));
+        // A line of each with the longest barcode.
+        for (const char *kind : {"Satış Faturası", "Garanti Faturası", "Alış Faturası", "Hizmet Faturası"}) {
+            const QString k = QString::fromUtf8(kind);
+            program.db().execNamed(
+                QStringLiteral("INSERT INTO fatura_alt (FATURANO, REFNO, TURU, FATURA_CINSI, FATURATARIH, HESAPKODU, STOKKODU,"
+                               " BARKOD, STOKCINSI, MIKTAR, KDV, BIRIMFIYATI, SATIRTOPLAMIYTL) VALUES (:F,:F,:K,:K,CURDATE(),"
+                               " 'M1','STK00001',:B,'Fren Balatası',1,20,100,120)"),
+                {{QStringLiteral("F"), invoiceNumberOf(k)}, {QStringLiteral("K"), k}, {QStringLiteral("B"), LongestBarcode}});
+        }
+    }
+
     bool m_longIdentifiers = false;
     // One row of each list with the longest identifiers, once.
     void seedLongestIdentifiers()
@@ -917,7 +1225,10 @@ int main(int argc, char **argv)
     screen.write("{ \"screens\": [ { \"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": 1280, \"height\": 800,"
                  " \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1 } ] }");
     screen.flush();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen.fileName()));
+    // ARVELON_TEST_ON_DISPLAY runs it on the display there is (a 1280x800 X
+    // server with a window manager), where windows get real frames.
+    if (!qEnvironmentVariableIsSet("ARVELON_TEST_ON_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen.fileName()));
     QApplication app(argc, argv);
     kit::useTurkishLocale();
     QTEST_SET_MAIN_SOURCE_PATH

@@ -14,6 +14,7 @@
 #include "support/cardfixture.h"
 #include "support/dbrows.h"
 #include "support/testdb.h"
+#include "support/versionconflict.h"
 
 #include <QTest>
 #include <QThread>
@@ -443,7 +444,7 @@ private slots:
                 staff::saveStaff(db(), {}, {{QStringLiteral("PERSONELADI"), QStringLiteral("   ")}}, {});
             } else {
                 QCOMPARE(staff::staffDeleteRefusal(db(), Code), std::optional<QString>(message));
-                staff::deleteStaff(db(), Code);
+                staff::deleteStaff(db(), Code, 0);
             }
         } catch (const LedgerRefused &r) {
             refused = r.message();
@@ -465,7 +466,7 @@ private slots:
     void goneCardsAndRows()
     {
         QVERIFY(!staff::staffDeleteRefusal(db(), Code));
-        staff::deleteStaff(db(), Code);
+        staff::deleteStaff(db(), Code, 0);
         QCOMPARE(countRows(db(), QStringLiteral("personel_tablo")), 0);
         StaffLedger ledger(db());
         QVERIFY_THROWS_EXCEPTION(LedgerRefused, ledger.postPayment(cash("10")));
@@ -474,6 +475,30 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(kit::RecordConflict, ledger.removeRow(Code, QStringLiteral("TDY000077"), 0));
         QCOMPARE(tediyeCounter(), 0);
         QCOMPARE(countRows(db(), QStringLiteral("kasahareket")), 0);
+    }
+
+    // The card is deleted only as its window read it: after another
+    // workstation's save of it, or once it is gone, the delete is refused and
+    // nothing changes; the window that read the saved card deletes it.
+    void deleteFromAnOlderWindow_data() { testsupport::olderCopyRows(); }
+    void deleteFromAnOlderWindow()
+    {
+        QFETCH(bool, removed);
+        const qint64 loaded = staff::readStaff(db(), Code)->value(QStringLiteral("SURUM")).toLongLong();
+        {
+            testsupport::Workstation b(QStringLiteral("ikinci"));
+            if (removed) staff::deleteStaff(b.conn, Code, loaded);
+            else staff::saveStaff(b.conn, Code, {{QStringLiteral("PERSONELADI"), QStringLiteral("Yeni Ad")}}, {}, loaded);
+        }
+        const int rows = countRows(db(), QStringLiteral("personel_tablo"));
+        QString message;
+        QCOMPARE(testsupport::conflictOf([&] { staff::deleteStaff(db(), Code, loaded); }, &message),
+                 int(removed ? kit::RecordConflict::Removed : kit::RecordConflict::Changed));
+        if (removed) QCOMPARE(message, QStringLiteral("Personel kartı bulunamadı; başka bir kullanıcı silmiş olabilir."));
+        QCOMPARE(countRows(db(), QStringLiteral("personel_tablo")), rows);
+        if (removed) return;
+        staff::deleteStaff(db(), Code, staff::readStaff(db(), Code)->value(QStringLiteral("SURUM")).toLongLong());
+        QCOMPARE(countRows(db(), QStringLiteral("personel_tablo")), 0);
     }
 
     // A payment that fails at its last statement leaves nothing: no journal

@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(Fitments(db()).of(QStringLiteral("P-1")).back().sn, twin);
         QCOMPARE(rowsOf(QStringLiteral("P-2")), QStringList{"Fiat|Doblo||"});
         // A deleted card keeps its vehicles.
-        StockCards(db()).remove(QStringLiteral("P-1"));
+        StockCards(db()).remove(QStringLiteral("P-1"), 0);
         QCOMPARE(rowsOf(QStringLiteral("P-1")).size(), 2);
     }
 
@@ -118,14 +118,14 @@ private slots:
         const int sn = fitments.add({0, QStringLiteral("P-1"), QStringLiteral("Fiat"), QStringLiteral("Doblo"), {}, {}});
         {
             testsupport::Workstation b(QStringLiteral("ikinci"));
-            StockCards(b.conn).remove(QStringLiteral("P-1"));
+            StockCards(b.conn).remove(QStringLiteral("P-1"), 0);
         }
         for (const bool change : {false, true}) {
             const Fitment f{change ? sn : 0, QStringLiteral("P-1"), QStringLiteral("Renault"), QStringLiteral("Clio"), {}, {}};
             QString message;
             QCOMPARE(testsupport::conflictOf([&] { change ? fitments.update(f) : void(fitments.add(f)); }, &message),
                      int(kit::RecordConflict::Removed));
-            QCOMPARE(message, kit::recordRemovedText());
+            QCOMPARE(message, StockCards::missingMessage(QStringLiteral("P-1")));
         }
         QCOMPARE(rowsOf(QStringLiteral("P-1")), QStringList{"Fiat|Doblo||"});
         QCOMPARE(db().transactionDepth(), 0);

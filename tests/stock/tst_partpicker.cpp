@@ -12,6 +12,7 @@
 #include "kit/ui/grid.h"
 #include "stock/forms/parcasecform.h"
 #include "stock/partpicker.h"
+#include "stock/stockcard.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 
@@ -523,16 +524,21 @@ private slots:
         QTest::addColumn<QString>("price");
         QTest::addColumn<bool>("byAmount");
         QTest::addColumn<bool>("billed");
+        QTest::addColumn<bool>("cardGone");
         QTest::addColumn<QString>("message");
-        QTest::newRow("quantity 0") << "0" << "100" << false << false << "Lütfen Miktarı Sıfırdan Büyük Giriniz.";
-        QTest::newRow("negative quantity") << "-1" << "100" << false << false << "Lütfen Miktarı Sıfırdan Büyük Giriniz.";
-        QTest::newRow("quantity 0 with a gross amount") << "0" << "120" << true << false
+        QTest::newRow("quantity 0") << "0" << "100" << false << false << false << "Lütfen Miktarı Sıfırdan Büyük Giriniz.";
+        QTest::newRow("negative quantity") << "-1" << "100" << false << false << false
+                                           << "Lütfen Miktarı Sıfırdan Büyük Giriniz.";
+        QTest::newRow("quantity 0 with a gross amount") << "0" << "120" << true << false << false
                                                         << "Lütfen Miktarı Sıfırdan Büyük Giriniz.";
-        QTest::newRow("negative unit price") << "1" << "-5" << false << false << "Birim Fiyat Sıfırdan Küçük Olamaz.";
-        QTest::newRow("negative amount") << "1" << "-5" << true << false << "Tutar Sıfırdan Küçük Olamaz.";
-        QTest::newRow("billed job") << "1" << "100" << false << true
+        QTest::newRow("negative unit price") << "1" << "-5" << false << false << false << "Birim Fiyat Sıfırdan Küçük Olamaz.";
+        QTest::newRow("negative amount") << "1" << "-5" << true << false << false << "Tutar Sıfırdan Küçük Olamaz.";
+        QTest::newRow("billed job") << "1" << "100" << false << true << false
                                     << "Bu Servis Kartı SF2026000001 Nolu Fatura İle Faturalandırılmıştır.\r\n"
                                        "Öncelikle Faturayı İptal Etmeniz Gerekir.";
+        // Deleted on another workstation after "Seç" filled the page.
+        QTest::newRow("card deleted meanwhile") << "1" << "100" << false << false << true
+                                                << "FR-100 Kodlu Stok Kartı Bulunamadı. Kart Silinmiş Olabilir.";
     }
 
     void partRefusedWritesNothing()
@@ -541,6 +547,7 @@ private slots:
         QFETCH(QString, price);
         QFETCH(bool, byAmount);
         QFETCH(bool, billed);
+        QFETCH(bool, cardGone);
         QFETCH(QString, message);
         FakeHost host;
         QPointer<Tparcasecfrm> f = jobPicker(host);
@@ -550,6 +557,10 @@ private slots:
         type(f->cxCurrencyEdit1, qty);
         if (byAmount) f->cxRadioButton2->click();
         type(f->cxCurrencyEdit2, price);
+        if (cardGone) {
+            testsupport::Workstation b(QStringLiteral("ikinci"));
+            stock::StockCards(b.conn).remove(QStringLiteral("FR-100"), stock::StockCards(b.conn).read(QStringLiteral("FR-100"))->version);
+        }
         const QStringList before = snapshot();
 
         MessageRecorder msgs;

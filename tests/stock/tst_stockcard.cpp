@@ -21,6 +21,7 @@
 #include "stock/stockledger.h"
 #include "support/datamodule1fixture.h"
 #include "support/testdb.h"
+#include "support/versionconflict.h"
 #include "support/uitest.h"
 
 #include <QApplication>
@@ -509,7 +510,7 @@ private slots:
         testsupport::Workstation b(QStringLiteral("ikinci"));
         const auto onB = stock::StockCards(b.conn).read(code);
         QVERIFY(onB);
-        stock::StockCards(db()).remove(code);
+        stock::StockCards(db()).remove(code, onB->version);
         try {
             stock::StockCards(b.conn).update(code, onB->data, {}, onB->version);
             QFAIL("the deleted card was saved again");
@@ -637,7 +638,7 @@ private slots:
         QCOMPARE(count(QStringLiteral("islem_logs")), 0);
         QVERIFY(g.form);   // still open
         // The service refuses it as well, whoever calls it.
-        QVERIFY_THROWS_EXCEPTION(stock::StockCardRefused, stock::StockCards(db()).remove(QStringLiteral("D-1")));
+        QVERIFY_THROWS_EXCEPTION(stock::StockCardRefused, stock::StockCards(db()).remove(QStringLiteral("D-1"), 0));
     }
 
     void deleteWithoutHistory_data()
@@ -695,12 +696,49 @@ private slots:
         }
     }
 
+    // "Sil" deletes the card as its window read it: after another
+    // workstation saved the card the delete is refused with the usual
+    // message, and a card removed meanwhile is refused as removed; the
+    // window stays open and nothing is written.
+    void deleteFromAnOlderWindow_data() { testsupport::olderCopyRows(); }
+    void deleteFromAnOlderWindow()
+    {
+        QFETCH(bool, removed);
+        const QString code = QStringLiteral("SİL-3");
+        addCard(code);
+        QPointer<Tstokfrm> f = Tstokfrm::createExisting(code);
+        QVERIFY(f);
+        {
+            testsupport::Workstation b(QStringLiteral("ikinci"));
+            stock::StockCards cards(b.conn);
+            const auto onB = cards.read(code);
+            if (removed) {
+                cards.remove(code, onB->version);
+            } else {
+                stock::StockCardData d = onB->data;
+                d.shelf = QStringLiteral("B-7");
+                cards.update(code, d, {}, onB->version);
+            }
+        }
+        MessageRecorder messages;
+        messages.answerNext(QMessageBox::Yes);
+        bool gone = false;
+        connect(f, &Tstokfrm::cardDeleted, this, [&gone] { gone = true; });
+        f->RzBitBtn5Click();
+        QCOMPARE(messages.last().text, removed ? stock::StockCards::missingMessage(code) : kit::recordChangedText());
+        QVERIFY(!gone);
+        QVERIFY(f);
+        QCOMPARE(count(QStringLiteral("stok")), removed ? 0 : 1);
+        QCOMPARE(count(QStringLiteral("islem_logs")), 0);
+        delete f.data();
+    }
+
     // A failing audit insert inside the deletion rolls nothing back.
     void auditRunsInTheDeletion()
     {
         addCard(QStringLiteral("A-9"));
         bool sawCardGone = false;
-        stock::StockCards(db()).remove(QStringLiteral("A-9"), [&] {
+        stock::StockCards(db()).remove(QStringLiteral("A-9"), 0, [&] {
             sawCardGone = count(QStringLiteral("stok")) == 0;
             try {
                 db().exec(QStringLiteral("INSERT INTO no_such_table VALUES (1)"));

@@ -5,11 +5,17 @@
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
 #include "kit/db/recordversion.h"
+#include "kit/db/retry.h"
 #include "kit/text/money.h"
+#include "stock/branchtransfer.h"
+#include "stock/fitments.h"
 #include "stock/partlines.h"
+#include "stock/stockcard.h"
+#include "stock/stockcount.h"
 #include "stock/stockledger.h"
 #include "stock/stockvoucher.h"
 #include "support/testdb.h"
+#include "support/versionconflict.h"
 
 #include <QApplication>
 #include <QMap>
@@ -146,7 +152,8 @@ class TestStockConcurrency : public QObject {
 private slots:
     void init()
     {
-        for (const char *t : {"stok", "stok_hareket", "parca", "serviskart"}) db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        for (const char *t : {"stok", "stok_hareket", "parca", "serviskart", "transferust", "transferalt", "stok_araclar"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         db().exec(QStringLiteral("INSERT INTO stok (STOK_KODU, STOKREFNO, STOK_ADI, ISLEM_KODU, BIRIMI, KDV, MALIYET) "
                                  "VALUES (:K, :R, 'Ortak parça', 'YP', 'Adet', '20', '4')"),
                   {Card, QStringLiteral("STK-1")});
@@ -248,6 +255,107 @@ private slots:
         QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM stok_hareket")).toInt(), 1);
         QCOMPARE(db().scalar(QStringLiteral("SELECT REFNO FROM stok_hareket")).toString(), refNo);
         QCOMPARE(StockLedger(db()).storedTotals(Card), (StockTotals{Money(), Money(3), Money(-3)}));
+    }
+
+    // A card another workstation deleted while this one's window still
+    // showed it takes nothing: whichever writer was about to put a movement
+    // (or a vehicle) under it is refused with the card's own message, and no
+    // row, number or total moves. A second card on the same document changes
+    // nothing: the document stands or falls whole.
+    void writerRefusesACardDeletedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("writer");
+        for (const char *w : {"voucher", "part line", "transfer line", "count row", "fitment", "ledger"})
+            QTest::newRow(w) << QString::fromLatin1(w);
+    }
+    void writerRefusesACardDeletedMeanwhile()
+    {
+        QFETCH(QString, writer);
+        const QString other = QStringLiteral("DIGER-02");
+        db().exec(QStringLiteral("INSERT INTO stok (STOK_KODU, STOKREFNO, STOK_ADI, ISLEM_KODU, BIRIMI, KDV) "
+                                 "VALUES (:K, 'STK-2', 'Diğer parça', 'YP', 'Adet', '20')"),
+                  {other});
+        const QString job = QStringLiteral("SRV-9");
+        db().exec(QStringLiteral("INSERT INTO serviskart (SERVISREFNO, SERVISNO, HESAP_KODU, TUTAR) VALUES (:R, :N, 'M1', 100)"),
+                  {job, job});
+        const Workstation ws{QStringLiteral("ayşe"), QStringLiteral("PC"), QStringLiteral("10.0.0.1")};
+        // What the window read before the card went.
+        PartLines lines(db());
+        const PartCard partCard = *lines.readCard(Card);
+        const VoucherItem item = *StockVouchers(db()).itemOfCard(Card);
+        {
+            testsupport::Workstation b(QStringLiteral("ikinci"));
+            StockCards(b.conn).remove(Card, StockCards(b.conn).read(Card)->version);
+        }
+        const QString tables = QStringLiteral("stok_hareket, parca, serviskart, transferust, transferalt, stok_araclar, stok, "
+                                              "parametreler");
+        const QStringList before = testsupport::checksums(db(), tables);
+
+        QString message;
+        const int conflict = testsupport::conflictOf(
+            [&] {
+                if (writer == u"voucher") {
+                    VoucherInput in;
+                    in.date = QDate(2026, 3, 14);
+                    in.quantity = Money(5);
+                    in.item = item;
+                    StockVouchers(db()).save(in, ws);
+                } else if (writer == u"part line") {
+                    const ServiceJob sj{job, QDate(2026, 3, 2), {}, {}, QStringLiteral("M1"), {}, JobRow::Saved};
+                    lines.add(sj, partCard, PartLineInput{QStringLiteral("Parça"), Money(1), Money(10)}, ws);
+                } else if (writer == u"transfer line") {
+                    TransferHeader h;
+                    h.date = QDate(2026, 3, 14);
+                    h.kind = transferkind::Out;
+                    std::vector<TransferLine> tl(2);
+                    tl[0].code = other;
+                    tl[1].code = Card;
+                    for (TransferLine &l : tl) l.quantity = Money(2);
+                    BranchTransfers(db()).save(h, tl, ws);
+                } else if (writer == u"count row") {
+                    std::vector<CountLoadLine> rows(2);
+                    rows[0].code = other;
+                    rows[1].code = Card;
+                    for (CountLoadLine &r : rows) r.quantity = Money(4);
+                    StockCount(db()).load(rows);
+                } else if (writer == u"fitment") {
+                    Fitments(db()).add({0, Card, QStringLiteral("Fiat"), QStringLiteral("Doblo"), {}, {}});
+                } else {
+                    kit::runInTransaction(db(), [&] {
+                        StockLedger ledger(db());
+                        std::vector<StockMovement> ms(2);
+                        ms[0].code = other;
+                        ms[1].code = Card;
+                        for (StockMovement &m : ms) {
+                            m.date = QDate(2026, 3, 14);
+                            m.refNo = QStringLiteral("SH1");
+                            m.kind = kind::In;
+                            m.operation = operation::Voucher;
+                            m.quantity = Money(1);
+                        }
+                        ledger.post(ms);
+                    });
+                }
+            },
+            &message);
+        QCOMPARE(conflict, int(kit::RecordConflict::Removed));
+        QCOMPARE(message, StockCards::missingMessage(Card));
+        QCOMPARE(testsupport::checksums(db(), tables), before);
+    }
+
+    // Lines without a code name no card: the check leaves them alone.
+    void movementWithoutACodeIsNotChecked()
+    {
+        kit::runInTransaction(db(), [&] {
+            StockMovement m;
+            m.date = QDate(2026, 3, 14);
+            m.refNo = QStringLiteral("F1");
+            m.kind = kind::Out;
+            m.operation = operation::SalesInvoice;
+            m.quantity = Money(1);
+            StockLedger(db()).post(m);
+        });
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM stok_hareket")).toInt(), 1);
     }
 };
 

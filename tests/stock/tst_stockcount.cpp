@@ -3,6 +3,7 @@
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
 #include "kit/text/money.h"
+#include "stock/stockcard.h"
 #include "stock/stockcount.h"
 #include "stock/stockledger.h"
 #include "support/dbrows.h"
@@ -378,6 +379,22 @@ private slots:
         QCOMPARE(snapshot(), after);
     }
 
+    // A card deleted while a count is open leaves the sheet with it: the
+    // approval writes no movement under it.
+    void deletedCardLeavesTheOpenCount()
+    {
+        addCard(QStringLiteral("A1"), "0");
+        addCard(QStringLiteral("B2"), "0");
+        StockCount count(conn());
+        count.open();
+        count.setCount(sheetRow(QStringLiteral("B2")), M("3"));
+        StockCards(conn()).remove(QStringLiteral("B2"), 0);
+        QCOMPARE(countRows(conn(), QStringLiteral("sayimgecici"), QStringLiteral("STOK_KODU = 'B2'")), 0);
+        count.approve({QDate(2026, 2, 1), QTime(9, 0), QStringLiteral("X")});
+        QCOMPARE(countRows(conn(), QStringLiteral("stok_hareket"), QStringLiteral("STOK_KODU = 'B2'")), 0);
+        QCOMPARE(countRows(conn(), QStringLiteral("stok_hareket"), QStringLiteral("STOK_KODU = 'A1'")), 1);
+    }
+
     // The count load replaces every balance and the whole journal by the
     // sheet's quantities; a shelf or barcode the sheet does not map stays.
     void countLoadReplacesTheJournal()
@@ -391,20 +408,19 @@ private slots:
         lines[0].shelf = QStringLiteral("Yeni Raf");
         lines[1].code = QStringLiteral("B2");
         lines[1].quantity = M("0");  // zero: nothing written, yet B2 is reset
-        lines[2].code = QStringLiteral("ZZ");  // no card: its movement only
+        lines[2].code = QStringLiteral("c3");  // the card's code as the column compares it
         lines[2].quantity = M("1.5");
-        lines[2].shelf = QStringLiteral("yok");
         QCOMPARE(StockCount(conn()).load(lines), 2);
 
         QCOMPARE(stored(QStringLiteral("A1")), T("7", "0", "7"));
         QCOMPARE(stored(QStringLiteral("B2")), T("0", "0", "0"));
-        QCOMPARE(stored(QStringLiteral("C3")), T("0", "0", "0"));
+        QCOMPARE(stored(QStringLiteral("C3")), T("1.5", "0", "1.5"));
         QCOMPARE(countRows(conn(), QStringLiteral("stok_hareket")), 2);
         const QVariantMap a = firstRow(conn(), QStringLiteral("stok_hareket"), QStringLiteral("STOK_KODU = 'A1'"));
         QCOMPARE(a.value("ACIKLAMA").toString(), QStringLiteral("Excel Stok Sayım Yüklemesi"));
         QCOMPARE(a.value("ISLEM").toString(), operation::Voucher);
         QCOMPARE(a.value("REFNO").toString(), QStringLiteral("SH041"));
-        QCOMPARE(firstRow(conn(), QStringLiteral("stok_hareket"), QStringLiteral("STOK_KODU = 'ZZ'")).value("REFNO").toString(),
+        QCOMPARE(firstRow(conn(), QStringLiteral("stok_hareket"), QStringLiteral("STOK_KODU = 'c3'")).value("REFNO").toString(),
                  QStringLiteral("SH042"));
         QCOMPARE(setting("STKHARREFNO"), QStringLiteral("42"));
         const QVariantMap card = firstRow(conn(), QStringLiteral("stok"), QStringLiteral("STOK_KODU = 'A1'"));

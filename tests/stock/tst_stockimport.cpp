@@ -286,15 +286,21 @@ private slots:
     void countLoadReplacesTheJournalInOneTransaction_data()
     {
         QTest::addColumn<bool>("fails");
-        QTest::newRow("written") << false;
-        QTest::newRow("failure mid-load keeps the old journal") << true;
+        QTest::addColumn<bool>("cardGone");
+        QTest::newRow("written") << false << false;
+        QTest::newRow("failure mid-load keeps the old journal") << true << false;
+        // A row whose card is not there (deleted meanwhile) takes no movement:
+        // the load is refused with the card's message and nothing changes.
+        QTest::newRow("card gone keeps the old journal") << false << true;
     }
     void countLoadReplacesTheJournalInOneTransaction()
     {
         QFETCH(bool, fails);
+        QFETCH(bool, cardGone);
         addCard(QStringLiteral("YF-1"), QStringLiteral("ESKİ RAF"), QStringLiteral("111"));
         addCard(QStringLiteral("ES-3"), QStringLiteral("R-9"), QStringLiteral("333"));
         addCard(QStringLiteral("BAŞKA"));
+        if (!cardGone) addCard(QStringLiteral("HF-2"));
         stock::StockMovement old;
         old.date = QDate(2026, 1, 5);
         old.refNo = QStringLiteral("STH-OLD");
@@ -326,8 +332,11 @@ private slots:
             return testsupport::firstRow(db(), QStringLiteral("stok"), QStringLiteral("STOK_KODU = :K"),
                                          {QString::fromUtf8(code)});
         };
-        if (fails) {
-            QVERIFY2(messages.last().text.contains(QStringLiteral("sayim yazilamadi")), qPrintable(messages.texts().join(" / ")));
+        if (fails || cardGone) {
+            if (fails)
+                QVERIFY2(messages.last().text.contains(QStringLiteral("sayim yazilamadi")), qPrintable(messages.texts().join(" / ")));
+            else
+                QCOMPARE(messages.last().text, QStringLiteral("HF-2 Kodlu Stok Kartı Bulunamadı. Kart Silinmiş Olabilir."));
             QCOMPARE(count(QStringLiteral("stok_hareket")), 3);
             QCOMPARE(card("BAŞKA").value(QStringLiteral("BAKIYE")).toString(), QStringLiteral("5.00000"));
             QCOMPARE(card("YF-1").value(QStringLiteral("BARKOD")).toString(), QStringLiteral("111"));
@@ -335,7 +344,7 @@ private slots:
             return;
         }
         QCOMPARE(messages.last().text, QStringLiteral("Tamamlandı"));
-        // Rows above 0 only (YF-1 and HF-2, which has no card); the old journal is gone.
+        // Rows above 0 only (YF-1 and HF-2); the old journal is gone.
         QCOMPARE(count(QStringLiteral("stok_hareket")), 2);
         QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("ACIKLAMA = 'Excel Stok Sayım Yüklemesi'")), 2);
         QCOMPARE(movementCounter(), before + 2);

@@ -108,7 +108,10 @@ private slots:
         ledger.post(movement(QStringLiteral("K1"), kind::In, M("3")));
         ledger.post(movement(QStringLiteral("K2"), kind::Out, M("2")));
         ledger.post(movement(QStringLiteral("K4"), kind::In, M("9")));
-        ledger.post(movement(QStringLiteral("KARTSIZ"), kind::In, M("4")));   // a code without a card
+        // A code without a card, from before cards were checked.
+        conn().exec(QStringLiteral("INSERT INTO stok_hareket (REFNO, GC, ISLEM, STOK_KODU, MIKTAR, SAYIM) "
+                                   "VALUES ('SHR000001', :GC, :I, 'KARTSIZ', 4, 'false')"),
+                    {kind::In, operation::Voucher});
 
         const qint64 before = updateStatements();
         ledger.recompute({QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("K3"), QStringLiteral("KARTSIZ"),
@@ -128,6 +131,7 @@ private slots:
 
     void postWritesEveryColumn()
     {
+        addCard(QStringLiteral("BALATA-ÖN"));
         StockMovement m;
         m.date = QDate(2026, 1, 15);
         m.refNo = QStringLiteral("SFT2026000000001");
@@ -366,6 +370,7 @@ private slots:
         QFETCH(QStringList, movements);
         QFETCH(StockTotals, expected);
         addCard(card, "99", "1", "98");
+        addCard(QStringLiteral("C2"));   // the other card, whose rows the first must not take
         StockLedger ledger(conn());
         for (const QString &line : movements) {
             const QStringList parts = line.split(u' ');

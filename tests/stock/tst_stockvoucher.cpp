@@ -14,6 +14,7 @@
 #include "kit/ui/savenotice.h"
 #include "stock/forms/stkhareketform.h"
 #include "stock/forms/stokform.h"
+#include "stock/stockcard.h"
 #include "stock/stockledger.h"
 #include "stock/stockvoucher.h"
 #include "support/datamodule1fixture.h"
@@ -337,6 +338,35 @@ private slots:
         QCOMPARE(card->cxDBCurrencyEdit4->value(), Money(-3));
         QCOMPARE(stored(QStringLiteral("YF-1")), (stock::StockTotals{2, 5, -3}));
         QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("GC = 'Çıkış' AND MIKTAR = 5 AND KULLANICI_ADI = 'mehmet'")), 1);
+        delete card.data();
+    }
+
+    // A card deleted on another workstation while its window stays open here:
+    // the voucher opened from that window is refused with the card's message,
+    // stays open with what was typed, and stores nothing.
+    void voucherOnACardDeletedElsewhere()
+    {
+        MessageRecorder messages;
+        QPointer<Tstokfrm> card = Tstokfrm::createExisting(QStringLiteral("YF-1"));
+        QVERIFY(card);
+        {
+            testsupport::Workstation b(QStringLiteral("ikinci"));
+            stock::StockCards(b.conn).remove(QStringLiteral("YF-1"), stock::StockCards(b.conn).read(QStringLiteral("YF-1"))->version);
+        }
+        const qint64 counter = voucherCounter();
+        const bool ok = withModal([&] { card->RzBitBtn3->click(); },
+                                  [&](QWidget *w) {
+                                      auto *v = qobject_cast<Tstkhareketfrm *>(w);
+                                      QVERIFY(v);
+                                      typeText(v->cxCalcEdit1, QStringLiteral("5"));
+                                      v->RzBitBtn1->click();
+                                      QVERIFY(v->isVisible());
+                                      v->RzBitBtn2->click();
+                                  });
+        QVERIFY(ok);
+        QCOMPARE(messages.texts(), QStringList{stock::StockCards::missingMessage(QStringLiteral("YF-1"))});
+        QCOMPARE(count(QStringLiteral("stok_hareket")), 0);
+        QCOMPARE(voucherCounter(), counter);
         delete card.data();
     }
 

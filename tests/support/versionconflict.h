@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <functional>
 
@@ -22,6 +23,15 @@ inline int conflictOf(const std::function<void()> &save, QString *message = null
         return e.kind();
     }
     return -1;
+}
+
+// The rows of a _data() table over the two ways a window's copy goes old:
+// another workstation saved the record since, or removed it (column "removed").
+inline void olderCopyRows()
+{
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("saved elsewhere") << false;
+    QTest::newRow("removed elsewhere") << true;
 }
 
 // `tables` ("a, b, c") as the server sums them up: what a refused save must

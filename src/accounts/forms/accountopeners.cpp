@@ -222,6 +222,7 @@ TCariKart_Frm *prepareCard(CardOpener op, const CardSource &src)
         TDataModule2::emptyBuffer(dm2.hafizaservis);
         TDataModule2::emptyBuffer(dm2.hafizaparca);
         fillCustomerBuffer(*dm2.hafizahesap, account, op == CardOpener::CustomerGrid);
+        card->accountVersion = account.value(QStringLiteral("SURUM")).toLongLong();
 
         card->HESAPREFNO = accountRef;
         if (isNewJob(op)) startNewJob(card.get(), op, src, dm, dm2);

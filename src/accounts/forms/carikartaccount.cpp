@@ -19,7 +19,7 @@ void TCariKart_Frm::RzToolbarButton19Click()
 
 void TCariKart_Frm::RzToolbarButton20Click()
 {
-    if (accounts::confirmAndDeleteAccount(HESAPREFNO)) closeAfterAccountDeleted();
+    if (accounts::confirmAndDeleteAccount(HESAPREFNO, accountVersion)) closeAfterAccountDeleted();
 }
 
 void TCariKart_Frm::closeAfterAccountDeleted()

@@ -15,6 +15,7 @@
 #include "kit/report/report.h"
 #include "kit/text/dates.h"
 #include "kit/text/format.h"
+#include "kit/ui/codefield.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
@@ -243,6 +244,8 @@ void TCariKart_Frm::buildHeader(QWidget *host)
         {alacakEdit, "ALACAK_TOPLAM"}, {bakiyeEdit, "BAKIYE"}};
     for (const auto &[editor, field] : binds) editor->bind(hesap, QString::fromLatin1(field));
     for (kit::DbMoneyEdit *m : {borcEdit, alacakEdit, bakiyeEdit}) m->setReadOnly(true);
+    // The code as long as its column takes, in its widest letters.
+    kit::holdCodeWhole(hesapKoduEdit, QString(25, u'W'));
 
     // The name spans three columns of the first row; the other fields follow
     // three to a row, each after its caption.
@@ -339,11 +342,13 @@ QWidget *TCariKart_Frm::buildJobPage()
     sonBakimLabel = named(new QLabel(page), "sonBakimLabel");
     sonKmLabel = named(new QLabel(page), "sonKmLabel");
 
-    // Widths that show a whole service number, a whole chassis number and a
-    // staff member's full name; the requests take what is left.
+    // Widths that show a whole service number (the longest the numbering makes:
+    // a prefix of 15, the user's letters, the day and seven hex digits), a
+    // whole chassis number (and an engine number as long) and a staff
+    // member's full name; the requests take what is left.
     const QFontMetrics fm = page->fontMetrics();
-    servisNoEdit->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("SRVWW000000WWWWWWW")) + 16);
-    sasiNoEdit->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("WVWZZZ3CZWE123456")) + 16);
+    kit::holdCodeWhole(servisNoEdit, QStringLiteral("WWWWWWWWWWWWWWWWW000000DDDDDDD"));
+    for (kit::DbTextEdit *e : {sasiNoEdit, motorNoEdit}) kit::holdCodeWhole(e, QStringLiteral("WVWZZZ3CZWE123456"));
     for (QComboBox *c : {teknisyenBox, teslimEdenBox, kontrolUstasiBox}) {
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         c->setMinimumContentsLength(24);

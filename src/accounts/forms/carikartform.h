@@ -85,6 +85,7 @@ public:
 
     // ---- fields the openers and the editor share
     QString HESAPREFNO;       // the customer's reference
+    qint64 accountVersion = 0;  // the customer's SURUM as this card read it; its delete claims it
     QString HOST, IP;
     QString servisno;         // the last number yeniservisno made
     QString servisontaki;     // and the prefix it used

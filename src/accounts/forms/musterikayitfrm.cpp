@@ -597,11 +597,13 @@ void Tmusterikayitform::copyToCardBuffer()
     sqlsec.setParam(QStringLiteral("HESAPREFNO"), HESAPREFNO);
     sqlsec.open();
     if (!sqlsec.isEmpty()) accounts::fillCustomerBuffer(*DataModule2->hafizahesap, accounts::currentRow(sqlsec), true);
+    // The card shows the account as saved here: its delete claims this version.
+    if (CariKart_Frm) CariKart_Frm->accountVersion = accountVersion;
 }
 
 void Tmusterikayitform::RzBitBtn4Click()
 {
-    if (HESAPREFNO.isEmpty() || !accounts::confirmAndDeleteAccount(HESAPREFNO)) return;
+    if (HESAPREFNO.isEmpty() || !accounts::confirmAndDeleteAccount(HESAPREFNO, accountVersion)) return;
     const QPointer<TCariKart_Frm> card = Form_Durum == 1 ? CariKart_Frm : nullptr;
     close();
     if (card) card->closeAfterAccountDeleted();
@@ -714,7 +716,7 @@ void Tmusterikayitform::openEditFromCustomerList()
 
 // ---------------------------------------------------------------- delete
 
-bool accounts::confirmAndDeleteAccount(const QString &accountRef)
+bool accounts::confirmAndDeleteAccount(const QString &accountRef, qint64 loadedVersion)
 {
     kit::Connection &conn = connection();
     std::optional<StoredAccount> stored;
@@ -734,7 +736,7 @@ bool accounts::confirmAndDeleteAccount(const QString &accountRef)
                   + QStringLiteral("\r\n\nMüşteri ve Tüm Hareketleri Silinecek. Devam Etmek İstiyormusunuz?")))
         return false;
     try {
-        deleteAccount(conn, accountRef, session().userName);
+        deleteAccount(conn, accountRef, session().userName, loadedVersion);
     } catch (const AccountRefused &e) {
         Msg::error(e.message());
         return false;

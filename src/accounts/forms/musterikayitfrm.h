@@ -138,8 +138,8 @@ namespace accounts {
 // The delete of an account as the card and the registration form offer it:
 // the delete right and the refusals, the user's question, then the delete.
 // True when the account is gone; otherwise the user has been told why, or
-// said No.
-bool confirmAndDeleteAccount(const QString &accountRef);
+// said No. `loadedVersion` is the account's version as the asking window read it.
+bool confirmAndDeleteAccount(const QString &accountRef, qint64 loadedVersion);
 } // namespace accounts
 
 // Registers the main menu's "Yeni Müşteri Kartı Aç" and the customer list's

@@ -230,7 +230,7 @@ void CardForm::RzBitBtn3Click()
 {
     if (!Msg::ask(deleteQuestion())) return;
     const QString cardRef = savedRef();
-    const bool deleted = kit::served<CardRefused>([&] { isBank() ? deleteBank(db(), cardRef) : deleteCashBox(db(), cardRef); });
+    const bool deleted = kit::served<CardRefused>([&] { isBank() ? deleteBank(db(), cardRef, cardVersion) : deleteCashBox(db(), cardRef, cardVersion); });
     // Nothing is left to show.
     if (deleted) close();
 }

@@ -1,6 +1,7 @@
 #include "kit/ui/application.h"
 
 #include "kit/ui/msg.h"
+#include "kit/ui/windowfit.h"
 
 #include <QDir>
 #include <QLocale>
@@ -8,7 +9,11 @@
 
 namespace kit {
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) { useTurkishLocale(); }
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    useTurkishLocale();
+    keepWindowsOnScreen();
+}
 
 void useTurkishLocale() { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); }
 

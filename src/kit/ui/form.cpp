@@ -2,6 +2,7 @@
 
 #include "kit/ui/editors.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/windowfit.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -102,6 +103,7 @@ bool commitFocusedEditor(QWidget *window)
 FormBehaviour::FormBehaviour(QWidget *window) : QObject(window), m_window(window)
 {
     Q_ASSERT(window);
+    keepWindowsOnScreen();
     qApp->installEventFilter(this);
     guardTextEditors();
 }

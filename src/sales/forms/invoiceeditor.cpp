@@ -53,10 +53,10 @@ const EditorKind &EditorKind::of(Id id)
     static const EditorKind kinds[] = {
         {QStringLiteral("mavusatisfaturafrm"), QStringLiteral("SATIŞ FATURASI"), QStringLiteral("sfaturagrid"),
          QStringLiteral("sfaturagridayar"), QStringLiteral("SFATURA"), discountcaller::SalesInvoice,
-         Prints | PrintBeforeCancel | Maximised | HoldsPayment | Withholds},
+         Prints | PrintBeforeCancel | HoldsPayment | Withholds},
         {QStringLiteral("garantifaturafrm"), QStringLiteral("GARANTİ FATURASI"), QStringLiteral("gfaturagrid"),
          QStringLiteral("gfaturagridayar"), QStringLiteral("GFATURA"), discountcaller::WarrantyInvoice,
-         Prints | BackToLineAfterVat | Maximised},
+         Prints | BackToLineAfterVat},
         {QStringLiteral("mavualisfaturafrm"), goods.heading, QStringLiteral("afaturagrid"),
          QStringLiteral("afaturagridayar"), goods.pickCode, goods.discountCode,
          BackToLineAfterVat | ArrowsMoveFocus | HoldsPayment},
@@ -598,7 +598,8 @@ void InvoiceEditor::showSaved(const std::function<void()> &load, const ReopenCal
     }
     lineGrid->show();
     if (caller.afterClose) connect(this, &QObject::destroyed, qApp, caller.afterClose);
-    if (m_kind.has(EditorKind::Maximised)) setWindowState(windowState() | Qt::WindowMaximized);
+    // Every kind opens maximised, reopened as when it is new.
+    setWindowState(windowState() | Qt::WindowMaximized);
     showModal();
 }
 

@@ -43,7 +43,6 @@ struct EditorKind {
         PrintBeforeCancel = 2,     // "Yazdır" stands before "İptal Et"
         BackToLineAfterVat = 4,    // after "Kdv :" the cursor returns to the line it was on
         ArrowsMoveFocus = 8,       // outside the lines Up and Down go from field to field
-        Maximised = 16,            // a reopened invoice opens maximised
         HoldsPayment = 32,         // a closed invoice is paid through the payment dialog
         Withholds = 64,            // the header carries a withheld VAT total
     };

@@ -417,7 +417,7 @@ void TPersonelfrm::cxButton3Click()
         return;
     }
     if (!Msg::ask(QStringLiteral("Personel Kartı Silinecek Eminmisiniz?"))) return;
-    if (!kit::served<staff::StaffRefused>([&] { staff::deleteStaff(db(), PREFNO); })) return;
+    if (!kit::served<staff::StaffRefused>([&] { staff::deleteStaff(db(), PREFNO, staffVersion); })) return;
     refreshStaffPickList();
     close();
 }

@@ -12,6 +12,7 @@
 #include "kit/report/resolver.h"
 #include "kit/text/format.h"
 #include "kit/text/turkish.h"
+#include "kit/ui/codefield.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
@@ -307,6 +308,8 @@ void Tstokfrm::buildLayout()
     addLeft(QStringLiteral("Seri No :"), cxDBTextEdit3);
     addLeft(QStringLiteral("Açıklama 1 :"), cxDBTextEdit4);
     addLeft(QStringLiteral("Açıklama 2 :"), cxDBTextEdit5);
+    // As wide as the longest barcode its column takes (thirty digits).
+    kit::holdCodeWhole(cxDBTextEdit6, QString(30, u'0'));
     auto *barcodeRow = new QHBoxLayout;
     barcodeRow->addWidget(cxDBTextEdit6, 1);
     barcodeRow->addWidget(RzBitBtn7);
@@ -766,7 +769,9 @@ void Tstokfrm::RzBitBtn5Click()
                   + QStringLiteral("Devam Etmek İstiyormusunuz")))
         return;
     try {
-        cards.remove(code, [] {
+        // From the card as this window read it: one another workstation saved
+        // or removed meanwhile is refused and stays.
+        cards.remove(code, cardVersion, [] {
             DataModule1->logAction(session().userName, QStringLiteral("stok"), QStringLiteral("stok Sil"));
         });
     } catch (const stock::StockCardRefused &r) {
