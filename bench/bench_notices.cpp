@@ -72,7 +72,8 @@ public:
     ~NewNoticeRunner() override
     {
         try {
-            for (const QString &n : m_saved) m_notices.remove(n);
+            for (const QString &n : m_saved)
+                if (const auto stored = m_notices.stored(n)) m_notices.remove(n, stored->version);
         } catch (const std::exception &e) {
             std::fprintf(stderr, "bench_notices: removing the benchmark's notices: %s\n", e.what());
         }

@@ -115,8 +115,13 @@ std::optional<Money> convertCurrency(Money amount, const QString &from, const QS
     return amount * fromRate / toRate;
 }
 
-LineResult computeLine(const LineInput &in, const Rates &rates, const LineAmounts &previous)
+namespace {
+
+// The line's amounts; with `asStored` each amount is kept as its DECIMAL(20,5)
+// column keeps it before the next one is derived from it.
+LineResult lineAmounts(const LineInput &in, const Rates &rates, const LineAmounts &previous, bool asStored)
 {
+    const auto keep = [asStored](Money m) { return asStored ? roundStored5(m) : m; };
     LineResult r{previous, Status::Ok};
     LineAmounts &a = r.amounts;
 
@@ -139,8 +144,8 @@ LineResult computeLine(const LineInput &in, const Rates &rates, const LineAmount
         a.unitPriceLira = *net;
     }
 
-    a.gross = a.unitPriceLira * in.quantity;
-    a.discount = cascadedDiscount(a.gross, {in.accountDiscount, in.discount1, in.discount2, in.discount3});
+    a.gross = keep(a.unitPriceLira * in.quantity);
+    a.discount = keep(cascadedDiscount(a.gross, {in.accountDiscount, in.discount1, in.discount2, in.discount3}));
 
     const Money net = a.gross - a.discount;
     // A quantity of 0 has no unit price to show: the earlier one stays. A
@@ -149,10 +154,17 @@ LineResult computeLine(const LineInput &in, const Rates &rates, const LineAmount
     if (!in.quantity.isZero()) a.discountedUnitPrice = net / in.quantity;
     // VAT on the discounted amount; the same as discounted unit price × rate ×
     // quantity, without rounding the unit price first.
-    a.vat = percentOf(net, in.vatRate);
+    a.vat = keep(percentOf(net, in.vatRate));
     a.total = net + a.vat;
-    a.undiscountedTotal = vatIncludedPrice(a.gross, in.vatRate);
+    a.undiscountedTotal = keep(vatIncludedPrice(a.gross, in.vatRate));
     return r;
+}
+
+} // namespace
+
+LineResult computeLine(const LineInput &in, const Rates &rates, const LineAmounts &previous)
+{
+    return lineAmounts(in, rates, previous, false);
 }
 
 Money discountedTypedPrice(const LineInput &in)
@@ -164,7 +176,9 @@ Money discountedTypedPrice(const LineInput &in)
 LineResult computeRetailLine(const LineInput &in, const Rates &rates, const LineAmounts &previous)
 {
     if (in.quantity.isZero()) return LineResult{previous, Status::Skipped};
-    return computeLine(in, rates, previous);
+    // The basket holds what its rows store: a sale read back and worked out
+    // again, or saved again unchanged, keeps its amounts and its totals.
+    return lineAmounts(in, rates, previous, true);
 }
 
 Withholding settleWithholding(const Withholding &w, Money vat, bool invoiceWithholds)
@@ -198,9 +212,10 @@ AmountDiscount amountDiscountPercent(const AmountDiscountInput &in)
     if (base <= Money()) return {{}, R::NothingToDiscount};
     if (in.amount < Money()) return {{}, R::NegativeAmount};
     if (in.amount > total) return {{}, R::AboveTotal};
-    // (1 − (T − A) ÷ B) × 100 with a single division, so the percentage is
-    // as exact as Money keeps it.
-    return {mulDiv(base - (total - in.amount), Money(100), base), R::None};
+    // (1 − (T − A) ÷ B) × 100 with a single division, then kept as the
+    // lines' discount columns keep it: a document read back works out the
+    // same totals as the one that was saved.
+    return {roundStored5(mulDiv(base - (total - in.amount), Money(100), base)), R::None};
 }
 
 // ---------------------------------------------------------------- service-job part lines

@@ -8,11 +8,12 @@
 //
 // The rounding rules:
 // - kit::Money itself: each product and quotient is exact, then kept to six
-//   decimals, ties away from zero. Invoice and retail lines keep their amounts
-//   so; cutting them to the display's decimals is the displays' business.
+//   decimals, ties away from zero. Invoice lines keep their amounts so;
+//   cutting them to the display's decimals is the displays' business.
 // - roundStored5: five decimals, ties away from zero, as a DECIMAL(20,5)
-//   column keeps an amount. A job line rounds each amount so before the next
-//   one is derived from it.
+//   column keeps an amount. Job and retail lines round each amount so before
+//   the next one is derived from it, and a discount given as an amount is
+//   kept so as a percentage.
 // - roundHalfEven: ties to the even digit.
 // - roundProfit: a job line's profit, to four decimals and then to the
 //   settings' money decimals (HANE), ties to even both times.
@@ -137,7 +138,9 @@ LineResult computeLine(const LineInput &in, const Rates &rates, const LineAmount
 Money discountedTypedPrice(const LineInput &in);
 
 // One retail basket line: as computeLine, except that a line of quantity 0
-// is left as it was (Status::Skipped).
+// is left as it was (Status::Skipped) and that the amounts are kept as the
+// sale's rows store them (roundStored5 on the gross amount, the discount, the
+// VAT and the undiscounted total, each before the next is derived from it).
 LineResult computeRetailLine(const LineInput &in, const Rates &rates, const LineAmounts &previous);
 
 // A line's VAT withholding (TEVKIFAT_KODU, _ADI, _YUZDE, _TUTAR).

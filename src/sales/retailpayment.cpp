@@ -34,7 +34,10 @@ OpeningPayment openingPayment(const QString &recordState, const QString &storedK
 
 PaidAmounts paidAmounts(kit::Money total, kit::Money cash, kit::Money bank, int hane)
 {
-    const kit::Money paid = linecalc::roundProfit(cash + bank, hane);
+    kit::Money paid = linecalc::roundProfit(cash + bank, hane);
+    // A payment the user saw settle the total settles it to the last digit:
+    // no fraction of a kuruş stays on the customer's account.
+    if (!paid.isZero() && paid == linecalc::roundProfit(total, hane)) paid = total;
     return {paid, linecalc::roundProfit(total - paid, hane)};
 }
 

@@ -36,7 +36,9 @@ OpeningPayment openingPayment(const QString &recordState, const QString &storedK
 // "Toplam Ödenen" and "Kalan Tutar": the cash and bank amounts together and
 // what the total leaves, each rounded to the money decimals (HANE) by the
 // pricing unit's rule (linecalc::roundProfit: to 1/10000, then to HANE,
-// ties to even). The remaining amount is negative when more is paid.
+// ties to even). The remaining amount is negative when more is paid. A paid
+// amount that rounds to the total rounded alike is the total itself, to its
+// last digit: what the user saw agree is stored agreeing.
 struct PaidAmounts {
     kit::Money paid;
     kit::Money remaining;

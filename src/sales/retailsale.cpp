@@ -285,10 +285,10 @@ QString RetailSales::saveOnce(const RetailSale &sale, const RetailPayment &p)
         "INSERT INTO perakende_tablo (REFNO, TARIH, KULLANICI_ADI, HOST, IP, ACIKLAMA, STOK_GRUBU, STOK_KODU, STOK_ADI, "
         "SERI_NO, MARKA, MODEL, BIRIMI, DAHILMI, KDV, ISKONTO, BIRIMFIYATI, ISKONTOYTL, SATIRTOPLAMYTL, KDVTUTARIYTL, "
         "TUTAR, TOPLAMTUTARYTL, MIKTAR, MALIYET, BAYI, TOPTAN, KZ, BIRIMMALIYET, BARKOD, PARA_BIRIMI, PERSONELADI, "
-        "OZELKOD1, OZELKOD2) VALUES (:REFNO, :TARIH, :KULLANICI_ADI, :HOST, :IP, :ACIKLAMA, :STOK_GRUBU, :STOK_KODU, "
-        ":STOK_ADI, :SERI_NO, :MARKA, :MODEL, :BIRIMI, :DAHILMI, :KDV, :ISKONTO, :BIRIMFIYATI, :ISKONTOYTL, "
-        ":SATIRTOPLAMYTL, :KDVTUTARIYTL, :TUTAR, :TOPLAMTUTARYTL, :MIKTAR, :MALIYET, :BAYI, :TOPTAN, :KZ, "
-        ":BIRIMMALIYET, :BARKOD, :PARA_BIRIMI, :PERSONELADI, :OZELKOD1, :OZELKOD2)");
+        "OZELKOD1, OZELKOD2, RENK) VALUES (:REFNO, :TARIH, :KULLANICI_ADI, :HOST, :IP, :ACIKLAMA, :STOK_GRUBU, "
+        ":STOK_KODU, :STOK_ADI, :SERI_NO, :MARKA, :MODEL, :BIRIMI, :DAHILMI, :KDV, :ISKONTO, :BIRIMFIYATI, "
+        ":ISKONTOYTL, :SATIRTOPLAMYTL, :KDVTUTARIYTL, :TUTAR, :TOPLAMTUTARYTL, :MIKTAR, :MALIYET, :BAYI, :TOPTAN, :KZ, "
+        ":BIRIMMALIYET, :BARKOD, :PARA_BIRIMI, :PERSONELADI, :OZELKOD1, :OZELKOD2, :RENK)");
     const auto money = [](Money m) { return QVariant::fromValue(m); };
     for (const RetailLine &l : sale.lines) {
         m_conn.execNamed(lineSql, {{QStringLiteral("REFNO"), n},
@@ -324,7 +324,9 @@ QString RetailSales::saveOnce(const RetailSale &sale, const RetailPayment &p)
                                    {QStringLiteral("PARA_BIRIMI"), l.currency},
                                    {QStringLiteral("PERSONELADI"), sale.salesPerson},
                                    {QStringLiteral("OZELKOD1"), l.specialCode1},
-                                   {QStringLiteral("OZELKOD2"), l.specialCode2}});
+                                   {QStringLiteral("OZELKOD2"), l.specialCode2},
+                                   // a sale read back keeps the colour its lines show
+                                   {QStringLiteral("RENK"), l.colour}});
         stock::StockMovement m;
         m.date = date;
         m.refNo = n;

@@ -43,7 +43,7 @@ struct RetailLine {
     QString make, model;     // MARKA, MODEL
     QString unit;            // BIRIMI
     QString barcode;         // BARKOD
-    QString colour;          // RENK: shown and exported, not stored
+    QString colour;          // RENK
     QString currency;        // PARA_BIRIMI: the line's
     QString specialCode1;    // OZELKOD1
     QString specialCode2;    // OZELKOD2

@@ -19,6 +19,7 @@
 #include "support/uitest.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -205,6 +206,64 @@ private slots:
         } else {
             QVERIFY(card->serinouretildi);
         }
+    }
+
+    // The job's whole numbers as the user types them and clicks "Servis
+    // Kayıt": a fraction, a text that is no number or a negative is refused
+    // naming the field, and the job keeps what it had (the earlier km); a
+    // whole number is stored as typed.
+    void wholeNumbersAreStoredOrRefusedByName_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("message");
+        const QString noNumber = QStringLiteral("%1 alanına yazılan \"%2\" bir sayı değil.");
+        const QString notWhole = QStringLiteral("%1 alanına yazılan \"%2\" bir tam sayı değil.");
+        const QString negative = QStringLiteral("%1 alanına yazılan \"-5\" çok küçük: en az 0 olabilir.");
+        QTest::newRow("km fraction") << "kmEdit" << "12,5" << "120500" << notWhole.arg("Km", "12,5");
+        QTest::newRow("km letters") << "kmEdit" << "abc" << "120500" << noNumber.arg("Km", "abc");
+        QTest::newRow("km negative") << "kmEdit" << "-5" << "120500" << negative.arg("Km");
+        QTest::newRow("km grouped") << "kmEdit" << "130.250" << "130250" << "";
+        QTest::newRow("year fraction") << "yiliEdit" << "2020,5" << "2019" << notWhole.arg("Model Yılı", "2020,5");
+        QTest::newRow("year letters") << "yiliEdit" << "abc" << "2019" << noNumber.arg("Model Yılı", "abc");
+        QTest::newRow("year negative") << "yiliEdit" << "-5" << "2019" << negative.arg("Model Yılı");
+        QTest::newRow("year") << "yiliEdit" << "2021" << "2021" << "";
+    }
+    void wholeNumbersAreStoredOrRefusedByName()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        MessageRecorder rec;
+        openCard();
+        startJob();
+        job().edit();
+        job().fieldByName(QStringLiteral("YILI")).setValue(2019);
+        job().post();
+        const QString no = card->currentJob().SERVISREFNO;
+        card->RzToolbarButton7->click();
+        rec.clear();
+        const QString column = editor == u"kmEdit" ? QStringLiteral("KM") : QStringLiteral("YILI");
+        const auto storedValue = [&] {
+            return conn().scalar(QStringLiteral("SELECT %1 FROM serviskart WHERE SERVISREFNO = :R").arg(column), {no}).toString();
+        };
+        QCOMPARE(storedValue(), column == u"KM" ? QStringLiteral("120500") : QStringLiteral("2019"));
+
+        // Typed over the number shown, emptied first, then the save clicked.
+        auto *e = testsupport::findChildNamed<QLineEdit>(card, editor.toLatin1().constData());
+        card->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(card));
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, typed);
+        QTest::mouseClick(card->RzToolbarButton7, Qt::LeftButton);
+
+        QCOMPARE(rec.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(storedValue(), stored);
+        QCOMPARE(job().fieldByName(column).asString(), stored);
     }
 
     // The checks of the save in their order: the first that fails speaks,

@@ -308,6 +308,36 @@ private slots:
         f->close();
     }
 
+    // The term in days is a whole number of none or more: a fraction, a text
+    // that is no number or a negative is refused naming the field, and no
+    // account is written; a whole number is stored as typed.
+    void termDaysStoredOrRefusedByName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("fraction") << "12,5" << "Vade (Gün) alanına yazılan \"12,5\" bir tam sayı değil.";
+        QTest::newRow("letters") << "abc" << "Vade (Gün) alanına yazılan \"abc\" bir sayı değil.";
+        QTest::newRow("negative") << "-5" << "Vade (Gün) alanına yazılan \"-5\" çok küçük: en az 0 olabilir.";
+        QTest::newRow("whole") << "45" << "";
+    }
+    void termDaysStoredOrRefusedByName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        MessageRecorder messages;
+        QPointer<Tmusterikayitform> f = validNewForm();
+        f->cxCurrencyEdit1->setText(typed);
+        f->RzBitBtn1->click();
+        if (message.isEmpty()) {
+            QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+            QCOMPARE(column(QStringLiteral("M00001"), "VADE").toInt(), typed.toInt());
+        } else {
+            QCOMPARE(messages.texts(), QStringList{message});
+            QCOMPARE(accounts(), 0);
+        }
+        if (f) f->close();
+    }
+
     // The edit rewrites the row in place: SN, the stored status, the totals
     // and the registering user stay; the movements take the new name.
     void editKeepsWhatItDoesNotShow()

@@ -116,6 +116,34 @@ private slots:
         addAccount(QStringLiteral("M2"), QStringLiteral("İsmail Ünal"));
     }
 
+    // The note is one line: Enter and Tab both leave it for the state, and
+    // neither puts a character into it; nothing is saved by them.
+    void noteIsLeftByEnterAndTab_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+    }
+    void noteIsLeftByEnterAndTab()
+    {
+        QFETCH(int, key);
+        Guard<Todemebildirimifrm> f(new Todemebildirimifrm);
+        f->startNew(QStringLiteral("M1"), QStringLiteral("Ayşe Çınar"));
+        f->show();
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        MessageRecorder messages;
+        f->cxMemo1->setFocus();
+        QTest::keyClicks(f->cxMemo1, QStringLiteral("Maas gunu"));
+        QTest::keyClick(f->cxMemo1, Qt::Key(key));
+        QCOMPARE(f->cxMemo1->toPlainText(), QStringLiteral("Maas gunu"));
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus == f->cxComboBox1 || f->cxComboBox1->isAncestorOf(focus));
+        QVERIFY(f->isVisible());
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM odeme_bildirim")), QStringLiteral("0"));
+    }
+
     // The page lists the card's account only, in the columns and footer it gives.
     void pageListsTheAccountsNotices()
     {

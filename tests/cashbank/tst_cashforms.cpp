@@ -225,6 +225,85 @@ private slots:
         QCOMPARE(db().scalar(QStringLiteral("SELECT HARICIREFNO FROM parametreler")).toInt(), 0);
     }
 
+    // An opening amount refused in its editor is told once, however the save
+    // comes (a click that takes the focus, or the button pressed while the
+    // amount still has it), though the message takes the focus as a real box
+    // does; nothing is written.
+    void openingRefusalIsToldOnce_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("click");
+        QTest::addColumn<QString>("message");
+        const QString tooPrecise = QStringLiteral("Devir Tutarı alanına yazılan \"1,005\" çok fazla ondalık basamaklı: en "
+                                                  "çok 2 ondalık basamak olabilir.");
+        const QString noNumber = QStringLiteral("Devir Tutarı alanına yazılan \"12a\" bir sayı değil.");
+        QTest::newRow("third decimal, clicked") << "1,005" << true << tooPrecise;
+        QTest::newRow("third decimal, pressed") << "1,005" << false << tooPrecise;
+        QTest::newRow("no number, clicked") << "12a" << true << noNumber;
+        QTest::newRow("no number, pressed") << "12a" << false << noNumber;
+    }
+    void openingRefusalIsToldOnce()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, click);
+        QFETCH(QString, message);
+        addBox(QStringLiteral("KS001"), QStringLiteral("Merkez"));
+        Guard<CardForm> card(new Tkasaeklefrm);
+        card->ref() = QStringLiteral("KS001");
+        card->cxTextEdit3->setText(QStringLiteral("KS001"));
+        card->show();
+        card->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(card.w));
+        card->RzToolButton1Click();
+        card->cxCurrencyEdit4->setFocus();
+        card->cxCurrencyEdit4->selectAll();
+        MessageRecorder rec;
+        rec.setTakesFocus(true);
+        QTest::keyClicks(card->cxCurrencyEdit4, typed);
+        if (click) QTest::mouseClick(card->RzBitBtn6, Qt::LeftButton);
+        else card->RzBitBtn6->click();
+        QCOMPARE(rec.texts(), QStringList{message});
+        QCOMPARE(count(QStringLiteral("kasahareket")), 0);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT HARICIREFNO FROM parametreler")).toInt(), 0);
+    }
+
+    // Enter goes down the card's fields as they stand (the bank's branch and
+    // account number before its name), then to the save; it saves nothing.
+    void enterGoesDownTheFields_data()
+    {
+        QTest::addColumn<CardKind>("kind");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        const CardKind bank = CardKind::Bank, box = CardKind::CashBox;
+        QTest::newRow("bank: branch to account") << bank << 0 << "cxTextEdit4" << "Edit3";
+        QTest::newRow("bank: account to name") << bank << 0 << "Edit3" << "cxTextEdit1";
+        QTest::newRow("bank: name to save") << bank << 0 << "cxTextEdit1" << "RzBitBtn2";
+        QTest::newRow("box: series mode to name") << box << 0 << "cxCheckBox1" << "cxTextEdit1";
+        QTest::newRow("box: name to save") << box << 0 << "cxTextEdit1" << "RzBitBtn2";
+        QTest::newRow("opening: note to amount") << box << 1 << "cxTextEdit2" << "cxCurrencyEdit4";
+        QTest::newRow("opening: amount to save") << box << 1 << "cxCurrencyEdit4" << "RzBitBtn6";
+    }
+    void enterGoesDownTheFields()
+    {
+        QFETCH(CardKind, kind);
+        QFETCH(int, page);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        Guard<CardForm> card(newCard(kind));
+        card->show();
+        card->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(card.w));
+        card->cxPageControl1->setCurrentIndex(page);
+        MessageRecorder rec;
+        auto *start = testsupport::findChildNamed<QWidget>(card.w, from.toLatin1().constData());
+        start->setFocus();
+        QTest::keyClick(start, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), to);
+        QVERIFY(rec.isEmpty());
+        QCOMPARE(count(kind == CardKind::Bank ? QStringLiteral("banka") : QStringLiteral("kasa")), 0);
+    }
+
     // Only an empty card can go: one the journal names is refused and stays
     // open; an empty one is deleted and the card closes.
     void deleteRefusedWhileTheJournalNamesTheCard_data()

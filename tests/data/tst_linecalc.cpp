@@ -132,6 +132,15 @@ private slots:
         QTest::newRow("retail VAT-included euro line with a discount, euro cost")
             << true << "Euro" << "12" << true << "20" << "3" << QStringList{"0", "10", "0", "0"} << "30" << "35"
             << "0" << "0" << "7" << ok << QStringList{"350", "1050", "105", "315", "189", "1134", "1260", "210"};
+        // Seven VAT-included 1000s: the invoice keeps six decimals, the basket
+        // keeps each amount as its row stores it, so a sale read back works
+        // out to what it stored.
+        QTest::newRow("invoice VAT-included line keeps six decimals")
+            << false << "TL" << "1000" << true << "20" << "7" << none << "0" << "0" << "0" << "0" << "0" << ok
+            << QStringList{"833.333333", "5833.333331", "0", "833.333333", "1166.666666", "6999.999997", "6999.999997", ""};
+        QTest::newRow("retail VAT-included line keeps what its row stores")
+            << true << "TL" << "1000" << true << "20" << "7" << none << "0" << "0" << "0" << "0" << "0" << ok
+            << QStringList{"833.333333", "5833.33333", "0", "833.333333", "1166.66667", "7000", "7000", ""};
         QTest::newRow("retail quantity 0 recomputes nothing")
             << true << "TL" << "100" << false << "20" << "0" << none << "0" << "0" << "77" << "66" << "0"
             << int(Status::Skipped) << QStringList{"77", "0", "0", "66", "0", "0", "0", ""};

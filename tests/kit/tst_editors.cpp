@@ -140,12 +140,67 @@ QString fieldOf(const QString &kind)
     return f.value(kind);
 }
 
+// A shown form with one one-line editor under `caption`: bound to `field`
+// of a one-row table holding `text`, or a plain line edit showing it; the
+// text editors guarded.
+struct LineForm {
+    MemTable table;
+    QWidget form;
+    QLineEdit *edit = nullptr;
+    LineForm(const QString &field, int width, const QString &text, const QString &caption, bool bound)
+        : table(QStringLiteral("hesap"), {{field, FieldType::String, width, {}}})
+    {
+        table.open();
+        table.append();
+        table[field].setValue(text);
+        table.post();
+        guardTextEditors();
+        auto *lay = new QFormLayout(&form);
+        if (bound) {
+            auto *b = new DbTextEdit(&form);
+            b->bind(&table, field);
+            edit = b;
+        } else {
+            edit = new QLineEdit(text, &form);
+        }
+        lay->addRow(caption, edit);
+        form.show();
+    }
+};
+
 } // namespace
 
 class TestEditors : public QObject {
     Q_OBJECT
 
 private slots:
+    // A stored text the mask cannot show whole (a plate imported in another
+    // shape) is shown as it stands, without the mask and within its field's
+    // width, and nothing is written; a row the mask shows gets it back.
+    void maskEditKeepsWhatItsMaskCannotShow()
+    {
+        auto t = sampleTable();
+        t->last();
+        addRow(*t, {QStringLiteral("Can"), QStringLiteral("34-AB-1234"), QStringLiteral("0"), QDate(), QTime(),
+                    QString(), QString(), false, QString()});
+        t->first();
+        std::unique_ptr<QWidget> w(makeEditor(QStringLiteral("mask"), t.get()));
+        auto *editor = static_cast<DbMaskEdit *>(w.get());
+        QSignalSpy edited(t.get(), &Dataset::fieldEdited);
+        QVERIFY(!editor->inputMask().isEmpty());
+        t->last();
+        QCOMPARE(editor->text(), QStringLiteral("34-AB-1234"));
+        QVERIFY(editor->inputMask().isEmpty());
+        QCOMPARE(editor->maxLength(), 12);
+        QCOMPARE(edited.count(), 0);
+        t->first();
+        QCOMPARE(editor->text(), QStringLiteral("34 AB 123"));
+        QVERIFY(!editor->inputMask().isEmpty());
+        QVERIFY(maskShows(QStringLiteral("999\\-9999999;_"), QStringLiteral("532-1234567")));
+        QVERIFY(!maskShows(QStringLiteral("999\\-9999999;_"), QStringLiteral("0532-999-99-9999")));
+        QVERIFY(maskShows(QStringLiteral("999\\-9999999;_"), QString()));
+    }
+
     void showsTheCurrentRowWithoutWritingBack_data()
     {
         QTest::addColumn<QString>("kind");
@@ -387,7 +442,9 @@ private slots:
 
     // Amount and integer editors take the whole text as one number within the
     // field's range or refuse it on leaving: the field gets back its value and
-    // the message names the field by its label.
+    // the message names the field by its label. While a refused text is shown
+    // the field already holds its value before the typing, never the part of
+    // the text read before the refused character ("12" of "12,5").
     void numberEntryRefusesNamingTheField_data()
     {
         QTest::addColumn<QString>("field");
@@ -413,6 +470,16 @@ private slots:
         QTest::newRow("km fraction") << "KM" << "12,5" << "120500" << "Km alanına yazılan \"12,5\" bir tam sayı değil.";
         QTest::newRow("km beyond INT") << "KM" << "3.000.000.000" << "120500"
                                        << "Km alanına yazılan \"3.000.000.000\" çok büyük: en çok 2.147.483.647 olabilir.";
+        QTest::newRow("km negative") << "KM" << "-5" << "120500" << "Km alanına yazılan \"-5\" çok küçük: en az 0 olabilir.";
+        QTest::newRow("km letters") << "KM" << "abc" << "120500" << noNumber.arg("Km", "abc");
+        QTest::newRow("amount fraction beyond") << "TUTAR" << "12,505" << "1234.5"
+                                                << "Tutar alanına yazılan \"12,505\" çok fazla ondalık basamaklı: en çok 2 "
+                                                   "ondalık basamak olabilir.";
+        QTest::newRow("year in a text column") << "YIL" << "2020" << "2020" << "";
+        QTest::newRow("year fraction in a text column")
+            << "YIL" << "2020,5" << "2019" << "Model Yılı alanına yazılan \"2020,5\" bir tam sayı değil.";
+        QTest::newRow("year beyond its range") << "YIL" << "12020" << "2019"
+                                               << "Model Yılı alanına yazılan \"12020\" çok büyük: en çok 9.999 olabilir.";
     }
     void numberEntryRefusesNamingTheField()
     {
@@ -421,20 +488,28 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, message);
         MemTable t(QStringLiteral("is"), {{QStringLiteral("TUTAR"), FieldType::Money, 0, {}},
-                                          {QStringLiteral("KM"), FieldType::Integer, 0, {}}});
+                                          {QStringLiteral("KM"), FieldType::Integer, 0, {}},
+                                          {QStringLiteral("YIL"), FieldType::String, 10, {}}});
         t.open();
         t.append();
         t["TUTAR"].setValue(QVariant::fromValue(Money::fromString(u"1234.5")));
         t["KM"].setValue(120500);
+        t["YIL"].setValue(QStringLiteral("2019"));
         t.post();
         QWidget form;
         auto *amount = new DbMoneyEdit(&form);
         auto *km = new DbTextEdit(&form);
-        (new QLabel(QStringLiteral("&Tutar :"), &form))->setBuddy(amount);
-        (new QLabel(QStringLiteral("Km :"), &form))->setBuddy(km);
+        km->setWholeNumber(0);
+        auto *year = new DbTextEdit(&form);
+        year->setWholeNumber(0, 9999);
+        auto *rows = new QFormLayout(&form);
+        rows->addRow(QStringLiteral("&Tutar :"), amount);
+        rows->addRow(new QLabel(QStringLiteral("Km :"), &form), km);   // a label of its own, no buddy
+        rows->addRow(QStringLiteral("Model Yılı :"), year);
         amount->bind(&t, QStringLiteral("TUTAR"));
         km->bind(&t, QStringLiteral("KM"));
-        QLineEdit *e = field == u"KM" ? static_cast<QLineEdit *>(km) : amount;
+        year->bind(&t, QStringLiteral("YIL"));
+        QLineEdit *e = field == u"KM" ? static_cast<QLineEdit *>(km) : field == u"YIL" ? static_cast<QLineEdit *>(year) : amount;
         const QString before = e->text();
         testsupport::MessageRecorder messages;
 
@@ -444,6 +519,7 @@ private slots:
         } else {
             typeText(e, typed);
         }
+        if (!message.isEmpty()) QCOMPARE(t[field].asString(), stored);   // before leaving too
         emit e->editingFinished();   // leaving the editor
 
         QCOMPARE(t[field].asString(), stored);
@@ -541,25 +617,10 @@ private slots:
         QFETCH(QString, way);
         QFETCH(QString, added);
         QFETCH(QString, refused);
-        MemTable t(QStringLiteral("hesap"), {{QStringLiteral("HESAP_ADI"), FieldType::String, 60, {}}});
-        t.open();
-        t.append();
-        t[QStringLiteral("HESAP_ADI")].setValue(QStringLiteral("Ali"));
-        t.post();
-        guardTextEditors();
-        QWidget form;
-        auto *lay = new QFormLayout(&form);
-        QLineEdit *e = nullptr;
-        if (bound) {
-            auto *b = new DbTextEdit(&form);
-            b->bind(&t, QStringLiteral("HESAP_ADI"));
-            e = b;
-        } else {
-            e = new QLineEdit(QStringLiteral("Ali"), &form);
-        }
-        lay->addRow(QStringLiteral("Müşteri Adı :"), e);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        LineForm lf(QStringLiteral("HESAP_ADI"), 60, QStringLiteral("Ali"), QStringLiteral("Müşteri Adı :"), bound);
+        MemTable &t = lf.table;
+        QLineEdit *e = lf.edit;
+        QVERIFY(QTest::qWaitForWindowExposed(&lf.form));
         testsupport::MessageRecorder messages;
 
         e->setFocus();
@@ -586,6 +647,42 @@ private slots:
             QCOMPARE(messages.texts(), QStringList{QStringLiteral("Müşteri Adı alanına yazılamayan bir karakter girildi (%1): "
                                                                   "görünmeyen denetim ve yazı yönü karakterleri alınmaz.")
                                                        .arg(refused)});
+    }
+
+    // A text that code shows in a one-line editor is no one's typing: a
+    // two-line address a bound editor shows after its field changed, or one
+    // a read-only editor is given, is shown without a word.
+    void lineEditorsLeaveWhatCodeShows_data()
+    {
+        QTest::addColumn<bool>("bound");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("bound") << true << false;
+        QTest::newRow("bound, read-only") << true << true;
+        QTest::newRow("read-only") << false << true;
+    }
+    void lineEditorsLeaveWhatCodeShows()
+    {
+        QFETCH(bool, bound);
+        QFETCH(bool, readOnly);
+        LineForm lf(QStringLiteral("ADRES"), 511, QStringLiteral("Moda Cad."), QStringLiteral("Adres :"), bound);
+        MemTable &t = lf.table;
+        QLineEdit *e = lf.edit;
+        e->setReadOnly(readOnly);
+        QVERIFY(QTest::qWaitForWindowExposed(&lf.form));
+        testsupport::MessageRecorder messages;
+
+        const QString address = QStringLiteral("Moda Cad.\nNo 5 Kadıköy");
+        if (bound) {
+            t.edit();
+            t[QStringLiteral("ADRES")].setValue(address);
+            t.post();
+        } else {
+            e->setText(address);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(e->text(), address);
+        QCOMPARE(t[QStringLiteral("ADRES")].asString(), bound ? address : QStringLiteral("Moda Cad."));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
     }
 
     // Multi-line editors refuse what one-line editors refuse, but line breaks

@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <QScreen>
@@ -62,6 +63,9 @@ public:
         last = static_cast<QLineEdit *>(add(new QLineEdit, "last"));
         save = static_cast<QPushButton *>(add(new QPushButton(QStringLiteral("Kaydet")), "save"));
         other = static_cast<QPushButton *>(add(new QPushButton(QStringLiteral("Diğer")), "other"));
+        // A one-line note shown as a memo: Enter leaves it as any field.
+        note = static_cast<QPlainTextEdit *>(add(new QPlainTextEdit, "note"));
+        setEnterOptOut(note, false);
         connect(save, &QPushButton::clicked, this, [this] { ++saveClicks; });
         connect(other, &QPushButton::clicked, this, [this] { ++otherClicks; });
         connect(password, &QLineEdit::returnPressed, this, [this] { ++passwordReturns; });
@@ -69,7 +73,7 @@ public:
 
     QLineEdit *first, *password, *inBox, *last;
     QWidget *box;
-    QPlainTextEdit *memo;
+    QPlainTextEdit *memo, *note;
     QCheckBox *check;
     QPushButton *save, *other;
     int saveClicks = 0, otherClicks = 0, passwordReturns = 0;
@@ -110,6 +114,7 @@ private slots:
         QTest::newRow("opted out keeps enter") << "password" << "password" << int(Qt::Key_Return) << 0 << 1;
         QTest::newRow("property on a parent") << "inBox" << "inBox" << int(Qt::Key_Return) << 0 << 0;
         QTest::newRow("memo keeps enter") << "memo" << "memo" << int(Qt::Key_Return) << 0 << 0;
+        QTest::newRow("memo opted out moves on") << "note" << "first" << int(Qt::Key_Return) << 0 << 0;
         QTest::newRow("button is clicked") << "save" << "save" << int(Qt::Key_Return) << 1 << 0;
     }
     void enterMovesToTheNextField()
@@ -131,6 +136,7 @@ private slots:
         QCOMPARE(f.passwordReturns, passwordReturns);
         QVERIFY(f.isVisible());
         if (from == QLatin1String("memo")) QCOMPARE(f.memo->toPlainText(), QStringLiteral("\n"));
+        QCOMPARE(f.note->toPlainText(), QString());
     }
 
     void escClosesTheForm_data()
@@ -233,29 +239,42 @@ private slots:
     // on the button (which takes the focus away) does: typed and saved at
     // once, the save reads what was typed; an entry the editor refuses stops
     // the save, the user told why.
+    // A click is the key's twin: on a button that takes the focus (the editor
+    // is left first) and on a tool button that does not (the editor is taken
+    // as the key takes it).
     void aKeyTakesTheFocusedEditorFirst_data()
     {
         QTest::addColumn<QString>("editor");
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("via");       // "key", "click" (a push button), "tool" (a tool button)
         QTest::addColumn<QString>("read");      // what the save reads; null: the save did not run
         QTest::addColumn<QString>("message");   // "*": any
         const QString tooPrecise = QStringLiteral("Tutar alanına yazılan \"0,001\" çok fazla ondalık basamaklı: en çok 2 "
                                                   "ondalık basamak olabilir.");
-        QTest::newRow("amount") << "amount" << "55" << "55.00" << "";
-        QTest::newRow("amount grouped") << "amount" << "1.250,5" << "1250.50" << "";
-        QTest::newRow("amount beyond the decimals shown") << "amount" << "0,001" << QString() << tooPrecise;
-        QTest::newRow("amount no number") << "amount" << "5x" << QString()
-                                          << "Tutar alanına yazılan \"5x\" bir sayı değil.";
-        QTest::newRow("date") << "date" << "5.3.27" << "05.03.2027" << "";
-        QTest::newRow("date no date") << "date" << "31.02.2027" << QString() << "*";
-        QTest::newRow("line edit taken on leaving") << "line" << "Ali" << "Ali" << "";
-        QTest::newRow("list cell") << "cell" << "12,5" << "12.50" << "";
-        QTest::newRow("list cell beyond the decimals shown") << "cell" << "0,001" << QString() << tooPrecise;
+        const struct {
+            const char *name, *editor, *typed, *read;
+            QString message;
+        } cases[] = {
+            {"amount", "amount", "55", "55.00", {}},
+            {"amount grouped", "amount", "1.250,5", "1250.50", {}},
+            {"amount beyond the decimals shown", "amount", "0,001", nullptr, tooPrecise},
+            {"amount no number", "amount", "5x", nullptr, QStringLiteral("Tutar alanına yazılan \"5x\" bir sayı değil.")},
+            {"date", "date", "5.3.27", "05.03.2027", {}},
+            {"date no date", "date", "31.02.2027", nullptr, QStringLiteral("*")},
+            {"line edit taken on leaving", "line", "Ali", "Ali", {}},
+            {"list cell", "cell", "12,5", "12.50", {}},
+            {"list cell beyond the decimals shown", "cell", "0,001", nullptr, tooPrecise},
+        };
+        for (const auto &c : cases)
+            for (const char *via : {"key", "click", "tool"})
+                QTest::addRow("%s by %s", c.name, via) << c.editor << c.typed << via
+                                                      << (c.read ? QString::fromUtf8(c.read) : QString()) << c.message;
     }
     void aKeyTakesTheFocusedEditorFirst()
     {
         QFETCH(QString, editor);
         QFETCH(QString, typed);
+        QFETCH(QString, via);
         QFETCH(QString, read);
         QFETCH(QString, message);
         Form f;
@@ -279,15 +298,20 @@ private slots:
         lay->addRow(QStringLiteral("Ad :"), line);
         lay->addRow(grid);
         auto *save = new QPushButton(QStringLiteral("Kaydet"), &f);
+        auto *tool = new QToolButton(&f);
+        tool->setText(QStringLiteral("Kaydet"));
         lay->addRow(save);
+        lay->addRow(tool);
         f.bindKey(Qt::Key_F2, save);
         QString saved;
-        connect(save, &QPushButton::clicked, &f, [&] {
+        const auto saveClicked = [&] {
             if (editor == u"amount") saved = amount->value().toString(2);
             else if (editor == u"date") saved = date->date().toString(QStringLiteral("dd.MM.yyyy"));
             else if (editor == u"line") saved = taken;
             else saved = t[QStringLiteral("TUTAR")].asMoney().toString(2);
-        });
+        };
+        connect(save, &QPushButton::clicked, &f, saveClicked);
+        connect(tool, &QToolButton::clicked, &f, saveClicked);
         showAndWait(&f);
         MessageRecorder messages;
 
@@ -304,7 +328,8 @@ private slots:
         }
         static_cast<QLineEdit *>(typing)->selectAll();
         QTest::keyClicks(typing, typed);
-        QTest::keyClick(typing, Qt::Key_F2);
+        if (via == u"key") QTest::keyClick(typing, Qt::Key_F2);
+        else QTest::mouseClick(via == u"tool" ? static_cast<QWidget *>(tool) : save, Qt::LeftButton);
         QCoreApplication::processEvents();
 
         QCOMPARE(saved, read.isNull() ? QString() : read);

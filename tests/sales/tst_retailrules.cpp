@@ -19,7 +19,8 @@ class TestRetailRules : public QObject {
 
 private slots:
     // "Toplam Ödenen" and "Kalan Tutar": to 1/10000 first, then to HANE,
-    // ties to the even digit both times.
+    // ties to the even digit both times; what rounds as the total does is
+    // the total itself.
     void paidAmounts_data()
     {
         QTest::addColumn<int>("hane");
@@ -34,7 +35,11 @@ private slots:
         QTest::newRow("1 decimal, 0.75 to 0.8") << 1 << "1" << "0.5" << "0.25" << "0.8" << "0.2";
         QTest::newRow("2 decimals, a tie at the fourth decimal first")
             << 2 << "100" << "0.12345" << "0" << "0.12" << "99.88";
-        QTest::newRow("2 decimals, 1.015 to 1.02") << 2 << "1.015" << "1.015" << "0" << "1.02" << "0";
+        QTest::newRow("2 decimals, 1.015 to 1.02") << 2 << "1.02" << "1.015" << "0" << "1.02" << "0";
+        // Paid as the total shows, the total is paid to its last digit.
+        QTest::newRow("2 decimals, the total paid as shown") << 2 << "1.015" << "1.015" << "0" << "1.015" << "0";
+        QTest::newRow("2 decimals, the total typed as shown") << 2 << "3499.99998" << "3500" << "0" << "3499.99998"
+                                                              << "0";
         QTest::newRow("paid above the total leaves a negative rest") << 2 << "576" << "300" << "300" << "600" << "-24";
         QTest::newRow("5 decimals keep only four of the amount") << 5 << "2" << "1.234567" << "0" << "1.2346" << "0.7654";
     }

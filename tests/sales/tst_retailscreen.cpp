@@ -366,6 +366,35 @@ private slots:
         QCOMPARE(count(QStringLiteral("perakende_ana")), 0);
     }
 
+    // A paid amount below nothing is refused naming the field, and nothing
+    // is written; Enter on the step only moves on, from the focused
+    // "Kaydet [F2]" too, and saves nothing.
+    void paymentStepRefusesANegativeAmountAndEnterOnlyMovesOn()
+    {
+        QVERIFY(typeCell(0, "STOK_KODU", QStringLiteral("FLT-1")));
+        MessageRecorder messages;
+        QVERIFY(confirm([&](Tsatistahsilatfrm &step) {
+            chooseCard(step.cxLookupComboBox3, QStringLiteral("K01"), step);
+            step.cxCurrencyEdit2->setText(QStringLiteral("-3"));
+            step.RzBitBtn2->click();
+            QCOMPARE(messages.texts(),
+                     QStringList{QStringLiteral("Ödenen Tutar alanına yazılan \"-3\" çok küçük: en az 0 olabilir.")});
+            QVERIFY(step.isVisible());
+
+            messages.clear();
+            step.cxCurrencyEdit2->setText(QStringLiteral("120"));
+            step.RzBitBtn2->setFocus();
+            keyPress(step.RzBitBtn2, Qt::Key_Return);
+            QVERIFY(step.isVisible());
+            QVERIFY(step.focusWidget() != step.RzBitBtn2);
+            QVERIFY(messages.isEmpty());
+            step.RzBitBtn1->click();
+        }));
+        QCOMPARE(f->durdevam, 0);
+        QCOMPARE(count(QStringLiteral("perakende_ana")), 0);
+        QCOMPARE(count(QStringLiteral("kasahareket")), 0);
+    }
+
     // ------------------------------------------------------------ the payment step's layout
 
     void paymentStepLayout()

@@ -10,15 +10,18 @@
 #include "kit/ui/msg.h"
 #include "sales/forms/efaturaonayform.h"
 #include "sales/forms/stokfiyatform.h"
+#include "sales/forms/tutariskform.h"
 #include "stock/forms/parcasecform.h"
 #include "support/salesfixture.h"
 #include "support/testdb.h"
 #include "support/uitest.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -125,10 +128,32 @@ private slots:
         if (!company) QVERIFY(header("VDAIRE").asString().isEmpty());
     }
 
-    // "Malzeme Ekle" with SATIS_KODU "Stok Kodu": the part picker at once, its card a line.
+    // "Malzeme Ekle" with SATIS_KODU "Stok Kodu": the part picker at once, its
+    // card a line; so too the button of a "Stok Kodu" cell being typed in.
+    // The line's quantity has the focus then.
+    void partPickerAddsLine_data()
+    {
+        QTest::addColumn<bool>("fromCell");
+        QTest::newRow("Malzeme Ekle") << false;
+        QTest::newRow("the code cell's button") << true;
+    }
     void partPickerAddsLine()
     {
-        QVERIFY(testsupport::withModal([this] { f->RzToolbarButton3->click(); },
+        QFETCH(bool, fromCell);
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QTableView *view = f->sfaturagrid->view();
+        if (fromCell) {
+            fx.setSetting("SATIS_KODU", QStringLiteral("Barkod"));
+            f->RzToolbarButton3->click();
+            const QModelIndex code = f->sfaturagrid->model()->index(0, f->sfaturagrid->model()->columnOf(QStringLiteral("STOKKODU")));
+            view->setCurrentIndex(code);
+            view->edit(code);
+            QVERIFY(view->isAncestorOf(QApplication::focusWidget()));
+        }
+        QVERIFY(testsupport::withModal([this, fromCell] {
+            if (fromCell) f->sfaturagridayarSTOKKODUPropertiesButtonClick();
+            else f->RzToolbarButton3->click(); },
                                        [](QWidget *w) {
                                            auto *picker = qobject_cast<Tparcasecfrm *>(w);
                                            QVERIFY(picker);
@@ -141,6 +166,33 @@ private slots:
         QCOMPARE(header("GENELTOPLAM").asMoney(), Money(120));
         QCOMPARE(f->Label4->text(), QStringLiteral("Kalem Sayısı : 1"));
         QVERIFY(f->RzToolbarButton4->isEnabled());
+        // The quantity of the line is what is typed next.
+        QTest::qWait(50);
+        QWidget *focus = f->focusWidget();
+        QVERIFY2(focus == view || view->isAncestorOf(focus),
+                 focus ? qPrintable(focus->objectName() + u' ' + QString::fromLatin1(focus->metaObject()->className()))
+                       : "no focus");
+        QCOMPARE(view->currentIndex().column(), f->sfaturagrid->model()->columnOf(QStringLiteral("MIKTAR")));
+        QCOMPARE(view->currentIndex().row(), 0);
+    }
+
+    // The amount discount starts "0,00" selected, so the amount typed
+    // replaces it.
+    void amountDiscountTypedReplacesTheZero()
+    {
+        const bool shown = testsupport::withModal([this] { f->RzToolbarButton6->click(); }, [](QWidget *w) {
+            auto *d = qobject_cast<Ttutariskfrm *>(w);
+            QVERIFY(d);
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QCOMPARE(QApplication::focusWidget(), d->cxCurrencyEdit1);
+            QCOMPARE(d->cxCurrencyEdit1->text(), QStringLiteral("0,00"));
+            QTest::keyClicks(d->cxCurrencyEdit1, QStringLiteral("10"));
+            QCOMPARE(d->cxCurrencyEdit1->text(), QStringLiteral("10"));
+            QCOMPARE(d->cxCurrencyEdit1->value(), Money(10));
+            d->cxButton2->click();
+        });
+        QVERIFY(shown);
     }
 
     // The price picker from the invoice's price button: a key puts the card's

@@ -64,7 +64,7 @@ private slots:
         // Against the discounted total 62 would be 5.838 %, and 10 % would be
         // replaced by less: the total would rise to 1111.11.
         QTest::newRow("10 % already on, 62 more makes 1000")
-            << "62" << "1062" << "1180" << "0" << ok << "15.254237" << "1000.00";
+            << "62" << "1062" << "1180" << "0" << ok << "15.25424" << "1000.00";
         QTest::newRow("ÖTV is not discounted") << "118" << "1280" << "1280" << "100" << ok << "10" << "1062.00";
         QTest::newRow("the whole total is 100 %") << "1180" << "1180" << "1180" << "0" << ok << "100" << "0.00";
         QTest::newRow("0 keeps the total as it is") << "0" << "1062" << "1180" << "0" << ok << "10" << "1062.00";

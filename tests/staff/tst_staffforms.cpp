@@ -26,6 +26,7 @@
 #include "support/testdb.h"
 #include "support/uitest.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -188,18 +189,19 @@ private slots:
         QCOMPARE(db().scalar(QStringLiteral("SELECT PREFNO FROM parametreler")).toInt(), 0);
     }
 
-    // An address longer than the card holds (written by another program)
-    // keeps the card shut: a save from it would cut the address.
-    void recordWiderThanTheCard()
+    // An address as long as its column (longer than the card always
+    // declared) opens on the card, and a save stores it whole.
+    void recordAsWideAsItsColumn()
     {
         const QString code = addEmployee(Name);
         const QString address(200, u'ş');
         db().exec(QStringLiteral("UPDATE personel_tablo SET ADRES = :A"), {address});
         MessageRecorder rec;
         Guard<TPersonelfrm> card(new TPersonelfrm);
-        QVERIFY(!card->openEmployee(code));
-        QVERIFY(rec.last().text.contains(QStringLiteral("ADRES")));
-        QVERIFY(card->PREFNO.isEmpty());
+        QVERIFY(card->openEmployee(code));
+        QCOMPARE(card->cxDBMemo2->toPlainText(), address);
+        card->Button1Click();
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
         QCOMPARE(db().scalar(QStringLiteral("SELECT ADRES FROM personel_tablo")).toString(), address);
     }
 
@@ -371,6 +373,45 @@ private slots:
         QCOMPARE(rec.last().icon, QMessageBox::Information);
         QVERIFY(p->isVisible());
         QCOMPARE(countRows(db(), QStringLiteral("personel_odeme")), 0);
+    }
+
+    // A direction override typed into the payment's note is refused once,
+    // naming the note, though the message takes the focus as a real box
+    // does; the note stays as it was.
+    void noteRefusalToldOnce_data()
+    {
+        QTest::addColumn<bool>("accessible");   // inserted through the accessibility interface, else typed
+        QTest::newRow("typed") << false;
+        QTest::newRow("inserted by accessibility") << true;
+    }
+    void noteRefusalToldOnce()
+    {
+        QFETCH(bool, accessible);
+        const QString code = addEmployee(Name);
+        Guard<Tpersonelislemfrm> p(new Tpersonelislemfrm);
+        p->PERSONEL_KODU = code;
+        p->setPayment(QDate::currentDate(), QStringLiteral("Nakit"), QStringLiteral("Avans"), QStringLiteral("K001"),
+                      M("20"), QStringLiteral("Avans"));
+        p->show();
+        p->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        p->cxMemo1->setFocus();
+        QTest::keyClick(p->cxMemo1, Qt::Key_End, Qt::ControlModifier);
+        const QString before = p->cxMemo1->toPlainText();
+        MessageRecorder rec;
+        rec.setTakesFocus(true);
+        const QString override(QChar(0x202E));
+        if (accessible) {
+            QAccessibleInterface *access = QAccessible::queryAccessibleInterface(p->cxMemo1);
+            QVERIFY(access && access->editableTextInterface());
+            access->editableTextInterface()->insertText(int(before.size()), override);
+        } else {
+            QTest::sendKeyEvent(QTest::Click, p->cxMemo1, Qt::Key_unknown, override, Qt::NoModifier);
+        }
+        QTest::qWait(20);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Açıklama alanına yazılamayan bir karakter girildi (U+202E): "
+                                                         "görünmeyen denetim ve yazı yönü karakterleri alınmaz.")});
+        QCOMPARE(p->cxMemo1->toPlainText(), before);
     }
 
     // "Düzenle" reopens a cash payment in its form; saved as a transfer it

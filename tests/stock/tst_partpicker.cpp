@@ -576,6 +576,32 @@ private slots:
         done(f);
     }
 
+    // A price the editor refuses is refused by the caption the user reads
+    // beside it, whichever way the price is meant.
+    void refusedPriceNamesItsCaption_data()
+    {
+        QTest::addColumn<bool>("byAmount");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("unit price") << false << "Birim Fiyat";
+        QTest::newRow("gross amount") << true << "Tutar";
+    }
+    void refusedPriceNamesItsCaption()
+    {
+        QFETCH(bool, byAmount);
+        QFETCH(QString, caption);
+        FakeHost host;
+        QPointer<Tparcasecfrm> f = jobPicker(host);
+        choose(f, QStringLiteral("FR-100"));
+        type(f->cxCurrencyEdit1, QStringLiteral("1"));
+        if (byAmount) f->cxRadioButton2->click();
+        MessageRecorder msgs;
+        type(f->cxCurrencyEdit2, QStringLiteral("1,005"));
+        emit f->cxCurrencyEdit2->editingFinished();   // leaving the price
+        QCOMPARE(msgs.texts(), QStringList{caption + QStringLiteral(" alanına yazılan \"1,005\" çok fazla ondalık "
+                                                                    "basamaklı: en çok 2 ondalık basamak olabilir.")});
+        done(f);
+    }
+
     void partAddPageCancelReturnsToTheList()
     {
         FakeHost host;

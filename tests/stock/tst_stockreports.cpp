@@ -245,7 +245,14 @@ private slots:
         QTest::newRow("empty changes nothing") << 0 << true << "" << 1 << before << "Maliyet Fiyatı Güncellendi";
         QTest::newRow("down 101 refused") << 0 << false << "101" << 1 << before << "Lütfen Geçerli Bir Oran Giriniz.";
         QTest::newRow("up -101 refused") << 1 << true << "-101" << 1 << before << "Lütfen Geçerli Bir Oran Giriniz.";
-        QTest::newRow("not a number") << 0 << true << "10x" << 1 << before << "";
+        // A refusal names the row's own caption.
+        QTest::newRow("not a number") << 0 << true << "10x" << 1 << before
+                                      << "Maliyet Fiyatı alanına yazılan \"10x\" bir sayı değil.";
+        QTest::newRow("not a number on the dealer row") << 2 << false << "10x" << 1 << before
+                                                        << "Bayi Fiyatı alanına yazılan \"10x\" bir sayı değil.";
+        QTest::newRow("too precise on the wholesale row")
+            << 3 << true << "1,005" << 1 << before
+            << "Toptan Fiyatı alanına yazılan \"1,005\" çok fazla ondalık basamaklı: en çok 2 ondalık basamak olabilir.";
     }
     void bulkPrice()
     {

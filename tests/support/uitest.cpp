@@ -65,6 +65,14 @@ static QMessageBox::StandardButton negativeButton(QMessageBox::StandardButtons b
 QMessageBox::StandardButton MessageRecorder::answer(const kit::Msg::Record &r)
 {
     m_records << r;
+    if (QPointer<QWidget> focused = m_takesFocus ? QApplication::focusWidget() : nullptr) {
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(focused, &out);
+        if (focused) {
+            QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(focused, &in);
+        }
+    }
     if (qPopulationCount(uint(r.buttons.toInt())) <= 1) return QMessageBox::StandardButton(r.buttons.toInt());
 
     QMessageBox::StandardButton a = QMessageBox::NoButton;

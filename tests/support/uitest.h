@@ -29,6 +29,10 @@ public:
     MessageRecorder &operator=(const MessageRecorder &) = delete;
 
     void answerNext(QMessageBox::StandardButton answer);
+    // Each message takes the focus from the focused widget for as long as it
+    // is shown and gives it back, as a real message box does (the widget
+    // sees it leave and come back, its window deactivated meanwhile).
+    void setTakesFocus(bool on) { m_takesFocus = on; }
     // NoButton (the default): an unqueued question fails the test.
     void setDefaultAnswer(QMessageBox::StandardButton answer) { m_default = answer; }
     int pendingAnswers() const { return int(m_answers.size()); }
@@ -47,6 +51,7 @@ private:
     QList<kit::Msg::Record> m_records;
     QQueue<QMessageBox::StandardButton> m_answers;
     QMessageBox::StandardButton m_default = QMessageBox::NoButton;
+    bool m_takesFocus = false;
 };
 
 // Runs `open` (which usually blocks in exec()) and calls `act` on the first new

@@ -324,7 +324,11 @@ QWidget *TCariKart_Frm::buildJobPage()
     markaBox = comboBox(page, "markaBox", dm ? dm->marka : nullptr, "MARKA", true);
     modelBox = comboBox(page, "modelBox", dm ? dm->model : nullptr, "MODEL", true);
     yiliEdit = textEdit(page, "yiliEdit");
+    yiliEdit->setWholeNumber(0);
     kmEdit = textEdit(page, "kmEdit");
+    kmEdit->setWholeNumber(0);
+    // The km shares its row ("Km / Yakıt :") with the fuel: each is named on its own.
+    kmEdit->setAccessibleName(QStringLiteral("Km"));
     yakitEdit = textEdit(page, "yakitEdit");
     renkEdit = textEdit(page, "renkEdit");
     trafikCikisEdit = named(new kit::DbDateEdit(page), "trafikCikisEdit");

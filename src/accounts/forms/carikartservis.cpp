@@ -12,6 +12,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/text/dates.h"
 #include "kit/ui/editors.h"
+#include "kit/ui/form.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
@@ -166,7 +167,11 @@ bool TCariKart_Frm::leaveCurrentJob()
 
 // ---------------------------------------------------------------- save
 
-void TCariKart_Frm::RzToolbarButton7Click() { saveJob(); }
+void TCariKart_Frm::RzToolbarButton7Click()
+{
+    // What the focused editor holds first: a km refused there saves nothing.
+    if (kit::takeFocusedEntry(this)) saveJob();
+}
 
 bool TCariKart_Frm::saveJob()
 {

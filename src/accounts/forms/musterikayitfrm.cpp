@@ -309,22 +309,28 @@ void Tmusterikayitform::buildButtons()
 
 void Tmusterikayitform::limitLengths()
 {
-    // An identity number has 11 digits and a tax number 10, fewer than their
-    // columns hold; every other editor takes its column's width.
+    // Every editor takes its column's width, the numbers too: a tax number
+    // brought by an import may be longer than the ten digits typed here, and
+    // an editor shorter than its column would cut it at the next save.
     const std::pair<QLineEdit *, const char *> columns[] = {
-        {cxTextEdit1, "HESAP_ADI"}, {cxTextEdit2, "UNVAN"},  {cxTextEdit8, "ILGILI"},   {cxTextEdit6, "CALISTIGI_YER"},
-        {cxMaskEdit3, "CEPTEL"},    {cxTextEdit10, "ULKE"},  {cxTextEdit11, "POSTAKODU"}, {cxTextEdit4, "VDAIRE"},
-        {cxTextEdit9, "WEB"},       {cxTextEdit3, "MAIL"},
+        {cxTextEdit1, "HESAP_ADI"}, {cxTextEdit2, "UNVAN"},    {cxTextEdit8, "ILGILI"},      {cxTextEdit6, "CALISTIGI_YER"},
+        {cxMaskEdit3, "CEPTEL"},    {cxTextEdit10, "ULKE"},    {cxTextEdit11, "POSTAKODU"},  {cxTextEdit4, "VDAIRE"},
+        {cxTextEdit9, "WEB"},       {cxTextEdit3, "MAIL"},     {cxTextEdit7, "TCKIMLIK"},    {cxTextEdit5, "VNO"},
+        {cxTextEdit12, "VNO_ODEME"}, {cxMaskEdit1, "ISTEL"},   {cxMaskEdit4, "EVTEL"},       {cxMaskEdit2, "FAX"},
     };
     cxTextEdit7->setMaxLength(11);
-    cxTextEdit5->setMaxLength(10);
+    cxTextEdit5->setMaxLength(30);
     cxTextEdit12->setMaxLength(10);
     if (!DataModule1) return;
     try {
         const auto widths = kit::schema::columns(connection(), QStringLiteral("hesapkart"));
         for (const auto &[editor, column] : columns) {
             const int chars = widths.value(QString::fromLatin1(column)).maxChars;
-            if (chars > 0) editor->setMaxLength(chars);
+            if (chars <= 0) continue;
+            // A masked phone holds what its mask lets in; its width counts
+            // when a stored number of another shape is shown without it.
+            if (editor->inputMask().isEmpty()) editor->setMaxLength(chars);
+            else m_phoneWidths.insert(editor, chars);
         }
         // The address memo likewise (the note and the warning are unbounded).
         if (const int chars = widths.value(QStringLiteral("ADRES")).maxChars; chars > 0)
@@ -392,10 +398,10 @@ QString Tmusterikayitform::defaultProvince() { return QStringLiteral("İstanbul"
 
 void Tmusterikayitform::temizle()
 {
-    for (QLineEdit *e : {Edit3, cxTextEdit7, cxTextEdit1, cxTextEdit2, cxTextEdit8, cxTextEdit6, cxMaskEdit1,
-                         cxMaskEdit4, cxMaskEdit2, cxMaskEdit3, cxTextEdit11, cxTextEdit4, cxTextEdit5, cxTextEdit12,
-                         cxTextEdit9, cxTextEdit3})
+    for (QLineEdit *e : {Edit3, cxTextEdit7, cxTextEdit1, cxTextEdit2, cxTextEdit8, cxTextEdit6, cxMaskEdit3,
+                         cxTextEdit11, cxTextEdit4, cxTextEdit5, cxTextEdit12, cxTextEdit9, cxTextEdit3})
         e->clear();
+    for (QLineEdit *e : {cxMaskEdit1, cxMaskEdit4, cxMaskEdit2}) showPhone(e, QString());
     for (QPlainTextEdit *m : {cxMemo1, cxMemo2, cxMemo3}) m->clear();
     cxDateEdit1->clearDate();
     if (cxLookupComboBox1->count() > 0) cxLookupComboBox1->setCurrentIndex(0);
@@ -444,8 +450,8 @@ AccountRecord Tmusterikayitform::record() const
     a.note = cxMemo2->toPlainText();
     a.warning = cxMemo3->toPlainText();
     a.warningOn = cxCheckBox2->isChecked();
-    const kit::ParsedNumber term = kit::parseNumber(cxCurrencyEdit1->text(), kit::NumberLimits::int32());
-    a.termDays = term.ok() ? int(term.value.raw() / kit::Money::One) : 0;
+    const kit::ParsedNumber term = kit::parseWholeNumber(cxCurrencyEdit1->text(), 0);
+    a.termDays = term.ok() ? int(term.whole()) : 0;
     a.user = kullanici;
     a.host = host_adi;
     a.ip = ip_adi;
@@ -462,9 +468,9 @@ void Tmusterikayitform::showRecord(const AccountRecord &a)
     cxTextEdit2->setText(a.title);
     cxTextEdit8->setText(a.contact);
     cxTextEdit6->setText(a.workplace);
-    cxMaskEdit1->setText(a.phone1);
-    cxMaskEdit4->setText(a.phone2);
-    cxMaskEdit2->setText(a.fax);
+    showPhone(cxMaskEdit1, a.phone1);
+    showPhone(cxMaskEdit4, a.phone2);
+    showPhone(cxMaskEdit2, a.fax);
     cxMaskEdit3->setText(a.gsm);
     cxTextEdit10->setText(a.country);
     cxTextEdit11->setText(a.postCode);
@@ -479,6 +485,13 @@ void Tmusterikayitform::showRecord(const AccountRecord &a)
     cxMemo3->setPlainText(a.warning);
     cxCheckBox2->setChecked(a.warningOn);
     cxCurrencyEdit1->setText(QString::number(a.termDays));
+}
+
+// A phone stored in another shape than the mask (imports bring such) is
+// shown and kept as it stands until it is typed again.
+void Tmusterikayitform::showPhone(QLineEdit *editor, const QString &phone)
+{
+    kit::setTextUnderMask(editor, PhoneMask, phone, m_phoneWidths.value(editor));
 }
 
 void Tmusterikayitform::formShow()
@@ -557,9 +570,9 @@ void Tmusterikayitform::RzBitBtn1Click()
         return;
     }
     const QString termText = cxCurrencyEdit1->text();
-    const kit::ParsedNumber term = kit::parseNumber(termText, kit::NumberLimits::int32());
+    const kit::ParsedNumber term = kit::parseWholeNumber(termText, 0);
     if (!term.ok() && term.status != kit::ParsedNumber::Empty) {
-        Msg::error(kit::numberRefusal(term, QStringLiteral("Vade (Gün)"), termText, kit::NumberLimits::int32()));
+        Msg::error(kit::numberRefusal(term, QStringLiteral("Vade (Gün)"), termText, kit::NumberLimits::count()));
         cxCurrencyEdit1->setFocus();
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include "kit/ui/form.h"
 
+#include <QHash>
 #include <QString>
 
 class QCheckBox;
@@ -122,6 +123,7 @@ private:
     QGroupBox *buildContactGroup();
     void buildButtons();
     void limitLengths();
+    void showPhone(QLineEdit *editor, const QString &phone);
     void loadGroups();
     void loadProvinces();
     void loadDistricts(const QString &province);
@@ -130,6 +132,8 @@ private:
     // The saved account into the customer card's buffer.
     void copyToCardBuffer();
     void focusField(int field);
+
+    QHash<const QLineEdit *, int> m_phoneWidths;   // the columns of the masked phones
 };
 
 extern Tmusterikayitform *musterikayitform;

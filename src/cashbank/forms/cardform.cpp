@@ -5,6 +5,7 @@
 #include "data/datamodule1.h"
 #include "kit/text/format.h"
 #include "kit/text/numbers.h"
+#include "kit/ui/form.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
@@ -132,6 +133,14 @@ CardForm::CardForm(CardKind kind, QWidget *parent) : kit::Form(parent), m_kind(k
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(cxPageControl1);
     resize(460, isBank() ? 360 : 300);
+
+    // Enter and Tab go down the fields as they stand, then to the buttons: the
+    // bank's branch and account number come before its name, though made after it.
+    QList<QWidget *> order{cxCheckBox1, cxTextEdit3};
+    if (isBank()) order << cxTextEdit4 << Edit3;
+    order << cxTextEdit1 << cxCurrencyEdit1 << cxCurrencyEdit2 << cxCurrencyEdit3 << RzBitBtn1 << RzBitBtn2 << RzBitBtn3
+          << RzBitBtn4 << RzBitBtn5 << cxTextEdit2 << cxCurrencyEdit4 << RzBitBtn6 << RzBitBtn7;
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
     bindKey(Qt::Key_F2, RzBitBtn1);
     bindKey(Qt::Key_F3, RzBitBtn2);
@@ -282,6 +291,9 @@ void CardForm::RzToolButton1Click()
 
 void CardForm::RzBitBtn6Click()
 {
+    // The amount editor tells its own refusal when it is left: left now, it
+    // is told once, and the save stops there.
+    if (!kit::takeFocusedEntry(this)) return;
     const kit::NumberLimits limits = cashbank::typedAmountLimits(cxCurrencyEdit4);
     const kit::ParsedNumber n = kit::parseNumber(cxCurrencyEdit4->text(), limits);
     const Money amount = n.ok() ? cxCurrencyEdit4->value() : Money();

@@ -134,6 +134,11 @@ ParsedNumber parseNumber(QStringView text, const NumberLimits &limits)
     return out;
 }
 
+ParsedNumber parseWholeNumber(QStringView text, qint64 lowest, qint64 highest)
+{
+    return parseNumber(text, NumberLimits::integer(lowest, highest));
+}
+
 QString numberRefusal(const ParsedNumber &parsed, const QString &field, QStringView typed, const NumberLimits &limits)
 {
     const QString quoted = u'"' + typed.trimmed().toString() + u'"';

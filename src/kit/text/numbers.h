@@ -21,6 +21,8 @@ struct NumberLimits {
     static NumberLimits decimal(int precision, int scale);   // DECIMAL(precision, scale)
     static NumberLimits integer(qint64 lowest, qint64 highest);
     static NumberLimits int32() { return integer(-2147483648LL, 2147483647LL); }   // INT
+    // A count, a number of days, a km: an INT that holds none below zero.
+    static NumberLimits count() { return integer(0, 2147483647LL); }
 
     friend bool operator==(const NumberLimits &, const NumberLimits &) = default;
 };
@@ -39,6 +41,8 @@ struct ParsedNumber {
     Status status = Empty;
     Money value;
     bool ok() const { return status == Ok; }
+    // The value as a whole number (what parseWholeNumber read).
+    qint64 whole() const { return value.raw() / Money::One; }
 };
 
 // The one reader of numbers a user types: every amount, price, quantity and
@@ -58,6 +62,11 @@ struct ParsedNumber {
 // with more (trailing zeros do not count: "1,500" has one); otherwise decimals
 // beyond six are rounded half away from zero.
 ParsedNumber parseNumber(QStringView text, const NumberLimits &limits = {});
+
+// A whole number typed (a count, a km, a year, days): read as parseNumber
+// reads it ("120.500" is one hundred and twenty thousand five hundred), a
+// fraction ("12,5") refused as NotWhole, and held to lowest..highest.
+ParsedNumber parseWholeNumber(QStringView text, qint64 lowest = 0, qint64 highest = 2147483647LL);
 
 // The message for a refused entry, naming the field ("Miktar", "Km") and
 // quoting what was typed. Empty for Ok and Empty.

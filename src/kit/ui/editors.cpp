@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -169,6 +170,14 @@ void DataEditor::numberEdited(const QString &typed)
     const ParsedNumber n = parseNumber(numberPart(typed), numberLimits());
     if (n.ok()) writeText(plainNumberText(n.value));
     else if (n.status == ParsedNumber::Empty) writeText(QString());
+    else if (f.value() != m_numberBefore) writeText(numberBeforeText());
+}
+
+QString DataEditor::numberBeforeText() const
+{
+    if (m_numberBefore.isNull()) return QString();
+    if (m_numberBefore.typeId() == QMetaType::QString) return m_numberBefore.toString();
+    return plainNumberText(moneyFromVariant(m_numberBefore));
 }
 
 void DataEditor::numberLeft(const QString &typed)
@@ -180,8 +189,7 @@ void DataEditor::numberLeft(const QString &typed)
     const NumberLimits limits = numberLimits();
     const ParsedNumber n = parseNumber(numberPart(typed), limits);
     if (n.ok() || n.status == ParsedNumber::Empty) return;
-    if (f.value() != m_numberBefore)
-        writeText(m_numberBefore.isNull() ? QString() : plainNumberText(moneyFromVariant(m_numberBefore)));
+    if (f.value() != m_numberBefore) writeText(numberBeforeText());
     sync(true);
     Msg::warn(numberRefusal(n, caption(), typed, limits));
 }
@@ -197,6 +205,17 @@ QString DataEditor::caption() const
     return shown.isEmpty() ? m_fieldName : shown;
 }
 
+namespace {
+// A label's text as a field's name: no accelerator, no colon.
+QString labelCaption(const QLabel *l)
+{
+    QString t = l->text();
+    t.remove(u'&');
+    while (!t.isEmpty() && (t.back() == u':' || t.back().isSpace())) t.chop(1);
+    return t;
+}
+} // namespace
+
 QString fieldCaption(const QWidget *editor)
 {
     // An editable combo box's line edit is named by the combo's label.
@@ -205,10 +224,14 @@ QString fieldCaption(const QWidget *editor)
     const QList<QLabel *> labels = named->window()->findChildren<QLabel *>();
     for (const QLabel *l : labels) {
         if (l->buddy() != named) continue;
-        QString t = l->text();
-        t.remove(u'&');
-        while (!t.isEmpty() && (t.back() == u':' || t.back().isSpace())) t.chop(1);
-        if (!t.isEmpty()) return t;
+        if (const QString t = labelCaption(l); !t.isEmpty()) return t;
+    }
+    // A row of a form layout given its own label widget, which names no buddy.
+    if (const QWidget *parent = named->parentWidget()) {
+        for (const QFormLayout *form : parent->findChildren<QFormLayout *>()) {
+            if (const auto *l = qobject_cast<const QLabel *>(form->labelForField(const_cast<QWidget *>(named))))
+                if (const QString t = labelCaption(l); !t.isEmpty()) return t;
+        }
     }
     return named->accessibleName();
 }
@@ -286,7 +309,7 @@ std::pair<qsizetype, qsizetype> changedStretch(QStringView before, QStringView n
 // shown (a stored one) drops them.
 class LineGuard : public QValidator {
 public:
-    explicit LineGuard(QLineEdit *edit) : QValidator(edit), m_shown(edit->text())
+    explicit LineGuard(QLineEdit *edit) : QValidator(edit), m_edit(edit), m_shown(edit->text())
     {
         connect(edit, &QLineEdit::inputRejected, this, [this, edit] {
             if (m_refused.isNull()) return;   // a length or mask limit: not ours to tell
@@ -297,6 +320,7 @@ public:
         connect(edit, &QLineEdit::textChanged, this, [this, edit] {
             const QString before = std::exchange(m_shown, edit->text());
             const QString &now = m_shown;
+            if (codeShows()) return;
             // Only text put in beside the whole of a clean text: code showing a
             // text of its own replaces what was there.
             if (before.isEmpty() || now.size() <= before.size() || refusedLineCharacter(before) >= 0) return;
@@ -312,7 +336,7 @@ public:
     State validate(QString &input, int &) const override
     {
         const qsizetype at = refusedLineCharacter(input);
-        if (at < 0) return Acceptable;
+        if (at < 0 || codeShows()) return Acceptable;
         // Known to the rejection that follows at once; not to a later one (a
         // length limit) after a text set whole was turned back silently.
         m_refused = input[at];
@@ -325,6 +349,16 @@ public:
     }
 
 private:
+    // What code shows is no one's typing: a field shown by its editor, or
+    // any text of a read-only editor (a two-line address shown where one
+    // line was).
+    bool codeShows() const
+    {
+        const auto *bound = dynamic_cast<const DataEditor *>(m_edit);
+        return m_edit->isReadOnly() || (bound && bound->isShowingField());
+    }
+
+    QLineEdit *m_edit;
     mutable QChar m_refused;
     QString m_shown;   // the text as the last change left it
 };
@@ -433,14 +467,34 @@ DbTextEdit::DbTextEdit(QWidget *parent) : QLineEdit(parent), DataEditor(this)
             tellRefused(this, t[at], caption());
             return;
         }
-        if (boundToNumber()) numberEdited(t);
+        if (numberEntry()) numberEdited(t);
         else writeText(t);
     });
     connect(this, &QLineEdit::editingFinished, this, [this] {
-        if (boundToNumber()) numberLeft(text());
+        if (numberEntry()) numberLeft(text());
         sync(false);
     });
     sync(true);
+}
+
+void DbTextEdit::setWholeNumber(qint64 lowest, qint64 highest)
+{
+    m_whole = NumberLimits::integer(lowest, highest);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+NumberLimits DbTextEdit::numberLimits() const
+{
+    if (!m_whole) return DataEditor::numberLimits();
+    // Within the range and what the field holds.
+    const Field f = field();
+    NumberLimits limits = *m_whole;
+    if (f.isValid() && (f.type() == FieldType::Integer || f.type() == FieldType::Money)) {
+        const NumberLimits held = DataEditor::numberLimits();
+        limits.lowest = std::max(limits.lowest, held.lowest);
+        limits.highest = std::min(limits.highest, held.highest);
+    }
+    return limits;
 }
 
 void DbTextEdit::showField(const Field &f) { setText(textOf(f)); }
@@ -453,10 +507,38 @@ void DbTextEdit::fieldResolved(const Field &f)
     setMaxLength(f.isValid() && f.size() > 0 ? f.size() : 32767);
 }
 
-DbMaskEdit::DbMaskEdit(const QString &inputMask, QWidget *parent) : DbTextEdit(parent)
+DbMaskEdit::DbMaskEdit(const QString &inputMask, QWidget *parent) : DbTextEdit(parent), m_mask(inputMask)
 {
     setInputMask(inputMask);
     sync(true);
+}
+
+void DbMaskEdit::showField(const Field &f) { setTextUnderMask(this, m_mask, textOf(f), m_width); }
+
+void DbMaskEdit::fieldResolved(const Field &f)
+{
+    m_width = f.isValid() && f.size() > 0 ? f.size() : 0;
+    if (inputMask().isEmpty()) setMaxLength(m_width > 0 ? m_width : 32767);
+}
+
+bool maskShows(const QString &mask, const QString &text)
+{
+    if (text.isEmpty() || mask.isEmpty()) return true;
+    QLineEdit probe;
+    probe.setInputMask(mask);
+    probe.setText(text);
+    return probe.text() == text;
+}
+
+void setTextUnderMask(QLineEdit *editor, const QString &mask, const QString &text, int maxLength)
+{
+    const QString wanted = maskShows(mask, text) ? mask : QString();
+    if (editor->inputMask() != wanted) {
+        editor->setInputMask(wanted);
+        // Without a mask the editor takes what its column holds.
+        if (wanted.isEmpty()) editor->setMaxLength(maxLength > 0 ? maxLength : 32767);
+    }
+    editor->setText(text);
 }
 
 // ---------------------------------------------------------------- DbMoneyEdit
@@ -509,6 +591,12 @@ void DbMoneyEdit::setValue(Money v)
         return;
     }
     if (writeText(plainNumberText(v))) sync(true);
+}
+
+void DbMoneyEdit::focusInEvent(QFocusEvent *e)
+{
+    QLineEdit::focusInEvent(e);
+    if (e->reason() != Qt::MouseFocusReason && e->reason() != Qt::PopupFocusReason) selectAll();
 }
 
 QString DbMoneyEdit::shownText(Money v) const { return formatMoney(v, m_decimals, m_currency); }

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QTimeEdit>
 
+#include <optional>
+
 class QCalendarWidget;
 class QFrame;
 
@@ -37,6 +39,9 @@ public:
     Field field() const;
     // Shows the field again (drops what the editor shows but did not write).
     void refresh() { sync(true); }
+    // True while the editor changes what it shows to show its field (no
+    // change of the user's).
+    bool isShowingField() const { return m_loading; }
 
 protected:
     explicit DataEditor(QWidget *self);
@@ -53,11 +58,13 @@ protected:
     bool writeText(const QString &text);
 
     // Number entry, shared by the amount editor and a text field bound to an
-    // Integer or Money field. What the user types is read by parseNumber
-    // within the field's limits and written while it is a number the field
-    // holds (or blank); anything else is not written. When the editor is left
-    // holding a refused text, the field gets back the value it had before the
-    // typing began and the user is told why, naming the field (caption()).
+    // Integer or Money field (or made a whole-number entry). What the user
+    // types is read by parseNumber within the field's limits and written
+    // while it is a number the field holds (or blank); while it is anything
+    // else the field holds the value it had before the typing began, so a
+    // fraction typed into a whole number ("12,5") never leaves its first part
+    // behind. When the editor is left holding a refused text, it shows that
+    // value again and the user is told why, naming the field (caption()).
     bool boundToNumber() const;
     void numberEdited(const QString &typed);
     void numberLeft(const QString &typed);
@@ -96,11 +103,12 @@ private:
     QVariant m_echo;
     bool m_typingNumber = false;
     QVariant m_numberBefore;
+    QString numberBeforeText() const;
 };
 
 // A field's name as its form shows it: the text of the label whose buddy the
-// editor is (or its combo box is), without the colon; else its accessible
-// name; empty when it has neither.
+// editor is (or its combo box is), or of its row's label in a form layout,
+// without the colon; else its accessible name; empty when it has neither.
 QString fieldCaption(const QWidget *editor);
 
 // Characters no one-line text holds: the control characters (C0, DEL, C1),
@@ -131,19 +139,50 @@ class DbTextEdit : public QLineEdit, public DataEditor {
 public:
     explicit DbTextEdit(QWidget *parent = nullptr);
 
+    // Makes the editor the entry of a whole number from `lowest` to
+    // `highest` (a km, a year, a count), whatever type its field has: a
+    // fraction, a text that is no number, or one out of the range is refused
+    // naming the field, as every number entry refuses (parseWholeNumber).
+    // Right-aligned.
+    void setWholeNumber(qint64 lowest, qint64 highest = 2147483647LL);
+    bool isWholeNumber() const { return m_whole.has_value(); }
+
 protected:
     void showField(const Field &f) override;
     bool showsField(const Field &f) const override;
     void fieldResolved(const Field &f) override;
+    NumberLimits numberLimits() const override;
+
+private:
+    bool numberEntry() const { return m_whole || boundToNumber(); }
+    std::optional<NumberLimits> m_whole;
 };
 
 // A text field with an input mask (QLineEdit mask syntax); the text is
-// written with the mask's literals.
+// written with the mask's literals. A stored text the mask cannot show whole
+// (a phone imported in another shape) is shown and kept as it stands, without
+// the mask, until a text the mask shows comes again.
 class DbMaskEdit : public DbTextEdit {
     Q_OBJECT
 public:
     explicit DbMaskEdit(const QString &inputMask = QString(), QWidget *parent = nullptr);
+
+protected:
+    void showField(const Field &f) override;
+    void fieldResolved(const Field &f) override;
+
+private:
+    QString m_mask;
+    int m_width = 0;
 };
+
+// Whether an editor of input mask `mask` shows `text` whole, as it stands
+// (an empty text always).
+bool maskShows(const QString &mask, const QString &text);
+// Shows `text` in `editor`, whose input mask is `mask`: under the mask when
+// the mask shows it whole, otherwise as it stands without the mask, the
+// editor then taking at most `maxLength` characters (0: no limit).
+void setTextUnderMask(QLineEdit *editor, const QString &mask, const QString &text, int maxLength);
 
 // The one amount editor of the program: an amount shown with `decimals`
 // places and Turkish separators (and the currency text when set),
@@ -176,6 +215,9 @@ protected:
     bool showsField(const Field &f) const override;
     QString numberPart(const QString &shown) const override;
     NumberLimits numberLimits() const override;
+    // Focus that does not come from a click selects the amount, so that
+    // typing replaces it ("0,00" does not become "0,0010").
+    void focusInEvent(QFocusEvent *e) override;
 
 private:
     bool isFree() const { return !dataset() && fieldName().isEmpty(); }

@@ -19,6 +19,8 @@
 #include <QShowEvent>
 #include <QTextEdit>
 
+#include <utility>
+
 namespace kit {
 
 namespace {
@@ -63,18 +65,18 @@ struct FocusAccess : QWidget {
 void focusNext(QWidget *from)
 {
     bool (QWidget::*next)(bool) = &FocusAccess::focusNextPrevChild;
+    // A multi-line editor that Enter leaves (it keeps Tab for itself) moves
+    // on as its window would move on from it.
+    if (qobject_cast<QPlainTextEdit *>(from) || qobject_cast<QTextEdit *>(from)) from = from->window();
     (from->*next)(true);
 }
 
-// Takes what the focused editor holds as leaving it would: a click on a
-// button moves the focus away first and the editor reads its text then; a key
-// that runs the button's action does not move the focus. A cell editor of a
-// list writes its cell; a line edit finishes its editing (the program's
-// editors take or refuse what was typed, a form's own follow-ups run); a spin
-// box reads its text. False when that had something to tell the user (a
-// refused entry): the action does not run then, as it would not have after
-// the click.
-bool commitFocusedEditor(QWidget *window)
+} // namespace
+
+// A cell editor of a list writes its cell; a line edit finishes its editing
+// (the program's editors take or refuse what was typed, a form's own
+// follow-ups run); a spin box reads its text.
+bool takeFocusedEntry(QWidget *window)
 {
     QWidget *focus = window->focusWidget();
     if (!focus) return true;
@@ -95,8 +97,6 @@ bool commitFocusedEditor(QWidget *window)
     }
     return Msg::shownCount() == messages;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------- FormBehaviour
 
@@ -164,12 +164,37 @@ bool FormBehaviour::keepsEnter(const QWidget *w)
     return false;
 }
 
+bool FormBehaviour::clickRefused(QWidget *target, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        // The click that takes the focus away: the editor left may refuse
+        // what it holds, and tells the user so before the click arrives.
+        if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) m_shownBeforeClick = Msg::shownCount();
+        return false;
+    }
+    if (event->type() != QEvent::MouseButtonPress) return false;
+    const int shownBefore = std::exchange(m_shownBeforeClick, -1);
+    auto *button = qobject_cast<QAbstractButton *>(target);
+    if (!button || !button->isEnabled()) return false;
+    // The editor that lost the focus to this click refused what it held:
+    // the button is not pressed, as a key bound to it would not be.
+    if (shownBefore >= 0 && Msg::shownCount() != shownBefore) return true;
+    // A button that takes no focus (a tool button) leaves the editor
+    // focused: it takes what it holds first, as a key does. A cell's own
+    // button (a picker's ellipsis) works on what the cell holds as it is.
+    if (!(button->focusPolicy() & Qt::ClickFocus) && m_window->focusWidget() != button && !insideItemView(button))
+        return !takeFocusedEntry(m_window);
+    return false;
+}
+
 bool FormBehaviour::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType() || !m_window)
-        return false;
+    if (!watched->isWidgetType() || !m_window) return false;
     auto *w = static_cast<QWidget *>(watched);
+    if (type == QEvent::FocusOut || type == QEvent::MouseButtonPress)
+        return w->window() == m_window && clickRefused(w, event);
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     if (w->window() != m_window) return false;
     if (type == QEvent::KeyRelease) {
         m_seenEvent = nullptr;
@@ -194,16 +219,16 @@ bool FormBehaviour::runBinding(QKeyEvent *e)
         if (e->isAutoRepeat()) continue;   // a held key must not save twice
         if (b.button) {
             if (b.button->isEnabled() && b.button->isVisibleTo(m_window)) {
-                if (commitFocusedEditor(m_window)) b.button->click();
+                if (takeFocusedEntry(m_window)) b.button->click();
                 return true;
             }
         } else if (b.action) {
             if (b.action->isEnabled() && b.action->isVisible()) {
-                if (commitFocusedEditor(m_window)) b.action->trigger();
+                if (takeFocusedEntry(m_window)) b.action->trigger();
                 return true;
             }
         } else if (b.handler) {
-            if (commitFocusedEditor(m_window)) b.handler();
+            if (takeFocusedEntry(m_window)) b.handler();
             return true;
         }
     }

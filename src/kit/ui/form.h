@@ -26,7 +26,11 @@ namespace kit {
 //    edits, item views and their cell editors. Enter on a focused push or tool
 //    button clicks it;
 //  - Esc closes the window (unless turned off, or a cell editor of an item view
-//    has the focus).
+//    has the focus);
+//  - a click on a button is a key's twin: an editor that refuses what it
+//    holds when the click takes the focus from it stops the click, and a
+//    button that takes no focus (a tool button) takes the focused editor
+//    first.
 // kit::Form has one built in; a QMainWindow gets one with
 // `new FormBehaviour(mainWindow)`.
 class FormBehaviour : public QObject {
@@ -67,6 +71,7 @@ private:
     };
     bool handleKey(QWidget *receiver, QKeyEvent *e);
     bool runBinding(QKeyEvent *e);
+    bool clickRefused(QWidget *target, QEvent *event);
 
     QPointer<QWidget> m_window;
     std::vector<Binding> m_bindings;
@@ -75,7 +80,16 @@ private:
     // judged once, at the first widget that got it.
     const QEvent *m_seenEvent = nullptr;
     QPointer<QWidget> m_seenReceiver;
+    // Messages shown before the focus left an editor for a click; -1 when
+    // no click took it.
+    int m_shownBeforeClick = -1;
 };
+
+// Takes what the focused editor of `window` holds, as leaving it would: a
+// key bound to a button, a click on a button that takes no focus, and a save
+// that may run while the editor still has the focus call it first. False
+// when that was refused (the user was told): the action does not run then.
+bool takeFocusedEntry(QWidget *window);
 
 // The window a dialog about to show opens from: the modal window in front,
 // else the active window, else the window with the focus; never `self` nor a

@@ -21,6 +21,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -262,10 +263,20 @@ void Tsatistahsilatfrm::showAmount(QLineEdit *edit, Money value)
     else edit->setText(kit::formatNumber(value, m_edit));
 }
 
+namespace {
+// A paid amount: money the customer hands over, never below nothing.
+kit::NumberLimits paidLimits(const kit::DbMoneyEdit *edit)
+{
+    kit::NumberLimits limits = cashbank::typedAmountLimits(edit);
+    limits.lowest = Money();
+    return limits;
+}
+} // namespace
+
 kit::ParsedNumber Tsatistahsilatfrm::amountOf(const kit::DbMoneyEdit *edit) const
 {
     // The amount taken, when what the editor shows reads as one it takes.
-    kit::ParsedNumber n = kit::parseNumber(edit->text(), cashbank::typedAmountLimits(edit));
+    kit::ParsedNumber n = kit::parseNumber(edit->text(), paidLimits(edit));
     if (n.ok()) n.value = edit->value();
     return n;
 }
@@ -275,7 +286,7 @@ std::optional<Money> Tsatistahsilatfrm::amount(kit::DbMoneyEdit *edit, const QSt
     const kit::ParsedNumber n = amountOf(edit);
     if (n.status == kit::ParsedNumber::Empty) return Money();
     if (n.ok()) return n.value;
-    Msg::warn(kit::numberRefusal(n, caption, edit->text(), cashbank::typedAmountLimits(edit)));
+    Msg::warn(kit::numberRefusal(n, caption, edit->text(), paidLimits(edit)));
     edit->setFocus();
     return std::nullopt;
 }
@@ -288,7 +299,8 @@ void Tsatistahsilatfrm::toplamodenen()
         return n.ok() ? n.value : Money();
     };
     const sales::PaidAmounts a = sales::paidAmounts(m_total, number(cxCurrencyEdit2), number(cxCurrencyEdit3), m_hane);
-    odenenedit->setText(kit::formatNumber(a.paid, m_display));
+    // Shown at the money decimals; a payment that settles the total holds it whole.
+    odenenedit->setText(kit::formatNumber(haneyuvarla(a.paid), m_display));
     kalanedit->setText(kit::formatNumber(a.remaining, m_display));
 }
 
@@ -418,3 +430,13 @@ void Tsatistahsilatfrm::RzBitBtn2Click()
 }
 
 void Tsatistahsilatfrm::RzBitBtn1Click() { close(); }
+
+bool Tsatistahsilatfrm::formKeyDown(QKeyEvent *e)
+{
+    // Enter only moves on, from a button too: the save is F2 or a click.
+    const bool enter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+                       && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (!enter) return false;
+    focusNextChild();
+    return true;
+}

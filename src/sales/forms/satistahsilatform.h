@@ -90,6 +90,7 @@ public slots:
 
 protected:
     void formShow() override;
+    bool formKeyDown(QKeyEvent *e) override;
 
 private:
     // The amount typed, or nothing after telling the user why it is no amount.

@@ -18,7 +18,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -210,8 +209,7 @@ QWidget *Tparametrefrm::buildGeneralPage()
                               QStringLiteral("€")}));
     form->addRow(QStringLiteral("Ondalık Hane :"), spinEditor(general, QStringLiteral("HANE"), 0, 5));
     auto *days = textEditor(general, QStringLiteral("PERIYODIK_GUN"), 100);
-    days->setValidator(new QIntValidator(0, 36500, days));
-    days->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    days->setWholeNumber(0, 36500);
     form->addRow(QStringLiteral("Periyodik Uyarı :"), days);
     form->addRow(QStringLiteral("Satış Kodu :"),
                  comboEditor(general, QStringLiteral("SATIS_KODU"),

@@ -409,14 +409,14 @@ void YeniServisPage::cxButton2Click()
         return;
     }
     accounts::AccountRecord a = quickCustomer();
-    const kit::ParsedNumber term = kit::parseNumber(cxCurrencyEdit1->text(), kit::NumberLimits::int32());
+    const kit::ParsedNumber term = kit::parseWholeNumber(cxCurrencyEdit1->text(), 0);
     if (term.status != kit::ParsedNumber::Ok && term.status != kit::ParsedNumber::Empty) {
         Msg::error(kit::numberRefusal(term, QStringLiteral("Vade (Gün)"), cxCurrencyEdit1->text(),
-                                      kit::NumberLimits::int32()));
+                                      kit::NumberLimits::count()));
         cxCurrencyEdit1->setFocus();
         return;
     }
-    a.termDays = term.ok() ? int(term.value.raw() / kit::Money::One) : 0;
+    a.termDays = term.ok() ? int(term.whole()) : 0;
     try {
         accounts::createAccount(connection(), a);
     } catch (const kit::DbError &e) {

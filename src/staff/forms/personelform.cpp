@@ -107,8 +107,9 @@ TPersonelfrm::TPersonelfrm(QWidget *parent) : kit::Form(parent)
     const auto text = [](const char *name, int size) {
         return kit::FieldDef{QString::fromLatin1(name), FieldType::String, size, {}};
     };
-    // Narrower than the table where the card always was: address 170,
-    // marital status 5, education 25.
+    // The widths the card always declared (address 170, marital status 5,
+    // education 25) give way to the table's: a record stored wider opens and
+    // is saved again whole.
     personelhafiza = new kit::MemTable(
         QStringLiteral("personelhafiza"),
         {{QStringLiteral("TARIH"), FieldType::Date, 0, {}}, text("PERSONELADI", 50), text("GOREVI", 40),
@@ -116,6 +117,7 @@ TPersonelfrm::TPersonelfrm(QWidget *parent) : kit::Form(parent)
          text("EVTEL", 16), text("CEPTEL", 16), text("ADRES", 170), text("CINSIYET", 5), text("MEDENIDURUM", 5),
          text("OGRENIM", 25), text("PERSONEL_KODU", 25), {SalaryField, FieldType::Money, 0, {}}},
         this);
+    personelhafiza->setSchemaTable(QStringLiteral("personel_tablo"));
     personelhafiza->open();
 
     sqlbakiye = new kit::SqlQuery(&db(), this);

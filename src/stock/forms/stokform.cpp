@@ -229,6 +229,7 @@ void Tstokfrm::buildLayout()
     cxDBTextEdit7 = textEdit("cxDBTextEdit7", "RAFNO");
     cxDBTextEdit8 = textEdit("cxDBTextEdit8", "RENK");
     cxDBTextEdit9 = textEdit("cxDBTextEdit9", "KRITIKSEVIYE");
+    cxDBTextEdit9->setWholeNumber(0);
     cxDBTextEdit10 = textEdit("cxDBTextEdit10", "OZELKOD1");
     cxDBTextEdit11 = textEdit("cxDBTextEdit11", "OZELKOD2");
 

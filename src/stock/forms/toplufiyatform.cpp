@@ -3,6 +3,7 @@
 #include "data/datamodule1.h"
 #include "kit/text/format.h"
 #include "kit/text/numbers.h"
+#include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
 #include "stock/stockreports.h"
@@ -62,8 +63,10 @@ Ttoplufiyatfrm::Ttoplufiyatfrm(QWidget *parent) : kit::Form(parent)
     percent->setFont(bold);
     grid->addWidget(percent, 0, 1, Qt::AlignCenter);
     for (int r = 0; r < 4; ++r) {
-        grid->addWidget(new QLabel(QString::fromUtf8(Rows[r].label), this), r + 1, 0);
+        auto *caption = new QLabel(QString::fromUtf8(Rows[r].label), this);
+        grid->addWidget(caption, r + 1, 0);
         auto *e = new QLineEdit(this);
+        caption->setBuddy(e);
         e->setObjectName(QStringLiteral("cxCurrencyEdit%1").arg(r + 1));
         e->setAlignment(Qt::AlignRight);
         e->setPlaceholderText(QStringLiteral("0"));
@@ -111,7 +114,7 @@ void Ttoplufiyatfrm::guncelle(int row, bool raise)
     QLineEdit *edit = edits[row];
     const kit::ParsedNumber parsed = kit::parseNumber(edit->text(), rateLimits());
     if (!parsed.ok() && parsed.status != kit::ParsedNumber::Empty) {
-        kit::Msg::warn(kit::numberRefusal(parsed, QStringLiteral("%"), edit->text(), rateLimits()));
+        kit::Msg::warn(kit::numberRefusal(parsed, kit::fieldCaption(edit), edit->text(), rateLimits()));
         edit->setFocus();
         return;
     }
