@@ -28,6 +28,7 @@
 #include "support/uitest.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -451,6 +452,40 @@ private slots:
 
     // The list's search with a quote, a backslash and a per cent sign typed;
     // the next list window opens on that search; only lira amounts add up.
+    // A rate shows the decimals its editor takes, and a stored one with more
+    // shows them all: nothing rounded away.
+    void listShowsRatesWhole_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("four decimals") << QStringLiteral("32.5123") << QStringLiteral("32,5123");
+        QTest::newRow("five decimals") << QStringLiteral("35.10789") << QStringLiteral("35,10789");
+        QTest::newRow("one decimal") << QStringLiteral("32.5") << QStringLiteral("32,5000");
+        QTest::newRow("thousands") << QStringLiteral("1234.5") << QStringLiteral("1.234,5000");
+    }
+    void listShowsRatesWhole()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        addPaper(PaperKind::CustomerCheque, QStringLiteral("M1"), QStringLiteral("S-1"));
+        db().exec(QStringLiteral("UPDATE cektablo SET DOLAR_KURU = :R, EURO_KURU = :R2"), {stored, stored});
+        QPointer<Tceklistefrm> list = new Tceklistefrm;
+        list->reopen();
+        list->show();
+        QCOMPARE(list->cxGrid1->rowCount(), 1);
+        const int row = list->cxGrid1->orderedRows().value(0);
+        QCOMPARE(list->cxGrid1->displayText(row, QStringLiteral("DOLAR_KURU")), shown);
+        QCOMPARE(list->cxGrid1->displayText(row, QStringLiteral("EURO_KURU")), shown);
+        if (const QString dir = qEnvironmentVariable("ARVELON_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            list->showMaximized();
+            QVERIFY(QTest::qWaitForWindowExposed(list));
+            list->cxGrid1->focusCell(row, QStringLiteral("EURO_KURU"));
+            QTest::qWait(200);
+            list->grab().save(QDir(dir).filePath(QStringLiteral("ceklistesi-%1.png").arg(QTest::currentDataTag())));
+        }
+        delete list.data();
+    }
+
     void listSearchAndExport()
     {
         const QStringList names{QStringLiteral("Ali'nin Oto"), QStringLiteral("C:\\Servis"), QStringLiteral("100% Oto"),

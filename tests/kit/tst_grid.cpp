@@ -1354,6 +1354,68 @@ private slots:
         QToolTip::hideText();
     }
 
+    // An identifier or a number is measured over every row, not only the
+    // first lines: the longest code of a long list, at its end, is whole, and
+    // so is a longer one or a larger amount that arrives later.
+    void identifierMeasuredOverEveryRow_data()
+    {
+        QTest::addColumn<bool>("autoWidth");
+        QTest::newRow("widths of their own") << false;
+        QTest::newRow("sharing the grid's width") << true;
+    }
+    void identifierMeasuredOverEveryRow()
+    {
+        QFETCH(bool, autoWidth);
+        MemTable t(QStringLiteral("t"), {{QStringLiteral("HESAP_KODU"), FieldType::String, 40, {}},
+                                         {QStringLiteral("HESAP_ADI"), FieldType::String, 50, {}},
+                                         {QStringLiteral("BAKIYE"), FieldType::Money, 0, {}}});
+        t.open();
+        const auto add = [&](const QString &code, const char *amount) {
+            t.append();
+            t[QStringLiteral("HESAP_KODU")].setValue(code);
+            t[QStringLiteral("HESAP_ADI")].setValue(QStringLiteral("Müşteri ") + code);
+            t[QStringLiteral("BAKIYE")].setValue(QVariant::fromValue(Money::fromString(QString::fromLatin1(amount))));
+            t.post();
+        };
+        for (int i = 1; i < 72; ++i) add(QStringLiteral("M%1").arg(i), "1");
+        add(QString(25, u'W'), "98765432.10");
+        t.first();
+        QWidget window;
+        auto *g = new Grid(&window);
+        (new QVBoxLayout(&window))->addWidget(g);
+        g->setDataset(&t);
+        g->setColumns({"HESAP_KODU", "HESAP_ADI", "BAKIYE"});
+        g->setCaption(QStringLiteral("HESAP_KODU"), QStringLiteral("Müşteri Kodu"));
+        g->setColumnsAutoWidth(autoWidth);
+        window.resize(900, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        const QAbstractItemView *view = g->view();
+        // Whole: the column is as wide as the cell of that row asks.
+        const auto whole = [&](int row, const char *field) {
+            const QModelIndex idx = g->model()->index(g->lineOfDatasetRow(row), t.fieldIndex(QString::fromLatin1(field)));
+            const int need = view->sizeHintForIndex(idx).width();
+            const int width = g->columnWidth(QString::fromLatin1(field));
+            if (width < need) qWarning("%s of row %d: %d < %d", field, row, width, need);
+            return width >= need;
+        };
+        QVERIFY(whole(71, "HESAP_KODU"));
+        QVERIFY(whole(71, "BAKIYE"));
+        // Rows added later, past the lines on screen.
+        add(QString(32, u'W'), "9876543210.12");
+        QCoreApplication::processEvents();
+        QVERIFY(whole(72, "HESAP_KODU"));
+        QVERIFY(whole(72, "BAKIYE"));
+        // A code edited longer in a row out of sight.
+        t.setRow(65);
+        t.edit();
+        t[QStringLiteral("HESAP_KODU")].setValue(QString(40, u'W'));
+        t.post();
+        QCoreApplication::processEvents();
+        QVERIFY(whole(65, "HESAP_KODU"));
+    }
+
     // A text that fits its cell but not beside the picker's button in it is
     // cut, and shows whole on hover.
     void textBesideAButtonShowsWholeOnHover()

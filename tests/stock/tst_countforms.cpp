@@ -88,7 +88,7 @@ private slots:
             QCOMPARE(f->sayimgecici->recordCount(), 3);
             type(f, QStringLiteral("A1"), QStringLiteral("YENI_BAKIYE"), QStringLiteral("9"));
             type(f, QStringLiteral("A1"), QStringLiteral("RAFNO"), QStringLiteral("Raf 5"));
-            QCOMPARE(f->sayimlistegrid->displayText(f->sayimgecici->row(), QStringLiteral("FARK")), QStringLiteral("3"));
+            QCOMPARE(f->sayimlistegrid->displayText(f->sayimgecici->row(), QStringLiteral("FARK")), QStringLiteral("3,00"));
             f->cikisBtn->click();
         }));
         QCOMPARE(Money::fromString(sheet(QStringLiteral("A1"), "YENI_BAKIYE")), Money(9));

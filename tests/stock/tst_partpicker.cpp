@@ -301,7 +301,7 @@ private slots:
         // BAKIYE of card i is i: OC-1 9, HI-01 7, 100% 6, the rest 1+2+3+4+5+8.
         QCOMPARE(rows, (QStringList{"=9", "HI=7", "UP=6", "YP=23", "Tümü=45"}));
         // The footer adds the groups once: "Tümü" is their total, not a group.
-        QCOMPARE(f->cxGrid2->summaryText(QStringLiteral("MIKTAR")), QStringLiteral("45"));
+        QCOMPARE(f->cxGrid2->summaryText(QStringLiteral("MIKTAR")), QStringLiteral("45,00"));
 
         g.setRow(2);
         f->cxGrid2DBTableView1DblClick();

@@ -274,7 +274,7 @@ private slots:
         MessageRecorder messages;
         QPointer<Tstkhareketfrm> v = Tstkhareketfrm::createForCard(QStringLiteral("YF-1"));
         QVERIFY(v);
-        QCOMPARE(v->cxTextEdit9->text(), QStringLiteral("9000000000000"));
+        QCOMPARE(v->cxTextEdit9->text(), QStringLiteral("9.000.000.000.000,00"));
         v->cxCalcEdit1->setText(QStringLiteral("9.000.000.000.000"));
         v->RzBitBtn1Click();
         QCOMPARE(messages.count(), 1);
@@ -320,7 +320,7 @@ private slots:
                                       QCOMPARE(v->cxTextEdit3->text(), QStringLiteral("YF-1"));
                                       QCOMPARE(v->cxTextEdit5->text(), QStringLiteral("Yağ filtresi"));
                                       QCOMPARE(v->cxTextEdit8->text(), QStringLiteral("Adet"));
-                                      QCOMPARE(v->cxTextEdit9->text(), QStringLiteral("0"));
+                                      QCOMPARE(v->cxTextEdit9->text(), QStringLiteral("0,00"));
                                       QCOMPARE(v->STOKREFNO, QStringLiteral("STK-YF-1"));
                                       QCOMPARE(v->cxCalcEdit1->text(), QStringLiteral("1,00"));
                                       QVERIFY(v->cxRadioButton1->isChecked());
@@ -386,7 +386,7 @@ private slots:
         QCOMPARE(v->cxCalcEdit1->text(), QStringLiteral("2,50"));
         QCOMPARE(v->cxLookupComboBox1->currentText(), QStringLiteral("Usta Şevket"));
         QCOMPARE(v->cxDateEdit1->date(), QDate(2026, 3, 14));
-        QCOMPARE(v->cxTextEdit9->text(), QStringLiteral("-2,5"));
+        QCOMPARE(v->cxTextEdit9->text(), QStringLiteral("-2,50"));
         QString seen;
         connect(v, &Tstkhareketfrm::voucherSaved, this, [&seen](const QString &n) { seen = n; });
         v->cxRadioButton1->setChecked(true);

@@ -4,6 +4,7 @@
 #include "kit/text/turkish.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/textwidth.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -71,6 +72,7 @@ void fillCardChooser(QComboBox *combo, CardKind kind, int shownColumn, bool head
     combo->setModel(model);
     combo->setView(view);
     combo->setModelColumn(shownColumn);
+    kit::fitTableColumns(view);   // a number is shown whole, as in the lists
     combo->setCurrentIndex(-1);
     if (combo->isEditable()) combo->setEditText(QString());
 }

@@ -9,6 +9,7 @@
 #include "data/datamodule2.h"
 #include "data/rights.h"
 #include "data/session.h"
+#include "kit/text/format.h"
 #include "kit/db/memtable.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
@@ -293,7 +294,7 @@ void PaperCard::buildEditors(QGridLayout *grid)
         case Editor::Rate:
         case Editor::Lira: {
             auto *e = new kit::DbMoneyEdit(this);
-            e->setDecimals(s.editor == Editor::Rate ? 4 : 2);
+            e->setDecimals(s.editor == Editor::Rate ? kit::RateDecimals : 2);
             if (s.editor == Editor::Lira) {
                 e->setReadOnly(true);
                 e->setFocusPolicy(Qt::NoFocus);

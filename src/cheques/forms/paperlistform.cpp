@@ -6,6 +6,7 @@
 #include "cheques/paperlists.h"
 #include "data/datamodule1.h"
 #include "data/session.h"
+#include "kit/text/format.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/gonderyolform.h"
@@ -158,6 +159,8 @@ PaperListForm::PaperListForm(PaperTable table, QWidget *parent) : kit::Form(pare
     hanegoruntu = listMoneyPattern();
     haneedit = hanegoruntu.section(u' ', 0, 0);
     for (const char *f : {"TUTAR", "DOVIZ_TUTAR"}) cxGrid1->setDisplayFormat(l1(f), hanegoruntu);
+    // A rate as its editor takes it, and a longer stored one whole.
+    for (const char *f : {"DOLAR_KURU", "EURO_KURU"}) cxGrid1->setDisplayFormat(l1(f), kit::ratePattern());
     // Only the lira amounts add up: face amounts of several currencies do not.
     cxGrid1->setSummary(QStringLiteral("DOVIZ_TUTAR"), kit::SummaryKind::Sum, hanegoruntu);
     cxGrid1->setReadOnly(true);

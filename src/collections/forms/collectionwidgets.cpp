@@ -13,6 +13,7 @@
 #include "kit/ui/form.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/textwidth.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -110,6 +111,7 @@ CardCombo::CardCombo(QWidget *parent, const char *name) : QComboBox(parent)
     view->horizontalHeader()->setStretchLastSection(true);
     setView(view);
     setModel(new QStandardItemModel(0, 2, this));
+    kit::fitTableColumns(view);   // a card's number shown whole, as in the lists
 }
 
 void CardCombo::load(kit::Dataset *cards, const QString &numberField, const QString &nameField)

@@ -213,6 +213,12 @@ QString haneFormat(int hane, const QString &paraBirimi)
     return pattern + u' ' + quote + currency + quote;
 }
 
+QString quantityPattern() { return QStringLiteral(",0.00"); }
+
+QString formatQuantity(Money q) { return formatNumber(q, quantityPattern()); }
+
+QString ratePattern() { return QStringLiteral(",0.0000##"); }
+
 QString formatMoney(Money v, int hane, const QString &paraBirimi)
 {
     return formatNumber(v, haneFormat(hane, paraBirimi));

@@ -47,6 +47,18 @@ QString haneFormat(int hane, const QString &paraBirimi);
 
 QString formatMoney(Money v, int hane, const QString &paraBirimi);
 
+// Quantities (on hand, moved, on a line): none keeps more than two decimals,
+// and every list and field shows two, with the thousands point: 1.012,50.
+constexpr int QuantityDecimals = 2;
+QString quantityPattern();   // ",0.00"
+QString formatQuantity(Money q);
+
+// Exchange rates are typed with four decimals and shown with them; a stored
+// rate with a fifth or sixth decimal (the columns hold five) shows it too,
+// never rounded: 32,5123 and 35,10789.
+constexpr int RateDecimals = 4;
+QString ratePattern();   // ",0.0000##"
+
 // The display and edit formats of money for the settings' decimals (HANE) and
 // currency text (PARA_BIRIMI), as the lists and editors use them; nothing for
 // a HANE outside 0..5 or one that is no number.

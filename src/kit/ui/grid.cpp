@@ -8,6 +8,7 @@
 #include "kit/ui/gridcells.h"
 #include "kit/ui/gridparts.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/textwidth.h"
 
 #include <QApplication>
 #include <QDir>
@@ -147,7 +148,10 @@ Grid::Grid(QWidget *parent) : QWidget(parent)
             fitColumns();
         });
     };
-    // A fit that follows only new sums measures no line again.
+    // A fit that follows only new sums measures no line again; one that
+    // follows a new order, filter or grouping of the same rows measures no
+    // row again (see setDataset), an edit or a new display format does.
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &Grid::forgetRowsWidths);
     const auto linesChanged = [this] { m_linesChanged = true; };
     connect(m_model, &QAbstractItemModel::rowsInserted, this, linesChanged);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, linesChanged);
@@ -223,6 +227,14 @@ void Grid::setDataset(Dataset *ds)
     m_contentFitted = false;   // another list: its rows are measured anew
     DatasetModel *old = m_ownModel;
     m_ownModel = ds ? new DatasetModel(ds, this) : nullptr;
+    forgetRowsWidths();
+    if (m_ownModel) {
+        // Rows read, added, removed or changed: the widest values are measured anew.
+        connect(m_ownModel, &QAbstractItemModel::modelReset, this, &Grid::forgetRowsWidths);
+        connect(m_ownModel, &QAbstractItemModel::rowsInserted, this, &Grid::forgetRowsWidths);
+        connect(m_ownModel, &QAbstractItemModel::rowsRemoved, this, &Grid::forgetRowsWidths);
+        connect(m_ownModel, &QAbstractItemModel::dataChanged, this, &Grid::forgetRowsWidths);
+    }
     m_model->setSourceModel(m_ownModel);
     delete old;
     connectDataset();
@@ -377,30 +389,6 @@ bool looksNumeric(const QString &text)
     return !text.isEmpty() && re.match(text).hasMatch();
 }
 
-// A text's width in one font as the sum of its characters' advances, each
-// measured once: shaping every sampled cell cost more than the list's read.
-// Kerning narrows a pair far more often than it widens one, and every
-// column is fitted with air to spare; a text of surrogate pairs is measured whole.
-class TextAdvances {
-public:
-    explicit TextAdvances(const QFont &font) : m_fm(font) {}
-    qreal of(const QString &text)
-    {
-        qreal sum = 0;
-        for (const QChar c : text) {
-            if (c.isSurrogate()) return m_fm.horizontalAdvance(text);
-            auto it = m_width.constFind(c.unicode());
-            if (it == m_width.constEnd()) it = m_width.insert(c.unicode(), m_fm.horizontalAdvance(c));
-            sum += *it;
-        }
-        return sum;
-    }
-
-private:
-    QFontMetricsF m_fm;
-    QHash<char16_t, qreal> m_width;
-};
-
 // A cell drawn as one line of its text, as given, in the view's font, with nothing beside it.
 bool plainCell(const QModelIndex &idx, const QVariant &value, const QString &shown)
 {
@@ -414,6 +402,8 @@ bool wholeByType(FieldType t)
     return t == FieldType::Money || t == FieldType::Integer || t == FieldType::Date || t == FieldType::DateTime
            || t == FieldType::Time;
 }
+
+bool dateByType(FieldType t) { return t == FieldType::Date || t == FieldType::DateTime || t == FieldType::Time; }
 
 // The header's width for a column's caption, kept while the header's font and
 // style stay (the style lays out a caption anew for every question); the
@@ -469,6 +459,77 @@ QVector<int> Grid::sampleLines() const
         for (int line = top; line <= bottom; ++line) take(line);
     }
     return out;
+}
+
+// The widest value of a column over every dataset row, with the cell's
+// margins, in the time a list of any length allows: a number's text grows
+// with its size, so only its largest and smallest value (and a null and a
+// zero, which may show texts of their own) are formatted; any other text is
+// estimated by its characters' advances. The few widest are measured as the
+// cells are drawn.
+void Grid::forgetRowsWidths()
+{
+    for (Column &c : m_columns) c.rowsWidth = -1;
+}
+
+int Grid::rowsContent(int l)
+{
+    Dataset *ds = m_model->dataset();
+    const int n = ds ? ds->recordCount() : 0;
+    if (n == 0) return 0;
+    const FieldType type = m_model->columnDef(l).type;
+    QVector<int> candidates;
+    if ((type == FieldType::Money || type == FieldType::Integer) && !m_model->settings(m_model->fieldName(l)).formatter) {
+        int most = -1, least = -1, null = -1, zero = -1;
+        Money mostValue, leastValue;
+        for (int r = 0; r < n; ++r) {
+            const QVariant v = m_model->value(r, l);
+            if (!v.isValid() || v.isNull()) {
+                if (null < 0) null = r;
+                continue;
+            }
+            Money m;
+            try {
+                m = moneyFromVariant(v);
+            } catch (const std::exception &) {
+                if (candidates.size() < 4) candidates << r;   // shown by the text it brings
+                continue;
+            }
+            if (m.isZero() && zero < 0) zero = r;
+            if (most < 0 || m > mostValue) most = r, mostValue = m;
+            if (least < 0 || m < leastValue) least = r, leastValue = m;
+        }
+        for (int r : {most, least, null, zero})
+            if (r >= 0 && !candidates.contains(r)) candidates << r;
+    } else {
+        // A text field shows its value as it stands: only a null asks for the column's own text.
+        const bool plainText = type == FieldType::String && !m_model->settings(m_model->fieldName(l)).formatter;
+        WidestTexts widest(m_view->font());
+        for (int r = 0; r < n; ++r) {
+            const QVariant v = plainText ? m_model->value(r, l) : QVariant();
+            widest.add(v.metaType().id() == QMetaType::QString && !v.isNull() ? v.toString() : m_model->displayText(r, l), r);
+        }
+        candidates = widest.keys();
+    }
+    const QAbstractItemView *view = m_view;
+    const bool ownDelegate = view->itemDelegateForColumn(l) != nullptr;
+    const QFontMetrics fm = m_view->fontMetrics();
+    int content = 0;
+    for (int r : candidates) {
+        const QString shown = m_model->displayText(r, l);
+        const int line = m_model->lineOfDatasetRow(r);
+        const QModelIndex idx = line >= 0 ? m_model->index(line, l) : QModelIndex();
+        int width;
+        if (idx.isValid() && (ownDelegate || !plainCell(idx, idx.data(), shown))) {
+            width = view->sizeHintForIndex(idx).width();
+        } else {
+            const int advance = fm.horizontalAdvance(shown);
+            if (m_cellMargins < 0 && idx.isValid()) m_cellMargins = view->sizeHintForIndex(idx).width() - advance;
+            width = advance + (m_cellMargins >= 0 ? m_cellMargins : 2 * fm.averageCharWidth());
+        }
+        content = qMax(content, width + 1);
+    }
+    return content;
 }
 
 // Sized to header, content and footer when the first rows are on screen; a
@@ -530,6 +591,12 @@ void Grid::fitColumns()
                 content = qMax(content, width + 1);
             }
             c.linesMeasured = true;
+        }
+        // A number or an identifier is whole whichever row holds its widest
+        // value, not only one of the sampled lines.
+        if (whole && !dateByType(m_model->columnDef(l).type)) {
+            if (c.rowsWidth < 0) c.rowsWidth = rowsContent(l);
+            content = qMax(content, c.rowsWidth);
         }
         const QString sum = m_model->summaryText(l);
         if (!sum.isEmpty()) {
@@ -731,6 +798,7 @@ void Grid::setColumnKind(const QString &field, ColumnKind kind)
     // Measured anew: a column marked as text no longer keeps what the name made whole.
     c->whole = kind == ColumnKind::Identifier;
     c->linesMeasured = false;
+    c->rowsWidth = -1;
     applyColumns();
 }
 

@@ -52,9 +52,10 @@ bool namesIdentifier(const QString &field, const QString &caption);
 //  - its layout (column order, visibility, widths, sort, grouping, filter row)
 //    in <appHome>/INI/<viewName>.INI, section "GridView".
 // Column widths: a grid sizes its columns to header, content and footer when
-// its first rows are on screen (measuring a bounded sample of lines, never
-// every row), and widens a column whose numbers, dates or identifiers grew
-// with a later query; a width the code gives is kept for text and widened
+// its first rows are on screen (free text and dates by a bounded sample of
+// lines; a number or an identifier by every row, cheaply: see rowsContent),
+// and widens a column whose numbers, dates or identifiers grew with a later
+// query or edit; a width the code gives is kept for text and widened
 // where a number or an identifier would not fit; a width from a stored layout
 // is kept for text and widened for a number, date or identifier grown since;
 // the user's hand stays. A
@@ -239,6 +240,7 @@ private:
         bool whole = false; // numbers, dates, identifiers: never to be shown cut
         ColumnKind kind = ColumnKind::ByName;
         bool linesMeasured = false; // its sampled lines are in `least` as they stand
+        int rowsWidth = -1;         // px its widest value over every row takes (numbers, identifiers); -1: rows changed since
     };
 
     int indexOf(const QString &field) const; // into m_columns
@@ -256,6 +258,8 @@ private:
     int defaultWidth(int logical) const;
     int effectiveWidth(const Column &c, int logical) const;
     QVector<int> sampleLines() const;
+    int rowsContent(int logical);
+    void forgetRowsWidths();
     void fitColumns();
     void spreadAutoWidths();
     void connectDataset();

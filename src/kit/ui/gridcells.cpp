@@ -2,6 +2,7 @@
 
 #include "kit/db/dataset.h"
 #include "kit/text/format.h"
+#include "kit/ui/textwidth.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,8 +44,7 @@ void fillLookupCombo(QComboBox *combo, kit::Dataset &list, const QString &keyFie
     combo->setModel(model);
     combo->setView(view);
     combo->setModelColumn(0);
-    view->resizeColumnsToContents();
-    view->setMinimumWidth(qMin(720, view->horizontalHeader()->length() + 24));
+    fitTableColumns(view);
     combo->setCurrentIndex(-1);
 }
 

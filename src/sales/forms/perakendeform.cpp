@@ -5,6 +5,7 @@
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "data/session.h"
+#include "kit/text/format.h"
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
@@ -41,7 +42,6 @@ Tperakendefrm *perakendefrm = nullptr;
 namespace {
 
 const QString PriceFormat = QStringLiteral(",0.00;-,0.00");
-constexpr int RateDecimals = 4;
 
 // The basket's columns in screen order; the last five are worked out.
 struct Column {
@@ -181,7 +181,7 @@ void Tperakendefrm::buildHeader(QWidget *box)
         auto *e = new kit::DbMoneyEdit(box);
         e->setObjectName(QString::fromLatin1(name));
         e->setAccessibleName(caption);
-        e->setDecimals(RateDecimals);
+        e->setDecimals(kit::RateDecimals);
         return e;
     };
     cxCurrencyEdit1 = rateEdit("cxCurrencyEdit1", QStringLiteral("Dolar"));
@@ -260,7 +260,7 @@ void Tperakendefrm::buildGrid()
     for (const Column &c : BasketColumns)
         if (c.editable) perakendegrid->setColumnEditable(QString::fromLatin1(c.field), true);
     perakendegrid->setUserSortable(false);
-    perakendegrid->setDisplayFormat(QStringLiteral("MIKTAR"), QStringLiteral("0"));
+    perakendegrid->setDisplayFormat(QStringLiteral("MIKTAR"), kit::quantityPattern());
     perakendegrid->setDisplayFormat(QStringLiteral("BIRIMFIYATI"), PriceFormat);
     for (const char *f : FooterSums) perakendegrid->setSummary(QString::fromLatin1(f), kit::SummaryKind::Sum);
     perakendegrid->setFooterVisible(true);

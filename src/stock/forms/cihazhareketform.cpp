@@ -2,6 +2,7 @@
 
 #include "data/datamodule1.h"
 #include "data/session.h"
+#include "kit/text/format.h"
 #include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/report/report.h"
@@ -115,7 +116,7 @@ void Tcihazhareketfrm::buildGrid()
     cxGrid1->setFilterAppliesToDataset(true);
     cxGrid1->setDisplayFormat(QStringLiteral("TARIH"), QStringLiteral("dd.MM.yyyy"));
     cxGrid1->setDisplayFormat(QStringLiteral("ISKONTOTUTARI"), QStringLiteral(",0.00;-,0.00"));
-    cxGrid1->setDisplayFormat(QStringLiteral("MIKTAR"), QStringLiteral(",0.##"));
+    cxGrid1->setDisplayFormat(QStringLiteral("MIKTAR"), kit::quantityPattern());
     for (const char *f : MoneyColumns) cxGrid1->setSummary(l1(f), kit::SummaryKind::Sum, QStringLiteral(",0.00"));
     cxGrid1->setColumnWidth(QStringLiteral("STOK_ADI"), 220);
     cxGrid1->setCellStyle([this](int row, int, int role) -> QVariant {

@@ -2,6 +2,7 @@
 
 #include "data/datamodule1.h"
 #include "data/moneyformat.h"
+#include "kit/text/format.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
@@ -41,8 +42,8 @@ Tmaliyetfrm::Tmaliyetfrm(QWidget *parent) : kit::Form(parent)
     maliyetgrid->setDataset(sqlmaliyet);
     maliyetgrid->setReadOnly(true);
     maliyetgrid->setFooterVisible(true);
-    maliyetgrid->setDisplayFormat(QStringLiteral("BAKIYE"), QStringLiteral(",0.##"));
-    maliyetgrid->setSummary(QStringLiteral("BAKIYE"), kit::SummaryKind::Sum, QStringLiteral("0"));
+    maliyetgrid->setDisplayFormat(QStringLiteral("BAKIYE"), kit::quantityPattern());
+    maliyetgrid->setSummary(QStringLiteral("BAKIYE"), kit::SummaryKind::Sum, kit::quantityPattern());
     maliyetgrid->setColumnWidth(QStringLiteral("STOK_ADI"), 260);
     haneduzenle(QStringLiteral(",0.00"));
     maliyetgrid->restoreLayout();

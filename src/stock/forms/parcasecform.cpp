@@ -2,6 +2,7 @@
 
 #include "data/datamodule2.h"
 #include "data/session.h"
+#include "kit/text/format.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
 #include "kit/db/memtable.h"
@@ -157,8 +158,8 @@ QWidget *Tparcasecfrm::buildListPage()
     cxGrid2->setReadOnly(true);
     cxGrid2->setAutoSaveLayout(false);
     cxGrid2->setColumnsAutoWidth(true);
-    cxGrid2->setDisplayFormat(QStringLiteral("MIKTAR"), QStringLiteral(",0.##"));
-    cxGrid2->setSummary(QStringLiteral("MIKTAR"), kit::SummaryKind::Sum, QStringLiteral(",0.##"));
+    cxGrid2->setDisplayFormat(QStringLiteral("MIKTAR"), kit::quantityPattern());
+    cxGrid2->setSummary(QStringLiteral("MIKTAR"), kit::SummaryKind::Sum, kit::quantityPattern());
     // "Tümü", the last row, already holds the groups' total: the footer adds the groups once.
     kit::setSummaryRows(*cxGrid2->model(), [this](int row) { return row != hafizagrup->recordCount() - 1; });
     cxGrid2->setFooterVisible(true);
@@ -222,8 +223,9 @@ QWidget *Tparcasecfrm::buildListPage()
     parcaeklegrid->setReadOnly(true);
     for (const char *f : {"MALIYET", "BIRIMFIYAT", "KDVLIFIYAT"})
         parcaeklegrid->setDisplayFormat(QString::fromLatin1(f), DefaultPriceFormat);
-    for (const char *f : {"KDV", "GIREN_MIKTAR", "CIKAN_MIKTAR", "BAKIYE"})
-        parcaeklegrid->setDisplayFormat(QString::fromLatin1(f), QStringLiteral("0.##"));
+    parcaeklegrid->setDisplayFormat(QStringLiteral("KDV"), QStringLiteral("0.##"));
+    for (const char *f : {"GIREN_MIKTAR", "CIKAN_MIKTAR", "BAKIYE"})
+        parcaeklegrid->setDisplayFormat(QString::fromLatin1(f), kit::quantityPattern());
     parcaeklegrid->setSummary(QStringLiteral("STOK_KODU"), kit::SummaryKind::Count);
     parcaeklegrid->setFooterVisible(true);
     parcaeklegrid->setCellStyle([this](int row, int col, int role) -> QVariant {

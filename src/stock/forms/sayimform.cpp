@@ -1,6 +1,7 @@
 #include "stock/forms/sayimform.h"
 
 #include "data/datamodule1.h"
+#include "kit/text/format.h"
 #include "kit/db/connection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/report/report.h"
@@ -124,8 +125,8 @@ void Tsayimfrm::buildLayout()
     for (const auto &[f, c] : SheetColumns) sayimlistegrid->addColumn(QString::fromLatin1(f), QString::fromUtf8(c));
     sayimlistegrid->setDataset(sayimgecici);
     for (const char *f : {"GIREN_MIKTAR", "CIKAN_MIKTAR", "BAKIYE", "YENI_BAKIYE", "FARK"})
-        sayimlistegrid->setDisplayFormat(QString::fromLatin1(f), QStringLiteral(",0.##"));
-    sayimlistegrid->setNullText(QStringLiteral("YENI_BAKIYE"), QStringLiteral("0"));
+        sayimlistegrid->setDisplayFormat(QString::fromLatin1(f), kit::quantityPattern());
+    sayimlistegrid->setNullText(QStringLiteral("YENI_BAKIYE"), kit::formatQuantity(kit::Money()));
     sayimlistegrid->setColumnEditable(QStringLiteral("RAFNO"), true);
     sayimlistegrid->setColumnEditable(QStringLiteral("YENI_BAKIYE"), true);
     sayimlistegrid->setUserSortable(false);

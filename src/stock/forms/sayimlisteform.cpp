@@ -1,6 +1,7 @@
 #include "stock/forms/sayimlisteform.h"
 
 #include "data/datamodule1.h"
+#include "kit/text/format.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
@@ -54,7 +55,7 @@ Tsayimlistefrm::Tsayimlistefrm(QWidget *parent) : kit::Form(parent)
             detail.setViewName(QStringLiteral("sayimaltgrid"));
             for (const auto &[f, c] : LineColumns) detail.addColumn(QString::fromLatin1(f), QString::fromUtf8(c));
             for (const char *f : {"BAKIYE", "YENI_BAKIYE", "FARK"})
-                detail.setDisplayFormat(QString::fromLatin1(f), QStringLiteral(",0.##"));
+                detail.setDisplayFormat(QString::fromLatin1(f), kit::quantityPattern());
             detail.setColumnWidth(QStringLiteral("STOK_ADI"), 220);
             detail.restoreLayout();
         });

@@ -2,10 +2,12 @@
 
 #include "data/datamodule1.h"
 #include "data/session.h"
+#include "kit/text/format.h"
 #include "kit/db/connection.h"
 #include "kit/text/numbers.h"
 #include "kit/ui/msg.h"
 #include "kit/ui/served.h"
+#include "kit/ui/textwidth.h"
 #include "stock/stockcard.h"
 
 #include <QGridLayout>
@@ -24,7 +26,6 @@ namespace {
 
 const QString kYeni = QStringLiteral("Yeni");
 const QString kEski = QStringLiteral("Eski");
-constexpr int QuantityDecimals = 2;
 
 // The shortest decimal text of a quantity, with a point ("12.5", "-3").
 QString plainNumber(Money m)
@@ -77,6 +78,7 @@ Tstkhareketfrm::Tstkhareketfrm(QWidget *parent) : kit::Form(parent)
     staffView->verticalHeader()->hide();
     staffView->horizontalHeader()->setStretchLastSection(true);
     cxLookupComboBox1->setView(staffView);
+    kit::fitTableColumns(staffView);
 
     const auto edit = [this](const char *name, bool readOnly) {
         auto *e = new QLineEdit(this);
@@ -90,7 +92,7 @@ Tstkhareketfrm::Tstkhareketfrm(QWidget *parent) : kit::Form(parent)
     // The quantity shows two decimals, as the stock list does, and takes no more.
     cxCalcEdit1 = new kit::DbMoneyEdit(this);
     cxCalcEdit1->setObjectName(QStringLiteral("cxCalcEdit1"));
-    cxCalcEdit1->setDecimals(QuantityDecimals);
+    cxCalcEdit1->setDecimals(kit::QuantityDecimals);
 
     cxRadioGroup1 = new QGroupBox(QStringLiteral("Stok Bakiyesine"), this);
     cxRadioGroup1->setObjectName(QStringLiteral("cxRadioGroup1"));
@@ -199,7 +201,7 @@ void Tstkhareketfrm::setItem(const stock::VoucherItem &it)
     cxTextEdit7->setText(it.model);
     cxTextEdit8->setText(it.unit);
     m_onHand = it.onHand;
-    cxTextEdit9->setText(kit::plainNumberText(it.onHand));
+    cxTextEdit9->setText(kit::formatQuantity(it.onHand));
 }
 
 stock::VoucherItem Tstkhareketfrm::item() const

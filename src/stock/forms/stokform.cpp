@@ -18,6 +18,7 @@
 #include "kit/ui/msg.h"
 #include "kit/ui/served.h"
 #include "kit/ui/reportwindows.h"
+#include "kit/ui/textwidth.h"
 #include "stock/forms/stkhareketform.h"
 #include "stock/stockbarcode.h"
 
@@ -243,6 +244,7 @@ void Tstokfrm::buildLayout()
     exemptionView->horizontalHeader()->setStretchLastSection(true);
     exemptionView->setMinimumWidth(520);
     cxLookupComboBox2->setView(exemptionView);
+    kit::fitTableColumns(exemptionView);   // the exemption code whole, as in the lists
     connect(cxLookupComboBox2, &QComboBox::currentIndexChanged, this, [this](int row) {
         const auto cell = [this, row](int col) {
             return row >= 0 ? m_exemptions->index(row, col).data().toString() : QString();
@@ -508,7 +510,7 @@ void Tstokfrm::haneduzenle()
         e->setDecimals(hane);
         e->setCurrency(currency);
     }
-    for (kit::DbMoneyEdit *e : {cxDBCurrencyEdit2, cxDBCurrencyEdit3, cxDBCurrencyEdit4}) e->setDecimals(hane);
+    for (kit::DbMoneyEdit *e : {cxDBCurrencyEdit2, cxDBCurrencyEdit3, cxDBCurrencyEdit4}) e->setDecimals(kit::QuantityDecimals);
 }
 
 // ------------------------------------------------------------------ openers

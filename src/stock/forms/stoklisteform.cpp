@@ -118,8 +118,10 @@ void Tstoklistefrm::buildGrid()
     cxGrid1->setFilterAppliesToDataset(true);
     for (const char *f : {"BIRIMFIYAT", "Toplam_Degeri", "Toplam_Maliyet", "MALIYET", "BAYI", "TOPTAN", "KdvliFiyat"})
         cxGrid1->setDisplayFormat(QString::fromLatin1(f), MoneyFormat);
-    for (const char *f : {"GIREN_MIKTAR", "CIKAN_MIKTAR"})
-        cxGrid1->setSummary(QString::fromLatin1(f), kit::SummaryKind::Sum, QStringLiteral("0"));
+    for (const char *f : {"GIREN_MIKTAR", "CIKAN_MIKTAR", "BAKIYE"}) {
+        cxGrid1->setDisplayFormat(QString::fromLatin1(f), kit::quantityPattern());
+        cxGrid1->setSummary(QString::fromLatin1(f), kit::SummaryKind::Sum, kit::quantityPattern());
+    }
     for (const char *f : {"BIRIMFIYAT", "Toplam_Maliyet", "Toplam_Degeri", "BAKIYE", "KdvliFiyat"})
         cxGrid1->setSummary(QString::fromLatin1(f), kit::SummaryKind::Sum, QStringLiteral(",0.00"));
     // The name is what the list is read by: room for it before a stored layout says otherwise.

@@ -2,6 +2,7 @@
 
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
+#include "kit/text/format.h"
 #include "kit/db/memtable.h"
 #include "kit/report/report.h"
 #include "kit/report/reporterror.h"
@@ -145,10 +146,10 @@ void Tstokmaliyetfrm::buildLayout()
     cxGrid1->setDataset(sqlgoster);
     cxGrid1->setReadOnly(true);
     cxGrid1->setFooterVisible(true);
-    cxGrid1->setDisplayFormat(QStringLiteral("Miktar"), QStringLiteral(",0.##"));
+    cxGrid1->setDisplayFormat(QStringLiteral("Miktar"), kit::quantityPattern());
     cxGrid1->setDisplayFormat(QStringLiteral("BirimFiyat"), QStringLiteral(",0.00"));
     cxGrid1->setDisplayFormat(QStringLiteral("Maliyeti"), QStringLiteral(",0.00"));
-    cxGrid1->setSummary(QStringLiteral("Miktar"), kit::SummaryKind::Sum, QStringLiteral("0"));
+    cxGrid1->setSummary(QStringLiteral("Miktar"), kit::SummaryKind::Sum, kit::quantityPattern());
     cxGrid1->setSummary(QStringLiteral("BirimFiyat"), kit::SummaryKind::Sum, QStringLiteral(",0.00"));
     cxGrid1->setSummary(QStringLiteral("Maliyeti"), kit::SummaryKind::Sum, QStringLiteral(",0.00"));
     cxGrid1->setColumnsAutoWidth(true);

@@ -2,6 +2,7 @@
 
 #include "data/datamodule1.h"
 #include "data/session.h"
+#include "kit/text/format.h"
 #include "kit/db/memtable.h"
 #include "kit/text/money.h"
 #include "kit/ui/editors.h"
@@ -10,6 +11,7 @@
 #include "kit/ui/mainwindow.h"
 #include "kit/ui/msg.h"
 #include "kit/ui/served.h"
+#include "kit/ui/textwidth.h"
 #include "stock/forms/parcasecform.h"
 #include "stock/partpicker.h"
 
@@ -152,6 +154,7 @@ void Ttransferfrm::buildLayout()
     branchView->horizontalHeader()->setStretchLastSection(true);
     branchView->setMinimumWidth(320);
     cxDBLookupComboBox2->setView(branchView);
+    kit::fitTableColumns(branchView);   // the branch code whole, as in the lists
     cxDBLookupComboBox2->installEventFilter(this);
     cxDBTextEdit2 = new kit::DbTextEdit(box);
     cxDBTextEdit2->setObjectName(QStringLiteral("cxDBTextEdit2"));
@@ -199,8 +202,8 @@ void Ttransferfrm::buildLayout()
     cxGrid1->setDataset(hafizaliste);
     for (const auto &[field, caption, visible] : GridColumns) cxGrid1->addColumn(l1(field), QString::fromUtf8(caption), visible);
     cxGrid1->setColumnEditable(QStringLiteral("MIKTAR"), true);
-    cxGrid1->setDisplayFormat(QStringLiteral("MIKTAR"), QStringLiteral("0"));
-    cxGrid1->setSummary(QStringLiteral("MIKTAR"), kit::SummaryKind::Sum, QStringLiteral("0"));
+    cxGrid1->setDisplayFormat(QStringLiteral("MIKTAR"), kit::quantityPattern());
+    cxGrid1->setSummary(QStringLiteral("MIKTAR"), kit::SummaryKind::Sum, kit::quantityPattern());
     cxGrid1->setColumnWidth(QStringLiteral("STOK_ADI"), 240);
     cxGrid1->restoreLayout();
     auto *band = kit::headingLabel(this, "Label2", QStringLiteral("MALZEME LİSTESİ"));

@@ -2,6 +2,7 @@
 
 #include "data/datamodule1.h"
 #include "data/session.h"
+#include "kit/text/format.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/gonderyolform.h"
@@ -120,7 +121,7 @@ void Ttransferlistefrm::buildGrid()
             detail.setViewName(QStringLiteral("transfermalzemelistegrid"));
             for (const auto &[field, caption, visible] : LineColumns)
                 detail.addColumn(l1(field), QString::fromUtf8(caption), visible);
-            detail.setDisplayFormat(QStringLiteral("MIKTAR"), QStringLiteral(",0.##"));
+            detail.setDisplayFormat(QStringLiteral("MIKTAR"), kit::quantityPattern());
             for (const char *f : LinePrices)
                 if (!hanegoruntu.isEmpty()) detail.setDisplayFormat(l1(f), hanegoruntu);
             detail.setColumnWidth(QStringLiteral("STOK_ADI"), 220);
