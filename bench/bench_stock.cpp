@@ -379,15 +379,20 @@ public:
         h.branchCode = QStringLiteral("İZM");
         h.branchName = QStringLiteral("İzmir Şubesi");
         if (m_cancel) {
-            m_transfers.cancel(m_transfers.save(h, m_lines, Bench));
+            qint64 version = 0;
+            const QString number = m_transfers.save(h, m_lines, Bench, {}, &version);
+            m_transfers.cancel(number, version);
             return;
         }
-        if (m_number.isEmpty()) m_number = m_transfers.save(h, m_lines, Bench);
-        else m_transfers.save(h, m_lines, Bench, m_number);
+        // A rewrite hands back the version its previous save returned, as the window does.
+        h.version = m_version;
+        if (m_number.isEmpty()) m_number = m_transfers.save(h, m_lines, Bench, {}, &m_version);
+        else m_transfers.save(h, m_lines, Bench, m_number, &m_version);
     }
 
 private:
     stock::BranchTransfers m_transfers{*g_conn};
+    qint64 m_version = 0;
     std::vector<stock::TransferLine> m_lines;
     bool m_cancel;
     int m_next = 0;
