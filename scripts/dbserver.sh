@@ -18,14 +18,17 @@ sock="$dir/mysqld.sock"; pidf="$dir/mysqld.pid"
 case "$cmd" in
 start)
   port=${3:?port}
-  mkdir -p "$dir"
+  # Temporary tables in a folder of the server's own: a server starting (its set-up included)
+  # clears every "#sql" file of its temporary folder, pulling them from under any other server
+  # that shares /tmp.
+  mkdir -p "$dir/tmp"
   if [ ! -d "$dir/data/mysql" ]; then
     mariadb-install-db --no-defaults --force --auth-root-authentication-method=normal \
-      --datadir="$dir/data" --user="$(id -un)" >"$dir/install.log" 2>&1 \
+      --datadir="$dir/data" --tmpdir="$dir/tmp" --user="$(id -un)" >"$dir/install.log" 2>&1 \
       || { cat "$dir/install.log" >&2; exit 1; }
   fi
   mariadbd --no-defaults --user="$(id -un)" --skip-name-resolve --datadir="$dir/data" \
-    --socket="$sock" --pid-file="$pidf" --port="$port" --bind-address=127.0.0.1 \
+    --tmpdir="$dir/tmp" --socket="$sock" --pid-file="$pidf" --port="$port" --bind-address=127.0.0.1 \
     --character-set-server=utf8mb4 --collation-server=utf8mb4_turkish_ci \
     --innodb-buffer-pool-size=256M --innodb-flush-log-at-trx-commit=2 --skip-log-bin \
     --log-error="$dir/error.log" >/dev/null 2>&1 &

@@ -11,6 +11,8 @@
 #include "support/uitest.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,6 +112,21 @@ private slots:
         list.close();
         list.open();
         QCOMPARE(list.recordCount(), 3);
+    }
+
+    // A server starting clears the "#sql" files of its temporary folder. Sharing /tmp, a test server
+    // starting pulled a running server's temporary table away mid-statement ("Error on delete of
+    // '/tmp/#sql-temptable-….MAI'"), so each private server keeps its own folder.
+    void startingLeavesOtherServersTemporaryFilesAlone()
+    {
+        QFile probe(QDir::tempPath() + QStringLiteral("/#sql-temptable-arvelon-%1.MAI").arg(QCoreApplication::applicationPid()));
+        QVERIFY(probe.open(QIODevice::WriteOnly));
+        probe.close();
+        QVERIFY(stop());
+        QVERIFY(start());
+        const bool kept = probe.exists();
+        probe.remove();
+        QVERIFY(kept);
     }
 };
 
