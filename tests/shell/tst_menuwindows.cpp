@@ -303,8 +303,10 @@ void checkExport(QWidget *win, QStringList &problems)
                 problems << where + QStringLiteral(": the export dialog does not belong to its window");
             if (win->windowFlags().testFlag(Qt::WindowStaysOnTopHint) && !dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
                 problems << where + QStringLiteral(": stays on top, its export dialog does not");
-            if (QApplication::activeWindow() != dialog)
-                problems << where + QStringLiteral(": the export dialog is not the active window");
+            // A window manager activates a new window a moment after it maps.
+            if (!QTest::qWaitForWindowActive(dialog, 3000) || QApplication::activeWindow() != dialog)
+                problems << where + QStringLiteral(": the export dialog is not the active window (%1 is)")
+                                        .arg(QApplication::activeWindow() ? nameOf(QApplication::activeWindow()) : QStringLiteral("none"));
         }
         testsupport::closeWindow(dialog);
     });
@@ -672,6 +674,7 @@ private slots:
     {
         QFETCH(int, item);
         walkItem(item, [](QWidget *win, QStringList &problems) {
+            waitForFrame(win, QString::fromUtf8(QTest::currentDataTag()) + u' ' + win->windowTitle());
             checkSize(win, problems);
             checkGrids(win, problems);
             checkExport(win, problems);
