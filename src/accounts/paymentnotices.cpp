@@ -7,6 +7,7 @@
 #include "kit/db/recordversion.h"
 #include "kit/db/retry.h"
 #include "kit/db/sqlquery.h"
+#include "kit/text/dates.h"
 
 #include <QSqlQuery>
 
@@ -72,7 +73,7 @@ std::optional<PaymentNotice> PaymentNotices::stored(const QString &number)
     n.number = number;
     n.accountCode = q.value(0).toString();
     n.accountName = q.value(1).toString();
-    n.dueDate = q.value(2).toDate();
+    n.dueDate = kit::dateFromVariant(q.value(2));
     n.amount = kit::moneyFromVariant(q.value(3));
     n.note = q.value(4).toString();
     n.state = q.value(5).toString();

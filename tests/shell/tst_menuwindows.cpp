@@ -842,6 +842,7 @@ private slots:
         // within the screen as its list or document opens it.
         const auto inspect = [&](QWidget *win) {
             settle();
+            waitForFrame(win, QString::fromUtf8(QTest::currentDataTag()) + QStringLiteral(" window"));
             checkFrame(win, problems);
             if (checkIdentifiers(win, problems) == 0) problems << nameOf(win) + QStringLiteral(": no long identifier shown");
             testsupport::closeWindow(win);
@@ -862,6 +863,7 @@ private slots:
             settle();
             QVERIFY(checkIdentifiers(list, problems) > 0);
             QVERIFY(list->sqlfatura->locate(QStringLiteral("FATURANO"), LongInvoice));
+            waitForFrame(list, QStringLiteral("invoice list"));
             QVERIFY(testsupport::withModal([list] { list->RzBitBtn1->click(); }, inspect));
             testsupport::closeWindow(list);
         } else if (window == u"retail sale") {

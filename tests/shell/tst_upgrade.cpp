@@ -27,7 +27,6 @@
 #include "support/uitest.h"
 
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -414,11 +413,12 @@ private slots:
         other.exec(QStringLiteral("START TRANSACTION"));
         other.exec(QStringLiteral("UPDATE hesapkart SET HESAP_ADI = 'Gül Çiçek Başka' WHERE HESAP_KODU = 'C1'"));
 
+        // Every connection of the program waits for a held table as long as
+        // the bound says, not the server's day; the login's refusal below is
+        // that wait running out.
+        QCOMPARE(other.scalar(QStringLiteral("SELECT @@SESSION.lock_wait_timeout")).toInt(), kit::MetadataLockWaitSeconds);
         MessageRecorder rec;
-        QElapsedTimer took;
-        took.start();
         login(period);
-        QVERIFY2(took.elapsed() < (kit::MetadataLockWaitSeconds + 5) * 1000, qPrintable(QString::number(took.elapsed())));
         QCOMPARE(rec.count(), 1);
         QVERIFY2(rec.last().text.startsWith(QStringLiteral("Dönem programın bu sürümüne getirilemedi: başka bir "
                                                            "bilgisayarda açık kalan bir işlem")),

@@ -17,7 +17,6 @@ class TextAdvances {
 public:
     explicit TextAdvances(const QFont &font) : m_fm(font) {}
     qreal of(const QString &text);
-    const QFontMetricsF &metrics() const { return m_fm; }
 
 private:
     // Latin letters (Turkish ones among them) in a table, the rest by hash:
