@@ -4,6 +4,7 @@
 // labels, keys, and the grid layouts stored only by a clean close.
 #include "accounts/forms/accountopeners.h"
 #include "accounts/forms/carikartform.h"
+#include "accounts/forms/mesajgosterform.h"
 #include "accounts/servicejob.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
@@ -19,6 +20,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -397,6 +400,46 @@ private slots:
         QCOMPARE(str(job(), "RENK"), newJob ? QStringLiteral("Lacivert") : colourBefore);
         QCOMPARE(str(job(), "SASI_NO"), newJob ? QStringLiteral("SASI-H") : chassisBefore);
         QCOMPARE(card->sonKmLabel->text(), QStringLiteral("15000"));
+    }
+
+    // Switching the customer's warning off from a new job is the card's own
+    // change: the version its "Müşteri Sil" claims follows it, unless another
+    // workstation saved the account before, whose save the card has not shown.
+    void silencedWarningIsTheCardsOwnChange_data()
+    {
+        QTest::addColumn<bool>("savedElsewhere");
+        QTest::newRow("only the card") << false;
+        QTest::newRow("saved elsewhere first") << true;
+    }
+    void silencedWarningIsTheCardsOwnChange()
+    {
+        QFETCH(bool, savedElsewhere);
+        db().exec(QStringLiteral("UPDATE hesapkart SET UYARIMESAJ_DURUM = 'E', UYARIMESAJ = 'Eski borcu var' "
+                                 "WHERE HESAP_KODU = 'A1'"));
+        QVERIFY(openCard(QStringLiteral("A1")));
+        const qint64 loaded = card->accountVersion;
+        if (savedElsewhere) db().exec(QStringLiteral("UPDATE hesapkart SET SURUM = SURUM + 1 WHERE HESAP_KODU = 'A1'"));
+        toRow(QStringLiteral("SA1"));
+        card->RzToolbarButton15->click();
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible()) return;
+            if (auto *warning = qobject_cast<Tmesajgosterfrm *>(w)) {
+                warning->gostermeCheckBox->setChecked(true);
+                warning->cikisButton->click();
+            } else {
+                testsupport::closeWindow(w);
+            }
+        });
+        poll.start();
+        card->cxDBTextEdit2Exit();
+        poll.stop();
+        QCOMPARE(db().scalar(QStringLiteral("SELECT UYARIMESAJ_DURUM FROM hesapkart WHERE HESAP_KODU = 'A1'")).toString(), QString());
+        const qint64 stored = db().scalar(QStringLiteral("SELECT SURUM FROM hesapkart WHERE HESAP_KODU = 'A1'")).toLongLong();
+        QCOMPARE(stored, loaded + (savedElsewhere ? 2 : 1));
+        QCOMPARE(card->accountVersion, savedElsewhere ? loaded : stored);
     }
 
     // ------------------------------------------------------------ frame

@@ -10,7 +10,6 @@
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/db/dberror.h"
-#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/dates.h"
 #include "kit/text/turkish.h"
@@ -326,12 +325,10 @@ void TCariKart_Frm::cxDBTextEdit2Exit()
     if (m_job.servisdurum == u"Yeni") {
         if (!customerText("UYARIMESAJ_DURUM").isEmpty() && !customerText("UYARIMESAJ").isEmpty())
         {
-            Tmesajgosterfrm::showFor(customerText("HESAP_KODU"), customerText("UYARIMESAJ"), this);
-            // Silencing the warning is this card's own change: its delete must not be refused for it.
-            try {
-                accountVersion = kit::storedVersion(connection(), {QStringLiteral("hesapkart"), QStringLiteral("HESAPREFNO"), HESAPREFNO});
-            } catch (const kit::DbError &) {
-            }
+            // Silencing the warning is this card's own change: its delete is not
+            // refused for it, but still for another workstation's save before it.
+            const auto silenced = Tmesajgosterfrm::showFor(customerText("HESAP_KODU"), customerText("UYARIMESAJ"), this);
+            if (silenced && silenced->before == accountVersion) accountVersion = silenced->after;
         }
         try {
             Teskiserinofrm::showForPlate(plate, this);

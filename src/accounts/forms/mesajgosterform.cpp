@@ -59,19 +59,24 @@ Tmesajgosterfrm::~Tmesajgosterfrm()
     if (mesajgosterfrm == this) mesajgosterfrm = nullptr;
 }
 
-void Tmesajgosterfrm::showFor(const QString &hesapKodu, const QString &message, QWidget *parent)
+std::optional<shell::VersionStep> Tmesajgosterfrm::showFor(const QString &hesapKodu, const QString &message,
+                                                           QWidget *parent)
 {
+    std::optional<shell::VersionStep> silenced;
     auto *f = new Tmesajgosterfrm(parent);
     f->hesapkodu = hesapKodu;
     f->mesajMemo->setPlainText(message);
+    f->m_silenced = &silenced;
     f->showModal();
+    return silenced;
 }
 
 void Tmesajgosterfrm::cikisClick()
 {
     if (gostermeCheckBox->isChecked()) {
         try {
-            shell::silenceCustomerWarning(*kit::Connection::defaultConnection(), hesapkodu);
+            const shell::VersionStep step = shell::silenceCustomerWarning(*kit::Connection::defaultConnection(), hesapkodu);
+            if (m_silenced) *m_silenced = step;
         } catch (const std::exception &e) {
             // The warning stays on; the user may try again or leave with Esc.
             kit::Msg::dbError(e);

@@ -1,5 +1,8 @@
 #pragma once
 #include "kit/ui/form.h"
+#include "shell/customerwarning.h"
+
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -24,14 +27,20 @@ public:
     QCheckBox *gostermeCheckBox;
     QPushButton *cikisButton;
 
-    // What the customer card does: a new form for the customer, shown modally.
-    static void showFor(const QString &hesapKodu, const QString &message, QWidget *parent = nullptr);
+    // What the customer card does: a new form for the customer, shown
+    // modally. When the user switched the warning off, the account's version
+    // before and after that change.
+    static std::optional<shell::VersionStep> showFor(const QString &hesapKodu, const QString &message,
+                                                     QWidget *parent = nullptr);
 
 public slots:
     void cikisClick();
 
 protected:
     void formShow() override;
+
+private:
+    std::optional<shell::VersionStep> *m_silenced = nullptr;   // showFor's answer, while it waits
 };
 
 extern Tmesajgosterfrm *mesajgosterfrm;
