@@ -101,6 +101,13 @@ QPushButton *buttonOf(PaperCard *card, Step step)
     return nullptr;
 }
 
+// The step as its button reads.
+const char *stepCaption(Step step)
+{
+    const char *const captions[] = {"Kaydet", "İptal", "Ciro Et", "Tahsil Et", "Bankaya Ver", "Pörtföye İade", "M. İade", "Öde"};
+    return int(step) < int(std::size(captions)) ? captions[int(step)] : "?";
+}
+
 // A step's dialog, if one is open over `card`, taken through to its step as
 // the user would: the only box, bank B01, account S17 (a question is
 // answered by the recorder).
@@ -634,7 +641,8 @@ private slots:
                 if (stateRefusal(step, kind, state::Portfolio) && stateRefusal(step, kind, state::Endorsed)) continue;
                 any = true;
                 for (const char *copy : {"typed, not saved", "older copy", "clean"})
-                    QTest::addRow("step %d: %s, %s", i, typeText(kind).toUtf8().constData(), copy) << i << kind << QString::fromLatin1(copy);
+                    QTest::addRow("%s: %s, %s", stepCaption(step), typeText(kind).toUtf8().constData(), copy)
+                        << i << kind << QString::fromLatin1(copy);
             }
             if (!any) QFAIL(qPrintable(QStringLiteral("no card here takes step %1").arg(i)));
         }
