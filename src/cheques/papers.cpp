@@ -245,7 +245,7 @@ MoneyRow moneyRow(const Paper &p, const MoneyStep &s, const QString &number)
     cb::MoneyMovement &r = out.row;
     r.card = out.cash ? s.box : s.bank;
     r.direction = collection ? cb::Direction::In : cb::Direction::Out;
-    r.amount = s.amount;
+    r.amount = p.lira;
     r.date = s.date;
     r.time = s.time;
     r.payment = out.cash ? cb::payment::Cash : cb::payment::Bank;
@@ -256,7 +256,7 @@ MoneyRow moneyRow(const Paper &p, const MoneyStep &s, const QString &number)
     r.accountCode = p.accountCode;
     r.accountName = p.accountName;
     r.staff = s.staff;
-    (out.cash ? r.cashPart : r.bankPart) = s.amount;
+    (out.cash ? r.cashPart : r.bankPart) = p.lira;
     r.note = s.note;
     return out;
 }
@@ -286,6 +286,22 @@ QString staleText()
 }
 
 QString noEndorseeText() { return QStringLiteral("Lütfen Ciro Edilecek Hesabı Seçiniz"); }
+
+QString unsavedText() { return QStringLiteral("Kartta kaydedilmemiş değişiklikler var. Önce kaydediniz."); }
+
+bool sameEntry(const Paper &a, const Paper &b)
+{
+    if (a.kind != b.kind) return false;
+    for (const TextColumn &c : enteredTexts(a.kind)) {
+        // The card trims the serial number it saves; an older row may not be.
+        const bool serial = c.member == &Paper::serial;
+        const QString x = a.*c.member, y = b.*c.member;
+        if (serial ? x.trimmed() != y.trimmed() : x != y) return false;
+    }
+    for (const MoneyColumn &c : MoneyColumns)
+        if (a.*c.member != b.*c.member) return false;
+    return a.date == b.date && a.dueDate == b.dueDate && a.time == b.time;
+}
 
 namespace {
 
@@ -383,13 +399,13 @@ std::optional<Refusal> saveRefusal(const Paper &p, const QString &s)
     return std::nullopt;
 }
 
-std::optional<Refusal> moneyStepRefusal(const MoneyStep &s)
+std::optional<Refusal> moneyStepRefusal(const MoneyStep &s, Money amount)
 {
     const auto at = [](Refusal r, Focus f) {
         r.focus = f;
         return r;
     };
-    if (s.amount.sign() <= 0) return at(info("Lütfen Tediye Tutarını Belirtiniz."), Focus::Amount);
+    if (amount.sign() <= 0) return at(info("Lütfen Tediye Tutarını Belirtiniz."), Focus::Amount);
     if (!s.date.isValid()) return info("Lütfen Tediye Tarihini Giriniz.");
     if (s.kind == cb::payment::Bank) {
         if (s.bank.trimmed().isEmpty()) return at(info("Lütfen Banka Seçimi Yapınız."), Focus::Bank);

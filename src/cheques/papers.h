@@ -125,18 +125,19 @@ struct Endorsement {
 };
 cashbank::AccountRow endorsementRow(const Paper &paper, const Endorsement &e, const QString &number);
 
-// A collection of a customer paper or a payment of a company paper.
+// A collection of a customer paper or a payment of a company paper. Its
+// amount is the paper's stored lira amount, never one a window holds.
 struct MoneyStep {
     QString kind;          // cashbank::payment::Cash ("Nakit") or Bank ("Banka")
     QString box;           // KASA_NO: the chosen cash box (written whatever the kind)
     QString bank;          // BANKA_NO: the chosen bank account (likewise)
-    kit::Money amount;
     QDate date;
     QTime time;
     QString staff;         // PERSONELADI
     QString note;          // ACIKLAMA
 };
-// The cash or bank row of a collection (money in) or payment (money out).
+// The cash or bank row of a collection (money in) or payment (money out),
+// for the paper's lira amount.
 struct MoneyRow {
     bool cash = true;
     cashbank::MoneyMovement row;
@@ -168,7 +169,17 @@ struct Refusal {
     friend bool operator==(const Refusal &, const Refusal &) = default;
 };
 
+// Everything a card or a list does to a stored paper. Every step but the
+// save starts from the stored paper as it is: see PaperSteps.
 enum class Step { Save, Cancel, Endorse, Collect, GiveToBank, ToPortfolio, ToCustomer, Pay };
+// A new step goes at the end of Step, and this follows it.
+constexpr int StepCount = int(Step::Pay) + 1;
+
+// Whether two copies of a paper hold the same entry: every field its card
+// edits (the state, the steps' columns and the version aside).
+bool sameEntry(const Paper &a, const Paper &b);
+// A step taken from a card holding a change it has not saved.
+QString unsavedText();
 
 // "Evrakın Durumu Başka Bir İşlemle Değiştirilmiş. Lütfen Kartı Yeniden Açınız."
 QString staleText();
@@ -181,8 +192,9 @@ std::optional<Refusal> stateRefusal(Step step, PaperKind kind, const QString &st
 // new paper), then serial, account, lira amount above 0, due date, bank.
 std::optional<Refusal> saveRefusal(const Paper &paper, const QString &state);
 // The collection and payment dialogs' checks ("Lütfen Tediye Tutarını
-// Belirtiniz." ...): amount above 0, a date, the box or bank of the kind.
-std::optional<Refusal> moneyStepRefusal(const MoneyStep &step);
+// Belirtiniz." ...): the paper's lira `amount` above 0, a date, the box or
+// bank of the kind.
+std::optional<Refusal> moneyStepRefusal(const MoneyStep &step, kit::Money amount);
 // "Lütfen Ciro Edilecek Hesabı Seçiniz": an endorsement or a giving without
 // its account or bank.
 QString noEndorseeText();

@@ -54,22 +54,28 @@ kit::RecordKey paperKey(PaperKind kind, const QString &portfolioNo)
     return {tableName(tableOf(kind)), QStringLiteral("PORTFOYNO"), portfolioNo};
 }
 
-// The paper locked until the step ends, still in the state its screen showed.
-// A cancel or an undo gives the version its card loaded (`loaded`): the paper
-// is claimed first, as a save claims it, so one removed or saved since is
-// refused (kit::RecordConflict) before anything else is locked.
-Paper lockPaper(kit::Connection &conn, Step step, PaperKind kind, const QString &portfolioNo, const QString &shown,
-                std::optional<qint64> loaded = std::nullopt)
+// The stored paper a step starts from, locked until the step ends (`lock`)
+// or only read (a card asking before its dialog): refused unless it is the
+// paper `shown` holds. Its state first (a paper another step moved meanwhile
+// says so), then its version: locked, the version is claimed, so a card
+// holding the copy it had cannot write it back; read, it is compared. Then,
+// with `entry`, what the caller typed: a change not saved refuses the step.
+Paper storedPaper(kit::Connection &conn, Step step, const Paper &shown, bool lock, bool entry)
 {
-    if (auto r = stateRefusal(step, kind, shown)) refuse(*r);
-    if (portfolioNo.isEmpty()) stale();
-    if (loaded) kit::claimVersion(conn, paperKey(kind, portfolioNo), *loaded);
-    QSqlQuery q = selectPaper(conn, tableOf(kind), portfolioNo, true);
-    if (!q.next() || q.record().value(QStringLiteral("TIPI")).toString() != typeText(kind)) stale();
-    Paper p = paperFromRow(q, kind);
-    if (p.state != shown) stale();
+    if (auto r = stateRefusal(step, shown.kind, shown.state)) refuse(*r);
+    if (shown.portfolioNo.isEmpty()) stale();
+    QSqlQuery q = selectPaper(conn, tableOf(shown.kind), shown.portfolioNo, lock);
+    if (!q.next()) throw kit::RecordConflict(kit::RecordConflict::Removed, kit::recordRemovedText());
+    if (q.record().value(QStringLiteral("TIPI")).toString() != typeText(shown.kind)) stale();
+    Paper p = paperFromRow(q, shown.kind);
+    if (p.state != shown.state) stale();
+    if (lock) p.version = kit::claimVersion(conn, paperKey(shown.kind, shown.portfolioNo), shown.version);
+    else if (p.version != shown.version) throw kit::RecordConflict(kit::RecordConflict::Changed, kit::recordChangedText());
+    if (entry && !sameEntry(p, shown)) refuse({unsavedText(), Icon::Error, Focus::None});
     return p;
 }
+
+Paper lockPaper(kit::Connection &conn, Step step, const Paper &shown) { return storedPaper(conn, step, shown, true, true); }
 
 // The change of state, on the condition that the paper is still in the
 // state the screen showed: exactly one row, or the step is refused.
@@ -207,12 +213,16 @@ QString PaperSteps::save(const Paper &paper, const QString &shownState)
     const bool isNew = paper.portfolioNo.isEmpty();
     if (auto r = saveRefusal(paper, isNew ? QString() : shownState)) refuse(*r);
     return kit::runInTransaction(m_conn, [&] {
-        // A stored paper's version first: refused when another workstation
+        // A stored paper first: refused when another workstation moved it,
         // removed it or saved it since this card loaded it.
-        const qint64 version = isNew ? 0 : kit::claimVersion(m_conn, paperKey(paper.kind, paper.portfolioNo), paper.version);
-        cb::Postings post(m_conn);
         Paper stored;
-        if (!isNew) stored = lockPaper(m_conn, Step::Save, paper.kind, paper.portfolioNo, shownState);
+        if (!isNew) {
+            Paper shown = paper;
+            shown.state = shownState;
+            stored = storedPaper(m_conn, Step::Save, shown, true, false);
+        }
+        const qint64 version = isNew ? 0 : stored.version;
+        cb::Postings post(m_conn);
         const auto name = accountName(m_conn, paper.accountCode);
         if (!name) refuse({QStringLiteral("Lütfen Müşteri Seçimi Yapınız"), Icon::Error, Focus::Account});
         // The account it was stored under and the one it is saved under.
@@ -233,10 +243,16 @@ QString PaperSteps::save(const Paper &paper, const QString &shownState)
     });
 }
 
-void PaperSteps::cancel(PaperKind kind, const QString &portfolioNo, const QString &shownState, qint64 loadedVersion)
+Paper PaperSteps::current(Step step, const Paper &shown)
 {
+    return storedPaper(m_conn, step, shown, false, step != Step::Save);
+}
+
+void PaperSteps::cancel(const Paper &shown)
+{
+    const QString &shownState = shown.state;
     kit::runInTransaction(m_conn, [&] {
-        const Paper p = lockPaper(m_conn, Step::Cancel, kind, portfolioNo, shownState, loadedVersion);
+        const Paper p = lockPaper(m_conn, Step::Cancel, shown);
         cb::Postings post(m_conn);
         post.lock(cardsOf(p));
         undoSteps(post, p);
@@ -246,11 +262,11 @@ void PaperSteps::cancel(PaperKind kind, const QString &portfolioNo, const QStrin
     });
 }
 
-void PaperSteps::returnToPortfolio(PaperKind kind, const QString &portfolioNo, const QString &shownState,
-                                   qint64 loadedVersion)
+void PaperSteps::returnToPortfolio(const Paper &shown)
 {
+    const QString &shownState = shown.state;
     kit::runInTransaction(m_conn, [&] {
-        const Paper p = lockPaper(m_conn, Step::ToPortfolio, kind, portfolioNo, shownState, loadedVersion);
+        const Paper p = lockPaper(m_conn, Step::ToPortfolio, shown);
         cb::Postings post(m_conn);
         post.lock(cardsOf(p));
         undoSteps(post, p);
@@ -263,10 +279,11 @@ void PaperSteps::returnToPortfolio(PaperKind kind, const QString &portfolioNo, c
     });
 }
 
-void PaperSteps::returnToCustomer(const QString &portfolioNo, const QString &shownState, qint64 loadedVersion)
+void PaperSteps::returnToCustomer(const Paper &shown)
 {
+    const QString &shownState = shown.state;
     kit::runInTransaction(m_conn, [&] {
-        const Paper p = lockPaper(m_conn, Step::ToCustomer, PaperKind::CustomerCheque, portfolioNo, shownState, loadedVersion);
+        const Paper p = lockPaper(m_conn, Step::ToCustomer, shown);
         cb::Postings post(m_conn);
         post.lock(cardsOf(p));
         undoSteps(post, p);
@@ -280,18 +297,18 @@ namespace {
 
 // A collection or a payment: the cash or bank row under a TAHSILAT or
 // TEDIYE number, the paper marked with it.
-QString moneyStep(kit::Connection &conn, Step step, PaperKind kind, const QString &portfolioNo, const QString &shown,
-                  const MoneyStep &s)
+QString moneyStep(kit::Connection &conn, Step step, const Paper &copy, const MoneyStep &s)
 {
-    if (auto r = moneyStepRefusal(s)) refuse(*r);
+    const QString &shown = copy.state;
     const bool collection = step == Step::Collect;
     return kit::runInTransaction(conn, [&] {
-        const Paper p = lockPaper(conn, step, kind, portfolioNo, shown);
+        const Paper p = lockPaper(conn, step, copy);
+        if (auto r = moneyStepRefusal(s, p.lira)) refuse(*r);
         const bool bank = s.kind == cb::payment::Bank;
         if (bank ? !bankName(conn, s.bank) : !cardName(conn, "kasa", "KASA_NO", "KASA_ADI", s.box)) {
             MoneyStep none = s;   // the chosen card is not there: refused as if none was chosen
             (bank ? none.bank : none.box).clear();
-            refuse(*moneyStepRefusal(none));
+            refuse(*moneyStepRefusal(none, p.lira));
         }
         cb::Postings post(conn);
         post.lock({{}, bank ? QStringList() : QStringList{s.box}, bank ? QStringList{s.bank} : QStringList()});
@@ -311,22 +328,23 @@ QString moneyStep(kit::Connection &conn, Step step, PaperKind kind, const QStrin
 
 } // namespace
 
-QString PaperSteps::collect(PaperKind kind, const QString &portfolioNo, const QString &shownState, const MoneyStep &step)
+QString PaperSteps::collect(const Paper &shown, const MoneyStep &step)
 {
-    return moneyStep(m_conn, Step::Collect, kind, portfolioNo, shownState, step);
+    return moneyStep(m_conn, Step::Collect, shown, step);
 }
 
-QString PaperSteps::pay(PaperKind kind, const QString &portfolioNo, const QString &shownState, const MoneyStep &step)
+QString PaperSteps::pay(const Paper &shown, const MoneyStep &step)
 {
-    return moneyStep(m_conn, Step::Pay, kind, portfolioNo, shownState, step);
+    return moneyStep(m_conn, Step::Pay, shown, step);
 }
 
-QString PaperSteps::giveToBank(PaperKind kind, const QString &portfolioNo, const QString &shownState, const BankGiving &g)
+QString PaperSteps::giveToBank(const Paper &shown, const BankGiving &g)
 {
+    const QString &shownState = shown.state;
     const Refusal noBank{noEndorseeText(), Icon::Error, Focus::Bank};
     if (g.bank.trimmed().isEmpty()) refuse(noBank);
     return kit::runInTransaction(m_conn, [&] {
-        const Paper p = lockPaper(m_conn, Step::GiveToBank, kind, portfolioNo, shownState);
+        const Paper p = lockPaper(m_conn, Step::GiveToBank, shown);
         const auto name = bankName(m_conn, g.bank);
         if (!name) refuse(noBank);
         cb::Postings post(m_conn);
@@ -343,12 +361,13 @@ QString PaperSteps::giveToBank(PaperKind kind, const QString &portfolioNo, const
     });
 }
 
-QString PaperSteps::endorse(PaperKind kind, const QString &portfolioNo, const QString &shownState, const Endorsement &e)
+QString PaperSteps::endorse(const Paper &shown, const Endorsement &e)
 {
+    const QString &shownState = shown.state;
     const Refusal noAccount{noEndorseeText(), Icon::Error, Focus::Account};
     if (e.accountCode.trimmed().isEmpty()) refuse(noAccount);
     return kit::runInTransaction(m_conn, [&] {
-        const Paper p = lockPaper(m_conn, Step::Endorse, kind, portfolioNo, shownState);
+        const Paper p = lockPaper(m_conn, Step::Endorse, shown);
         const auto name = accountName(m_conn, e.accountCode);
         if (!name) refuse(noAccount);
         cb::Postings post(m_conn);

@@ -4,13 +4,21 @@
 // the posting service and every card it touched recomputed, all or nothing
 // (run again whole after a deadlock).
 //
-// A step takes the paper's PORTFOYNO and the state its screen showed. It
-// locks the paper first and goes on only while the paper is still in that
-// state; its change of state is made on that condition (…WHERE PORTFOYNO
-// AND DURUM) and must touch exactly one row. Otherwise it is refused with
-// staleText(), and nothing is written: two workstations running one step on
-// one paper post once. Refusals are StepRefused (nothing written, no number
-// used); database failures kit::DbError.
+// A step is given the paper as its caller holds it (`shown`): a card's copy,
+// with what has been typed on it, or a list's row. It locks the stored paper
+// first and goes on only while that is the paper the caller holds:
+// - still in the state shown, else it is refused with staleText(); its change
+//   of state is made on that condition (…WHERE PORTFOYNO AND DURUM) and must
+//   touch exactly one row, so two workstations running one step on one paper
+//   post once;
+// - still of the version shown (SURUM), claimed as a save claims it, else
+//   kit::RecordConflict (another workstation saved or removed it since);
+// - holding what the stored paper holds, else refused with unsavedText(): a
+//   change typed and not saved is saved first, or not at all.
+// What the step writes (the amount, the account, the due date ...) comes
+// from the stored row it locked, never from the caller's copy. Refusals are
+// StepRefused or kit::RecordConflict (nothing written, no number used);
+// database failures kit::DbError.
 #include "cheques/papers.h"
 
 #include <QString>
@@ -51,35 +59,35 @@ public:
     // refused (kit::RecordConflict) before anything is written.
     QString save(const Paper &paper, const QString &shownState);
 
-    // The cancel and the two undoes take the version the card loaded
-    // (`loadedVersion`) and claim it as a save does: a paper another
-    // workstation removed or saved since is refused (kit::RecordConflict)
-    // before anything is written.
+    // The stored paper when `step` may start from `shown`, read without a
+    // lock: a card asks before it opens the step's dialog or its question.
+    // Refused as the step itself would be.
+    Paper current(Step step, const Paper &shown);
 
     // Removes a paper with its account rows and whatever its steps left: the
     // collection's or payment's cash or bank row, the rows of its giving to a
     // bank (the login's booking included). An endorsed customer paper is
     // refused.
-    void cancel(PaperKind kind, const QString &portfolioNo, const QString &shownState, qint64 loadedVersion);
+    void cancel(const Paper &shown);
 
     // An endorsed paper, or a cheque at a bank, back into the portfolio: the
     // endorsement's account row or the giving's bank rows go.
-    void returnToPortfolio(PaperKind kind, const QString &portfolioNo, const QString &shownState, qint64 loadedVersion);
+    void returnToPortfolio(const Paper &shown);
 
     // A customer cheque handed back ("Miade"): a debit on the customer dated
     // as the cheque; an endorsement's row, a giving's bank rows or a
     // collection's row are removed first.
-    void returnToCustomer(const QString &portfolioNo, const QString &shownState, qint64 loadedVersion);
+    void returnToCustomer(const Paper &shown);
 
     // The dialogs' steps; each returns the number it drew.
     // Customer paper collected (TAHSILAT) into a cash box or bank account.
-    QString collect(PaperKind kind, const QString &portfolioNo, const QString &shownState, const MoneyStep &step);
+    QString collect(const Paper &shown, const MoneyStep &step);
     // Company paper paid (TEDIYE) from a cash box or bank account.
-    QString pay(PaperKind kind, const QString &portfolioNo, const QString &shownState, const MoneyStep &step);
+    QString pay(const Paper &shown, const MoneyStep &step);
     // Customer paper given to one of the business's bank accounts (CIRO).
-    QString giveToBank(PaperKind kind, const QString &portfolioNo, const QString &shownState, const BankGiving &giving);
+    QString giveToBank(const Paper &shown, const BankGiving &giving);
     // Customer paper endorsed to an account (CIRO).
-    QString endorse(PaperKind kind, const QString &portfolioNo, const QString &shownState, const Endorsement &endorsement);
+    QString endorse(const Paper &shown, const Endorsement &endorsement);
 
 private:
     kit::Connection &m_conn;

@@ -15,10 +15,11 @@ namespace cheques {
 
 enum class DialogStep { Collect, Pay, GiveToBank, Endorse };
 
-// What the card hands the dialog: the paper as the card shows it and the
-// dialog's note, prefilled as the card words it ("… Nolu Çekin Tahsilatı").
+// What the card hands the dialog: the paper as it is stored (the card has
+// made sure it holds nothing else) and the dialog's note, prefilled as the
+// card words it ("… Nolu Çekin Tahsilatı").
 struct StepOpening {
-    Paper paper;           // portfolioNo and state are the step's key (PaperSteps)
+    Paper paper;           // the copy the step starts from (PaperSteps): number, state, version
     QString note;
 };
 

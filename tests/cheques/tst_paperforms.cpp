@@ -110,22 +110,18 @@ class TestPaperForms : public QObject {
         p.bankName = QStringLiteral("Ziraat");
         PaperSteps s(db());
         const QString no = s.save(p, {});
-        QString state = state::Portfolio;
+        const auto held = [&] { return *readPaper(db(), tableOf(kind), no); };
         for (const QString &step : steps) {
             if (step == u"endorse") {
-                s.endorse(kind, no, state, {QStringLiteral("S17"), QDate::currentDate(), {}, {}});
-                state = state::Endorsed;
+                s.endorse(held(), {QStringLiteral("S17"), QDate::currentDate(), {}, {}});
             } else if (step == u"bank") {
-                s.giveToBank(kind, no, state, {QStringLiteral("B01"), QDate::currentDate(), {}, {}, {}});
-                state = state::AtBank;
+                s.giveToBank(held(), {QStringLiteral("B01"), QDate::currentDate(), {}, {}, {}});
             } else if (step == u"collect") {
-                s.collect(kind, no, state, {QStringLiteral("Nakit"), QStringLiteral("K1"), {}, M("500"), QDate::currentDate(), {}, {}, {}});
-                state = state::Collected;
+                s.collect(held(), {QStringLiteral("Nakit"), QStringLiteral("K1"), {}, QDate::currentDate(), {}, {}, {}});
             } else if (step == u"pay") {
-                s.pay(kind, no, state, {QStringLiteral("Nakit"), QStringLiteral("K1"), {}, M("500"), QDate::currentDate(), {}, {}, {}});
-                state = state::Paid;
+                s.pay(held(), {QStringLiteral("Nakit"), QStringLiteral("K1"), {}, QDate::currentDate(), {}, {}, {}});
             } else if (step == u"miade") {
-                s.returnToCustomer(no, state, readPaper(db(), tableOf(kind), no)->version);
+                s.returnToCustomer(held());
             }
         }
         return no;
@@ -317,8 +313,7 @@ private slots:
         registerStepDialog(DialogStep::Pay, PaperKind::CompanyCheque, [](QWidget *, const StepOpening &o) {
             [&] { QCOMPARE(o.note, o.paper.serial + QStringLiteral(" Nolu Çekin Ödemesi")); }();
             PaperSteps(DataModule1->baglanti1)
-                .pay(o.paper.kind, o.paper.portfolioNo, o.paper.state,
-                     {QStringLiteral("Banka"), QStringLiteral("K1"), QStringLiteral("B01"), o.paper.lira, QDate::currentDate(), {}, {}, o.note});
+                .pay(o.paper, {QStringLiteral("Banka"), QStringLiteral("K1"), QStringLiteral("B01"), QDate::currentDate(), {}, {}, o.note});
             return std::optional<QString>(state::Paid);
         });
         auto unregister = qScopeGuard([] { registerStepDialog(DialogStep::Pay, PaperKind::CompanyCheque, {}); });

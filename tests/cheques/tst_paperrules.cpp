@@ -155,6 +155,40 @@ private slots:
     }
 
     // The buttons by record state and DURUM.
+    // Two copies hold the same entry only when every field a card edits is
+    // the same; what the steps write, the state and the version are not the
+    // entry. A serial number is compared as the card saves it, trimmed.
+    void sameEntryIsEveryEditedField()
+    {
+        for (PaperKind kind : {PaperKind::CustomerCheque, PaperKind::CustomerNote, PaperKind::CompanyCheque, PaperKind::CompanyNote}) {
+            const Paper stored = valid(kind);
+            for (const TextColumn &c : enteredTexts(kind)) {
+                Paper typed = stored;
+                typed.*c.member += QStringLiteral("x");
+                QVERIFY2(!sameEntry(stored, typed), c.column);
+            }
+            for (Money Paper::*m : {&Paper::amount, &Paper::lira, &Paper::dollarRate, &Paper::euroRate}) {
+                Paper typed = stored;
+                typed.*m += M("0.01");
+                QVERIFY(!sameEntry(stored, typed));
+            }
+            for (QDate Paper::*d : {&Paper::date, &Paper::dueDate}) {
+                Paper typed = stored;
+                typed.*d = (stored.*d).addDays(1);
+                QVERIFY(!sameEntry(stored, typed));
+            }
+            Paper typed = stored;
+            typed.time = QTime(9, 1);
+            QVERIFY(!sameEntry(stored, typed));
+
+            Paper same = stored;
+            for (const TextColumn &c : stepTexts()) same.*c.member = QStringLiteral("başka");
+            same.version = 7;
+            same.serial = QStringLiteral(" A-1001 ");
+            QVERIFY(sameEntry(stored, same));
+        }
+    }
+
     void buttonSets_data()
     {
         QTest::addColumn<PaperKind>("kind");

@@ -59,6 +59,41 @@ Paper paperOf(PaperKind kind)
     return p;
 }
 
+
+// Every kind of paper.
+const PaperKind Kinds[] = {PaperKind::CustomerCheque, PaperKind::CustomerNote, PaperKind::CompanyCheque, PaperKind::CompanyNote};
+
+// Each step but the save by name, the way into the state it starts from and
+// how it is taken; a step without its row here fails the test that walks
+// them all.
+const char *stepName(Step step)
+{
+    switch (step) {
+    case Step::Save: return "save";
+    case Step::Cancel: return "cancel";
+    case Step::Endorse: return "endorse";
+    case Step::Collect: return "collect";
+    case Step::GiveToBank: return "give to a bank";
+    case Step::ToPortfolio: return "back into the portfolio";
+    case Step::ToCustomer: return "back to the customer";
+    case Step::Pay: return "pay";
+    }
+    return nullptr;
+}
+
+// The first state a step may start from for a kind, with the steps of
+// run() that lead there from a new paper; nothing when the kind has no such step.
+std::optional<std::pair<QString, QStringList>> startOf(Step step, PaperKind kind)
+{
+    const std::pair<QString, QStringList> starts[] = {{state::Portfolio, {"save"}},
+                                                      {state::Endorsed, {"save", "endorse"}},
+                                                      {state::AtBank, {"save", "bank"}},
+                                                      {state::Collected, {"save", "collect:Nakit"}}};
+    for (const auto &s : starts)
+        if (!stateRefusal(step, kind, s.first)) return s;
+    return std::nullopt;
+}
+
 } // namespace
 
 class TestPaperSteps : public QObject {
@@ -75,11 +110,14 @@ class TestPaperSteps : public QObject {
                                   {portfolioNo});
         return q.next() ? q.value(0).toString() : QStringLiteral("-");
     }
-    // The paper's version as its card loads it.
-    qint64 versionOf(PaperKind kind, const QString &portfolioNo)
+    // The paper as a card loads it (the number alone when there is none).
+    Paper held(PaperKind kind, const QString &portfolioNo, kit::Connection *c = nullptr)
     {
-        const auto p = readPaper(conn(), tableOf(kind), portfolioNo);
-        return p ? p->version : 0;
+        if (auto p = readPaper(c ? *c : conn(), tableOf(kind), portfolioNo)) return *p;
+        Paper p;
+        p.kind = kind;
+        p.portfolioNo = portfolioNo;
+        return p;
     }
     QSqlRecord row(const QString &table, const QString &where, const QVariantList &args = {})
     {
@@ -118,35 +156,37 @@ class TestPaperSteps : public QObject {
                        .arg(count(QStringLiteral("bankahareket")));
     }
 
-    // One step as a card runs it, with the state the paper has now; the
+    // One step as a card runs it, on the paper as it is stored now; the
     // refusal's text, or empty when it went through.
     QString run(kit::Connection &c, PaperKind kind, QString &portfolioNo, const QString &step)
     {
-        const QString shown = portfolioNo.isEmpty() ? QString() : stateOf(kind, portfolioNo);
+        const Paper copy = held(kind, portfolioNo, &c);
+        const QString shown = portfolioNo.isEmpty() ? QString() : copy.state;
         PaperSteps steps(c);
         const QDate today = QDate::currentDate();
         try {
             if (step == u"save") {
                 Paper p = paperOf(kind);
                 p.portfolioNo = portfolioNo;
+                p.version = copy.version;
                 portfolioNo = steps.save(p, shown);
             } else if (step == u"cancel") {
-                steps.cancel(kind, portfolioNo, shown, versionOf(kind, portfolioNo));
+                steps.cancel(copy);
             } else if (step == u"endorse") {
-                steps.endorse(kind, portfolioNo, shown, {Supplier, today, QTime(9, 0), QStringLiteral("ciro")});
+                steps.endorse(copy, {Supplier, today, QTime(9, 0), QStringLiteral("ciro")});
             } else if (step == u"bank") {
-                steps.giveToBank(kind, portfolioNo, shown, {Bank, today, QTime(9, 0), QStringLiteral("Veli"), QStringLiteral("banka")});
+                steps.giveToBank(copy, {Bank, today, QTime(9, 0), QStringLiteral("Veli"), QStringLiteral("banka")});
             } else if (step == u"portfolio") {
-                steps.returnToPortfolio(kind, portfolioNo, shown, versionOf(kind, portfolioNo));
+                steps.returnToPortfolio(copy);
             } else if (step == u"miade") {
-                steps.returnToCustomer(portfolioNo, shown, versionOf(kind, portfolioNo));
+                steps.returnToCustomer(copy);
             } else if (step == u"login") {
                 reminders::bookBankedCheques(c, QStringLiteral("ayşe"), QStringLiteral("Ayşe"), {}, {});
             } else {   // "collect:Nakit", "pay:Banka", ...
                 const QStringList parts = step.split(u':');
-                const MoneyStep m{parts.value(1), Box, Bank, paperOf(kind).lira, today, QTime(9, 0), {}, QStringLiteral("para")};
-                if (parts.value(0) == u"collect") steps.collect(kind, portfolioNo, shown, m);
-                else steps.pay(kind, portfolioNo, shown, m);
+                const MoneyStep m{parts.value(1), Box, Bank, today, QTime(9, 0), {}, QStringLiteral("para")};
+                if (parts.value(0) == u"collect") steps.collect(copy, m);
+                else steps.pay(copy, m);
             }
         } catch (const StepRefused &r) {
             return r.message();
@@ -262,9 +302,8 @@ private slots:
         QTest::newRow("note endorsed: no cancel")
             << N << QStringList{"save", "endorse", "cancel"} << "Ciro Edilmiş Senedi İptal Edemezsiniz"
             << "Ciro | M1 -3250 S17 3250 K1 0 B01 0 | h2 k0 b0";
-        // No customer cheque has that number: gone, as for its save.
         QTest::newRow("note: no return to the customer")
-            << N << QStringList{"save", "miade"} << kit::recordRemovedText() << "Pörtföy | M1 -3250 S17 0 K1 0 B01 0 | h1 k0 b0";
+            << N << QStringList{"save", "miade"} << stale << "Pörtföy | M1 -3250 S17 0 K1 0 B01 0 | h1 k0 b0";
 
         QTest::newRow("company cheque entered: supplier debited")
             << FC << QStringList{"save"} << "" << "Pörtföy | M1 0 S17 3250 K1 0 B01 0 | h1 k0 b0";
@@ -325,8 +364,8 @@ private slots:
 
         // Collected into the box: the TAHSILAT number on the row and the paper.
         const qint64 before = counter("TAHSILATREFNO");
-        const QString number = steps.collect(PaperKind::CustomerCheque, cheque, state::Portfolio,
-                                             {QStringLiteral("Nakit"), Box, Bank, M("3250"), QDate::currentDate(), QTime(9, 30),
+        const QString number = steps.collect(held(PaperKind::CustomerCheque, cheque),
+                                             {QStringLiteral("Nakit"), Box, Bank, QDate::currentDate(), QTime(9, 30),
                                               QStringLiteral("Veli"), QStringLiteral("A-1001 Nolu Çekin Tahsilatı")});
         QCOMPARE(counter("TAHSILATREFNO"), before + 1);
         QSqlRecord cash = row(QStringLiteral("kasahareket"), QStringLiteral("KASAREFNO = :R"), {number});
@@ -345,7 +384,7 @@ private slots:
         QCOMPARE(paper.value("BANKA_NO").toString(), Bank);   // both are written, whatever the kind
 
         // Handed back: a debit dated as the cheque, the collection gone.
-        steps.returnToCustomer(cheque, state::Collected, versionOf(PaperKind::CustomerCheque, cheque));
+        steps.returnToCustomer(held(PaperKind::CustomerCheque, cheque));
         QSqlRecord back = row(QStringLiteral("hesaphareket"), QStringLiteral("ISLEMNO = :P AND ISLEM = 'Miade'"), {cheque});
         QCOMPARE(back.value("ISLEMTURU").toString(), QStringLiteral("Müşteri Çek"));
         QCOMPARE(back.value("BORC").toString().toDouble(), 3250.0);
@@ -360,7 +399,7 @@ private slots:
         QString note, second;
         run(conn(), PaperKind::CustomerNote, note, QStringLiteral("save"));
         QCOMPARE(note, QStringLiteral("SN00001"));
-        const QString giving = steps.giveToBank(PaperKind::CustomerNote, note, state::Portfolio,
+        const QString giving = steps.giveToBank(held(PaperKind::CustomerNote, note),
                                                 {Bank, QDate::currentDate(), QTime(11, 0), QStringLiteral("Veli"), QStringLiteral("yatırıldı")});
         QSqlRecord bank = row(QStringLiteral("bankahareket"), QStringLiteral("BANKAREFNO = :R"), {giving});
         QCOMPARE(bank.value("ISLEMNO").toString(), giving);
@@ -376,7 +415,7 @@ private slots:
         QCOMPARE(paper.value("CIROREFNO").toString(), giving);
 
         run(conn(), PaperKind::CustomerCheque, second, QStringLiteral("save"));
-        const QString endorsement = steps.endorse(PaperKind::CustomerCheque, second, state::Portfolio,
+        const QString endorsement = steps.endorse(held(PaperKind::CustomerCheque, second),
                                                   {Supplier, QDate(2026, 3, 5), QTime(14, 0), QStringLiteral("A-1001 Nolu Çek")});
         QCOMPARE(giving, QStringLiteral("CR0001"));
         QCOMPARE(endorsement, QStringLiteral("CR0002"));
@@ -418,6 +457,7 @@ private slots:
         p.accountCode = QStringLiteral("M2");
         p.amount = M("10");
         p.lira = M("325");
+        p.version = held(PaperKind::CustomerCheque, no).version;
         QCOMPARE(PaperSteps(conn()).save(p, state::Portfolio), no);
         QCOMPARE(cashbank::storedAccountTotals(conn(), Customer).balance, Money());
         QCOMPARE(cashbank::storedAccountTotals(conn(), QStringLiteral("M2")).balance, -M("325"));
@@ -491,8 +531,7 @@ private slots:
         QFETCH(QString, step);
         QString no;
         run(conn(), PaperKind::CustomerCheque, no, QStringLiteral("save"));
-        const QString shown = state::Portfolio;   // what this screen read
-        const qint64 loaded = versionOf(PaperKind::CustomerCheque, no);
+        const Paper copy = held(PaperKind::CustomerCheque, no);   // what this screen read
         {
             Workstation other(QStringLiteral("ws-other"));
             QString same = no;
@@ -505,17 +544,18 @@ private slots:
             if (step == u"save") {
                 Paper p = paperOf(PaperKind::CustomerCheque);
                 p.portfolioNo = no;
-                steps.save(p, shown);
+                p.version = copy.version;
+                steps.save(p, copy.state);
             } else if (step == u"cancel") {
-                steps.cancel(PaperKind::CustomerCheque, no, shown, loaded);
+                steps.cancel(copy);
             } else if (step == u"endorse") {
-                steps.endorse(PaperKind::CustomerCheque, no, shown, {Supplier, today, {}, {}});
+                steps.endorse(copy, {Supplier, today, {}, {}});
             } else if (step == u"bank") {
-                steps.giveToBank(PaperKind::CustomerCheque, no, shown, {Bank, today, {}, {}, {}});
+                steps.giveToBank(copy, {Bank, today, {}, {}, {}});
             } else if (step == u"miade") {
-                steps.returnToCustomer(no, shown, loaded);
+                steps.returnToCustomer(copy);
             } else {
-                steps.collect(PaperKind::CustomerCheque, no, shown, {QStringLiteral("Nakit"), Box, {}, M("3250"), today, {}, {}, {}});
+                steps.collect(copy, {QStringLiteral("Nakit"), Box, {}, today, {}, {}, {}});
             }
             QFAIL("a stale step went through");
         } catch (const StepRefused &r) {
@@ -524,12 +564,120 @@ private slots:
         QCOMPARE(snapshot(), before);
     }
 
+    // ------------------------------------------------------------ the stored paper
+
+    // Every step but the save starts from the paper as it is stored. From a
+    // copy holding a change typed and not saved, or a copy another
+    // workstation's save made old, it is refused and writes nothing: no
+    // row, no state, no total, no number. From the stored copy it posts the
+    // stored amount.
+    void stepsStartFromTheStoredPaper_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<PaperKind>("kind");
+        QTest::addColumn<QString>("copy");
+        for (int i = 0; i < StepCount; ++i) {
+            const Step step = Step(i);
+            if (step == Step::Save) continue;
+            const char *name = stepName(step);
+            if (!name) QFAIL(qPrintable(QStringLiteral("step %1 has no row here").arg(i)));
+            bool any = false;
+            for (PaperKind kind : Kinds) {
+                if (!startOf(step, kind)) continue;
+                any = true;
+                for (const char *copy : {"typed, not saved", "older copy", "stored copy"})
+                    QTest::addRow("%s: %s, %s", name, typeText(kind).toUtf8().constData(), copy) << i << kind << QString::fromLatin1(copy);
+            }
+            if (!any) QFAIL(qPrintable(QStringLiteral("no paper here starts step %1").arg(QLatin1String(name))));
+        }
+    }
+    void stepsStartFromTheStoredPaper()
+    {
+        QFETCH(int, step);
+        QFETCH(PaperKind, kind);
+        QFETCH(QString, copy);
+        const Step s = Step(step);
+        const auto start = startOf(s, kind);
+        QVERIFY(start);
+        QString no;
+        for (const QString &before : start->second) QCOMPARE(run(conn(), kind, no, before), QString());
+        Paper shown = held(kind, no);
+        const Paper stored = shown;
+        if (copy == u"typed, not saved") {
+            // The amount typed on the card, as the card works out its lira amount.
+            shown.amount = M("110");
+            shown.lira = dovizhesapla(shown.currency, shown.amount, shown.dollarRate, shown.euroRate, shown.lira);
+        } else if (copy == u"older copy") {
+            Workstation other(QStringLiteral("ws-other"));
+            QString same = no;
+            if (start->first == state::Portfolio) {
+                // Another field saved there.
+                Paper p = held(kind, no, &other.conn);
+                p.time = QTime(16, 40);
+                PaperSteps(other.conn).save(p, p.state);
+            } else {
+                // The step taken back and again: the same state, a newer version.
+                QCOMPARE(run(other.conn, kind, same, QStringLiteral("portfolio")), QString());
+                QCOMPARE(run(other.conn, kind, same, start->second.last()), QString());
+            }
+        }
+        const QStringList before = snapshot();
+        const Paper now = held(kind, no);
+        const QDate today = QDate::currentDate();
+        QString number, refusal;
+        PaperSteps steps(conn());
+        try {
+            switch (s) {
+            case Step::Save: QFAIL("the save is no step from the stored paper"); break;
+            case Step::Cancel: steps.cancel(shown); break;
+            case Step::Endorse: number = steps.endorse(shown, {Supplier, today, QTime(9, 0), QStringLiteral("ciro")}); break;
+            case Step::Collect: number = steps.collect(shown, {QStringLiteral("Nakit"), Box, {}, today, QTime(9, 0), {}, {}}); break;
+            case Step::GiveToBank: number = steps.giveToBank(shown, {Bank, today, QTime(9, 0), {}, {}}); break;
+            case Step::ToPortfolio: steps.returnToPortfolio(shown); break;
+            case Step::ToCustomer: steps.returnToCustomer(shown); break;
+            case Step::Pay: number = steps.pay(shown, {QStringLiteral("Banka"), {}, Bank, today, QTime(9, 0), {}, {}}); break;
+            }
+        } catch (const StepRefused &r) {
+            refusal = r.message();
+        } catch (const kit::RecordConflict &c) {
+            refusal = c.message();
+        }
+        if (copy == u"stored copy") {
+            QCOMPARE(refusal, QString());
+            // What it posted is the stored amount, on a card that agrees with its journal.
+            QString where = QStringLiteral("ISLEMNO = :N");
+            if (s == Step::ToCustomer) {
+                number = no;
+                where += QStringLiteral(" AND ISLEM = 'Miade'");
+            }
+            if (!number.isEmpty()) {
+                Money posted;
+                for (const char *sum : {"hesaphareket: BORC + ALACAK", "kasahareket: KASABORC + KASAALACAK",
+                                        "bankahareket: BANKABORC + BANKAALACAK"}) {
+                    const QString t = QString::fromLatin1(sum);
+                    posted += kit::moneyFromVariant(conn().scalar(
+                        QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM %2 WHERE %3").arg(t.section(u':', 1), t.section(u':', 0, 0), where),
+                        {number}));
+                }
+                QCOMPARE(posted, stored.lira);
+            }
+            QVERIFY2(!summary(kind, no).contains(QStringLiteral("differ")), qPrintable(summary(kind, no)));
+        } else {
+            QCOMPARE(refusal, copy == u"older copy" ? kit::recordChangedText() : unsavedText());
+            QCOMPARE(snapshot(), before);
+            const Paper after = held(kind, no);
+            QCOMPARE(after.state, now.state);
+            QCOMPARE(after.version, now.version);
+        }
+    }
+
     // Two workstations collect the same cheque at the same moment: one does,
     // the other is refused; one cash row, one number.
     void twoWorkstationsRaceOneStep()
     {
         QString no;
         run(conn(), PaperKind::CustomerCheque, no, QStringLiteral("save"));
+        const Paper copy = held(PaperKind::CustomerCheque, no);
         const qint64 before = counter("TAHSILATREFNO");
         QSemaphore ready, go;
         QStringList outcomes;
@@ -541,8 +689,7 @@ private slots:
                 go.acquire();
                 QString outcome = QStringLiteral("done");
                 try {
-                    PaperSteps(w.conn).collect(PaperKind::CustomerCheque, no, state::Portfolio,
-                                               {QStringLiteral("Nakit"), Box, {}, M("3250"), QDate::currentDate(), {}, {}, {}});
+                    PaperSteps(w.conn).collect(copy, {QStringLiteral("Nakit"), Box, {}, QDate::currentDate(), {}, {}, {}});
                 } catch (const StepRefused &r) {
                     outcome = r.message();
                 } catch (const std::exception &e) {

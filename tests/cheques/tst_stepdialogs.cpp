@@ -20,6 +20,7 @@
 #include "cheques/papersteps.h"
 #include "data/datamodule1.h"
 #include "data/numberseries.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/buttonedit.h"
 #include "support/cardfixture.h"
@@ -34,6 +35,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using kit::Money;
@@ -79,6 +81,60 @@ DialogStep stepOf(const QString &how, PaperKind kind)
     if (how == u"bank giving") return DialogStep::GiveToBank;
     if (how == u"endorse") return DialogStep::Endorse;
     return isCustomer(kind) ? DialogStep::Collect : DialogStep::Pay;
+}
+
+
+// The card's button of each step but the save; a step without its button
+// here fails the test that walks them all.
+QPushButton *buttonOf(PaperCard *card, Step step)
+{
+    switch (step) {
+    case Step::Save: return nullptr;
+    case Step::Cancel: return card->RzBitBtn5;
+    case Step::Endorse: return card->RzBitBtn3;
+    case Step::Collect:
+    case Step::Pay: return card->RzBitBtn6;
+    case Step::GiveToBank: return card->RzBitBtn8;
+    case Step::ToPortfolio: return card->RzBitBtn7;
+    case Step::ToCustomer: return card->RzBitBtn9;
+    }
+    return nullptr;
+}
+
+// The step as its button reads.
+const char *stepCaption(Step step)
+{
+    const char *const captions[] = {"Kaydet", "İptal", "Ciro Et", "Tahsil Et", "Bankaya Ver", "Pörtföye İade", "M. İade", "Öde"};
+    return int(step) < int(std::size(captions)) ? captions[int(step)] : "?";
+}
+
+// A step's dialog, if one is open over `card`, taken through to its step as
+// the user would: the only box, bank B01, account S17 (a question is
+// answered by the recorder).
+void driveStepDialog(QWidget *card)
+{
+    QWidget *w = QApplication::activeModalWidget();
+    if (!w || w == card) return;
+    if (auto *m = qobject_cast<MoneyStepForm *>(w)) {
+        m->RzBitBtn2->click();
+    } else if (auto *b = qobject_cast<BankGivingForm *>(w)) {
+        b->bankaSecildi(QStringLiteral("B01"), QStringLiteral("Vakıf Merkez"));
+        b->RzBitBtn1->click();
+    } else if (auto *e = qobject_cast<EndorsementForm *>(w)) {
+        accounts::PickedAccount a;
+        a.code = QStringLiteral("S17");
+        a.name = QStringLiteral("Yedek Parça A.Ş.");
+        e->hesapSecildi(a);
+        e->RzBitBtn1->click();
+    }
+    if (w->isVisible()) testsupport::closeWindow(w);
+}
+
+// Presses a card's button; a dialog it opens is driven through its step.
+void pressStep(PaperCard *card, QPushButton *b)
+{
+    QTimer::singleShot(200, card, [card] { driveStepDialog(card); });
+    b->click();
 }
 
 } // namespace
@@ -397,10 +453,9 @@ private slots:
         const PaperKind kinds[] = {PaperKind::CustomerCheque, PaperKind::CustomerNote, PaperKind::CompanyCheque, PaperKind::CompanyNote};
         for (PaperKind k : kinds) {
             const QByteArray name = typeText(k).toUtf8();
-            // A collection's amount is the paper's; a paper stored with none meets the check.
+            // The amount is the paper's; a paper stored with none meets the check.
             QTest::addRow("%s: no amount", name.constData())
-                << k << (isCustomer(k) ? "paper of 0" : "bank amount 0") << "Lütfen Tediye Tutarını Belirtiniz."
-                << (isCustomer(k) ? "cxCurrencyEdit2" : "cxCurrencyEdit3");
+                << k << "paper of 0" << "Lütfen Tediye Tutarını Belirtiniz." << "cxCurrencyEdit2";
             QTest::addRow("%s: no date", name.constData()) << k << "no date" << "Lütfen Tediye Tarihini Giriniz." << "";
             QTest::addRow("%s: box typed that is none", name.constData())
                 << k << "box K9" << "Lütfen Kasa Seçimi Yapınız." << "cxLookupComboBox2";
@@ -432,10 +487,6 @@ private slots:
         } else if (fault != u"paper of 0") {
             chooseKind(d, QStringLiteral("Banka"));
             if (fault == u"bank B99") d->cxLookupComboBox3->setEditText(QStringLiteral("B99"));
-            if (fault == u"bank amount 0") {
-                d->cxLookupComboBox3->setEditText(QStringLiteral("B01"));
-                d->cxCurrencyEdit3->setText(QStringLiteral("0"));
-            }
         }
         d->RzBitBtn2->click();
         QCOMPARE(rec.count(), 1);
@@ -451,36 +502,40 @@ private slots:
         QCOMPARE(snapshot(), before);
     }
 
-    // A payment by bank starts with the paper's amount in the bank panel (an
-    // empty one used to pay the paper with nothing); the user may change it,
-    // and the movement carries what was given.
-    void bankPaymentAmount_data()
+    // A collection or payment shows the paper's stored amount in both panels,
+    // for reading only, and its movement carries that amount.
+    void moneyStepAmountIsThePapers_data()
     {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("paid");
-        QTest::newRow("left as opened") << "" << "1250.5";
-        QTest::newRow("typed") << "1.000,25" << "1000.25";
+        QTest::addColumn<PaperKind>("kind");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("cheque payment by bank") << PaperKind::CompanyCheque << "Banka";
+        QTest::newRow("note payment in cash") << PaperKind::CompanyNote << "Nakit";
+        QTest::newRow("cheque collection by bank") << PaperKind::CustomerCheque << "Banka";
     }
-    void bankPaymentAmount()
+    void moneyStepAmountIsThePapers()
     {
-        QFETCH(QString, typed);
-        QFETCH(QString, paid);
-        const Paper p = addPaper(PaperKind::CompanyCheque);
+        QFETCH(PaperKind, kind);
+        QFETCH(QString, how);
+        const Paper p = addPaper(kind);
         MessageRecorder rec;
-        Tcektediyefrm d;
-        d.open({p, stepNote(DialogStep::Pay, p)});
-        d.show();
-        chooseKind(&d, QStringLiteral("Banka"));
-        QCOMPARE(d.cxCurrencyEdit3->text(), QStringLiteral("1.250,50"));
-        QVERIFY(!d.cxCurrencyEdit3->isReadOnly());
-        d.cxLookupComboBox3->setEditText(QStringLiteral("B01"));
-        if (!typed.isEmpty()) d.cxCurrencyEdit3->setText(typed);
-        d.RzBitBtn2->click();
+        std::unique_ptr<StepForm> form = dialogFor(isCustomer(kind) ? DialogStep::Collect : DialogStep::Pay, kind);
+        auto *d = qobject_cast<MoneyStepForm *>(form.get());
+        d->open({p, QStringLiteral("not")});
+        d->show();
+        chooseKind(d, how);
+        for (kit::DbMoneyEdit *amount : {d->cxCurrencyEdit2, d->cxCurrencyEdit3}) {
+            QCOMPARE(amount->text(), QStringLiteral("1.250,50"));
+            QVERIFY(amount->isReadOnly());
+        }
+        if (how == u"Banka") d->cxLookupComboBox3->setEditText(QStringLiteral("B01"));
+        d->RzBitBtn2->click();
         QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
-        QCOMPARE(d.newState(), std::optional<QString>(state::Paid));
-        QCOMPARE(count(QStringLiteral("bankahareket"), QStringLiteral("BANKAALACAK = :A AND BANKABORC = 0 AND BANKAKODU = 'B01'"),
-                       {paid}),
-                 1);
+        QVERIFY(d->newState());
+        const bool bank = how == u"Banka";
+        const QString sum = bank ? QStringLiteral("BANKABORC + BANKAALACAK") : QStringLiteral("KASABORC + KASAALACAK");
+        QCOMPARE(kit::moneyFromVariant(db().scalar(QStringLiteral("SELECT SUM(%1) FROM %2").arg(sum, bank ? QStringLiteral("bankahareket")
+                                                                                                   : QStringLiteral("kasahareket")))),
+                 Lira);
     }
 
     // The endorsement and the giving to a bank ask first; No writes nothing,
@@ -549,10 +604,10 @@ private slots:
             testsupport::Workstation other(QStringLiteral("other"));
             PaperSteps s(other.conn);
             const QDate today = QDate::currentDate();
-            const MoneyStep cash{QStringLiteral("Nakit"), QStringLiteral("K1"), {}, Lira, today, {}, {}, {}};
-            if (step == DialogStep::Pay) s.pay(kind, p.portfolioNo, p.state, cash);
-            else if (step == DialogStep::GiveToBank) s.collect(kind, p.portfolioNo, p.state, cash);
-            else s.giveToBank(kind, p.portfolioNo, p.state, {QStringLiteral("B02"), today, {}, {}, {}});
+            const MoneyStep cash{QStringLiteral("Nakit"), QStringLiteral("K1"), {}, today, {}, {}, {}};
+            if (step == DialogStep::Pay) s.pay(p, cash);
+            else if (step == DialogStep::GiveToBank) s.collect(p, cash);
+            else s.giveToBank(p, {QStringLiteral("B02"), today, {}, {}, {}});
         }
         const QStringList before = snapshot();
         const qint64 number = counter(qPrintable(series));
@@ -562,6 +617,140 @@ private slots:
         QVERIFY(!d->newState());
         QCOMPARE(snapshot(), before);
         QCOMPARE(counter(qPrintable(series)), number);
+    }
+
+    // ------------------------------------------------------------ the stored paper
+
+    // Every step of a card starts from the paper as stored. A card holding
+    // a change typed and not saved, or a copy another workstation's save
+    // made old, is refused before any question or dialog and stays as it
+    // was; nothing is written, no number drawn. From a clean card the step
+    // goes through.
+    void cardStepsStartFromTheStoredPaper_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<PaperKind>("kind");
+        QTest::addColumn<QString>("copy");
+        const PaperKind kinds[] = {PaperKind::CustomerCheque, PaperKind::CustomerNote, PaperKind::CompanyCheque, PaperKind::CompanyNote};
+        for (int i = 0; i < StepCount; ++i) {
+            const Step step = Step(i);
+            if (step == Step::Save) continue;
+            bool any = false;
+            for (PaperKind kind : kinds) {
+                // From the portfolio, or (back into it) from an endorsement.
+                if (stateRefusal(step, kind, state::Portfolio) && stateRefusal(step, kind, state::Endorsed)) continue;
+                any = true;
+                for (const char *copy : {"typed, not saved", "older copy", "clean"})
+                    QTest::addRow("%s: %s, %s", stepCaption(step), typeText(kind).toUtf8().constData(), copy)
+                        << i << kind << QString::fromLatin1(copy);
+            }
+            if (!any) QFAIL(qPrintable(QStringLiteral("no card here takes step %1").arg(i)));
+        }
+    }
+    void cardStepsStartFromTheStoredPaper()
+    {
+        QFETCH(int, step);
+        QFETCH(PaperKind, kind);
+        QFETCH(QString, copy);
+        const Step s = Step(step);
+        Paper p = addPaper(kind);
+        const bool endorsed = bool(stateRefusal(s, kind, state::Portfolio));
+        if (endorsed) PaperSteps(db()).endorse(p, {Supplier, QDate::currentDate(), {}, {}});
+        MessageRecorder rec;
+        rec.setDefaultAnswer(QMessageBox::Yes);
+        QStringList before;
+        QPointer<PaperCard> card;
+        QVERIFY(withModal([&] { QVERIFY(openStoredPaper(tableOf(kind), p.portfolioNo, nullptr)); },
+                          [&](QWidget *w) {
+                              card = qobject_cast<PaperCard *>(w);
+                              QVERIFY(card);
+                              QPushButton *b = buttonOf(card, s);
+                              QVERIFY2(b, "the step has no button here");
+                              QVERIFY(b->isVisibleTo(card) && b->isEnabled());
+                              if (copy == u"typed, not saved") {
+                                  child<QLineEdit>(card, "TUTAR")->setText(QStringLiteral("1300"));
+                              } else if (copy == u"older copy") {
+                                  testsupport::Workstation other(QStringLiteral("other"));
+                                  PaperSteps steps(other.conn);
+                                  Paper stored = *readPaper(other.conn, tableOf(kind), p.portfolioNo);
+                                  if (endorsed) {
+                                      // Taken back and endorsed again: the same state, a newer version.
+                                      steps.returnToPortfolio(stored);
+                                      stored = *readPaper(other.conn, tableOf(kind), p.portfolioNo);
+                                      steps.endorse(stored, {Supplier, QDate::currentDate(), {}, {}});
+                                  } else {
+                                      stored.time = QTime(16, 40);   // another field saved there
+                                      steps.save(stored, stored.state);
+                                  }
+                              }
+                              before = snapshot();
+                              pressStep(card, b);
+                              if (copy != u"clean") {
+                                  QVERIFY(card && card->isVisible());
+                                  card->close();
+                              }
+                          }));
+        if (copy == u"clean") {
+            QVERIFY2(!rec.texts().contains(unsavedText()) && !rec.texts().contains(kit::recordChangedText()),
+                     qPrintable(rec.texts().join(u'|')));
+            QVERIFY(!card);   // the step done, the card closed
+            QVERIFY(snapshot() != before);
+            return;
+        }
+        QVERIFY(!rec.isEmpty());
+        QCOMPARE(rec.last().text, copy == u"older copy" ? kit::recordChangedText() : unsavedText());
+        QCOMPARE(snapshot(), before);
+    }
+
+    // A cheque of 500 opened on its card while another workstation saves it;
+    // 550 typed, refused by the save, and "Tahsil Et" then: refused too, the
+    // cheque still 500 in the portfolio, no cash row. Opened again, its
+    // collection posts the stored 500.
+    void collectionPostsTheStoredAmount()
+    {
+        db().exec(QStringLiteral("DELETE FROM kasahareket"));
+        Paper p;
+        p.kind = PaperKind::CustomerCheque;
+        p.accountCode = Customer;
+        p.date = QDate::currentDate();
+        p.dueDate = QDate::currentDate().addDays(20);
+        p.serial = QStringLiteral("Ç-500");
+        p.currency = QStringLiteral("TL");
+        p.amount = p.lira = Money(500);
+        p.bankName = QStringLiteral("Ziraat");
+        p.portfolioNo = PaperSteps(db()).save(p, {});
+        MessageRecorder rec;
+        QVERIFY(withModal([&] { QVERIFY(openStoredPaper(PaperTable::Cheques, p.portfolioNo, nullptr)); },
+                          [&](QWidget *w) {
+                              auto *card = qobject_cast<PaperCard *>(w);
+                              QVERIFY(card);
+                              {
+                                  testsupport::Workstation other(QStringLiteral("other"));
+                                  Paper stored = *readPaper(other.conn, PaperTable::Cheques, p.portfolioNo);
+                                  stored.debtor = QStringLiteral("Kemal Demir");
+                                  PaperSteps(other.conn).save(stored, stored.state);
+                              }
+                              child<QLineEdit>(card, "TUTAR")->setText(QStringLiteral("550"));
+                              card->RzBitBtn1->click();
+                              QCOMPARE(rec.last().text, kit::recordChangedText());
+                              rec.clear();
+                              pressStep(card, card->RzBitBtn6);
+                              QCOMPARE(rec.texts(), QStringList{kit::recordChangedText()});
+                              QVERIFY(card->isVisible());
+                              card->close();
+                          }));
+        const Paper after = *readPaper(db(), PaperTable::Cheques, p.portfolioNo);
+        QCOMPARE(after.amount, Money(500));
+        QCOMPARE(after.state, state::Portfolio);
+        QCOMPARE(count(QStringLiteral("kasahareket")), 0);
+
+        bool closed = false;
+        QString cardState;
+        throughCard(after, DialogStep::Collect, [](QWidget *w) { qobject_cast<MoneyStepForm *>(w)->RzBitBtn2->click(); }, closed,
+                    cardState);
+        QVERIFY(closed);
+        QCOMPARE(readPaper(db(), PaperTable::Cheques, p.portfolioNo)->state, state::Collected);
+        QCOMPARE(kit::moneyFromVariant(db().scalar(QStringLiteral("SELECT SUM(KASABORC) FROM kasahareket"))), Money(500));
     }
 
     // ------------------------------------------------------------ numbers

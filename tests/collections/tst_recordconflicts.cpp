@@ -158,6 +158,17 @@ Copy openPaper(kit::Connection &c, cheques::PaperKind kind, const QString &no)
     return Copy{no, 0, p ? p->version : 0};
 }
 
+// The paper as a window that loaded `copy` holds it, in `state`.
+cheques::Paper heldPaper(kit::Connection &c, cheques::PaperKind kind, const Copy &copy, const QString &state)
+{
+    cheques::Paper p = cheques::readPaper(c, cheques::tableOf(kind), copy.number).value_or(cheques::Paper{});
+    p.kind = kind;
+    p.portfolioNo = copy.number;
+    p.state = state;
+    p.version = copy.version;
+    return p;
+}
+
 QString paperAmount(kit::Connection &c, cheques::PaperKind kind, const QString &no)
 {
     return first(c, QStringLiteral("SELECT DOVIZ_TUTAR FROM %1 WHERE PORTFOYNO = :N").arg(cheques::tableName(cheques::tableOf(kind))),
@@ -175,7 +186,7 @@ Document paperDocument(cheques::PaperKind kind)
                 cheques::PaperSteps(c).save(p, cheques::state::Portfolio);
             },
             [kind](kit::Connection &c, const Copy &copy) {
-                cheques::PaperSteps(c).cancel(kind, copy.number, cheques::state::Portfolio, copy.version);
+                cheques::PaperSteps(c).cancel(heldPaper(c, kind, copy, cheques::state::Portfolio));
             },
             [kind](kit::Connection &c, const QString &no) { return paperAmount(c, kind, no); }};
 }
@@ -191,11 +202,12 @@ Document steppedCheque(bool endorsed)
     const PaperKind kind = PaperKind::CustomerCheque;
     const QString stepped = endorsed ? state::Endorsed : state::AtBank;
     const auto step = [kind, endorsed](kit::Connection &c, const QString &no) {
-        if (endorsed) PaperSteps(c).endorse(kind, no, state::Portfolio, {QStringLiteral("A2"), Day, Noon, QStringLiteral("ciro")});
-        else PaperSteps(c).giveToBank(kind, no, state::Portfolio, {QStringLiteral("B1"), Day, Noon, {}, QStringLiteral("banka")});
+        const Paper p = heldPaper(c, kind, openPaper(c, kind, no), state::Portfolio);
+        if (endorsed) PaperSteps(c).endorse(p, {QStringLiteral("A2"), Day, Noon, QStringLiteral("ciro")});
+        else PaperSteps(c).giveToBank(p, {QStringLiteral("B1"), Day, Noon, {}, QStringLiteral("banka")});
     };
     const auto back = [kind, stepped](kit::Connection &c, const Copy &copy) {
-        PaperSteps(c).returnToPortfolio(kind, copy.number, stepped, copy.version);
+        PaperSteps(c).returnToPortfolio(heldPaper(c, kind, copy, stepped));
     };
     return {[kind, step](kit::Connection &c, const Money &a) {
                 const QString no = PaperSteps(c).save(paper(kind, a), {});
@@ -209,12 +221,12 @@ Document steppedCheque(bool endorsed)
             },
             [endorsed, stepped, back](kit::Connection &c, const Copy &copy) {
                 if (endorsed) back(c, copy);
-                else PaperSteps(c).returnToCustomer(copy.number, stepped, copy.version);
+                else PaperSteps(c).returnToCustomer(heldPaper(c, kind, copy, stepped));
             },
             [kind](kit::Connection &c, const QString &no) { return paperAmount(c, kind, no); },
             [kind, back](kit::Connection &c, const QString &no) {
                 back(c, openPaper(c, kind, no));
-                PaperSteps(c).cancel(kind, no, state::Portfolio, openPaper(c, kind, no).version);
+                PaperSteps(c).cancel(heldPaper(c, kind, openPaper(c, kind, no), state::Portfolio));
             }};
 }
 

@@ -63,7 +63,7 @@ QString BankGivingForm::step(PaperSteps &steps, const Paper &p)
     stamp(giving);
     giving.bank = text("BANKA_NO");
     giving.staff = text("PERSONELADI").trimmed();
-    return steps.giveToBank(kind(), p.portfolioNo, p.state, giving);
+    return steps.giveToBank(p, giving);
 }
 
 } // namespace cheques

@@ -81,7 +81,7 @@ QString EndorsementForm::step(PaperSteps &steps, const Paper &p)
     Endorsement e;
     stamp(e);
     e.accountCode = text("HESAP_KODU");
-    return steps.endorse(kind(), p.portfolioNo, p.state, e);
+    return steps.endorse(p, e);
 }
 
 } // namespace cheques

@@ -86,8 +86,9 @@ MoneyStepForm::MoneyStepForm(PaperKind kind, QWidget *parent) : StepForm(kind, p
     cxLookupComboBox3->setEditable(true);
     cxLookupComboBox3->setLookup(DataModule1->banka, QStringLiteral("BANKA_NO"));
     cxTextEdit2 = stepEditor<kit::DbTextEdit>("cxTextEdit2", "BANKA_ADI", true);
-    // A payment's bank amount is the user's to give (the paper's amount to start with).
-    cxCurrencyEdit3 = stepEditor<kit::DbMoneyEdit>("cxCurrencyEdit3", "BANKA", collection);
+    // Both amounts are the paper's stored lira amount: the step posts that, whatever a window shows.
+    cxCurrencyEdit3 = stepEditor<kit::DbMoneyEdit>("cxCurrencyEdit3", "BANKA");
+    cxCurrencyEdit3->setReadOnly(true);
 
     // The two switches are not for the user to see: they follow the kind.
     cxCheckBox1 = new QCheckBox(verb + QStringLiteral("\nKasaya Aktar"), this);
@@ -209,7 +210,6 @@ MoneyStep MoneyStepForm::gathered() const
     s.kind = byBank() ? cb::payment::Bank : cb::payment::Cash;
     s.box = code(boxOf(), text("KASA_NO"));
     s.bank = code(bankOf(), text("BANKA_NO"));
-    s.amount = hafiza->fieldByName(byBank() ? QStringLiteral("BANKA") : QStringLiteral("NAKIT")).asMoney();
     stamp(s);
     s.staff = text("PERSONELADI");
     return s;
@@ -233,12 +233,12 @@ void MoneyStepForm::RzBitBtn2Click()
     MoneyStep checked = step;
     if (text("KASA_ADI").isEmpty()) checked.box.clear();
     if (text("BANKA_ADI").isEmpty()) checked.bank.clear();
-    if (const auto r = moneyStepRefusal(checked)) return refuse(*r);
-    const bool collection = isCollection();
     const Paper &p = paper();
+    if (const auto r = moneyStepRefusal(checked, p.lira)) return refuse(*r);
+    const bool collection = isCollection();
     QString drawn;
     if (!commit(collection ? state::Collected : state::Paid, [&](PaperSteps &steps) {
-            drawn = collection ? steps.collect(kind(), p.portfolioNo, p.state, step) : steps.pay(kind(), p.portfolioNo, p.state, step);
+            drawn = collection ? steps.collect(p, step) : steps.pay(p, step);
         }))
         return;
     number = drawn;

@@ -2,9 +2,9 @@
 // The money of a paper through a cash box or a bank account: a customer's
 // cheque or note collected, the business's own cheque or note paid.
 // Tcektahsilatfrm, Tsenettahsilatfrm, Tcektediyefrm and Tsenettediyefrm are
-// this dialog for their kind. "Kaydet" checks the amount of the chosen kind,
-// the date and the box or bank, then runs the collection or payment step; no
-// save notice. "Çıkış" and Esc leave the paper as it was.
+// this dialog for their kind. Its amounts show the paper's stored lira
+// amount, which the step posts. "Kaydet" checks the amount, the date and the
+// box or bank, then runs the collection or payment step; no save notice. "Çıkış" and Esc leave the paper as it was.
 #include "cheques/forms/stepform.h"
 
 class QCheckBox;
@@ -41,7 +41,7 @@ public:
     kit::DbMoneyEdit *cxCurrencyEdit2;       // the cash amount
     kit::DbComboBox *cxLookupComboBox3;      // "Banka Kodu :"
     kit::DbTextEdit *cxTextEdit2;            // "Banka Adı :"
-    kit::DbMoneyEdit *cxCurrencyEdit3;       // the bank amount (typed on a payment)
+    kit::DbMoneyEdit *cxCurrencyEdit3;       // the bank amount
     QCheckBox *cxCheckBox1, *cxCheckBox2;    // hidden: "Kasaya Aktar", "Bankaya Aktar", following the kind
     QPushButton *RzBitBtn2;                  // "Kaydet"
     QPushButton *RzBitBtn1;                  // "Çıkış"

@@ -484,20 +484,20 @@ void PaperCard::RzBitBtn4Click() { close(); }
 void PaperCard::RzBitBtn5Click()
 {
     if (const auto noRight = deleteRefusal()) return Msg::error(*noRight);
-    const Paper p = paper();
-    if (auto r = stateRefusal(Step::Cancel, m_kind, p.state)) return refuse(*r);
+    const auto p = stepFrom(Step::Cancel);
+    if (!p) return;
     const QString what = isCheque(m_kind) ? QStringLiteral(" Pörtföy Nolu Çek İptal Edilecek.")
                                           : QStringLiteral(" Pörtföy Nolu Senet İptal Edilecek.");
-    if (!Msg::ask(p.portfolioNo + what + Crlf + QStringLiteral("Devam Etmek İstiyormusunuz?"))) return;
-    if (!served([&](PaperSteps s) { s.cancel(m_kind, p.portfolioNo, p.state, p.version); })) return;
+    if (!Msg::ask(p->portfolioNo + what + Crlf + QStringLiteral("Devam Etmek İstiyormusunuz?"))) return;
+    if (!served([&](PaperSteps s) { s.cancel(*p); })) return;
     refreshAccounts();
     close();
 }
 
 void PaperCard::RzBitBtn7Click()
 {
-    const Paper p = paper();
-    if (!served([&](PaperSteps s) { s.returnToPortfolio(m_kind, p.portfolioNo, p.state, p.version); })) return;
+    const auto p = stepFrom(Step::ToPortfolio);
+    if (!p || !served([&](PaperSteps s) { s.returnToPortfolio(*p); })) return;
     setState(state::Portfolio);
     refreshAccounts();
     close();
@@ -505,11 +505,12 @@ void PaperCard::RzBitBtn7Click()
 
 void PaperCard::RzBitBtn9Click()
 {
-    const Paper p = paper();
-    if (!Msg::ask(p.portfolioNo + QStringLiteral(" Pörtföy Nolu Çek Müşteriye İade Edilecek.") + Crlf
+    const auto p = stepFrom(Step::ToCustomer);
+    if (!p) return;
+    if (!Msg::ask(p->portfolioNo + QStringLiteral(" Pörtföy Nolu Çek Müşteriye İade Edilecek.") + Crlf
                   + QStringLiteral("Devam Etmek İstiyormusunuz?")))
         return;
-    if (!served([&](PaperSteps s) { s.returnToCustomer(p.portfolioNo, p.state, p.version); })) return;
+    if (!served([&](PaperSteps s) { s.returnToCustomer(*p); })) return;
     setState(state::Returned);
     refreshAccounts();
     close();
@@ -524,12 +525,28 @@ void PaperCard::RzBitBtn6Click()
     else openStep(DialogStep::Pay, Step::Pay, odendimi);
 }
 
+std::optional<Paper> PaperCard::stepFrom(Step step)
+{
+    if (!postRecord()) return std::nullopt;
+    const Paper shown = paper();
+    if (auto r = stateRefusal(step, m_kind, shown.state)) {
+        refuse(*r);
+        return std::nullopt;
+    }
+    // Asked before a question or a dialog: a card holding a change it has not
+    // saved, or a copy another workstation's save made old, takes no step.
+    std::optional<Paper> stored;
+    if (!served([&](PaperSteps s) { stored = s.current(step, shown); })) return std::nullopt;
+    return stored;
+}
+
 void PaperCard::openStep(DialogStep dialog, Step step, quint8 &flag)
 {
-    const Paper p = paper();
-    if (auto r = stateRefusal(step, m_kind, p.state)) return refuse(*r);
+    // The dialog shows, and its step posts, the paper as it is stored.
+    const auto p = stepFrom(step);
+    if (!p) return;
     flag = 0;
-    const auto done = runStepDialog(dialog, this, {p, stepNote(dialog, p)});
+    const auto done = runStepDialog(dialog, this, {*p, stepNote(dialog, *p)});
     if (!done) return;
     flag = 1;
     setState(*done);

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <optional>
 
 class QGridLayout;
 class QLabel;
@@ -100,6 +101,10 @@ private:
     void refuse(const Refusal &r);
     template <class Call>
     bool served(Call call);
+    // The stored paper when the card may take `step` from what it holds
+    // (nothing typed since it was loaded or saved, its version the stored
+    // one); else the refusal is shown and nothing returned.
+    std::optional<Paper> stepFrom(Step step);
     void openStep(DialogStep dialog, Step step, quint8 &flag);
     void stepDone(const QString &state);
 

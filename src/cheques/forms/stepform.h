@@ -59,7 +59,7 @@ public:
     kit::DbDateEdit *cxDateEdit1;   // "Tarih :"
     kit::DbTimeEdit *cxTimeEdit1;   // beside it, hours and minutes
 
-    // What the card hands over: the paper as shown, the note as the card words it.
+    // What the card hands over: the stored paper, the note as the card words it.
     virtual void open(const StepOpening &opening);
 
     // A dialog of this class for the card's paper, shown modally; what the
