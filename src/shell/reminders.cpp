@@ -3,6 +3,7 @@
 #include "cashbank/postings.h"
 #include "kit/db/connection.h"
 #include "kit/db/memtable.h"
+#include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/transaction.h"
 #include "kit/text/money.h"
@@ -134,6 +135,8 @@ int bookBankedCheques(kit::Connection &c, const QString &userName, const QString
         row.ip = ip;
         postings.post(row);
         c.exec(QStringLiteral("UPDATE cektablo SET DURUM='Tahsil Edildi' WHERE SN=:SN"), {r.sn});
+        // A card holding the cheque as it stood at the bank must not write that state back.
+        kit::bumpVersions(c, QStringLiteral("cektablo"), QStringLiteral("SN=:SN"), {{QStringLiteral("SN"), r.sn}});
     }
     postings.recomputeTouched();
     tx.commit();

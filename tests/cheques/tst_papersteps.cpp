@@ -336,6 +336,18 @@ private slots:
         QCOMPARE(summary(kind, portfolioNo), left);
     }
 
+    // The login's booking of a banked cheque is a step too: a card that held
+    // the cheque at the bank is an older copy afterwards.
+    void bookingAtLoginMakesHeldCopiesOld()
+    {
+        QString portfolioNo;
+        QCOMPARE(run(conn(), PaperKind::CustomerCheque, portfolioNo, QStringLiteral("save")), QString());
+        QCOMPARE(run(conn(), PaperKind::CustomerCheque, portfolioNo, QStringLiteral("bank")), QString());
+        const Paper atTheBank = held(PaperKind::CustomerCheque, portfolioNo);
+        QCOMPARE(run(conn(), PaperKind::CustomerCheque, portfolioNo, QStringLiteral("login")), QString());
+        QCOMPARE(held(PaperKind::CustomerCheque, portfolioNo).version, atTheBank.version + 1);
+    }
+
     // ------------------------------------------------------------ the rows
 
     // The entry of a dollar cheque, its collection, giving and endorsement,
