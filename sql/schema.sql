@@ -1552,10 +1552,10 @@ ALTER TABLE `virman` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
 
 -- Every index of every table but its primary key, stated once: table, kind, name, columns in order.
 -- A new period gets them here, and a period made by an older program is brought to them when this
--- file runs on it again: an index is the one wanted when its table, kind and columns are (its name
--- may differ); one whose name a wanted index has with other columns or kind is replaced; one no
--- wanted index matches goes; a missing one is added. Each table out of shape gets one ALTER, and a
--- period in shape is left alone (nothing rebuilt). A unique index is added only when no two rows
+-- file runs on it again: an index is the one wanted when its table, kind and columns are (under
+-- another name it is renamed, not rebuilt); one whose name a wanted index has with other columns or
+-- kind is replaced; one no wanted index matches goes; a missing one is added. Each table out of
+-- shape gets one ALTER, and a period in shape is left alone (nothing rebuilt). A unique index is added only when no two rows
 -- share its values: otherwise the run stops before any index changes, naming the table and
 -- columns, and the duplicate rows are left for someone to correct (no row is ever removed here).
 -- So an index is added, changed or removed by changing its line below, never by a KEY in a CREATE
@@ -1765,24 +1765,27 @@ BEGIN NOT ATOMIC
       GROUP BY TABLE_NAME, INDEX_NAME, NON_UNIQUE),
     -- of two present indexes alike, the one with the wanted name stays (else the first by name)
     kept AS (
-      SELECT m.t, m.kind, m.n, m.c FROM (
-        SELECT p.t, p.kind, p.n, p.c,
+      SELECT m.t, m.kind, m.n, m.c, m.wn FROM (
+        SELECT p.t, p.kind, p.n, p.c, w.n AS wn,
                ROW_NUMBER() OVER (PARTITION BY p.t, p.kind, p.c ORDER BY p.n = w.n DESC, p.n) AS k
         FROM present p JOIN wanted w ON w.t = p.t AND w.kind = p.kind AND w.c = p.c
         WHERE NOT EXISTS (SELECT 1 FROM wanted o WHERE o.t = p.t AND o.n = p.n AND (o.kind <> p.kind OR o.c <> p.c))) m
       WHERE m.k = 1),
     changes AS (
-      SELECT p.t, 0 AS adds, CONCAT('DROP INDEX `', p.n, '`') AS clause, NULL AS duplicates
+      SELECT p.t, 0 AS step, CONCAT('DROP INDEX `', p.n, '`') AS clause, NULL AS duplicates
       FROM present p WHERE NOT EXISTS (SELECT 1 FROM kept k WHERE k.t = p.t AND k.n = p.n)
       UNION ALL
-      SELECT w.t, 1, CONCAT('ADD ', w.kind, ' `', w.n, '` (`', REPLACE(w.c, ',', '`, `'), '`)'),
+      -- a statement may name the index (FORCE INDEX): the right one takes the wanted name, unrebuilt
+      SELECT k.t, 1, CONCAT('RENAME INDEX `', k.n, '` TO `', k.wn, '`'), NULL FROM kept k WHERE k.n <> k.wn
+      UNION ALL
+      SELECT w.t, 2, CONCAT('ADD ', w.kind, ' `', w.n, '` (`', REPLACE(w.c, ',', '`, `'), '`)'),
              -- the first duplicated value set a unique index would refuse, named by table and columns
              IF(w.kind = 'UNIQUE KEY',
                 CONCAT('(SELECT ''', w.t, ' (', w.c, ')'' FROM `', w.t, '` WHERE `',
                        REPLACE(w.c, ',', '` IS NOT NULL AND `'), '` IS NOT NULL GROUP BY `',
                        REPLACE(w.c, ',', '`, `'), '` HAVING COUNT(*) > 1 LIMIT 1)'), NULL)
       FROM wanted w WHERE NOT EXISTS (SELECT 1 FROM kept k WHERE k.t = w.t AND k.kind = w.kind AND k.c = w.c))
-    SELECT CONCAT('ALTER TABLE `', t, '` ', GROUP_CONCAT(clause ORDER BY adds, clause SEPARATOR ', ')) AS statement,
+    SELECT CONCAT('ALTER TABLE `', t, '` ', GROUP_CONCAT(clause ORDER BY step, clause SEPARATOR ', ')) AS statement,
            CONCAT('SELECT CONCAT_WS(''; '', ', GROUP_CONCAT(duplicates SEPARATOR ', '),
                   ') INTO @arvelon_yinelenen') AS duplicates
     FROM changes GROUP BY t ORDER BY t)

@@ -705,9 +705,10 @@ private slots:
         QCOMPARE(storedNumber(period), periodschema::number());
     }
 
-    // An index is known by its table, kind and columns: one kept under another name stays as it is
-    // (not rebuilt), one under a wanted name with other columns or kind is replaced, one no wanted
-    // index matches goes, and a period in shape rebuilds nothing when the schema runs on it again.
+    // An index is known by its table, kind and columns: one under another name takes the wanted
+    // name and is not rebuilt, one under a wanted name with other columns or kind is replaced, one
+    // no wanted index matches goes, and a period in shape rebuilds nothing when the schema runs on
+    // it again.
     void anIndexIsKnownByItsColumns()
     {
         const QString period = newDatabase(QStringLiteral("sekil"));
@@ -726,12 +727,13 @@ private slots:
         QCOMPARE(periodschema::bringUpToDate(c), periodschema::Outcome::Upgraded);
         compareWithFresh(period);
         const QMap<QString, qint64> after = indexIds(period);
-        const QString kept = period + QStringLiteral("/perakende_ana eski_tarih");
-        QVERIFY(after.contains(kept));
-        QCOMPARE(after.value(kept), before.value(kept));
+        const QString table = period + QStringLiteral("/perakende_ana ");
+        QVERIFY(!after.contains(table + QStringLiteral("eski_tarih")));
+        QCOMPARE(after.value(table + QStringLiteral("ix_perakende_ana_TARIH")), before.value(table + QStringLiteral("eski_tarih")));
         QStringList rebuilt;
         for (auto it = after.cbegin(); it != after.cend(); ++it)
-            if (before.value(it.key()) != it.value()) rebuilt << it.key().section(u' ', 1);
+            if (before.value(it.key()) != it.value() && it.key() != table + QStringLiteral("ix_perakende_ana_TARIH"))
+                rebuilt << it.key().section(u' ', 1);
         rebuilt.sort();
         QCOMPARE(rebuilt, (QStringList{QStringLiteral("ix_kasahareket_TARIH"), QStringLiteral("ix_virman_ISLEMNO")}));
         QVERIFY(!after.contains(period + QStringLiteral("/parca ix_parca_eski")));
