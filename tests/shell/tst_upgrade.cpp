@@ -781,17 +781,18 @@ private slots:
     // Every statement the login may run keeps the rows and only adds to the
     // schema; what it builds at run time (SET @x = ...; EXECUTE IMMEDIATE @x,
     // and the one compound statement over the list of indexes) only widens a
-    // column or brings an index to its line in the list. None removes a table,
-    // a column or a trigger, or writes a row. An index is stated in that list
-    // alone: a KEY in a CREATE TABLE or an index statement of its own would
-    // reach no period made before it, and the list would drop it again.
+    // column or brings an index to its line in the list (an index may be
+    // renamed). None removes or renames a table, a column or a trigger, or
+    // writes a row. An index is stated in that list alone: a KEY in a CREATE
+    // TABLE or an index statement of its own would reach no period made
+    // before it, and the list would drop it again.
     void schemaHoldsOnlyStatementsThatKeepRows()
     {
         const QRegularExpression allowed(QStringLiteral(
             "^(CREATE TABLE IF NOT EXISTS|CREATE TRIGGER IF NOT EXISTS|ALTER TABLE `\\w+` ADD COLUMN IF NOT EXISTS|"
             "SET @\\w+ =|EXECUTE IMMEDIATE @\\w+$|BEGIN NOT ATOMIC DECLARE alters )"));
         const QRegularExpression forbidden(QStringLiteral(
-            "\\b(DROP (TABLE|DATABASE|COLUMN|TRIGGER)|TRUNCATE|DELETE FROM|INSERT INTO|UPDATE `|RENAME|CHANGE COLUMN)\\b"),
+            "\\b(DROP (TABLE|DATABASE|COLUMN|TRIGGER)|TRUNCATE|DELETE FROM|INSERT INTO|UPDATE `|RENAME(?! INDEX)|CHANGE COLUMN)\\b"),
             QRegularExpression::CaseInsensitiveOption);
         const QRegularExpression secondaryIndex(QStringLiteral("(?<!PRIMARY )\\b(KEY|INDEX)\\b"),
                                                 QRegularExpression::CaseInsensitiveOption);
