@@ -1555,9 +1555,10 @@ ALTER TABLE `virman` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
 -- file runs on it again: an index is the one wanted when its table, kind and columns are (under
 -- another name it is renamed, not rebuilt); one whose name a wanted index has with other columns or
 -- kind is replaced; one no wanted index matches goes; a missing one is added. Each table out of
--- shape gets one ALTER, and a period in shape is left alone (nothing rebuilt). A unique index is added only when no two rows
--- share its values: otherwise the run stops before any index changes, naming the table and
--- columns, and the duplicate rows are left for someone to correct (no row is ever removed here).
+-- shape gets one ALTER, and a period in shape is left alone (nothing rebuilt). A unique index is
+-- added only where no two rows share its values: otherwise the run stops before any index changes,
+-- naming the table and columns, and the rows are left for someone to correct (no row is ever
+-- removed here).
 -- So an index is added, changed or removed by changing its line below, never by a KEY in a CREATE
 -- TABLE above nor by a statement of its own (tst_upgrade holds the file to that).
 DELIMITER //
