@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Quick check that sql/schema.sql (and the seed) loads into a fresh database, twice, and that every
-# table comes out InnoDB with Turkish collation, and that a column copying another is as wide as it. Uses the test server of /tmp/devenv.sh or of ./test
+# Quick check that sql/schema.sql (and the seed) loads into a fresh database, twice (the second run
+# rebuilding no index), and that every table comes out InnoDB with Turkish collation, and that a column copying another is as wide as it. Uses the test server of /tmp/devenv.sh or of ./test
 # (ARVELON_TEST_DB_HOST/PORT/USER/PASSWORD); the scratch database is dropped afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +11,13 @@ sqlc() { mariadb --no-defaults -h"$host" -P"$port" -u"$user" ${pass:+-p"$pass"} 
 trap 'sqlc -e "DROP DATABASE IF EXISTS \`$db\`" >/dev/null 2>&1 || true' EXIT
 sqlc -e "CREATE DATABASE \`$db\` CHARACTER SET utf8mb4 COLLATE utf8mb4_turkish_ci"
 sqlc "$db" < sql/schema.sql
+# The storage engine's ids of the period's indexes: a rebuilt index gets a new one.
+index_ids() { sqlc -N -e "SELECT GROUP_CONCAT(CONCAT(t.NAME, ' ', i.NAME, ' ', i.INDEX_ID) ORDER BY t.NAME, i.NAME)
+       FROM information_schema.INNODB_SYS_INDEXES i JOIN information_schema.INNODB_SYS_TABLES t ON t.TABLE_ID = i.TABLE_ID
+       WHERE t.NAME LIKE '$db/%'"; }
+ids=$(index_ids)
 sqlc "$db" < sql/schema.sql          # a second run on an existing period must do no harm
+[ "$(index_ids)" = "$ids" ] || { echo "a second run of sql/schema.sql rebuilt indexes" >&2; exit 1; }
 sqlc "$db" < sql/seed.sql
 tables=$(sqlc -N "$db" -e "SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA='$db'")
 odd=$(sqlc -N "$db" -e "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA='$db'

@@ -9,7 +9,8 @@
 #                                                    alter the period's tables (its password is asked,
 #                                                    or taken from ARVELON_DB_ADMIN_PASSWORD)
 #
-# It runs sql/schema.sql on the period, which keeps every row and leaves what is in shape as it is,
+# It runs sql/schema.sql on the period, as the program does, which keeps every row, leaves what is in
+# shape as it is and brings every table's columns and indexes to a new period's,
 # and records the file's schema number in it; a period already at that number is left alone, and one
 # a newer program brought further is refused untouched. It runs under the named lock the program
 # takes for the same work, and stops when it cannot take it.

@@ -12,8 +12,7 @@ CREATE TABLE IF NOT EXISTS `islem_logs` (
   `KULLANICI` VARCHAR(50) NULL DEFAULT '',
   `ISLEM_YERI` VARCHAR(30) NULL DEFAULT '',
   `ISLEM_ADI` VARCHAR(50) NULL DEFAULT '',
-  `ACIKLAMA` VARCHAR(255) NULL DEFAULT '',
-  KEY `ix_islem_logs_TARIH` (`TARIH`)
+  `ACIKLAMA` VARCHAR(255) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='İşlem kayıtları: silme ve iptal izleri';
 
 -- The single settings row: document-number series, money decimals, template paths, mail and e-invoice settings, switches.
@@ -182,8 +181,7 @@ CREATE TABLE IF NOT EXISTS `kullanici` (
   `KULLANICI` VARCHAR(50) NULL DEFAULT '',
   `STATU` VARCHAR(50) NULL DEFAULT '',
   `BAYIKODU` VARCHAR(50) NULL DEFAULT '',
-  `YKONTROL` INT NULL DEFAULT 0,
-  UNIQUE KEY `ux_kullanici_KULLANICI_ADI` (`KULLANICI_ADI`)
+  `YKONTROL` INT NULL DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Kullanıcılar';
 
 -- Menu rights and the delete right of one user ("True"/"False"); a new user starts with the daily-work menus open and settings and deletion closed.
@@ -202,8 +200,7 @@ CREATE TABLE IF NOT EXISTS `kullanici_yetki` (
   `KASA` VARCHAR(10) NULL DEFAULT 'True',
   `PERSONEL_ISLEMLERI` VARCHAR(10) NULL DEFAULT 'True',
   `PARAMETRELER` VARCHAR(10) NULL DEFAULT 'False',
-  `SILME` VARCHAR(10) NULL DEFAULT 'False',
-  UNIQUE KEY `ux_kullanici_yetki_KULLANICI_KODU` (`KULLANICI_KODU`)
+  `SILME` VARCHAR(10) NULL DEFAULT 'False'
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Kullanıcı yetkileri';
 
 -- Exchange-rate log; the row with the highest SN holds the current dollar and euro rates.
@@ -242,25 +239,20 @@ CREATE TABLE IF NOT EXISTS `scheduler_tablo` (
   `MARKA` VARCHAR(30) NULL DEFAULT '',
   `MODEL` VARCHAR(30) NULL DEFAULT '',
   `SERINO` VARCHAR(40) NULL DEFAULT '',
-  `DURUM` VARCHAR(30) NULL DEFAULT '',
-  KEY `ix_scheduler_tablo_ID` (`ID`),
-  KEY `ix_scheduler_tablo_Start` (`Start`),
-  KEY `ix_scheduler_tablo_Finish` (`Finish`)
+  `DURUM` VARCHAR(30) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Ajanda';
 
 -- Vehicle makes.
 CREATE TABLE IF NOT EXISTS `marka` (
   `SN` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
-  `MARKA` VARCHAR(30) NULL DEFAULT '',
-  KEY `ix_marka_MARKA` (`MARKA`)
+  `MARKA` VARCHAR(30) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Markalar';
 
 -- Vehicle models, each under its make by name.
 CREATE TABLE IF NOT EXISTS `model` (
   `SN` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `MARKA` VARCHAR(30) NULL DEFAULT '',
-  `MODEL` VARCHAR(30) NULL DEFAULT '',
-  KEY `ix_model_MARKA` (`MARKA`)
+  `MODEL` VARCHAR(30) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Modeller';
 
 -- Service job states offered on the customer card.
@@ -280,9 +272,7 @@ CREATE TABLE IF NOT EXISTS `servisturu` (
 CREATE TABLE IF NOT EXISTS `iller` (
   `SN` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `id` INT NULL DEFAULT NULL,
-  `il_adi` VARCHAR(100) NULL DEFAULT '',
-  UNIQUE KEY `ux_iller_id` (`id`),
-  KEY `ix_iller_il_adi` (`il_adi`)
+  `il_adi` VARCHAR(100) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='İller';
 
 -- A province added from the province form writes only its name; give it the next free number so that its districts can refer to it.
@@ -293,8 +283,7 @@ CREATE TRIGGER IF NOT EXISTS `iller_yeni_id` BEFORE INSERT ON `iller` FOR EACH R
 CREATE TABLE IF NOT EXISTS `ilceler` (
   `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `il_id` INT NULL DEFAULT 0,
-  `ilce_adi` VARCHAR(255) NULL DEFAULT '',
-  KEY `ix_ilceler_il_id` (`il_id`)
+  `ilce_adi` VARCHAR(255) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='İlçeler';
 
 -- Device departments.
@@ -306,8 +295,7 @@ CREATE TABLE IF NOT EXISTS `cihazadi` (
 -- Names of miscellaneous income and expense operations.
 CREATE TABLE IF NOT EXISTS `hislemadi` (
   `SN` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
-  `ISLEMADI` VARCHAR(30) NULL DEFAULT '',
-  KEY `ix_hislemadi_ISLEMADI` (`ISLEMADI`)
+  `ISLEMADI` VARCHAR(30) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Harici işlem adları';
 
 -- Authorised dealers.
@@ -326,8 +314,7 @@ CREATE TABLE IF NOT EXISTS `aractipi` (
 CREATE TABLE IF NOT EXISTS `islemkodu` (
   `SN` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `ISLEM_ADI` VARCHAR(30) NULL DEFAULT '',
-  `ISLEM_KODU` VARCHAR(5) NULL DEFAULT '',
-  KEY `ix_islemkodu_ISLEM_KODU` (`ISLEM_KODU`)
+  `ISLEM_KODU` VARCHAR(5) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='İşlem kodları';
 
 -- Branches of the business; the branch code identifies a branch.
@@ -340,8 +327,7 @@ CREATE TABLE IF NOT EXISTS `sube_tablo` (
   `YGSM` VARCHAR(16) NULL DEFAULT '',
   `TEL` VARCHAR(16) NULL DEFAULT '',
   `FAKS` VARCHAR(16) NULL DEFAULT '',
-  `ADRES` VARCHAR(250) NULL DEFAULT '',
-  UNIQUE KEY `ux_sube_tablo_SUBE_KODU` (`SUBE_KODU`)
+  `ADRES` VARCHAR(250) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Şubeler';
 
 -- The business's own letterhead row (one row), with the SMS account columns beside it.
@@ -414,13 +400,7 @@ CREATE TABLE IF NOT EXISTS `hesapkart` (
   `BAKIYE` DECIMAL(20,5) NULL DEFAULT 0,
   `KULLANICI_ADI` VARCHAR(50) NULL DEFAULT '',
   `HOST` VARCHAR(50) NULL DEFAULT '',
-  `IP` VARCHAR(20) NULL DEFAULT '',
-  UNIQUE KEY `ux_hesapkart_HESAP_KODU` (`HESAP_KODU`),
-  UNIQUE KEY `ux_hesapkart_HESAPREFNO` (`HESAPREFNO`),
-  KEY `ix_hesapkart_HESAP_ADI` (`HESAP_ADI`),
-  KEY `ix_hesapkart_DURUM_HESAP_ADI` (`DURUM`, `HESAP_ADI`),
-  KEY `ix_hesapkart_GRUBU` (`GRUBU`),
-  KEY `ix_hesapkart_BAKIYE` (`BAKIYE`)
+  `IP` VARCHAR(20) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Cari hesap kartları';
 
 -- Account ledger: one row per posting on one account (BORC raises the balance, ALACAK lowers it).
@@ -459,21 +439,13 @@ CREATE TABLE IF NOT EXISTS `hesaphareket` (
   `KZ` DECIMAL(20,5) NULL DEFAULT 0,
   `KULLANICI_ADI` VARCHAR(50) NULL DEFAULT '',
   `HOST` VARCHAR(50) NULL DEFAULT '',
-  `IP` VARCHAR(20) NULL DEFAULT '',
-  KEY `ix_hesaphareket_HESAPREFNO_TARIH` (`HESAPREFNO`, `TARIH`, `SN`),
-  -- covers the account totals: their rebuild reads no table rows
-  KEY `ix_hesaphareket_HESAP_KODU` (`HESAP_KODU`, `BORC`, `ALACAK`),
-  KEY `ix_hesaphareket_ISLEMNO_HESAP_KODU` (`ISLEMNO`, `HESAP_KODU`),
-  KEY `ix_hesaphareket_KASAREFNO` (`KASAREFNO`),
-  KEY `ix_hesaphareket_BANKAREFNO` (`BANKAREFNO`),
-  KEY `ix_hesaphareket_TARIH` (`TARIH`)
+  `IP` VARCHAR(20) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Cari hesap hareketleri';
 
 -- Account groups offered by customer registration.
 CREATE TABLE IF NOT EXISTS `hesapgrup` (
   `SN` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
-  `GRUBU` VARCHAR(25) NULL DEFAULT '',
-  KEY `ix_hesapgrup_GRUBU` (`GRUBU`)
+  `GRUBU` VARCHAR(25) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Müşteri grupları';
 
 -- City counters for numbering new accounts by city (written only under the SAYACTURU setting).
@@ -545,22 +517,7 @@ CREATE TABLE IF NOT EXISTS `serviskart` (
   `UPTOPLAM` DECIMAL(20,5) NULL DEFAULT 0,
   `ISKONTO` DECIMAL(20,5) NULL DEFAULT 0,
   `TUTAR` DECIMAL(20,5) NULL DEFAULT 0,
-  `FATURANO` VARCHAR(30) NULL DEFAULT '',
-  -- save, cancel and line removal all address a job by its reference
-  UNIQUE KEY `ux_serviskart_SERVISREFNO` (`SERVISREFNO`),
-  KEY `ix_serviskart_SERVISNO` (`SERVISNO`),
-  KEY `ix_serviskart_HESAPREFNO_GELIS_TARIHI` (`HESAPREFNO`, `GELIS_TARIHI`),
-  KEY `ix_serviskart_HESAP_KODU` (`HESAP_KODU`),
-  KEY `ix_serviskart_HESAP_ADI` (`HESAP_ADI`),
-  KEY `ix_serviskart_SERVISDURUM_HESAP_ADI` (`SERVISDURUM`, `HESAP_ADI`),
-  KEY `ix_serviskart_PLAKA_NO` (`PLAKA_NO`),
-  KEY `ix_serviskart_SASI_NO` (`SASI_NO`),
-  KEY `ix_serviskart_MOTOR_NO` (`MOTOR_NO`),
-  KEY `ix_serviskart_GELIS_TARIHI` (`GELIS_TARIHI`),
-  KEY `ix_serviskart_TESLIMTARIHI` (`TESLIMTARIHI`),
-  KEY `ix_serviskart_G_BITIS` (`G_BITIS`),
-  KEY `ix_serviskart_TEKNISYEN_GELIS_TARIHI` (`TEKNISYEN`, `GELIS_TARIHI`),
-  KEY `ix_serviskart_FATURANO` (`FATURANO`)
+  `FATURANO` VARCHAR(30) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Servis kartları';
 
 -- Part and labour lines of service jobs; SN is the key the line's stock movement carries as PARCA_SN.
@@ -620,10 +577,7 @@ CREATE TABLE IF NOT EXISTS `parca` (
   `ISKONTOTUTARYTL` DECIMAL(20,5) NULL DEFAULT 0,
   `BIRIMFIYATYTL` DECIMAL(20,5) NULL DEFAULT 0,
   `BIRIMMALIYET` DECIMAL(20,5) NULL DEFAULT 0,
-  `RAFNO` VARCHAR(30) NULL DEFAULT '',
-  KEY `ix_parca_SERVISNO` (`SERVISNO`),
-  KEY `ix_parca_SERVISREFNO_TARIH` (`SERVISREFNO`, `TARIH`),
-  KEY `ix_parca_STOK_KODU` (`STOK_KODU`)
+  `RAFNO` VARCHAR(30) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Servis parça ve işçilik satırları';
 
 -- Vehicle as recorded by each saved service job (the vehicle history).
@@ -643,11 +597,7 @@ CREATE TABLE IF NOT EXISTS `aracbilgi` (
   `G_BITIS` DATE NULL DEFAULT NULL,
   `SON_KM` INT NULL DEFAULT 0,
   `SON_BAKIM_TARIHI` DATE NULL DEFAULT NULL,
-  `SERVISREFNO` VARCHAR(30) NULL DEFAULT '',
-  KEY `ix_aracbilgi_PLAKA_NO_HESAP_KODU` (`PLAKA_NO`, `HESAP_KODU`, `SON_BAKIM_TARIHI`),
-  KEY `ix_aracbilgi_HESAP_KODU` (`HESAP_KODU`),
-  KEY `ix_aracbilgi_SERVISREFNO` (`SERVISREFNO`),
-  KEY `ix_aracbilgi_SON_BAKIM_TARIHI` (`SON_BAKIM_TARIHI`)
+  `SERVISREFNO` VARCHAR(30) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Araç bilgileri';
 
 -- Which account owns which plate: at most one link row per plate.
@@ -655,9 +605,7 @@ CREATE TABLE IF NOT EXISTS `arac_hesap` (
   `SN` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `PLAKA_NO` VARCHAR(16) NULL DEFAULT '',
   `HESAP_KODU` VARCHAR(25) NULL DEFAULT '',
-  `HESAP_ADI` VARCHAR(255) NULL DEFAULT '',
-  UNIQUE KEY `ux_arac_hesap_PLAKA_NO` (`PLAKA_NO`),
-  KEY `ix_arac_hesap_HESAP_KODU` (`HESAP_KODU`)
+  `HESAP_ADI` VARCHAR(255) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Plaka - cari hesap ilişkisi';
 
 -- Payment notices: payments an account has promised, with their due date and state.
@@ -669,11 +617,7 @@ CREATE TABLE IF NOT EXISTS `odeme_bildirim` (
   `ODEME_TARIHI` DATE NULL DEFAULT NULL,
   `ODEME_TUTARI` DECIMAL(20,5) NULL DEFAULT 0,
   `ACIKLAMA` VARCHAR(255) NULL DEFAULT '',
-  `DURUM` VARCHAR(25) NULL DEFAULT '',
-  -- a notice is replaced and deleted by its number
-  UNIQUE KEY `ux_odeme_bildirim_ODEMEREFNO` (`ODEMEREFNO`),
-  KEY `ix_odeme_bildirim_HESAP_KODU` (`HESAP_KODU`),
-  KEY `ix_odeme_bildirim_ODEME_TARIHI` (`ODEME_TARIHI`)
+  `DURUM` VARCHAR(25) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Ödeme bildirimleri';
 
 -- Stock, invoice and retail-sale tables.
@@ -733,18 +677,7 @@ CREATE TABLE IF NOT EXISTS `stok` (
   `MALIYETI` DECIMAL(20,5) NULL DEFAULT 0,
   `KALAN2` DECIMAL(20,5) NULL DEFAULT 0,
   `KALAN` DECIMAL(20,5) NULL DEFAULT 0,
-  `GC` VARCHAR(20) NULL DEFAULT '',
-  -- movements, invoice lines and job parts refer to a card by its code alone
-  UNIQUE KEY `ix_stok_STOK_KODU` (`STOK_KODU`),
-  KEY `ix_stok_STOKREFNO` (`STOKREFNO`),
-  KEY `ix_stok_STOK_ADI` (`STOK_ADI`),
-  KEY `ix_stok_BARKOD` (`BARKOD`),
-  KEY `ix_stok_ISLEM_KODU` (`ISLEM_KODU`),
-  KEY `ix_stok_SERI_NO` (`SERI_NO`),
-  KEY `ix_stok_MARKA` (`MARKA`),
-  KEY `ix_stok_MODEL` (`MODEL`),
-  KEY `ix_stok_OZELKOD1` (`OZELKOD1`),
-  KEY `ix_stok_OZELKOD2` (`OZELKOD2`)
+  `GC` VARCHAR(20) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Stok kartları';
 
 -- Stock movement journal: one row per goods-in or goods-out of one item caused by one document.
@@ -799,25 +732,7 @@ CREATE TABLE IF NOT EXISTS `stok_hareket` (
   `TEL` VARCHAR(16) NULL DEFAULT '',
   `FAKS` VARCHAR(16) NULL DEFAULT '',
   `ADRES` VARCHAR(250) NULL DEFAULT '',
-  `PS` INT NULL DEFAULT 0,
-  -- The balance rule reads GC and MIKTAR of a code's counting rows from this index alone, and
-  -- the inventory over a long range sums every code's dated rows from it in code order (no
-  -- grouping of the whole journal); the movement list of one code sorts its rows by name and sums
-  -- its footer from it too, so a busy code's list never waits on its rows coming from disk.
-  KEY `ix_stok_hareket_STOK_KODU_SAYIM` (`STOK_KODU`, `SAYIM`, `GC`, `MIKTAR`, `TARIH`, `STOK_ADI`, `BIRIM_FIYAT`, `TUTAR`, `KZ`, `MALIYET`),
-  -- a document's rows, also those of one of its codes (a document has few rows)
-  KEY `ix_stok_hareket_REFNO_ISLEM` (`REFNO`, `ISLEM`),
-  KEY `ix_stok_hareket_PARCA_SN` (`PARCA_SN`),
-  -- a short period's movements summed per code (inventory) from this index alone, and the
-  -- movement list's footer over a date range
-  KEY `ix_stok_hareket_TARIH` (`TARIH`, `STOK_KODU`, `GC`, `MIKTAR`, `SAYIM`, `STOK_ADI`, `BIRIM_FIYAT`, `TUTAR`, `KZ`, `MALIYET`),
-  -- the movement list pages by name (SN breaks ties) and sums its footer over a
-  -- name prefix, or the whole journal, from this index alone; a search with a
-  -- leading wildcard on any of its text columns is matched here, not in the table
-  KEY `ix_stok_hareket_STOK_ADI` (`STOK_ADI`, `SN`, `SAYIM`, `BIRIM_FIYAT`, `TUTAR`, `KZ`, `MALIYET`, `STOK_KODU`, `SERI_NO`, `MARKA`, `MODEL`),
-  -- the movement list finds a scanned barcode's movements across the journal
-  KEY `ix_stok_hareket_BARKOD` (`BARKOD`),
-  KEY `ix_stok_hareket_HESAP_KODU` (`HESAP_KODU`)
+  `PS` INT NULL DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Stok hareketleri';
 
 -- Vehicles a part is known to fit (make, model, year, feature), typed freely per part.
@@ -827,8 +742,7 @@ CREATE TABLE IF NOT EXISTS `stok_araclar` (
   `MARKA` VARCHAR(50) NULL DEFAULT '',
   `MODEL` VARCHAR(50) NULL DEFAULT '',
   `YILI` VARCHAR(10) NULL DEFAULT '',
-  `OZELLIK` VARCHAR(200) NULL DEFAULT '',
-  KEY `ix_stok_araclar_STOK_KODU` (`STOK_KODU`)
+  `OZELLIK` VARCHAR(200) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Parçanın kullanıldığı araçlar';
 
 -- Branch transfer vouchers: one header per voucher (goods sent, received or returned).
@@ -884,11 +798,7 @@ CREATE TABLE IF NOT EXISTS `transferust` (
   `RAPORTASARLA` VARCHAR(15) NULL DEFAULT '',
   `AKTARIMYAP` VARCHAR(15) NULL DEFAULT '',
   `PARAMETREGIRIS` VARCHAR(15) NULL DEFAULT '',
-  `PARAMETRERAPOR` VARCHAR(15) NULL DEFAULT '',
-  -- the reversal reads the stored header by number; two headers of one number would
-  -- reverse the wrong kind and delete both vouchers' lines
-  UNIQUE KEY `ix_transferust_REFNO` (`REFNO`),
-  KEY `ix_transferust_TARIH` (`TARIH`)
+  `PARAMETRERAPOR` VARCHAR(15) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Transfer fişi başlıkları';
 
 -- Branch transfer lines: one row per item of a voucher, with the card's prices at the time.
@@ -919,9 +829,7 @@ CREATE TABLE IF NOT EXISTS `transferalt` (
   `TOPTAN` DECIMAL(20,5) NULL DEFAULT 0,
   `HOST` VARCHAR(50) NULL DEFAULT '',
   `IP` VARCHAR(20) NULL DEFAULT '',
-  `YAPILANIS` VARCHAR(100) NULL DEFAULT '',
-  KEY `ix_transferalt_REFNO` (`REFNO`),
-  KEY `ix_transferalt_STOK_KODU` (`STOK_KODU`)
+  `YAPILANIS` VARCHAR(100) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Transfer fişi kalemleri';
 
 -- Working sheet of the stock count in progress: one row per stock card, kept until approval.
@@ -937,9 +845,7 @@ CREATE TABLE IF NOT EXISTS `sayimgecici` (
   `BAKIYE` DECIMAL(20,5) NULL DEFAULT 0,
   `YENI_BAKIYE` DECIMAL(20,5) NULL DEFAULT 0,
   `FARK` DECIMAL(20,5) NULL DEFAULT 0,
-  `RAFNO` VARCHAR(100) NULL DEFAULT '',
-  KEY `ix_sayimgecici_STOK_KODU` (`STOK_KODU`),
-  KEY `ix_sayimgecici_STOK_ADI` (`STOK_ADI`)
+  `RAFNO` VARCHAR(100) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Açık stok sayım listesi';
 
 -- Approved stock counts: one header per count.
@@ -952,10 +858,7 @@ CREATE TABLE IF NOT EXISTS `sayimust` (
   `ONTAKI` VARCHAR(15) NULL DEFAULT '',
   `UZUNLUK` INT NULL DEFAULT 0,
   `SEHIR` VARCHAR(30) NULL DEFAULT '',
-  `SAYAC` VARCHAR(30) NULL DEFAULT '',
-  -- the count list joins its lines by number; one number must name one count
-  UNIQUE KEY `ix_sayimust_REFNO` (`REFNO`),
-  KEY `ix_sayimust_TARIH` (`TARIH`)
+  `SAYAC` VARCHAR(30) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Onaylanan sayımlar';
 
 -- Lines of approved stock counts: book and counted quantities per card.
@@ -975,9 +878,7 @@ CREATE TABLE IF NOT EXISTS `sayimalt` (
   `YENI_BAKIYE` DECIMAL(20,5) NULL DEFAULT 0,
   `TARIH` DATE NULL DEFAULT NULL,
   `SAAT` TIME NULL DEFAULT NULL,
-  `PERSONEL` VARCHAR(50) NULL DEFAULT '',
-  KEY `ix_sayimalt_REFNO` (`REFNO`),
-  KEY `ix_sayimalt_STOK_KODU` (`STOK_KODU`)
+  `PERSONEL` VARCHAR(50) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Onaylanan sayım kalemleri';
 
 -- FIFO cost layers: one row per purchase invoice line (quantity and discounted lira unit cost).
@@ -1014,10 +915,7 @@ CREATE TABLE IF NOT EXISTS `stokmaliyettablo` (
   `ISKBIRIMFIYATYTL` DECIMAL(20,5) NULL DEFAULT 0,
   `ISKONTOYTL` DECIMAL(20,5) NULL DEFAULT 0,
   `KDVTUTARIYTL` DECIMAL(20,5) NULL DEFAULT 0,
-  `SATIRTOPLAMIYTL` DECIMAL(20,5) NULL DEFAULT 0,
-  KEY `ix_stokmaliyettablo_STOK_KODU_TARIH` (`STOK_KODU`, `TARIH`),
-  KEY `ix_stokmaliyettablo_REFNO_TURU` (`REFNO`, `TURU`),
-  KEY `ix_stokmaliyettablo_KALAN` (`KALAN`)
+  `SATIRTOPLAMIYTL` DECIMAL(20,5) NULL DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Stok maliyet katmanları (FIFO)';
 
 -- Units of measure a stock card can take, each with its e-invoice unit code.
@@ -1026,8 +924,7 @@ CREATE TABLE IF NOT EXISTS `birim` (
   `SN` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `BIRIMI` VARCHAR(20) NOT NULL DEFAULT '',
   `DONUSUM_KODU` VARCHAR(20) NULL DEFAULT '',
-  `DONUSUM_ACIKLAMA` VARCHAR(50) NULL DEFAULT '',
-  KEY `ix_birim_BIRIMI` (`BIRIMI`)
+  `DONUSUM_ACIKLAMA` VARCHAR(50) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Birimler';
 
 -- Invoice headers of every kind (sales, purchase, services bought, warranty): one row per invoice.
@@ -1103,18 +1000,7 @@ CREATE TABLE IF NOT EXISTS `fatura_ust` (
   `ULKE` VARCHAR(50) NULL DEFAULT '',
   `SAAT` TIME NULL DEFAULT NULL,
   `PARA_BIRIMI` VARCHAR(30) NULL DEFAULT '',
-  `V_VERGINO_ODEME` VARCHAR(10) NULL DEFAULT '',
-  -- every editor refuses a number any stored invoice already has, and reopening reads
-  -- the header by number alone
-  UNIQUE KEY `ix_fatura_ust_FATURANO` (`FATURANO`),
-  KEY `ix_fatura_ust_REFNO_TURU` (`REFNO`, `TURU`),
-  KEY `ix_fatura_ust_TURU_FATURATARIH` (`TURU`, `FATURATARIH`),
-  KEY `ix_fatura_ust_FATURATARIH` (`FATURATARIH`),
-  KEY `ix_fatura_ust_VADETAR_ODEME` (`VADETAR`, `ODEME`),
-  KEY `ix_fatura_ust_HESAP_KODU` (`HESAP_KODU`),
-  KEY `ix_fatura_ust_HESAP_ADI` (`HESAP_ADI`),
-  KEY `ix_fatura_ust_SERVISNO` (`SERVISNO`),
-  KEY `ix_fatura_ust_E_ID` (`E_ID`)
+  `V_VERGINO_ODEME` VARCHAR(10) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Fatura başlıkları';
 
 -- Invoice lines of every kind: one row per line; FATURA_CINSI holds the invoice kind,
@@ -1172,11 +1058,7 @@ CREATE TABLE IF NOT EXISTS `fatura_alt` (
   `TEVKIFAT_KODU` VARCHAR(30) NULL DEFAULT '',
   `TEVKIFAT_ADI` VARCHAR(500) NULL DEFAULT '',
   `TEVKIFAT_YUZDE` DECIMAL(20,5) NULL DEFAULT 0,
-  `TEVKIFAT_TUTAR` DECIMAL(20,5) NULL DEFAULT 0,
-  KEY `ix_fatura_alt_FATURANO` (`FATURANO`),
-  KEY `ix_fatura_alt_REFNO_FATURA_CINSI` (`REFNO`, `FATURA_CINSI`),
-  KEY `ix_fatura_alt_STOKKODU_FATURATARIH` (`STOKKODU`, `FATURATARIH`),
-  KEY `ix_fatura_alt_SERVISNO` (`SERVISNO`)
+  `TEVKIFAT_TUTAR` DECIMAL(20,5) NULL DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Fatura kalemleri';
 
 -- Service jobs billed by a sales invoice: one row per job.
@@ -1184,9 +1066,7 @@ CREATE TABLE IF NOT EXISTS `fatura_servis` (
   `SN` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `FATURANO` VARCHAR(50) NULL DEFAULT '',
   `SERVISNO` VARCHAR(50) NULL DEFAULT '',
-  `PLAKA` VARCHAR(30) NULL DEFAULT '',
-  KEY `ix_fatura_servis_FATURANO` (`FATURANO`),
-  KEY `ix_fatura_servis_SERVISNO` (`SERVISNO`)
+  `PLAKA` VARCHAR(30) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Faturalanan servis kartları';
 
 -- E-invoice drafts for the external sender: one row per sales invoice, keyed by its E_ID.
@@ -1215,10 +1095,7 @@ CREATE TABLE IF NOT EXISTS `e_fatura` (
   `SUBE_ADI` VARCHAR(50) NULL DEFAULT '',
   `PERSONEL_KODU` VARCHAR(25) NULL DEFAULT '',
   `PERSONEL_ADI` VARCHAR(50) NULL DEFAULT '',
-  `VKN_ODEME` VARCHAR(10) NULL DEFAULT '',
-  KEY `ix_e_fatura_BELGENO` (`BELGENO`),
-  KEY `ix_e_fatura_DURUM_KODU` (`DURUM_KODU`),
-  KEY `ix_e_fatura_TARIH` (`TARIH`)
+  `VKN_ODEME` VARCHAR(10) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='E-fatura taslakları';
 
 -- Retail sales billed by a sales invoice: one row per sale taken onto the invoice.
@@ -1252,18 +1129,14 @@ CREATE TABLE IF NOT EXISTS `p_arsiv` (
   `SATIS_FIYATI` DECIMAL(20,5) NULL DEFAULT 0,
   `TUTAR` DECIMAL(20,5) NULL DEFAULT 0,
   `ISKONTOTUTAR` DECIMAL(20,5) NULL DEFAULT 0,
-  `PARA_BIRIMI` VARCHAR(10) NULL DEFAULT '',
-  KEY `ix_p_arsiv_FATURANO` (`FATURANO`),
-  KEY `ix_p_arsiv_PERAKENDE_REFNO` (`PERAKENDE_REFNO`)
+  `PARA_BIRIMI` VARCHAR(10) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Faturalanan perakende satışlar';
 
 -- E-invoice payment-method codes offered when a sales invoice is sent.
 CREATE TABLE IF NOT EXISTS `e_odemeturu` (
   `SN` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `ODEME_KODU` VARCHAR(25) NULL DEFAULT '',
-  `ODEME_ACIKLAMA` VARCHAR(75) NULL DEFAULT '',
-  -- the dialog picks a row by its code
-  UNIQUE KEY `ix_e_odemeturu_ODEME_KODU` (`ODEME_KODU`)
+  `ODEME_ACIKLAMA` VARCHAR(75) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='E-fatura ödeme şekilleri';
 
 -- VAT exemption codes with their article of law and text; a stock card with 0 % VAT needs one.
@@ -1271,9 +1144,7 @@ CREATE TABLE IF NOT EXISTS `e_istisna` (
   `SN` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `ISTISNA_KODU` VARCHAR(15) NULL DEFAULT '',
   `ISTISNA_MADDE` VARCHAR(50) NULL DEFAULT '',
-  `ISTISNA_ACIKLAMA` VARCHAR(500) NULL DEFAULT '',
-  -- the stock card copies the row chosen by its code
-  UNIQUE KEY `ix_e_istisna_ISTISNA_KODU` (`ISTISNA_KODU`)
+  `ISTISNA_ACIKLAMA` VARCHAR(500) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='KDV istisna kodları';
 
 -- VAT withholding codes a sales invoice line can carry, with the withheld share of the VAT in percent.
@@ -1282,9 +1153,7 @@ CREATE TABLE IF NOT EXISTS `tevkifat_tablo` (
   `TEVKIFAT_KODU` VARCHAR(25) NOT NULL DEFAULT '',
   `TEVKIFAT_ADI` VARCHAR(255) NULL DEFAULT '',
   `TEVKIFAT_YUZDE` DECIMAL(20,5) NULL DEFAULT 0,
-  `TEVKIFAT_TUTAR` DECIMAL(20,5) NULL DEFAULT 0,
-  -- the line's code list is keyed by the code
-  UNIQUE KEY `ix_tevkifat_tablo_TEVKIFAT_KODU` (`TEVKIFAT_KODU`)
+  `TEVKIFAT_TUTAR` DECIMAL(20,5) NULL DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='KDV tevkifat kodları';
 
 -- Retail sales: one header per sale; DURUM is 'Faturalandırıldı' while a sales invoice carries it.
@@ -1310,14 +1179,7 @@ CREATE TABLE IF NOT EXISTS `perakende_ana` (
   `TUTAR` DECIMAL(20,5) NULL DEFAULT 0,
   `KZ` DECIMAL(20,5) NULL DEFAULT 0,
   `DOLAR_KUR` DECIMAL(20,5) NULL DEFAULT 0,
-  `EURO_KUR` DECIMAL(20,5) NULL DEFAULT 0,
-  -- the sale's lines, postings and invoice marking are all found by its number
-  UNIQUE KEY `ix_perakende_ana_REFNO` (`REFNO`),
-  KEY `ix_perakende_ana_TARIH` (`TARIH`),
-  KEY `ix_perakende_ana_DURUM` (`DURUM`),
-  KEY `ix_perakende_ana_HESAP_KODU` (`HESAP_KODU`),
-  KEY `ix_perakende_ana_HESAP_ADI` (`HESAP_ADI`),
-  KEY `ix_perakende_ana_PERSONELADI` (`PERSONELADI`)
+  `EURO_KUR` DECIMAL(20,5) NULL DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Perakende satışlar';
 
 -- Retail sale lines: one row per basket line of a sale, in basket order.
@@ -1374,12 +1236,7 @@ CREATE TABLE IF NOT EXISTS `perakende_tablo` (
   `CIKAN_MIKTAR` DECIMAL(20,5) NULL DEFAULT 0,
   `BAKIYE` DECIMAL(20,5) NULL DEFAULT 0,
   `FARK` DECIMAL(20,5) NULL DEFAULT 0,
-  `YENI_BAKIYE` DECIMAL(20,5) NULL DEFAULT 0,
-  KEY `ix_perakende_tablo_REFNO` (`REFNO`),
-  KEY `ix_perakende_tablo_TARIH` (`TARIH`),
-  KEY `ix_perakende_tablo_STOK_KODU` (`STOK_KODU`),
-  KEY `ix_perakende_tablo_STOK_ADI` (`STOK_ADI`),
-  KEY `ix_perakende_tablo_BARKOD` (`BARKOD`)
+  `YENI_BAKIYE` DECIMAL(20,5) NULL DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Perakende satış kalemleri';
 
 -- Serial numbers of stock items: laid down by purchase invoices ('Mevcut'),
@@ -1392,8 +1249,7 @@ CREATE TABLE IF NOT EXISTS `serinotablo` (
   `MARKA` VARCHAR(30) NULL DEFAULT '',
   `MODEL` VARCHAR(30) NULL DEFAULT '',
   `SERINO` VARCHAR(50) NULL DEFAULT '',
-  `DURUM` VARCHAR(20) NULL DEFAULT '',
-  KEY `ix_serinotablo_STOK_KODU_SERINO` (`STOK_KODU`, `SERINO`)
+  `DURUM` VARCHAR(20) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Seri numaraları';
 
 -- Cash boxes, bank accounts, transfers, miscellaneous entries, cheques and notes,
@@ -1408,10 +1264,7 @@ CREATE TABLE IF NOT EXISTS `kasa` (
   `KASA_ADI` VARCHAR(50) NULL DEFAULT '',
   `GIRENTUTAR` DECIMAL(20,5) NULL DEFAULT 0,
   `CIKANTUTAR` DECIMAL(20,5) NULL DEFAULT 0,
-  `BAKIYE` DECIMAL(20,5) NULL DEFAULT 0,
-  UNIQUE KEY `ix_kasa_KASA_NO` (`KASA_NO`),
-  UNIQUE KEY `ix_kasa_KASAREFNO` (`KASAREFNO`),
-  KEY `ix_kasa_KASA_ADI` (`KASA_ADI`)
+  `BAKIYE` DECIMAL(20,5) NULL DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Kasa kartları';
 
 -- Bank accounts of the business; the three totals are rebuilt from all of their bankahareket rows.
@@ -1425,10 +1278,7 @@ CREATE TABLE IF NOT EXISTS `banka` (
   `BANKA_ADI` VARCHAR(50) NULL DEFAULT '',
   `GIRENTUTAR` DECIMAL(20,5) NULL DEFAULT 0,
   `CIKANTUTAR` DECIMAL(20,5) NULL DEFAULT 0,
-  `BAKIYE` DECIMAL(20,5) NULL DEFAULT 0,
-  UNIQUE KEY `ix_banka_BANKA_NO` (`BANKA_NO`),
-  UNIQUE KEY `ix_banka_BANKAREFNO` (`BANKAREFNO`),
-  KEY `ix_banka_BANKA_ADI` (`BANKA_ADI`)
+  `BAKIYE` DECIMAL(20,5) NULL DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Banka hesap kartları';
 
 -- Cash journal: one row per posting on a cash box; KASABORC is money in, KASAALACAK money out.
@@ -1454,14 +1304,7 @@ CREATE TABLE IF NOT EXISTS `kasahareket` (
   `KASABORC` DECIMAL(20,5) NULL DEFAULT 0,
   `KASAALACAK` DECIMAL(20,5) NULL DEFAULT 0,
   `ISLEMNO` VARCHAR(25) NULL DEFAULT '',
-  `SAAT` TIME NULL DEFAULT NULL,
-  -- covers the box totals and the list sums (a day carry-over is known by ISLEM and ISLEMTURU)
-  KEY `ix_kasahareket_KASAKODU_totals` (`KASAKODU`, `ISLEM`, `ISLEMTURU`, `KASABORC`, `KASAALACAK`),
-  KEY `ix_kasahareket_KASAKODU_TARIH` (`KASAKODU`, `TARIH`),
-  KEY `ix_kasahareket_TARIH` (`TARIH`),
-  KEY `ix_kasahareket_KASAREFNO` (`KASAREFNO`),
-  KEY `ix_kasahareket_ISLEMNO` (`ISLEMNO`),
-  KEY `ix_kasahareket_HESAP_KODU` (`HESAP_KODU`)
+  `SAAT` TIME NULL DEFAULT NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Kasa hareketleri';
 
 -- Bank journal: one row per posting on a bank account; BANKABORC is money in, BANKAALACAK money out,
@@ -1489,13 +1332,7 @@ CREATE TABLE IF NOT EXISTS `bankahareket` (
   `BANKAALACAK` DECIMAL(20,5) NULL DEFAULT 0,
   `ISLEMADI` VARCHAR(35) NULL DEFAULT '',
   `BAKIYE` DECIMAL(20,5) NULL DEFAULT 0,
-  `SAAT` TIME NULL DEFAULT NULL,
-  KEY `ix_bankahareket_BANKAKODU_TARIH` (`BANKAKODU`, `TARIH`),
-  KEY `ix_bankahareket_BANKAKODU_totals` (`BANKAKODU`, `BANKABORC`, `BANKAALACAK`),
-  KEY `ix_bankahareket_TARIH` (`TARIH`),
-  KEY `ix_bankahareket_BANKAREFNO` (`BANKAREFNO`),
-  KEY `ix_bankahareket_ISLEMNO` (`ISLEMNO`),
-  KEY `ix_bankahareket_HESAP_KODU` (`HESAP_KODU`)
+  `SAAT` TIME NULL DEFAULT NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Banka hareketleri';
 
 -- Day carry-overs of a cash box: the closing cash carried into a day; at most one row per box and day.
@@ -1503,8 +1340,7 @@ CREATE TABLE IF NOT EXISTS `kasadevir` (
   `SN` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `TARIH` DATE NULL DEFAULT NULL,
   `KASA_NO` VARCHAR(20) NULL DEFAULT '',
-  `TUTAR` DECIMAL(20,5) NULL DEFAULT 0,
-  UNIQUE KEY `ix_kasadevir_KASA_NO_TARIH` (`KASA_NO`, `TARIH`)
+  `TUTAR` DECIMAL(20,5) NULL DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Kasa gün devirleri';
 
 -- Transfers: between cash boxes and bank accounts (ISLEM = the kind text, VIRMAN_TUR_NO its index)
@@ -1523,13 +1359,7 @@ CREATE TABLE IF NOT EXISTS `virman` (
   `ACIKLAMA` VARCHAR(255) NULL DEFAULT '',
   `ISLEM` VARCHAR(25) NULL DEFAULT '',
   `DEKONT` VARCHAR(25) NULL DEFAULT '',
-  `VIRMAN_TUR_NO` INT NULL DEFAULT 0,
-  UNIQUE KEY `ix_virman_ISLEMNO` (`ISLEMNO`),
-  KEY `ix_virman_ISLEM` (`ISLEM`),
-  KEY `ix_virman_K_HESAPADI` (`K_HESAPADI`),
-  KEY `ix_virman_H_HESAPADI` (`H_HESAPADI`),
-  KEY `ix_virman_K_HESAPKODU` (`K_HESAPKODU`),
-  KEY `ix_virman_H_HESAPKODU` (`H_HESAPKODU`)
+  `VIRMAN_TUR_NO` INT NULL DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Virman işlemleri';
 
 -- Miscellaneous income ('Gelir') and expense ('Gider') entries of a cash box or bank account;
@@ -1550,10 +1380,7 @@ CREATE TABLE IF NOT EXISTS `haricitablo` (
   `KB_KODU` VARCHAR(25) NULL DEFAULT '',
   `KB_ADI` VARCHAR(255) NULL DEFAULT '',
   `PERSONEL_ADI` VARCHAR(50) NULL DEFAULT '',
-  `EVRAKNO` VARCHAR(25) NULL DEFAULT '',
-  UNIQUE KEY `ix_haricitablo_HARICIREFNO` (`HARICIREFNO`),
-  KEY `ix_haricitablo_TARIH` (`TARIH`),
-  KEY `ix_haricitablo_ISLEMTURU_ISLEM_TARIH` (`ISLEMTURU`, `ISLEM`, `TARIH`)
+  `EVRAKNO` VARCHAR(25) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Muhtelif gelir ve gider işlemleri';
 
 -- Cheques: received from customers ('Müşteri Çek') or given to suppliers ('Firma Çek'), with their state.
@@ -1588,13 +1415,7 @@ CREATE TABLE IF NOT EXISTS `cektablo` (
   `DOLAR_KURU` DECIMAL(20,5) NULL DEFAULT 0,
   `EURO_KURU` DECIMAL(20,5) NULL DEFAULT 0,
   `SAAT` TIME NULL DEFAULT NULL,
-  `GIZLE` VARCHAR(10) NULL DEFAULT '',
-  UNIQUE KEY `ix_cektablo_PORTFOYNO` (`PORTFOYNO`),
-  KEY `ix_cektablo_SERINO` (`SERINO`),
-  KEY `ix_cektablo_DURUM_VADE_TARIHI` (`DURUM`, `VADE_TARIHI`),
-  KEY `ix_cektablo_VADE_TARIHI` (`VADE_TARIHI`),
-  KEY `ix_cektablo_HESAP_KODU` (`HESAP_KODU`),
-  KEY `ix_cektablo_HESAP_ADI` (`HESAP_ADI`)
+  `GIZLE` VARCHAR(10) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Çekler';
 
 -- Promissory notes: received from customers ('Müşteri Senet') or given to suppliers ('Firma Senet'),
@@ -1629,13 +1450,7 @@ CREATE TABLE IF NOT EXISTS `senettablo` (
   `DOLAR_KURU` DECIMAL(20,5) NULL DEFAULT 0,
   `EURO_KURU` DECIMAL(20,5) NULL DEFAULT 0,
   `SAAT` TIME NULL DEFAULT NULL,
-  `GIZLE` VARCHAR(10) NULL DEFAULT '',
-  UNIQUE KEY `ix_senettablo_PORTFOYNO` (`PORTFOYNO`),
-  KEY `ix_senettablo_SERINO` (`SERINO`),
-  KEY `ix_senettablo_DURUM_VADE_TARIHI` (`DURUM`, `VADE_TARIHI`),
-  KEY `ix_senettablo_VADE_TARIHI` (`VADE_TARIHI`),
-  KEY `ix_senettablo_HESAP_KODU` (`HESAP_KODU`),
-  KEY `ix_senettablo_HESAP_ADI` (`HESAP_ADI`)
+  `GIZLE` VARCHAR(10) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Senetler';
 
 -- Staff records; PERSONELADI is the name every staff and technician pick list shows and stores.
@@ -1659,9 +1474,7 @@ CREATE TABLE IF NOT EXISTS `personel_tablo` (
   `CINSIYET` VARCHAR(5) NULL DEFAULT '',
   `EVTEL` VARCHAR(16) NULL DEFAULT '',
   `CEPTEL` VARCHAR(16) NULL DEFAULT '',
-  `ADRES` VARCHAR(200) NULL DEFAULT '',
-  UNIQUE KEY `ix_personel_tablo_PERSONEL_KODU` (`PERSONEL_KODU`),
-  KEY `ix_personel_tablo_PERSONELADI` (`PERSONELADI`)
+  `ADRES` VARCHAR(200) NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Personel kartları';
 
 -- Staff ledger: accruals and credit notes in ALACAK, payments and debit notes in BORC;
@@ -1682,9 +1495,7 @@ CREATE TABLE IF NOT EXISTS `personel_odeme` (
   `ALACAK` DECIMAL(20,5) NULL DEFAULT 0,
   `ACIKLAMA` VARCHAR(255) NULL DEFAULT '',
   `AY` INT NULL DEFAULT 0,
-  `YIL` INT NULL DEFAULT 0,
-  UNIQUE KEY `ix_personel_odeme_ISLEMNO` (`ISLEMNO`),
-  KEY `ix_personel_odeme_PERSONEL_KODU_TARIH` (`PERSONEL_KODU`, `TARIH`)
+  `YIL` INT NULL DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci COMMENT='Personel hesap hareketleri';
 
 -- SMS gateway account; only the first row is read and written.
@@ -1719,26 +1530,6 @@ SET @widening = (SELECT IFNULL(CONCAT('ALTER TABLE `fatura_ust` ', GROUP_CONCAT(
 EXECUTE IMMEDIATE @widening;
 SET @widening = NULL;
 
--- Indexes of the stock journal as the CREATE TABLE above gives them. A period made before an index
--- changed shape gets the new shape when this file runs on it again, and loses an index no reader
--- uses any more (an empty column list below); one ALTER for every index out of shape; a period
--- already in shape is left alone (nothing is rebuilt).
-SET @stok_hareket_indexes = (
-  SELECT IFNULL(CONCAT('ALTER TABLE `stok_hareket` ', GROUP_CONCAT(CONCAT('DROP INDEX IF EXISTS `', w.name, '`',
-           IF(w.cols = '', '', CONCAT(', ADD KEY `', w.name, '` (`', REPLACE(w.cols, ',', '`, `'), '`)')))
-           SEPARATOR ', ')), 'DO 0')
-  FROM (SELECT 'ix_stok_hareket_STOK_KODU_SAYIM' AS name, 'STOK_KODU,SAYIM,GC,MIKTAR,TARIH,STOK_ADI,BIRIM_FIYAT,TUTAR,KZ,MALIYET' AS cols
-        UNION ALL SELECT 'ix_stok_hareket_REFNO_STOK_KODU', ''
-        UNION ALL SELECT 'ix_stok_hareket_TARIH', 'TARIH,STOK_KODU,GC,MIKTAR,SAYIM,STOK_ADI,BIRIM_FIYAT,TUTAR,KZ,MALIYET'
-        UNION ALL SELECT 'ix_stok_hareket_STOK_ADI', 'STOK_ADI,SN,SAYIM,BIRIM_FIYAT,TUTAR,KZ,MALIYET,STOK_KODU,SERI_NO,MARKA,MODEL'
-       ) AS w
-  LEFT JOIN (SELECT INDEX_NAME, GROUP_CONCAT(COLUMN_NAME ORDER BY SEQ_IN_INDEX) AS cols
-             FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'stok_hareket'
-             GROUP BY INDEX_NAME) AS h ON h.INDEX_NAME = w.name
-  WHERE IFNULL(h.cols, '') <> w.cols);
-EXECUTE IMMEDIATE @stok_hareket_indexes;
-SET @stok_hareket_indexes = NULL;
-
 -- Record versions: each save from a window moves its record's version on, and a save from a copy
 -- older than the stored one is refused. Running this file again adds the column to an existing period.
 ALTER TABLE `banka` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
@@ -1759,6 +1550,268 @@ ALTER TABLE `stok` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE `transferust` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE `virman` ADD COLUMN IF NOT EXISTS `SURUM` BIGINT NOT NULL DEFAULT 0;
 
+-- Every index of every table but its primary key, stated once: table, kind, name, columns in order.
+-- A new period gets them here, and a period made by an older program is brought to them when this
+-- file runs on it again: an index is the one wanted when its table, kind and columns are (under
+-- another name it is renamed, not rebuilt); one whose name a wanted index has with other columns or
+-- kind is replaced; one no wanted index matches goes; a missing one is added. Each table out of
+-- shape gets one ALTER, and a period in shape is left alone (nothing rebuilt). A unique index is
+-- added only where no two rows share its values: otherwise the run stops before any index changes,
+-- naming the table and columns, and the rows are left for someone to correct (no row is ever
+-- removed here).
+-- So an index is added, changed or removed by changing its line below, never by a KEY in a CREATE
+-- TABLE above nor by a statement of its own (tst_upgrade holds the file to that).
+DELIMITER //
+BEGIN NOT ATOMIC
+  DECLARE alters LONGTEXT DEFAULT '[]';
+  DECLARE duplicated TEXT DEFAULT '';
+  DECLARE i INT DEFAULT 0;
+  FOR d IN (
+    WITH wanted (t, kind, n, c) AS (VALUES
+      ('islem_logs', 'KEY', 'ix_islem_logs_TARIH', 'TARIH'),
+      ('kullanici', 'UNIQUE KEY', 'ux_kullanici_KULLANICI_ADI', 'KULLANICI_ADI'),
+      ('kullanici_yetki', 'UNIQUE KEY', 'ux_kullanici_yetki_KULLANICI_KODU', 'KULLANICI_KODU'),
+      ('scheduler_tablo', 'KEY', 'ix_scheduler_tablo_ID', 'ID'),
+      ('scheduler_tablo', 'KEY', 'ix_scheduler_tablo_Start', 'Start'),
+      ('scheduler_tablo', 'KEY', 'ix_scheduler_tablo_Finish', 'Finish'),
+      ('marka', 'KEY', 'ix_marka_MARKA', 'MARKA'),
+      ('model', 'KEY', 'ix_model_MARKA', 'MARKA'),
+      ('iller', 'UNIQUE KEY', 'ux_iller_id', 'id'),
+      ('iller', 'KEY', 'ix_iller_il_adi', 'il_adi'),
+      ('ilceler', 'KEY', 'ix_ilceler_il_id', 'il_id'),
+      ('hislemadi', 'KEY', 'ix_hislemadi_ISLEMADI', 'ISLEMADI'),
+      ('islemkodu', 'KEY', 'ix_islemkodu_ISLEM_KODU', 'ISLEM_KODU'),
+      ('sube_tablo', 'UNIQUE KEY', 'ux_sube_tablo_SUBE_KODU', 'SUBE_KODU'),
+      ('hesapkart', 'UNIQUE KEY', 'ux_hesapkart_HESAP_KODU', 'HESAP_KODU'),
+      ('hesapkart', 'UNIQUE KEY', 'ux_hesapkart_HESAPREFNO', 'HESAPREFNO'),
+      ('hesapkart', 'KEY', 'ix_hesapkart_HESAP_ADI', 'HESAP_ADI'),
+      ('hesapkart', 'KEY', 'ix_hesapkart_DURUM_HESAP_ADI', 'DURUM,HESAP_ADI'),
+      ('hesapkart', 'KEY', 'ix_hesapkart_GRUBU', 'GRUBU'),
+      ('hesapkart', 'KEY', 'ix_hesapkart_BAKIYE', 'BAKIYE'),
+      ('hesaphareket', 'KEY', 'ix_hesaphareket_HESAPREFNO_TARIH', 'HESAPREFNO,TARIH,SN'),
+      -- covers the account totals: their rebuild reads no table rows
+      ('hesaphareket', 'KEY', 'ix_hesaphareket_HESAP_KODU', 'HESAP_KODU,BORC,ALACAK'),
+      ('hesaphareket', 'KEY', 'ix_hesaphareket_ISLEMNO_HESAP_KODU', 'ISLEMNO,HESAP_KODU'),
+      ('hesaphareket', 'KEY', 'ix_hesaphareket_KASAREFNO', 'KASAREFNO'),
+      ('hesaphareket', 'KEY', 'ix_hesaphareket_BANKAREFNO', 'BANKAREFNO'),
+      ('hesaphareket', 'KEY', 'ix_hesaphareket_TARIH', 'TARIH'),
+      ('hesapgrup', 'KEY', 'ix_hesapgrup_GRUBU', 'GRUBU'),
+      -- save, cancel and line removal all address a job by its reference
+      ('serviskart', 'UNIQUE KEY', 'ux_serviskart_SERVISREFNO', 'SERVISREFNO'),
+      ('serviskart', 'KEY', 'ix_serviskart_SERVISNO', 'SERVISNO'),
+      ('serviskart', 'KEY', 'ix_serviskart_HESAPREFNO_GELIS_TARIHI', 'HESAPREFNO,GELIS_TARIHI'),
+      ('serviskart', 'KEY', 'ix_serviskart_HESAP_KODU', 'HESAP_KODU'),
+      ('serviskart', 'KEY', 'ix_serviskart_HESAP_ADI', 'HESAP_ADI'),
+      ('serviskart', 'KEY', 'ix_serviskart_SERVISDURUM_HESAP_ADI', 'SERVISDURUM,HESAP_ADI'),
+      ('serviskart', 'KEY', 'ix_serviskart_PLAKA_NO', 'PLAKA_NO'),
+      ('serviskart', 'KEY', 'ix_serviskart_SASI_NO', 'SASI_NO'),
+      ('serviskart', 'KEY', 'ix_serviskart_MOTOR_NO', 'MOTOR_NO'),
+      ('serviskart', 'KEY', 'ix_serviskart_GELIS_TARIHI', 'GELIS_TARIHI'),
+      ('serviskart', 'KEY', 'ix_serviskart_TESLIMTARIHI', 'TESLIMTARIHI'),
+      ('serviskart', 'KEY', 'ix_serviskart_G_BITIS', 'G_BITIS'),
+      ('serviskart', 'KEY', 'ix_serviskart_TEKNISYEN_GELIS_TARIHI', 'TEKNISYEN,GELIS_TARIHI'),
+      ('serviskart', 'KEY', 'ix_serviskart_FATURANO', 'FATURANO'),
+      ('parca', 'KEY', 'ix_parca_SERVISNO', 'SERVISNO'),
+      ('parca', 'KEY', 'ix_parca_SERVISREFNO_TARIH', 'SERVISREFNO,TARIH'),
+      ('parca', 'KEY', 'ix_parca_STOK_KODU', 'STOK_KODU'),
+      ('aracbilgi', 'KEY', 'ix_aracbilgi_PLAKA_NO_HESAP_KODU', 'PLAKA_NO,HESAP_KODU,SON_BAKIM_TARIHI'),
+      ('aracbilgi', 'KEY', 'ix_aracbilgi_HESAP_KODU', 'HESAP_KODU'),
+      ('aracbilgi', 'KEY', 'ix_aracbilgi_SERVISREFNO', 'SERVISREFNO'),
+      ('aracbilgi', 'KEY', 'ix_aracbilgi_SON_BAKIM_TARIHI', 'SON_BAKIM_TARIHI'),
+      ('arac_hesap', 'UNIQUE KEY', 'ux_arac_hesap_PLAKA_NO', 'PLAKA_NO'),
+      ('arac_hesap', 'KEY', 'ix_arac_hesap_HESAP_KODU', 'HESAP_KODU'),
+      -- a notice is replaced and deleted by its number
+      ('odeme_bildirim', 'UNIQUE KEY', 'ux_odeme_bildirim_ODEMEREFNO', 'ODEMEREFNO'),
+      ('odeme_bildirim', 'KEY', 'ix_odeme_bildirim_HESAP_KODU', 'HESAP_KODU'),
+      ('odeme_bildirim', 'KEY', 'ix_odeme_bildirim_ODEME_TARIHI', 'ODEME_TARIHI'),
+      -- movements, invoice lines and job parts refer to a card by its code alone
+      ('stok', 'UNIQUE KEY', 'ix_stok_STOK_KODU', 'STOK_KODU'),
+      ('stok', 'KEY', 'ix_stok_STOKREFNO', 'STOKREFNO'),
+      ('stok', 'KEY', 'ix_stok_STOK_ADI', 'STOK_ADI'),
+      ('stok', 'KEY', 'ix_stok_BARKOD', 'BARKOD'),
+      ('stok', 'KEY', 'ix_stok_ISLEM_KODU', 'ISLEM_KODU'),
+      ('stok', 'KEY', 'ix_stok_SERI_NO', 'SERI_NO'),
+      ('stok', 'KEY', 'ix_stok_MARKA', 'MARKA'),
+      ('stok', 'KEY', 'ix_stok_MODEL', 'MODEL'),
+      ('stok', 'KEY', 'ix_stok_OZELKOD1', 'OZELKOD1'),
+      ('stok', 'KEY', 'ix_stok_OZELKOD2', 'OZELKOD2'),
+      -- The balance rule reads GC and MIKTAR of a code's counting rows from this index alone, and
+      -- the inventory over a long range sums every code's dated rows from it in code order (no
+      -- grouping of the whole journal); the movement list of one code sorts its rows by name and sums
+      -- its footer from it too, so a busy code's list never waits on its rows coming from disk.
+      ('stok_hareket', 'KEY', 'ix_stok_hareket_STOK_KODU_SAYIM', 'STOK_KODU,SAYIM,GC,MIKTAR,TARIH,STOK_ADI,BIRIM_FIYAT,TUTAR,KZ,MALIYET'),
+      -- a document's rows, also those of one of its codes (a document has few rows)
+      ('stok_hareket', 'KEY', 'ix_stok_hareket_REFNO_ISLEM', 'REFNO,ISLEM'),
+      ('stok_hareket', 'KEY', 'ix_stok_hareket_PARCA_SN', 'PARCA_SN'),
+      -- a short period's movements summed per code (inventory) from this index alone, and the
+      -- movement list's footer over a date range
+      ('stok_hareket', 'KEY', 'ix_stok_hareket_TARIH', 'TARIH,STOK_KODU,GC,MIKTAR,SAYIM,STOK_ADI,BIRIM_FIYAT,TUTAR,KZ,MALIYET'),
+      -- the movement list pages by name (SN breaks ties) and sums its footer over a
+      -- name prefix, or the whole journal, from this index alone; a search with a
+      -- leading wildcard on any of its text columns is matched here, not in the table
+      ('stok_hareket', 'KEY', 'ix_stok_hareket_STOK_ADI', 'STOK_ADI,SN,SAYIM,BIRIM_FIYAT,TUTAR,KZ,MALIYET,STOK_KODU,SERI_NO,MARKA,MODEL'),
+      -- the movement list finds a scanned barcode's movements across the journal
+      ('stok_hareket', 'KEY', 'ix_stok_hareket_BARKOD', 'BARKOD'),
+      ('stok_hareket', 'KEY', 'ix_stok_hareket_HESAP_KODU', 'HESAP_KODU'),
+      ('stok_araclar', 'KEY', 'ix_stok_araclar_STOK_KODU', 'STOK_KODU'),
+      -- the reversal reads the stored header by number; two headers of one number would
+      -- reverse the wrong kind and delete both vouchers' lines
+      ('transferust', 'UNIQUE KEY', 'ix_transferust_REFNO', 'REFNO'),
+      ('transferust', 'KEY', 'ix_transferust_TARIH', 'TARIH'),
+      ('transferalt', 'KEY', 'ix_transferalt_REFNO', 'REFNO'),
+      ('transferalt', 'KEY', 'ix_transferalt_STOK_KODU', 'STOK_KODU'),
+      ('sayimgecici', 'KEY', 'ix_sayimgecici_STOK_KODU', 'STOK_KODU'),
+      ('sayimgecici', 'KEY', 'ix_sayimgecici_STOK_ADI', 'STOK_ADI'),
+      -- the count list joins its lines by number; one number must name one count
+      ('sayimust', 'UNIQUE KEY', 'ix_sayimust_REFNO', 'REFNO'),
+      ('sayimust', 'KEY', 'ix_sayimust_TARIH', 'TARIH'),
+      ('sayimalt', 'KEY', 'ix_sayimalt_REFNO', 'REFNO'),
+      ('sayimalt', 'KEY', 'ix_sayimalt_STOK_KODU', 'STOK_KODU'),
+      ('stokmaliyettablo', 'KEY', 'ix_stokmaliyettablo_STOK_KODU_TARIH', 'STOK_KODU,TARIH'),
+      ('stokmaliyettablo', 'KEY', 'ix_stokmaliyettablo_REFNO_TURU', 'REFNO,TURU'),
+      ('stokmaliyettablo', 'KEY', 'ix_stokmaliyettablo_KALAN', 'KALAN'),
+      ('birim', 'KEY', 'ix_birim_BIRIMI', 'BIRIMI'),
+      -- every editor refuses a number any stored invoice already has, and reopening reads
+      -- the header by number alone
+      ('fatura_ust', 'UNIQUE KEY', 'ix_fatura_ust_FATURANO', 'FATURANO'),
+      ('fatura_ust', 'KEY', 'ix_fatura_ust_REFNO_TURU', 'REFNO,TURU'),
+      ('fatura_ust', 'KEY', 'ix_fatura_ust_TURU_FATURATARIH', 'TURU,FATURATARIH'),
+      ('fatura_ust', 'KEY', 'ix_fatura_ust_FATURATARIH', 'FATURATARIH'),
+      ('fatura_ust', 'KEY', 'ix_fatura_ust_VADETAR_ODEME', 'VADETAR,ODEME'),
+      ('fatura_ust', 'KEY', 'ix_fatura_ust_HESAP_KODU', 'HESAP_KODU'),
+      ('fatura_ust', 'KEY', 'ix_fatura_ust_HESAP_ADI', 'HESAP_ADI'),
+      ('fatura_ust', 'KEY', 'ix_fatura_ust_SERVISNO', 'SERVISNO'),
+      ('fatura_ust', 'KEY', 'ix_fatura_ust_E_ID', 'E_ID'),
+      ('fatura_alt', 'KEY', 'ix_fatura_alt_FATURANO', 'FATURANO'),
+      ('fatura_alt', 'KEY', 'ix_fatura_alt_REFNO_FATURA_CINSI', 'REFNO,FATURA_CINSI'),
+      ('fatura_alt', 'KEY', 'ix_fatura_alt_STOKKODU_FATURATARIH', 'STOKKODU,FATURATARIH'),
+      ('fatura_alt', 'KEY', 'ix_fatura_alt_SERVISNO', 'SERVISNO'),
+      ('fatura_servis', 'KEY', 'ix_fatura_servis_FATURANO', 'FATURANO'),
+      ('fatura_servis', 'KEY', 'ix_fatura_servis_SERVISNO', 'SERVISNO'),
+      ('e_fatura', 'KEY', 'ix_e_fatura_BELGENO', 'BELGENO'),
+      ('e_fatura', 'KEY', 'ix_e_fatura_DURUM_KODU', 'DURUM_KODU'),
+      ('e_fatura', 'KEY', 'ix_e_fatura_TARIH', 'TARIH'),
+      ('p_arsiv', 'KEY', 'ix_p_arsiv_FATURANO', 'FATURANO'),
+      ('p_arsiv', 'KEY', 'ix_p_arsiv_PERAKENDE_REFNO', 'PERAKENDE_REFNO'),
+      -- the dialog picks a row by its code
+      ('e_odemeturu', 'UNIQUE KEY', 'ix_e_odemeturu_ODEME_KODU', 'ODEME_KODU'),
+      -- the stock card copies the row chosen by its code
+      ('e_istisna', 'UNIQUE KEY', 'ix_e_istisna_ISTISNA_KODU', 'ISTISNA_KODU'),
+      -- the line's code list is keyed by the code
+      ('tevkifat_tablo', 'UNIQUE KEY', 'ix_tevkifat_tablo_TEVKIFAT_KODU', 'TEVKIFAT_KODU'),
+      -- the sale's lines, postings and invoice marking are all found by its number
+      ('perakende_ana', 'UNIQUE KEY', 'ix_perakende_ana_REFNO', 'REFNO'),
+      ('perakende_ana', 'KEY', 'ix_perakende_ana_TARIH', 'TARIH'),
+      ('perakende_ana', 'KEY', 'ix_perakende_ana_DURUM', 'DURUM'),
+      ('perakende_ana', 'KEY', 'ix_perakende_ana_HESAP_KODU', 'HESAP_KODU'),
+      ('perakende_ana', 'KEY', 'ix_perakende_ana_HESAP_ADI', 'HESAP_ADI'),
+      ('perakende_ana', 'KEY', 'ix_perakende_ana_PERSONELADI', 'PERSONELADI'),
+      ('perakende_tablo', 'KEY', 'ix_perakende_tablo_REFNO', 'REFNO'),
+      ('perakende_tablo', 'KEY', 'ix_perakende_tablo_TARIH', 'TARIH'),
+      ('perakende_tablo', 'KEY', 'ix_perakende_tablo_STOK_KODU', 'STOK_KODU'),
+      ('perakende_tablo', 'KEY', 'ix_perakende_tablo_STOK_ADI', 'STOK_ADI'),
+      ('perakende_tablo', 'KEY', 'ix_perakende_tablo_BARKOD', 'BARKOD'),
+      ('serinotablo', 'KEY', 'ix_serinotablo_STOK_KODU_SERINO', 'STOK_KODU,SERINO'),
+      ('kasa', 'UNIQUE KEY', 'ix_kasa_KASA_NO', 'KASA_NO'),
+      ('kasa', 'UNIQUE KEY', 'ix_kasa_KASAREFNO', 'KASAREFNO'),
+      ('kasa', 'KEY', 'ix_kasa_KASA_ADI', 'KASA_ADI'),
+      ('banka', 'UNIQUE KEY', 'ix_banka_BANKA_NO', 'BANKA_NO'),
+      ('banka', 'UNIQUE KEY', 'ix_banka_BANKAREFNO', 'BANKAREFNO'),
+      ('banka', 'KEY', 'ix_banka_BANKA_ADI', 'BANKA_ADI'),
+      -- covers the box totals and the list sums (a day carry-over is known by ISLEM and ISLEMTURU)
+      ('kasahareket', 'KEY', 'ix_kasahareket_KASAKODU_totals', 'KASAKODU,ISLEM,ISLEMTURU,KASABORC,KASAALACAK'),
+      ('kasahareket', 'KEY', 'ix_kasahareket_KASAKODU_TARIH', 'KASAKODU,TARIH'),
+      ('kasahareket', 'KEY', 'ix_kasahareket_TARIH', 'TARIH'),
+      ('kasahareket', 'KEY', 'ix_kasahareket_KASAREFNO', 'KASAREFNO'),
+      ('kasahareket', 'KEY', 'ix_kasahareket_ISLEMNO', 'ISLEMNO'),
+      ('kasahareket', 'KEY', 'ix_kasahareket_HESAP_KODU', 'HESAP_KODU'),
+      ('bankahareket', 'KEY', 'ix_bankahareket_BANKAKODU_TARIH', 'BANKAKODU,TARIH'),
+      ('bankahareket', 'KEY', 'ix_bankahareket_BANKAKODU_totals', 'BANKAKODU,BANKABORC,BANKAALACAK'),
+      ('bankahareket', 'KEY', 'ix_bankahareket_TARIH', 'TARIH'),
+      ('bankahareket', 'KEY', 'ix_bankahareket_BANKAREFNO', 'BANKAREFNO'),
+      ('bankahareket', 'KEY', 'ix_bankahareket_ISLEMNO', 'ISLEMNO'),
+      ('bankahareket', 'KEY', 'ix_bankahareket_HESAP_KODU', 'HESAP_KODU'),
+      ('kasadevir', 'UNIQUE KEY', 'ix_kasadevir_KASA_NO_TARIH', 'KASA_NO,TARIH'),
+      ('virman', 'UNIQUE KEY', 'ix_virman_ISLEMNO', 'ISLEMNO'),
+      ('virman', 'KEY', 'ix_virman_ISLEM', 'ISLEM'),
+      ('virman', 'KEY', 'ix_virman_K_HESAPADI', 'K_HESAPADI'),
+      ('virman', 'KEY', 'ix_virman_H_HESAPADI', 'H_HESAPADI'),
+      ('virman', 'KEY', 'ix_virman_K_HESAPKODU', 'K_HESAPKODU'),
+      ('virman', 'KEY', 'ix_virman_H_HESAPKODU', 'H_HESAPKODU'),
+      ('haricitablo', 'UNIQUE KEY', 'ix_haricitablo_HARICIREFNO', 'HARICIREFNO'),
+      ('haricitablo', 'KEY', 'ix_haricitablo_TARIH', 'TARIH'),
+      ('haricitablo', 'KEY', 'ix_haricitablo_ISLEMTURU_ISLEM_TARIH', 'ISLEMTURU,ISLEM,TARIH'),
+      ('cektablo', 'UNIQUE KEY', 'ix_cektablo_PORTFOYNO', 'PORTFOYNO'),
+      ('cektablo', 'KEY', 'ix_cektablo_SERINO', 'SERINO'),
+      ('cektablo', 'KEY', 'ix_cektablo_DURUM_VADE_TARIHI', 'DURUM,VADE_TARIHI'),
+      ('cektablo', 'KEY', 'ix_cektablo_VADE_TARIHI', 'VADE_TARIHI'),
+      ('cektablo', 'KEY', 'ix_cektablo_HESAP_KODU', 'HESAP_KODU'),
+      ('cektablo', 'KEY', 'ix_cektablo_HESAP_ADI', 'HESAP_ADI'),
+      ('senettablo', 'UNIQUE KEY', 'ix_senettablo_PORTFOYNO', 'PORTFOYNO'),
+      ('senettablo', 'KEY', 'ix_senettablo_SERINO', 'SERINO'),
+      ('senettablo', 'KEY', 'ix_senettablo_DURUM_VADE_TARIHI', 'DURUM,VADE_TARIHI'),
+      ('senettablo', 'KEY', 'ix_senettablo_VADE_TARIHI', 'VADE_TARIHI'),
+      ('senettablo', 'KEY', 'ix_senettablo_HESAP_KODU', 'HESAP_KODU'),
+      ('senettablo', 'KEY', 'ix_senettablo_HESAP_ADI', 'HESAP_ADI'),
+      ('personel_tablo', 'UNIQUE KEY', 'ix_personel_tablo_PERSONEL_KODU', 'PERSONEL_KODU'),
+      ('personel_tablo', 'KEY', 'ix_personel_tablo_PERSONELADI', 'PERSONELADI'),
+      ('personel_odeme', 'UNIQUE KEY', 'ix_personel_odeme_ISLEMNO', 'ISLEMNO'),
+      ('personel_odeme', 'KEY', 'ix_personel_odeme_PERSONEL_KODU_TARIH', 'PERSONEL_KODU,TARIH')
+    ),
+    present AS (
+      SELECT TABLE_NAME AS t, IF(NON_UNIQUE = 0, 'UNIQUE KEY', 'KEY') AS kind, INDEX_NAME AS n,
+             GROUP_CONCAT(COLUMN_NAME, IFNULL(CONCAT('(', SUB_PART, ')'), '') ORDER BY SEQ_IN_INDEX) AS c
+      FROM information_schema.STATISTICS
+      WHERE TABLE_SCHEMA = DATABASE() AND INDEX_NAME <> 'PRIMARY' AND TABLE_NAME IN (SELECT t FROM wanted)
+      GROUP BY TABLE_NAME, INDEX_NAME, NON_UNIQUE),
+    -- of two present indexes alike, the one with the wanted name stays (else the first by name)
+    kept AS (
+      SELECT m.t, m.kind, m.n, m.c, m.wn FROM (
+        SELECT p.t, p.kind, p.n, p.c, w.n AS wn,
+               ROW_NUMBER() OVER (PARTITION BY p.t, p.kind, p.c ORDER BY p.n = w.n DESC, p.n) AS k
+        FROM present p JOIN wanted w ON w.t = p.t AND w.kind = p.kind AND w.c = p.c
+        WHERE NOT EXISTS (SELECT 1 FROM wanted o WHERE o.t = p.t AND o.n = p.n AND (o.kind <> p.kind OR o.c <> p.c))) m
+      WHERE m.k = 1),
+    changes AS (
+      SELECT p.t, 0 AS step, CONCAT('DROP INDEX `', p.n, '`') AS clause, NULL AS duplicates
+      FROM present p WHERE NOT EXISTS (SELECT 1 FROM kept k WHERE k.t = p.t AND k.n = p.n)
+      UNION ALL
+      -- a statement may name the index (FORCE INDEX): the right one takes the wanted name, unrebuilt
+      SELECT k.t, 1, CONCAT('RENAME INDEX `', k.n, '` TO `', k.wn, '`'), NULL FROM kept k WHERE k.n <> k.wn
+      UNION ALL
+      SELECT w.t, 2, CONCAT('ADD ', w.kind, ' `', w.n, '` (`', REPLACE(w.c, ',', '`, `'), '`)'),
+             -- the first duplicated value set a unique index would refuse, named by table and columns
+             IF(w.kind = 'UNIQUE KEY',
+                CONCAT('(SELECT ''', w.t, ' (', w.c, ')'' FROM `', w.t, '` WHERE `',
+                       REPLACE(w.c, ',', '` IS NOT NULL AND `'), '` IS NOT NULL GROUP BY `',
+                       REPLACE(w.c, ',', '`, `'), '` HAVING COUNT(*) > 1 LIMIT 1)'), NULL)
+      FROM wanted w WHERE NOT EXISTS (SELECT 1 FROM kept k WHERE k.t = w.t AND k.kind = w.kind AND k.c = w.c))
+    SELECT CONCAT('ALTER TABLE `', t, '` ', GROUP_CONCAT(clause ORDER BY step, clause SEPARATOR ', ')) AS statement,
+           CONCAT('SELECT CONCAT_WS(''; '', ', GROUP_CONCAT(duplicates SEPARATOR ', '),
+                  ') INTO @arvelon_yinelenen') AS duplicates
+    FROM changes GROUP BY t ORDER BY t)
+  DO
+    IF d.duplicates IS NOT NULL THEN
+      EXECUTE IMMEDIATE d.duplicates;
+      IF @arvelon_yinelenen <> '' THEN
+        SET duplicated = CONCAT_WS('; ', NULLIF(duplicated, ''), @arvelon_yinelenen);
+      END IF;
+    END IF;
+    SET alters = JSON_ARRAY_APPEND(alters, '$', d.statement);
+  END FOR;
+  SET @arvelon_yinelenen = NULL;
+  IF duplicated <> '' THEN
+    SET duplicated = LEFT(CONCAT('Dönemin indeksleri güncellenemedi: tekil olması gereken değerler birden çok ',
+                                 'kayıtta var: ', duplicated, '. Bu kayıtlar düzeltilince yeniden deneyiniz.'), 500);
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = duplicated;
+  END IF;
+  WHILE i < JSON_LENGTH(alters) DO
+    EXECUTE IMMEDIATE JSON_VALUE(alters, CONCAT('$[', i, ']'));
+    SET i = i + 1;
+  END WHILE;
+END //
+DELIMITER ;
+
 -- Which schema the period was last brought to. `SURUM` is the schema number of the last version of
 -- this file that ran on it, written after the whole file ran and never lowered. `PARMAKIZI` is the
 -- SHA-1 of the file that releases before the number compared; it stays for them.
@@ -1772,4 +1825,4 @@ ALTER TABLE `sema_surumu` ADD COLUMN IF NOT EXISTS `SURUM` INT NOT NULL DEFAULT 
 -- a column, an index, a trigger); a change of comments or blank lines leaves it. The program compares
 -- it with the period's at login: equal runs nothing, lower runs this file, higher refuses the login.
 -- scripts/upgradeperiod.sh reads it from this line.
-SET @sema_surumu = 1;
+SET @sema_surumu = 2;

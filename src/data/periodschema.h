@@ -11,6 +11,9 @@ class Connection;
 // login brings it up to date before anything is read or written there, by
 // running sql/schema.sql (built into the program) on it: every statement in
 // that file leaves a period already in shape as it is and keeps every row.
+// Its indexes are one list there that brings each table's indexes to a new
+// period's, whatever release made them; the same text runs here and in
+// scripts/upgradeperiod.sh, so both leave a period alike.
 //
 // The file states its schema number (its line "SET @sema_surumu = N;"), which
 // each release that changes a statement raises and no comment or blank line

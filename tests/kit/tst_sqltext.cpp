@@ -51,6 +51,20 @@ private slots:
         QVERIFY(!isQuery(s[1]));
         QVERIFY(isQuery(QStringLiteral("  (select 1)")));
     }
+    // As the mariadb client reads a script: a DELIMITER line changes what ends a statement, so a
+    // compound statement is sent whole; a word beginning a line inside a statement is no directive.
+    void splittingAtAnotherDelimiter()
+    {
+        const QString script = QStringLiteral(
+            "SET @a = 1;\n-- a compound one\nDELIMITER //\nBEGIN NOT ATOMIC\n  SET @b = ';';\n"
+            "  SET @c = 2;\nEND //\n  delimiter ;\nSELECT 1\nDELIMITERS;\nSELECT 2;");
+        const QStringList s = splitStatements(script);
+        QCOMPARE(s.size(), 4);
+        QCOMPARE(s[0], QStringLiteral("SET @a = 1"));
+        QCOMPARE(s[1], QStringLiteral("BEGIN NOT ATOMIC\n  SET @b = ';';\n  SET @c = 2;\nEND"));
+        QCOMPARE(s[2], QStringLiteral("SELECT 1\nDELIMITERS"));
+        QCOMPARE(s[3], QStringLiteral("SELECT 2"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSqlText)

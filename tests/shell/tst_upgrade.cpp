@@ -1,6 +1,11 @@
 // A period made by an older program (the schema and seed of the release
 // before record versions, tests/data/oldperiod) is brought up to date at
 // login: a job and an invoice are then saved twice without a server error.
+// Periods made by earlier releases still (the schema files of those commits
+// beside it, schema-COMMIT.sql) come out of the login or the script with a
+// fresh period's columns and indexes and every row; an index is known by its
+// table, kind and columns, and a unique one is not added over rows sharing
+// its values.
 // The period's schema number decides: equal runs nothing (a comment changes
 // nothing), lower runs the schema, higher refuses the login and the script
 // untouched. An account that may not alter tables is told the administrator's
@@ -29,6 +34,7 @@
 #include <QCryptographicHash>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,6 +55,7 @@ class TestUpgrade : public QObject {
     kit::Connection *m_testDb = nullptr;
     kit::Connection m_admin{QStringLiteral("upgrade-admin")};
     QStringList m_periods;
+    QStringList m_fresh;
     int m_made = 0;
 
     // A period as the older program made it, with a user to log in as.
@@ -61,7 +68,7 @@ class TestUpgrade : public QObject {
         auto p = testsupport::TestDatabase::serverParams();
         p.database = name;
         if (!c.open(p)) qFatal("old period: %s", qPrintable(c.lastError()));
-        c.runScript(testsupport::readFile(OldData + QStringLiteral("schema.sql")));
+        c.runScript(testsupport::readFile(OldData + QStringLiteral("schema-78c59f8.sql")));
         c.runScript(testsupport::readFile(OldData + QStringLiteral("seed.sql")));
         c.exec(QStringLiteral("INSERT INTO kullanici (SN, KULLANICI_ADI, PAROLA, KULLANICI) VALUES (1, 'admin', '1234', 'Usta')"));
         c.exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI) VALUES ('C1', 'C1', 'Gül Çiçek')"));
@@ -75,7 +82,97 @@ class TestUpgrade : public QObject {
                                              "AND TABLE_NAME = :T AND COLUMN_NAME = :C"),
                               {period, table, column}).toInt() == 1;
     }
+    bool hasIndex(const QString &period, const QString &table, const QString &index)
+    {
+        return m_admin.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = :D "
+                                             "AND TABLE_NAME = :T AND INDEX_NAME = :I"),
+                              {period, table, index}).toInt() > 0;
+    }
     bool hasVersions(const QString &period) { return hasColumn(period, QStringLiteral("serviskart"), QStringLiteral("SURUM")); }
+    // An empty database of the test server, dropped at the end.
+    QString newDatabase(const QString &stem)
+    {
+        const QString name = QStringLiteral("%1_%2_%3").arg(stem).arg(QCoreApplication::applicationPid()).arg(++m_made);
+        m_admin.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_turkish_ci").arg(name));
+        m_periods << name;
+        return name;
+    }
+    // The tables of `db` as the schema leaves them: each column as information_schema.COLUMNS
+    // describes it, and each index by table, kind and columns in order; an index's name is left
+    // out (a period may keep an older name for the right columns).
+    QStringList shapeOf(const QString &db)
+    {
+        QStringList out;
+        QSqlQuery q = m_admin.exec(QStringLiteral(
+            "SELECT CONCAT_WS(' | ', TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION, COLUMN_TYPE, IS_NULLABLE, "
+            "IFNULL(COLUMN_DEFAULT, '(null)'), EXTRA, IFNULL(COLLATION_NAME, ''), COLUMN_COMMENT) "
+            "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = :D "
+            "UNION ALL "
+            "SELECT CONCAT_WS(' | ', TABLE_NAME, IF(NON_UNIQUE = 0, 'UNIQUE KEY', 'KEY'), "
+            "GROUP_CONCAT(COLUMN_NAME, IFNULL(CONCAT('(', SUB_PART, ')'), '') ORDER BY SEQ_IN_INDEX)) "
+            "FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = :D GROUP BY TABLE_NAME, INDEX_NAME, NON_UNIQUE"),
+            {db, db});
+        while (q.next()) out << q.value(0).toString();
+        out.sort();
+        return out;
+    }
+    // What a fresh period of this release looks like (made once).
+    const QStringList &freshShape()
+    {
+        if (m_fresh.isEmpty()) {
+            const QString db = newDatabase(QStringLiteral("yenidonem"));
+            kit::Connection c(QStringLiteral("fresh-period"));
+            openOn(c, db);
+            c.runScript(periodschema::script());
+            m_fresh = shapeOf(db);
+        }
+        return m_fresh;
+    }
+    // Fails with what `db` has that a fresh period lacks, and the other way round.
+    void compareWithFresh(const QString &db)
+    {
+        const QStringList have = shapeOf(db);
+        const QStringList &want = freshShape();
+        QStringList missing, extra;
+        for (const QString &w : want) if (!have.contains(w)) missing << w;
+        for (const QString &h : have) if (!want.contains(h)) extra << h;
+        QVERIFY2(missing.isEmpty() && extra.isEmpty(),
+                 qPrintable(QStringLiteral("missing:\n  %1\nnot in a fresh period:\n  %2")
+                                .arg(missing.join(QStringLiteral("\n  ")), extra.join(QStringLiteral("\n  ")))));
+    }
+    // Each table of `db` that has rows, but the schema's mark: their number and a digest of them
+    // over `columns` (filled with every table's columns when empty, so a later call reads the same
+    // columns).
+    QMap<QString, QString> rowsOf(const QString &db, QMap<QString, QStringList> &columns)
+    {
+        if (columns.isEmpty()) {
+            QSqlQuery q = m_admin.exec(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.COLUMNS "
+                                                      "WHERE TABLE_SCHEMA = :D ORDER BY TABLE_NAME, ORDINAL_POSITION"),
+                                       {db});
+            while (q.next()) columns[q.value(0).toString()] << q.value(1).toString();
+            columns.remove(QStringLiteral("sema_surumu"));
+        }
+        QMap<QString, QString> out;
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+            const QString digest = m_admin.scalar(QStringLiteral(
+                "SELECT CONCAT(COUNT(*), ' ', IFNULL(MD5(GROUP_CONCAT(h ORDER BY h)), '')) FROM "
+                "(SELECT MD5(CONCAT_WS('|', `%1`)) AS h FROM `%2`.`%3`) AS r")
+                .arg(it.value().join(QStringLiteral("`, `")), db, it.key())).toString();
+            if (!digest.startsWith(QStringLiteral("0 "))) out.insert(it.key(), digest);
+        }
+        return out;
+    }
+    // The storage engine's id of each index of `db`: a rebuilt index gets a new one.
+    QMap<QString, qint64> indexIds(const QString &db)
+    {
+        QSqlQuery q = m_admin.exec(QStringLiteral(
+            "SELECT CONCAT(t.NAME, ' ', i.NAME), i.INDEX_ID FROM information_schema.INNODB_SYS_INDEXES AS i "
+            "JOIN information_schema.INNODB_SYS_TABLES AS t ON t.TABLE_ID = i.TABLE_ID WHERE t.NAME LIKE CONCAT(:D, '/%')"),
+            {db});
+        QMap<QString, qint64> out;
+        while (q.next()) out.insert(q.value(0).toString(), q.value(1).toLongLong());
+        return out;
+    }
     int storedNumber(const QString &period)
     {
         if (!hasColumn(period, QStringLiteral("sema_surumu"), QStringLiteral("SURUM"))) return 0;
@@ -151,6 +248,29 @@ class TestUpgrade : public QObject {
             QFAIL(e.what());
         }
     }
+    // A period as the release of `commit` made it (that commit's sql/schema.sql, kept beside this
+    // test), with rows in the tables whose indexes changed since.
+    QString periodMadeBy(const QString &commit)
+    {
+        const QString name = newDatabase(QStringLiteral("eski_%1").arg(commit));
+        kit::Connection c(QStringLiteral("made-by"));
+        openOn(c, name);
+        c.runScript(testsupport::readFile(OldData + QStringLiteral("schema-%1.sql").arg(commit)));
+        c.runScript(QStringLiteral(
+            "INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI) VALUES ('C1', 'C1', 'Gül Çiçek'), ('C2', 'C2', 'Işık Oto');"
+            "INSERT INTO hesaphareket (HESAP_KODU, HESAPREFNO, BORC, ALACAK, TARIH) VALUES "
+            "  ('C1', 'C1', 100, 0, '2026-01-05'), ('C1', 'C1', 0, 40, '2026-01-06'), ('C2', 'C2', 10, 0, '2026-02-01');"
+            "INSERT INTO kasahareket (KASAKODU, ISLEM, ISLEMADI, KASABORC, KASAALACAK, TARIH) VALUES "
+            "  ('K1', 'Tahsilat', 'Tahsilat', 60, 0, '2026-01-06');"
+            "INSERT INTO bankahareket (BANKAKODU, BANKABORC, BANKAALACAK, TARIH) VALUES ('B1', 0, 25, '2026-01-07');"
+            "INSERT INTO perakende_ana (REFNO, PERSONELADI, TARIH) VALUES ('P0001', 'Ayşe', '2026-01-08');"
+            "INSERT INTO perakende_tablo (REFNO, STOK_KODU, STOK_ADI, BARKOD) VALUES ('P0001', 'S1', 'Balata', '8690000000017');"
+            "INSERT INTO stok_hareket (REFNO, STOK_KODU, STOK_ADI, BARKOD, GC, MIKTAR, SAYIM) VALUES "
+            "  ('R1', 'S1', 'Balata', '8690000000017', 'Giriş', 3, 'false');"
+            "INSERT INTO parca (SERVISNO, SERVISREFNO, STOK_KODU, STOK_ADI, MIKTAR) VALUES ('SRV1', 'SRV1', 'S1', 'Balata', 1)"));
+        return name;
+    }
+
     // A new job saved, then saved again as the card saves a saved job.
     static void saveJobTwice(kit::Connection &conn)
     {
@@ -538,28 +658,158 @@ private slots:
                  longAddress);
     }
 
+    // A period made by an earlier release, brought up to date at login or by the script, has every
+    // column and every index of a fresh period (an index known by its table, kind and columns),
+    // every row it had, and this release's number. A period the release of number 1 (34e7e42)
+    // brought up without the indexes its CREATE TABLEs could not add gets them now.
+    void upgradeGivesAFreshPeriodsTables_data()
+    {
+        QTest::addColumn<QString>("madeBy");
+        QTest::addColumn<bool>("throughNumberOne");
+        QTest::addColumn<bool>("byScript");
+        QTest::newRow("4138679, at login") << QStringLiteral("4138679") << false << false;
+        QTest::newRow("d38dd8c, at login") << QStringLiteral("d38dd8c") << false << false;
+        QTest::newRow("78c59f8, at login") << QStringLiteral("78c59f8") << false << false;
+        QTest::newRow("4138679 at number 1, at login") << QStringLiteral("4138679") << true << false;
+        QTest::newRow("d38dd8c at number 1, at login") << QStringLiteral("d38dd8c") << true << false;
+        QTest::newRow("4138679, by the script") << QStringLiteral("4138679") << false << true;
+        QTest::newRow("d38dd8c at number 1, by the script") << QStringLiteral("d38dd8c") << true << true;
+    }
+    void upgradeGivesAFreshPeriodsTables()
+    {
+        QFETCH(QString, madeBy);
+        QFETCH(bool, throughNumberOne);
+        QFETCH(bool, byScript);
+        const QString period = periodMadeBy(madeBy);
+        kit::Connection c(QStringLiteral("upgraded"));
+        openOn(c, period);
+        if (throughNumberOne) {
+            const QString numberOne = testsupport::readFile(OldData + QStringLiteral("schema-34e7e42.sql"));
+            QCOMPARE(periodschema::numberOf(numberOne), 1);
+            QCOMPARE(periodschema::bringUpToDate(c, numberOne), periodschema::Outcome::Upgraded);
+            QCOMPARE(storedNumber(period), 1);
+        }
+        QMap<QString, QStringList> columns;
+        const QMap<QString, QString> rows = rowsOf(period, columns);
+        QCOMPARE(rows.size(), 8);
+
+        if (byScript) {
+            QString out;
+            QVERIFY2(runScript({period}, &out) == 0, qPrintable(out));
+        } else {
+            QCOMPARE(periodschema::bringUpToDate(c), periodschema::Outcome::Upgraded);
+        }
+        compareWithFresh(period);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(rowsOf(period, columns), rows);
+        QCOMPARE(storedNumber(period), periodschema::number());
+    }
+
+    // An index is known by its table, kind and columns: one under another name takes the wanted
+    // name and is not rebuilt, one under a wanted name with other columns or kind is replaced, one
+    // no wanted index matches goes, and a period in shape rebuilds nothing when the schema runs on
+    // it again.
+    void anIndexIsKnownByItsColumns()
+    {
+        const QString period = newDatabase(QStringLiteral("sekil"));
+        kit::Connection c(QStringLiteral("shapes"));
+        openOn(c, period);
+        QCOMPARE(periodschema::bringUpToDate(c), periodschema::Outcome::Upgraded);
+        c.exec(QStringLiteral("INSERT INTO kasahareket (KASAKODU, KASABORC, TARIH) VALUES ('K1', 10, '2026-03-01')"));
+        c.exec(QStringLiteral("ALTER TABLE perakende_ana RENAME INDEX ix_perakende_ana_TARIH TO eski_tarih"));
+        c.exec(QStringLiteral("ALTER TABLE kasahareket DROP INDEX ix_kasahareket_TARIH, "
+                              "ADD KEY ix_kasahareket_TARIH (TARIH, KASAKODU)"));
+        c.exec(QStringLiteral("ALTER TABLE virman DROP INDEX ix_virman_ISLEMNO, ADD KEY ix_virman_ISLEMNO (ISLEMNO)"));
+        c.exec(QStringLiteral("ALTER TABLE parca ADD KEY ix_parca_eski (SERVISREFNO, STOK_KODU)"));
+        c.exec(QStringLiteral("UPDATE sema_surumu SET SURUM = SURUM - 1"));
+        const QMap<QString, qint64> before = indexIds(period);
+
+        QCOMPARE(periodschema::bringUpToDate(c), periodschema::Outcome::Upgraded);
+        compareWithFresh(period);
+        const QMap<QString, qint64> after = indexIds(period);
+        const QString table = period + QStringLiteral("/perakende_ana ");
+        QVERIFY(!after.contains(table + QStringLiteral("eski_tarih")));
+        QCOMPARE(after.value(table + QStringLiteral("ix_perakende_ana_TARIH")), before.value(table + QStringLiteral("eski_tarih")));
+        QStringList rebuilt;
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            if (before.value(it.key()) != it.value() && it.key() != table + QStringLiteral("ix_perakende_ana_TARIH"))
+                rebuilt << it.key().section(u' ', 1);
+        rebuilt.sort();
+        QCOMPARE(rebuilt, (QStringList{QStringLiteral("ix_kasahareket_TARIH"), QStringLiteral("ix_virman_ISLEMNO")}));
+        QVERIFY(!after.contains(period + QStringLiteral("/parca ix_parca_eski")));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM kasahareket WHERE KASAKODU = 'K1' AND KASABORC = 10")).toInt(), 1);
+
+        c.exec(QStringLiteral("UPDATE sema_surumu SET SURUM = SURUM - 1"));
+        QCOMPARE(periodschema::bringUpToDate(c), periodschema::Outcome::Upgraded);
+        QCOMPARE(indexIds(period), after);
+    }
+
+    // A unique index the period lacks is not added over rows that share its values: the login is
+    // refused naming the table and columns, and so is the script; no index changes, every row stays
+    // and the number is left. Once the rows are told apart, the next login adds the index.
+    void sharedValuesKeepAUniqueIndexOut()
+    {
+        const QString period = oldPeriod();
+        m_admin.exec(QStringLiteral("ALTER TABLE `%1`.hesapkart DROP INDEX ux_hesapkart_HESAP_KODU").arg(period));
+        m_admin.exec(QStringLiteral("ALTER TABLE `%1`.perakende_ana DROP INDEX ix_perakende_ana_PERSONELADI").arg(period));
+        m_admin.exec(QStringLiteral("INSERT INTO `%1`.hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI) "
+                                    "VALUES ('C1', 'C1-2', 'Gül Çiçek İkinci')").arg(period));
+
+        MessageRecorder rec;
+        login(period);
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.last().text.contains(QStringLiteral("tekil olması gereken değerler birden çok kayıtta var: "
+                                                         "hesapkart (HESAP_KODU)")),
+                 qPrintable(rec.last().text));
+        QVERIFY(!AnaMenu_Frm->isVisible());
+        QString out;
+        QVERIFY(runScript({period}, &out) != 0);
+        QVERIFY2(out.contains(QStringLiteral("hesapkart (HESAP_KODU)")), qPrintable(out));
+        QCOMPARE(storedNumber(period), 0);
+        QCOMPARE(m_admin.scalar(QStringLiteral("SELECT COUNT(*) FROM `%1`.hesapkart WHERE HESAP_KODU = 'C1'").arg(period)).toInt(), 2);
+        QVERIFY(!hasIndex(period, QStringLiteral("hesapkart"), QStringLiteral("ux_hesapkart_HESAP_KODU")));
+        QVERIFY(!hasIndex(period, QStringLiteral("perakende_ana"), QStringLiteral("ix_perakende_ana_PERSONELADI")));
+
+        m_admin.exec(QStringLiteral("UPDATE `%1`.hesapkart SET HESAP_KODU = 'C1-2' WHERE HESAPREFNO = 'C1-2'").arg(period));
+        rec.clear();
+        login(period);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QVERIFY(AnaMenu_Frm->isVisible());
+        compareWithFresh(period);
+    }
+
     // Every statement the login may run keeps the rows and only adds to the
-    // schema; what it builds at run time (SET @x = ...; EXECUTE IMMEDIATE @x)
-    // only widens a column or brings an index to its shape in the file. None
-    // removes a table, a column or a trigger, or writes a row.
+    // schema; what it builds at run time (SET @x = ...; EXECUTE IMMEDIATE @x,
+    // and the one compound statement over the list of indexes) only widens a
+    // column or brings an index to its line in the list (an index may be
+    // renamed). None removes or renames a table, a column or a trigger, or
+    // writes a row. An index is stated in that list alone: a KEY in a CREATE
+    // TABLE or an index statement of its own would reach no period made
+    // before it, and the list would drop it again.
     void schemaHoldsOnlyStatementsThatKeepRows()
     {
         const QRegularExpression allowed(QStringLiteral(
-            "^(CREATE TABLE IF NOT EXISTS|CREATE TRIGGER IF NOT EXISTS|CREATE (UNIQUE )?INDEX IF NOT EXISTS|"
-            "ALTER TABLE `\\w+` ADD (COLUMN|KEY|INDEX) IF NOT EXISTS|SET @\\w+ =|EXECUTE IMMEDIATE @\\w+$)"));
+            "^(CREATE TABLE IF NOT EXISTS|CREATE TRIGGER IF NOT EXISTS|ALTER TABLE `\\w+` ADD COLUMN IF NOT EXISTS|"
+            "SET @\\w+ =|EXECUTE IMMEDIATE @\\w+$|BEGIN NOT ATOMIC DECLARE alters )"));
         const QRegularExpression forbidden(QStringLiteral(
-            "\\b(DROP (TABLE|DATABASE|COLUMN|TRIGGER)|TRUNCATE|DELETE FROM|INSERT INTO|UPDATE `|RENAME|CHANGE COLUMN)\\b"),
+            "\\b(DROP (TABLE|DATABASE|COLUMN|TRIGGER)|TRUNCATE|DELETE FROM|INSERT INTO|UPDATE `|RENAME(?! INDEX)|CHANGE COLUMN)\\b"),
             QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression secondaryIndex(QStringLiteral("(?<!PRIMARY )\\b(KEY|INDEX)\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
         const QRegularExpression comment(QStringLiteral("--[^\\n]*"));
-        int statements = 0;
+        int statements = 0, indexLists = 0;
         for (QString s : kit::sqltext::splitStatements(periodschema::script())) {
             s = s.remove(comment).simplified();
             if (s.isEmpty()) continue;
             ++statements;
             QVERIFY2(allowed.match(s).hasMatch(), qPrintable(s.left(120)));
             QVERIFY2(!forbidden.match(s).hasMatch(), qPrintable(s.left(120)));
+            if (s.startsWith(QStringLiteral("CREATE TABLE")))
+                QVERIFY2(!secondaryIndex.match(s).hasMatch(), qPrintable(s.left(120)));
+            if (s.startsWith(QStringLiteral("BEGIN NOT ATOMIC"))) ++indexLists;
         }
         QVERIFY(statements > 60);
+        QCOMPARE(indexLists, 1);
     }
 };
 

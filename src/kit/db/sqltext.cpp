@@ -2,6 +2,7 @@
 
 #include "kit/text/money.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -56,23 +57,45 @@ void walk(const QString &s, F onCode)
 
 QStringList splitStatements(const QString &script)
 {
+    // A line "DELIMITER x", as the mariadb client reads it, makes x end the statements after it: a
+    // compound statement (BEGIN NOT ATOMIC ... END) keeps the ';' inside it.
+    static const QRegularExpression directive(QStringLiteral("DELIMITER[ \\t]+(\\S+)[ \\t]*(?:\\r?\\n|$)"),
+                                              QRegularExpression::CaseInsensitiveOption);
     QStringList out;
+    QString delimiter = QStringLiteral(";");
     int start = 0;
+    const auto holdsCode = [](const QString &text) {
+        bool code = false;
+        walk(text, [&](int i) { if (!text[i].isSpace()) code = true; return i + 1; });
+        return code;
+    };
     walk(script, [&](int i) {
-        if (script[i] == u';') {
+        if (script[i] == u'D' || script[i] == u'd') {
+            int lineStart = i;
+            while (lineStart > 0 && (script[lineStart - 1] == u' ' || script[lineStart - 1] == u'\t')) --lineStart;
+            if (lineStart == 0 || script[lineStart - 1] == u'\n') {
+                const QRegularExpressionMatch m =
+                    directive.match(script, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+                if (m.hasMatch()) {
+                    const QString before = script.mid(start, i - start).trimmed();
+                    if (holdsCode(before)) out << before;
+                    delimiter = m.captured(1);
+                    start = m.capturedEnd();
+                    return start;
+                }
+            }
+        }
+        if (QStringView(script).mid(i).startsWith(delimiter)) {
             const QString stmt = script.mid(start, i - start).trimmed();
             if (!stmt.isEmpty()) out << stmt;
-            start = i + 1;
+            start = i + int(delimiter.size());
+            return start;
         }
         return i + 1;
     });
     const QString rest = script.mid(start).trimmed();
-    if (!rest.isEmpty()) {
-        // A tail of comments only is not a statement.
-        bool code = false;
-        walk(rest, [&](int i) { if (!rest[i].isSpace()) code = true; return i + 1; });
-        if (code) out << rest;
-    }
+    // A tail of comments only is not a statement.
+    if (holdsCode(rest)) out << rest;
     return out;
 }
 
