@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QRandomGenerator>
-#include <QDeadlineTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QScopeGuard>
@@ -506,19 +505,8 @@ private slots:
                 second = sales::RetailSales(w.conn).save(sale(false, {filter()}), pay(paykind::Cash, "216", "0"));
             });
             other->start();
-            // The second save waits on a lock this one holds. InnoDB fills its
-            // table of transactions afresh only when no one read it for a
-            // tenth of a second: it is asked less often than that.
-            const auto waits = [this] {
-                return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
-                                                    "WHERE trx_state = 'LOCK WAIT'"))
-                           .toInt()
-                       > 0;
-            };
-            QDeadlineTimer giveUp(10000);
-            bool waiting = false;
-            while (!(waiting = waits()) && !giveUp.hasExpired()) QTest::qWait(150);
-            QVERIFY(waiting);
+            // The second save waits on a lock this one holds.
+            QVERIFY(testsupport::waitForLockWait(conn()));
             QVERIFY(second.isEmpty());
             tx.commit();
             QVERIFY(other->wait(20000));
