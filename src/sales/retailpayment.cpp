@@ -36,9 +36,15 @@ PaidAmounts paidAmounts(kit::Money total, kit::Money cash, kit::Money bank, int 
 {
     kit::Money paid = linecalc::roundProfit(cash + bank, hane);
     // A payment the user saw settle the total settles it to the last digit:
-    // no fraction of a kuruş stays on the customer's account.
-    if (!paid.isZero() && paid == linecalc::roundProfit(total, hane)) paid = total;
-    return {paid, linecalc::roundProfit(total - paid, hane)};
+    // no fraction of a kuruş stays on the customer's account, nor between
+    // the account and the box or bank the money went to.
+    if (!paid.isZero() && paid == linecalc::roundProfit(total, hane)) {
+        paid = total;
+        const kit::Money hidden = total - (cash + bank);
+        if (!cash.isZero() || bank.isZero()) cash += hidden;
+        else bank += hidden;
+    }
+    return {paid, linecalc::roundProfit(total - paid, hane), cash, bank};
 }
 
 std::optional<PaymentRefusal> checkPayment(const PaymentEntry &e)

@@ -38,10 +38,16 @@ OpeningPayment openingPayment(const QString &recordState, const QString &storedK
 // pricing unit's rule (linecalc::roundProfit: to 1/10000, then to HANE,
 // ties to even). The remaining amount is negative when more is paid. A paid
 // amount that rounds to the total rounded alike is the total itself, to its
-// last digit: what the user saw agree is stored agreeing.
+// last digit: what the user saw agree is stored agreeing. So are the parts
+// the cash box and the bank account receive: the one side paid takes the
+// total whole, and of two sides the cash part takes what the decimals hid
+// (the card part is what the terminal charged), the bank part only when no
+// cash is paid. Typed as shown or left as the step filled it in, the total
+// is stored alike.
 struct PaidAmounts {
     kit::Money paid;
     kit::Money remaining;
+    kit::Money cash, bank;   // the parts stored
 };
 PaidAmounts paidAmounts(kit::Money total, kit::Money cash, kit::Money bank, int hane);
 

@@ -7,6 +7,7 @@
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
 #include "kit/db/connection.h"
+#include "kit/db/recordversion.h"
 #include "kit/text/money.h"
 #include "kit/ui/editors.h"
 #include "support/cardfixture.h"
@@ -409,6 +410,47 @@ private slots:
         QVERIFY(testsupport::withModal([&] { card->RzToolbarButton19->click(); },
                                        [](QWidget *modal) { QTest::keyClick(modal, Qt::Key_F4); }));
         QVERIFY(messages.last().text.startsWith(QStringLiteral("Müşteri Kodu : M00005\r\nAdı Soyadı     : Yeni Sahip")));
+        QCOMPARE(accounts(), 0);
+        QTRY_VERIFY(card.isNull());
+    }
+
+    // The card follows the saves of the registration form it opened: its own
+    // delete and the form's next save claim the version that form saved, and
+    // are not refused as an older copy.
+    void cardTakesTheVersionItsFormSaved_data()
+    {
+        QTest::addColumn<int>("saves");
+        QTest::newRow("saved once") << 1;
+        QTest::newRow("saved twice") << 2;
+    }
+    void cardTakesTheVersionItsFormSaved()
+    {
+        QFETCH(int, saves);
+        db().exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, TCKIMLIK, DURUM) "
+                                 "VALUES ('M00006', 'M00006', 'Kart Sahibi', '12345678901', 'Aktif')"));
+        DataModule1->sqlhesap->close();
+        DataModule1->sqlhesap->setSql(QStringLiteral("select * from hesapkart ORDER BY HESAP_ADI ASC"));
+        DataModule1->sqlhesap->open();
+        QPointer<TCariKart_Frm> card = accounts::prepareCard(accounts::CardOpener::CustomerGrid);
+        QVERIFY(card);
+        card->show();
+        const qint64 loaded = card->accountVersion;
+        MessageRecorder messages;
+        for (int i = 1; i <= saves; ++i)
+            QVERIFY(testsupport::withModal([&] { card->RzToolbarButton19->click(); }, [i](QWidget *modal) {
+                auto *f = qobject_cast<Tmusterikayitform *>(modal);
+                QVERIFY(f);
+                f->cxTextEdit1->setText(QStringLiteral("Yeni Sahip %1").arg(i));
+                QTest::keyClick(f, Qt::Key_F3);
+                f->close();
+            }));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'|')));
+        const qint64 stored = column(QStringLiteral("M00006"), "SURUM").toLongLong();
+        QCOMPARE(stored, loaded + saves);
+
+        messages.answerNext(QMessageBox::Yes);
+        card->RzToolbarButton20->click();
+        QVERIFY2(!messages.texts().contains(kit::recordChangedText()), qPrintable(messages.texts().join(u'|')));
         QCOMPARE(accounts(), 0);
         QTRY_VERIFY(card.isNull());
     }

@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 using accounts::PaymentNotice;
@@ -215,16 +214,8 @@ private slots:
         QVERIFY(card.get());
         MessageRecorder messages;
         card->bildirimSilButton->click();
-        bool opened = false;
-        QTimer::singleShot(500, [&opened] {
-            if (QWidget *w = QApplication::activeModalWidget()) {
-                opened = true;
-                testsupport::closeWindow(w);
-            }
-        });
-        card->bildirimgridDblClick(-1);
-        QTest::qWait(600);
-        QVERIFY(!opened);
+        const QStringList opened = testsupport::windowsOpenedBy([&] { card->bildirimgridDblClick(-1); });
+        QVERIFY2(opened.isEmpty(), qPrintable(opened.join(u',')));
         QVERIFY(messages.isEmpty());
         QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM odeme_bildirim")), QStringLiteral("0"));
 
@@ -290,16 +281,8 @@ private slots:
 
         messages.clear();
         elsewhere({});
-        bool opened = false;
-        QTimer::singleShot(500, [&opened] {
-            if (QWidget *w = QApplication::activeModalWidget()) {
-                opened = true;
-                testsupport::closeWindow(w);
-            }
-        });
-        card->bildirimgridDblClick(0);
-        QTest::qWait(600);
-        QVERIFY(!opened);
+        const QStringList opened = testsupport::windowsOpenedBy([&] { card->bildirimgridDblClick(0); });
+        QVERIFY2(opened.isEmpty(), qPrintable(opened.join(u',')));
         QCOMPARE(messages.texts(), QStringList{PaymentNotices::goneText()});
         QCOMPARE(card->bildirimgrid->rowCount(), 0);
         QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM odeme_bildirim")), QStringLiteral("0"));

@@ -172,7 +172,8 @@ private slots:
                 secondKind = -3;   // any other failure (a lock wait given up) is no refusal
             }
         });
-        QTest::qWait(300);   // gives the second claim time to meet the lock; it is refused either way
+        // The second claim meets the lock the first holds, and is refused once it is let through.
+        QVERIFY(testsupport::waitForLockWait(conn()));
         first.commit();
         second.join();
         QCOMPARE(secondKind, int(RecordConflict::Changed));

@@ -20,7 +20,6 @@
 #include "support/testdb.h"
 #include "support/uitest.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +27,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 using kit::Money;
@@ -447,16 +445,8 @@ private slots:
         }
         MessageRecorder messages(QMessageBox::Yes);
         if (cancelled) {
-            bool opened = false;
-            QTimer::singleShot(500, [&opened] {
-                if (QWidget *w = QApplication::activeModalWidget()) {
-                    opened = true;
-                    testsupport::closeWindow(w);
-                }
-            });
-            list->RzBitBtn1->click();
-            QTest::qWait(600);
-            QVERIFY(!opened);
+            const QStringList opened = testsupport::windowsOpenedBy([&] { list->RzBitBtn1->click(); });
+            QVERIFY2(opened.isEmpty(), qPrintable(opened.join(u',')));
             QCOMPARE(messages.texts(), QStringList{sales::invoiceGoneText(QStringLiteral("F-9"), kind)});
             QCOMPARE(list->sqlfatura->recordCount(), 0);
             QCOMPARE(list->Label2->text(), QStringLiteral("0 Fatura Bulundu"));

@@ -56,6 +56,40 @@ private slots:
         QCOMPARE(a.remaining, M(remaining));
     }
 
+    // What the cash box and the bank account receive: a payment that settles
+    // the total carries it to the last digit, whether the amount was typed
+    // as shown or left as the step filled it in; of two sides the cash part
+    // takes what the decimals hid. A payment that settles nothing stays as typed.
+    void settledParts_data()
+    {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("bank");
+        QTest::addColumn<QString>("cashPart");
+        QTest::addColumn<QString>("bankPart");
+        QTest::newRow("cash typed as shown") << "384.12346" << "384.12" << "0" << "384.12346" << "0";
+        QTest::newRow("cash as filled in") << "384.12346" << "384.12346" << "0" << "384.12346" << "0";
+        QTest::newRow("card typed as shown") << "384.12346" << "0" << "384.12" << "0" << "384.12346";
+        QTest::newRow("both sides: the cash part takes the rest")
+            << "384.12346" << "200" << "184.12" << "200.00346" << "184.12";
+        QTest::newRow("typed above a total shown rounded up") << "3499.99998" << "3500" << "0" << "3499.99998" << "0";
+        QTest::newRow("part of the total") << "384.12346" << "300" << "0" << "300" << "0";
+        QTest::newRow("more than the total") << "384.12346" << "400" << "0" << "400" << "0";
+    }
+    void settledParts()
+    {
+        QFETCH(QString, total);
+        QFETCH(QString, cash);
+        QFETCH(QString, bank);
+        QFETCH(QString, cashPart);
+        QFETCH(QString, bankPart);
+        const sales::PaidAmounts a = sales::paidAmounts(M(total), M(cash), M(bank), 2);
+        QCOMPARE(a.cash, M(cashPart));
+        QCOMPARE(a.bank, M(bankPart));
+        // What the account is credited with is what the box and the bank received.
+        QCOMPARE(a.cash + a.bank, a.paid == M(total) ? M(total) : M(cash) + M(bank));
+    }
+
     // Each kind's panels, ticks and cleared sides; the four tests in their
     // order, and no layout for any other text.
     void paymentLayout_data()

@@ -505,8 +505,9 @@ private slots:
                 second = sales::RetailSales(w.conn).save(sale(false, {filter()}), pay(paykind::Cash, "216", "0"));
             });
             other->start();
-            QTest::qWait(300);
-            QVERIFY(second.isEmpty());   // still waiting
+            // The second save waits on a lock this one holds.
+            QVERIFY(testsupport::waitForLockWait(conn()));
+            QVERIFY(second.isEmpty());
             tx.commit();
             QVERIFY(other->wait(20000));
             delete other;

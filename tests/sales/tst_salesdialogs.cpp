@@ -167,11 +167,10 @@ private slots:
         QCOMPARE(f->Label4->text(), QStringLiteral("Kalem Sayısı : 1"));
         QVERIFY(f->RzToolbarButton4->isEnabled());
         // The quantity of the line is what is typed next.
-        QTest::qWait(50);
-        QWidget *focus = f->focusWidget();
-        QVERIFY2(focus == view || view->isAncestorOf(focus),
-                 focus ? qPrintable(focus->objectName() + u' ' + QString::fromLatin1(focus->metaObject()->className()))
-                       : "no focus");
+        QTRY_VERIFY2(f->focusWidget() == view || view->isAncestorOf(f->focusWidget()),
+                     f->focusWidget() ? qPrintable(f->focusWidget()->objectName() + u' '
+                                                   + QString::fromLatin1(f->focusWidget()->metaObject()->className()))
+                                      : "no focus");
         QCOMPARE(view->currentIndex().column(), f->sfaturagrid->model()->columnOf(QStringLiteral("MIKTAR")));
         QCOMPARE(view->currentIndex().row(), 0);
     }

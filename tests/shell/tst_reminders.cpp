@@ -17,11 +17,9 @@
 #include "support/testdb.h"
 #include "support/uitest.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 using testsupport::MessageRecorder;
 using testsupport::withModal;
@@ -94,17 +92,7 @@ class TestReminders : public QObject {
     // The click, and whatever window it opened (closed again at once).
     static QString opensWhat(Tuyarifrm *f, const QString &refNo, const QString &field)
     {
-        QString opened;
-        QTimer::singleShot(300, f, [&] {
-            QWidget *m = QApplication::activeModalWidget();
-            if (m && m != f) {
-                opened = QString::fromLatin1(m->metaObject()->className());
-                testsupport::closeWindow(m);
-            }
-        });
-        click(f, refNo, field);
-        QTest::qWait(400);
-        return opened;
+        return testsupport::windowsOpenedBy([&] { click(f, refNo, field); }).join(u',');
     }
 
 private slots:

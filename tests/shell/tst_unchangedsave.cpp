@@ -37,6 +37,7 @@
 #include "shell/forms/sirketform.h"
 #include "staff/forms/personelform.h"
 #include "sales/forms/salesopeners.h"
+#include "sales/forms/satislisteform.h"
 #include "sales/forms/satistahsilatform.h"
 #include "sales/retaillists.h"
 #include "stock/branchtransfer.h"
@@ -209,6 +210,9 @@ class TestUnchangedSave : public QObject {
         std::function<void(TestUnchangedSave &)> resave;
         // Columns (COLUMN or table.COLUMN) a save may stamp besides the usual ones.
         QStringList stamps;
+        // The seed stored the record through its own window: the rows that
+        // save wrote, journal rows included, are what the next save keeps.
+        bool seededBySave = false;
     };
     QMap<QString, Case> cases;
     QVariantMap m_settings;
@@ -800,6 +804,92 @@ class TestUnchangedSave : public QObject {
         QCoreApplication::processEvents();
     }
 
+    // A sale of one line of 384,12346, shown as 384,12 and paid as shown:
+    // the user types the amount the step shows ("Ödenen Tutar" 384,12) into
+    // box K001. Stored through the step itself, so every row it wrote, the
+    // payment's included, is compared with what the next save writes.
+    QList<Watched> seedRetailSalePaidAsShown()
+    {
+        db().exec(QStringLiteral("INSERT INTO stok (STOK_KODU, STOK_ADI, PARA_BIRIMI, KDV, BIRIMFIYAT, MALIYET, BIRIMI) "
+                                 "VALUES ('P-3', 'Far Ampulü', 'TL', 0, '384.12346', '200', 'Adet')"));
+        db().exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, DURUM) "
+                                 "VALUES ('M00003', 'M00003', 'Ayşe Demir', 'Aktif')"));
+        db().exec(QStringLiteral("INSERT INTO kasa (KASA_NO, KASAREFNO, KASA_ADI) VALUES ('K001', 'K001', 'Merkez Kasa')"));
+        TDataModule1::reopen(DataModule1->kasa);
+        QPointer<Tperakendefrm> f = Tperakendefrm::createNew();
+        f->show();
+        QCoreApplication::processEvents();
+        f->cxComboBox1->setCurrentText(QStringLiteral("Kayıtlı Müşteri"));
+        f->cxButtonEdit1->setText(QStringLiteral("M00003"));
+        f->cxButtonEdit1Exit();
+        MessageRecorder said;
+        kit::GridModel *model = f->perakendegrid->model();
+        for (const auto &[field, text] : {std::pair{"STOK_KODU", "P-3"}, std::pair{"MIKTAR", "1"}}) {
+            [&] {
+                QVERIFY(model->setData(model->index(f->perakendegrid->lineOfDatasetRow(0),
+                                                    model->columnOf(QString::fromLatin1(field))),
+                                       QString::fromLatin1(text), Qt::EditRole));
+            }();
+            QCoreApplication::processEvents();
+        }
+        [&] { QCOMPARE(f->genelToplam(), Money::fromString(QStringLiteral("384.12346"))); }();
+        const bool paid = testsupport::withModal([&] { f->sButton2->click(); }, [](QWidget *w) {
+            auto *step = qobject_cast<Tsatistahsilatfrm *>(w);
+            QVERIFY(step);
+            QVERIFY2(step->geneltoplamedit->text().startsWith(QStringLiteral("384,12 ")),
+                     qPrintable(step->geneltoplamedit->text()));
+            step->cxLookupComboBox3->setCurrentText(QStringLiteral("K001"));
+            step->cxLookupComboBox3Exit();
+            testsupport::typeText(step->cxCurrencyEdit2, QStringLiteral("384,12"));
+            QCOMPARE(step->cxCurrencyEdit2->value(), Money::fromString(QStringLiteral("384.12")));
+            step->RzBitBtn2->click();
+        });
+        [&] { QVERIFY(paid); }();
+        [&] { QVERIFY2(refusals(said).isEmpty(), qPrintable(refusals(said))); }();
+        retailNumber = db().scalar(QStringLiteral("SELECT REFNO FROM perakende_ana")).toString();
+        f->kayitdurum = QStringLiteral("Eski");
+        f->close();
+        QCoreApplication::processEvents();
+        const QString n = retailNumber;
+        return {{QStringLiteral("perakende_ana"), QStringLiteral("REFNO"), n},
+                {QStringLiteral("perakende_tablo"), QStringLiteral("REFNO"), n},
+                {QStringLiteral("stok_hareket"), QStringLiteral("REFNO"), n, true},
+                {QStringLiteral("kasahareket"), QStringLiteral("KASAREFNO"), n, true},
+                {QStringLiteral("hesaphareket"), QStringLiteral("ISLEMNO"), n, true},
+                {QStringLiteral("hesapkart"), QStringLiteral("HESAP_KODU"), QStringLiteral("M00003")},
+                {QStringLiteral("kasa"), QStringLiteral("KASA_NO"), QStringLiteral("K001")},
+                {QStringLiteral("stok"), QStringLiteral("STOK_KODU"), QStringLiteral("P-3")}};
+    }
+    // As the user does: "Satış Listesi", the sale, "Düzenle", "Onayla", the
+    // same box, the amount as the step fills it in, "Kaydet".
+    void resaveRetailSaleFromList()
+    {
+        MessageRecorder said;
+        QPointer<Tsatislistefrm> list = Tsatislistefrm::openList();
+        QVERIFY(list);
+        QCoreApplication::processEvents();
+        QVERIFY(list->sqlsatis->locate(QStringLiteral("REFNO"), retailNumber));
+        const bool opened = testsupport::withModal([&] { list->RzBitBtn1->click(); }, [&](QWidget *w) {
+            auto *f = qobject_cast<Tperakendefrm *>(w);
+            QVERIFY(f);
+            const bool saved = testsupport::withModal([&] { f->sButton2->click(); }, [](QWidget *s) {
+                auto *step = qobject_cast<Tsatistahsilatfrm *>(s);
+                QVERIFY(step);
+                step->cxLookupComboBox3->setCurrentText(QStringLiteral("K001"));
+                step->cxLookupComboBox3Exit();
+                step->RzBitBtn2->click();
+            });
+            QVERIFY2(saved, qPrintable(refusals(said)));
+            f->kayitdurum = QStringLiteral("Eski");
+            f->close();
+        });
+        QVERIFY(opened);
+        QVERIFY2(said.isEmpty(), qPrintable(said.texts().join(u'|')));
+        list->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete list.data();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -841,6 +931,9 @@ private slots:
                      {&TestUnchangedSave::seedRetailSale, &TestUnchangedSave::resaveRetailSale,
                       // the journal rows are written anew: their time of writing is the save's
                       {QStringLiteral("SAAT")}});
+        cases.insert(QStringLiteral("retail sale paid as shown, saved again from the sales list"),
+                     {&TestUnchangedSave::seedRetailSalePaidAsShown, &TestUnchangedSave::resaveRetailSaleFromList,
+                      {QStringLiteral("SAAT")}, true});
     }
     void cleanupTestCase() { fx.finish(); }
     void init()
@@ -885,10 +978,10 @@ private slots:
         QVERIFY(c.seed);
         const QList<Watched> watched = c.seed(*this);
         if (QTest::currentTestFailed()) return;
-        const QStringList stored = snapshot(watched, c.stamps, false);
+        const QStringList stored = snapshot(watched, c.stamps, c.seededBySave);
         c.resave(*this);
         if (QTest::currentTestFailed()) return;
-        const QStringList once = snapshot(watched, c.stamps, false);
+        const QStringList once = snapshot(watched, c.stamps, c.seededBySave);
         QVERIFY2(once == stored, qPrintable(QStringLiteral("\n") + differences(stored, once)));
         const QStringList onceWhole = snapshot(watched, c.stamps);
         c.resave(*this);

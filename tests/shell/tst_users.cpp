@@ -34,6 +34,7 @@
 using testsupport::MessageRecorder;
 using testsupport::findChildNamed;
 using testsupport::typeText;
+using testsupport::windowsOpenedBy;
 using testsupport::withModal;
 
 namespace {
@@ -211,8 +212,7 @@ private slots:
                               }));
             QVERIFY(rec.isEmpty());
             // Closing the list closed the check as well.
-            QTest::qWait(10);
-            QVERIFY(!guard || !guard->isVisible());
+            QTRY_VERIFY(!guard || !guard->isVisible());
         } else {
             clickGuarded(check->cxButton1);
             QCOMPARE(rec.count(), 1);
@@ -789,8 +789,9 @@ private slots:
         QWidget somewhere;
         somewhere.show();
         QVERIFY(QTest::qWaitForWindowExposed(&somewhere));
-        QTest::keyClick(&somewhere, Qt::Key_Q, Qt::ControlModifier);
-        QTest::qWait(50);
+        const QStringList opened =
+            windowsOpenedBy([&] { QTest::keyClick(&somewhere, Qt::Key_Q, Qt::ControlModifier); });
+        QVERIFY2(opened.isEmpty(), qPrintable(opened.join(u',')));
         QVERIFY(!Tkilitfrm::isLocked());
 
         logIn(QStringLiteral("ali"), QStringLiteral("a1"), 2);

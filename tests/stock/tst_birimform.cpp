@@ -142,7 +142,8 @@ private slots:
                                 QVERIFY(f);
                                 QCOMPARE(f->windowTitle(), QStringLiteral("BİRİM"));
                                 QCOMPARE(f->cxGrid1DBTableView1->rowCount(), 3);
-                                QVERIFY(f->cxTextEdit1->hasFocus());
+                                // The window is active a moment after it is shown; the focus follows it.
+                                QTRY_VERIFY(f->cxTextEdit1->hasFocus());
                                 f->RzButton4->click();
                             });
         QVERIFY(ok);

@@ -55,6 +55,10 @@ class TestStockCount : public QObject {
     }
 
     StockTotals stored(const QString &code) { return StockLedger(conn()).storedTotals(code); }
+    qint64 version(const QString &code)
+    {
+        return conn().scalar(QStringLiteral("SELECT SURUM FROM stok WHERE STOK_KODU = :K"), {code}).toLongLong();
+    }
     StockTotals journal(const QString &code) { return StockLedger(conn()).journalTotals(code); }
     QString setting(const char *column)
     {
@@ -221,6 +225,7 @@ private slots:
         count.setCount(sheetRow(QStringLiteral("A1")), M("9"));
         count.setShelf(sheetRow(QStringLiteral("A1")), QStringLiteral("Raf 5"));
         count.setCount(sheetRow(QStringLiteral("C3")), M("7"));
+        const qint64 shelved = version(QStringLiteral("A1")), unshelved = version(QStringLiteral("C3"));
         const QString number = count.approve({QDate(2026, 2, 1), QTime(14, 35, 50), QStringLiteral("Ayşe")});
 
         QCOMPARE(number, QStringLiteral("SYM0007"));
@@ -243,8 +248,10 @@ private slots:
         QCOMPARE(move.value("TARIH").toDate(), QDate::currentDate());
 
         QCOMPARE(firstRow(conn(), QStringLiteral("stok"), QStringLiteral("STOK_KODU = 'A1'")).value("RAFNO").toString(), QStringLiteral("Raf 5"));
-        // A stock card read before the count set its shelf is old now.
-        QVERIFY(firstRow(conn(), QStringLiteral("stok"), QStringLiteral("STOK_KODU = 'A1'")).value("SURUM").toLongLong() > 0);
+        // A stock card read before the count set its shelf is old now; a
+        // count that leaves the shelf as it was moves no version.
+        QCOMPARE(version(QStringLiteral("A1")), shelved + 1);
+        QCOMPARE(version(QStringLiteral("C3")), unshelved);
         QCOMPARE(firstRow(conn(), QStringLiteral("stok"), QStringLiteral("STOK_KODU = 'B2'")).value("RAFNO").toString(), QStringLiteral("R2"));
 
         const QVariantMap a = firstRow(conn(), QStringLiteral("sayimalt"), QStringLiteral("STOK_KODU = 'A1'"));
@@ -353,6 +360,7 @@ private slots:
         line("S1", "C3", "4");  // 3
         line("S2", "A1", "8");  // 4: A1's latest
         line("S2", "C3", "0");  // 5: C3's latest is 0, nothing carried
+        line("S2", "GONE", "6");  // 6: its card was deleted since: nothing carried
         // D4 was approved here: its live "Sayım" row keeps it out.
         StockCount count(conn());
         count.open();
@@ -368,6 +376,7 @@ private slots:
         QCOMPARE(stored(QStringLiteral("B2")), T("3", "0", "3"));
         QCOMPARE(stored(QStringLiteral("C3")), T("0", "0", "0"));
         QCOMPARE(stored(QStringLiteral("D4")), d4);
+        QCOMPARE(countRows(conn(), QStringLiteral("stok_hareket"), QStringLiteral("STOK_KODU = 'GONE'")), 0);
         const QVariantMap a = firstRow(conn(), QStringLiteral("stok_hareket"), QStringLiteral("STOK_KODU = 'A1'"));
         QCOMPARE(a.value("REFNO").toString(), QStringLiteral("SYM_2018_4"));
         QCOMPARE(a.value("TARIH").toDate(), QDate(2017, 12, 30));
@@ -410,7 +419,12 @@ private slots:
         lines[1].quantity = M("0");  // zero: nothing written, yet B2 is reset
         lines[2].code = QStringLiteral("c3");  // the card's code as the column compares it
         lines[2].quantity = M("1.5");
+        const qint64 labelled = version(QStringLiteral("A1")), unlabelled = version(QStringLiteral("B2"));
         QCOMPARE(StockCount(conn()).load(lines), 2);
+        // A stock card read before the load wrote its shelf is old now; one
+        // whose labels the sheet does not map keeps its version.
+        QCOMPARE(version(QStringLiteral("A1")), labelled + 1);
+        QCOMPARE(version(QStringLiteral("B2")), unlabelled);
 
         QCOMPARE(stored(QStringLiteral("A1")), T("7", "0", "7"));
         QCOMPARE(stored(QStringLiteral("B2")), T("0", "0", "0"));

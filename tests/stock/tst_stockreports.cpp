@@ -270,11 +270,15 @@ private slots:
         QPushButton *button = form.findChild<QPushButton *>(QStringLiteral("cxButton%1").arg(row * 2 + (raise ? 1 : 2)));
         QVERIFY(button);
         const QString before = prices().value(QStringLiteral("A1"));
+        const auto version = [this] {
+            return conn().scalar(QStringLiteral("SELECT SURUM FROM stok WHERE STOK_KODU = 'A1'")).toLongLong();
+        };
+        const qint64 loaded = version();
         for (int i = 0; i < presses; ++i) button->click();
         QCOMPARE(prices().value(QStringLiteral("A1")), expected);
-        // A stock card read before a price change is old now.
-        QCOMPARE(conn().scalar(QStringLiteral("SELECT SURUM FROM stok WHERE STOK_KODU = 'A1'")).toLongLong() > 0,
-                 expected != before);
+        // A stock card read before a price change is old now: each change
+        // moves its version on by one, a press that changes nothing not at all.
+        QCOMPARE(version(), loaded + (expected != before ? presses : 0));
         QCOMPARE(messages.count(), presses);
         if (!message.isEmpty()) QCOMPARE(messages.last().text, message);
     }

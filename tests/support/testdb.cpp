@@ -3,8 +3,10 @@
 #include "kit/db/dberror.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -78,6 +80,20 @@ Workstation::Workstation(const QString &name) : conn(name)
     auto p = TestDatabase::serverParams();
     p.database = kit::Connection::defaultConnection()->databaseName();
     if (!conn.open(p)) qFatal("second connection: %s", qPrintable(conn.lastError()));
+}
+
+bool waitForLockWait(kit::Connection &conn, int giveUpMs)
+{
+    // InnoDB fills its table of transactions afresh only when no one has
+    // read it for a tenth of a second: it is asked less often than that.
+    QDeadlineTimer giveUp(giveUpMs);
+    for (;;) {
+        const QVariant waiting = conn.scalar(
+            QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_state = 'LOCK WAIT'"));
+        if (waiting.toInt() > 0) return true;
+        if (giveUp.hasExpired()) return false;
+        QTest::qWait(150);
+    }
 }
 
 } // namespace testsupport

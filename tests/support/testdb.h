@@ -34,6 +34,11 @@ struct Workstation {
 
 QString readFile(const QString &path);
 
+// Waits until a transaction of the server waits for a lock (another
+// workstation meeting a row this one holds); false when none does within
+// `giveUpMs`.
+[[nodiscard]] bool waitForLockWait(kit::Connection &conn, int giveUpMs = 10000);
+
 } // namespace testsupport
 
 // main() for a test class that needs a database: the database exists for the

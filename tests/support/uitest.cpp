@@ -176,6 +176,40 @@ bool withModal(const std::function<void()> &open, const std::function<void(QWidg
     return acted;
 }
 
+QStringList windowsOpenedBy(const std::function<void()> &action)
+{
+    QList<QPointer<QWidget>> shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible()) shown << w;
+    QStringList opened;
+    const auto closeNew = [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || w->windowType() == Qt::ToolTip || shown.contains(w)) continue;
+            shown << w;
+            opened << QString::fromLatin1(w->metaObject()->className());
+            closeWindow(w);
+        }
+    };
+    // Fires only while a loop runs: one the action starts (a modal window's
+    // exec()), then the one below.
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, closeNew);
+    watch.start();
+    action();
+    // Queued after everything the action queued, so each has run by the time both fired.
+    bool posted = false, timed = false;
+    QMetaObject::invokeMethod(&watch, [&posted] { posted = true; }, Qt::QueuedConnection);
+    QTimer::singleShot(0, &watch, [&timed] { timed = true; });
+    QElapsedTimer guard;
+    guard.start();
+    while (!(posted && timed) && guard.elapsed() < 10000) QCoreApplication::processEvents();
+    closeNew();
+    watch.stop();
+    if (!(posted && timed)) opened << QStringLiteral("(the queued work never ran)");
+    return opened;
+}
+
 // ---------------------------------------------------------------- typeText
 
 static void sendKey(QWidget *w, int key, const QString &text)

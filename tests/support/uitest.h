@@ -65,6 +65,13 @@ private:
 // Closes a window as withModal does when it gives up (reject, then hide).
 void closeWindow(QWidget *w);
 
+// Runs `action`, then whatever it left queued (the events it posted and the
+// timers it started without a delay), and names the class of every window it
+// showed, closing each at once: a modal one as soon as its own loop waits, so
+// nothing hangs. Empty when it opened none. What shows that no window opens,
+// without a wait guessed long enough.
+[[nodiscard]] QStringList windowsOpenedBy(const std::function<void()> &action);
+
 // The child of that type and object name; stops the test run when absent.
 template <class T>
 T *findChildNamed(QObject *parent, const char *name)

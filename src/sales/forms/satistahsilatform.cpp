@@ -375,7 +375,9 @@ void Tsatistahsilatfrm::RzBitBtn2Click()
     const std::optional<Money> bank = amount(cxCurrencyEdit3, QStringLiteral("Ödenen Tutar"));
     if (!bank) return;
     toplamodenen();
-    const Money paid = sales::paidAmounts(m_total, *cash, *bank, m_hane).paid;
+    // The parts as stored: the total typed as shown is the total to its last digit.
+    const sales::PaidAmounts settled = sales::paidAmounts(m_total, *cash, *bank, m_hane);
+    const Money paid = settled.paid;
 
     sales::PaymentEntry entry;
     entry.kind = odemeTuru();
@@ -403,11 +405,11 @@ void Tsatistahsilatfrm::RzBitBtn2Click()
     p.date = entry.dateEmpty ? QDate() : cxDateEdit1->date();
     p.staff = cxTextEdit2->text();
     p.box = cxLookupComboBox3->currentText().trimmed();
-    p.cashAmount = *cash;
+    p.cashAmount = settled.cash;
     p.cashPosted = cxCheckBox1->isChecked();
     p.bank = cxLookupComboBox2->currentText().trimmed();
     p.bankName = cxTextEdit6->text();
-    p.bankAmount = *bank;
+    p.bankAmount = settled.bank;
     p.bankPosted = cxCheckBox2->isChecked();
     p.paid = paid;
 
