@@ -191,9 +191,12 @@ void deleteAccount(kit::Connection &conn, const QString &accountRef, const QStri
         if (const auto blocked = blockingRecord(conn, code, accountRef)) throw AccountRefused(*blocked);
 
         // Each job goes whole: its lines with their stock movements and the
-        // stock totals, its cash and its vehicle row.
+        // stock totals, its cash and its vehicle row. The jobs are read as
+        // they stand, locked: a first save that held the card until just now
+        // has its job here, and it goes with its lines.
         QSqlQuery jobs = conn.exec(
-            QStringLiteral("SELECT SERVISREFNO FROM serviskart WHERE HESAPREFNO = :R ORDER BY SERVISREFNO"), {accountRef});
+            QStringLiteral("SELECT SERVISREFNO FROM serviskart WHERE HESAPREFNO = :R ORDER BY SERVISREFNO FOR UPDATE"),
+            {accountRef});
         QStringList refs;
         while (jobs.next()) refs << jobs.value(0).toString();
         try {

@@ -1,6 +1,7 @@
 #include "accounts/paymentnotices.h"
 
 #include "accounts/accountservice.h"
+#include "data/accountcard.h"
 #include "data/numberseries.h"
 #include "data/rights.h"
 #include "kit/db/connection.h"
@@ -52,6 +53,11 @@ QString PaymentNotices::save(const PaymentNotice &notice, qint64 *version)
             saved = kit::claimingUpdate(m_conn, noticeKey(notice.number), notice.version, values, goneText());
             return notice.number;
         }
+        // The account's card first, then the counter: a card deleted on
+        // another workstation refuses the notice before a number is drawn,
+        // and a delete running meanwhile waits for it and takes it along.
+        if (!data::lockAccountCard(m_conn, notice.accountCode))
+            throw AccountRefused(data::accountGoneText(notice.accountCode));
         const QString drawn = data::nextNumber(m_conn, data::Series::Bildirim);
         m_conn.exec(QStringLiteral("INSERT INTO odeme_bildirim (ODEMEREFNO, HESAP_KODU, HESAP_ADI, ODEME_TARIHI, "
                                    "ODEME_TUTARI, ACIKLAMA, DURUM) VALUES (:N, :K, :A, :T, :U, :C, :D)"),

@@ -40,7 +40,9 @@ public:
 
     // A new notice (no number) draws the next number of the notice series
     // inside the insert's transaction, so two workstations never share one
-    // and a failed insert gives it back. A saved notice is rewritten in place
+    // and a failed insert gives it back; one whose account card another
+    // workstation deleted is refused (AccountRefused, data::accountGoneText)
+    // before the number is drawn. A saved notice is rewritten in place
     // by its number (its SN stays), only over the version its window read
     // (`notice.version`): one deleted or saved elsewhere since throws
     // kit::RecordConflict with nothing written. Returns the number; `version`,

@@ -1,6 +1,7 @@
 #include "accounts/servicejob.h"
 
 #include "cashbank/postings.h"
+#include "data/accountcard.h"
 #include "kit/db/connection.h"
 #include "kit/db/dataset.h"
 #include "kit/db/recordversion.h"
@@ -99,6 +100,15 @@ void moveLines(kit::Connection &conn, const QString &from, const QString &to, co
                                  "WHERE PARCA_SN = :SN AND PARCA_SN > 0 AND REFNO = :OLD"),
                   {to, sn, from});
     }
+}
+
+// Locks the customer's card; one deleted meanwhile refuses the write, in
+// the words a collection on that card is refused with. A job without an
+// account code names no card and is not looked for.
+void refuseGoneAccount(kit::Connection &conn, const QString &accountCode)
+{
+    if (accountCode.isEmpty()) return;
+    if (!data::lockAccountCard(conn, accountCode)) throw ServiceJobRefused(data::accountGoneText(accountCode));
 }
 
 } // namespace
@@ -207,6 +217,13 @@ JobSaveResult saveJobOnce(kit::Connection &conn, const JobSaveInput &in, const S
         r.version = kit::claimingUpdate(conn, {QStringLiteral("serviskart"), QStringLiteral("SERVISREFNO"), serviceRef},
                                         in.loadedVersion, values);
     } else {
+        // A new job is stored under its customer: the card is taken first, as
+        // the account delete takes it before the jobs it removes, so a card
+        // deleted on another workstation refuses the job before a number is
+        // made or anything written, and a delete waits until the job stands.
+        // A saved job needs no such look: the delete removes it with the card,
+        // and its claim above then finds it gone.
+        refuseGoneAccount(conn, in.accountCode);
         // A job without a row: its number must be there and must be its own.
         const QString held = serviceNo.isEmpty() ? serviceRef : serviceNo;
         if (held.isEmpty() || numbers.exists(held)) {

@@ -153,8 +153,10 @@ struct JobSaveResult : stock::JobTotals {
 // has none) and the sums of the job's lines. A saved job ("Eski") is only
 // ever written over: when its row is gone (cancelled on another workstation)
 // or another save moved it on since `loadedVersion`, kit::RecordConflict is
-// thrown and nothing is written, so a cancelled job never comes back. Throws
-// kit::DbError on a database failure (then nothing was written).
+// thrown and nothing is written, so a cancelled job never comes back. A new
+// job whose customer card another workstation deleted is refused
+// (ServiceJobRefused, data::accountGoneText) before a number is made or a row
+// written. Throws kit::DbError on a database failure (then nothing was written).
 JobSaveResult saveJob(kit::Connection &conn, const JobSaveInput &in, const ServiceNumbers &numbers);
 
 // ---------------------------------------------------------------- reading

@@ -1,5 +1,6 @@
 #include "cashbank/postings.h"
 
+#include "data/accountcard.h"
 #include "data/session.h"
 #include "kit/db/columnkeys.h"
 #include "kit/db/connection.h"
@@ -304,8 +305,7 @@ int Postings::post(const AccountRow &row)
     lockCards(Journal::Account, {row.accountCode});
     const auto card = m_accountCards.constFind(row.accountCode);
     if (row.accountCode.isEmpty() || card == m_accountCards.cend())
-        throw PostingRefused(QStringLiteral("Cari hesap kartı bulunamadı: ") + row.accountCode
-                             + QStringLiteral("\rBaşka bir kullanıcı silmiş olabilir."));
+        throw PostingRefused(data::accountGoneText(row.accountCode));
 
     Money debit, credit;
     QString state;

@@ -1,5 +1,6 @@
 #include "stock/partlines.h"
 
+#include "data/accountcard.h"
 #include "kit/db/connection.h"
 #include "kit/db/dataset.h"
 #include "kit/db/recordversion.h"
@@ -171,6 +172,13 @@ void PartLines::claimJob(const QString &serviceNo, JobRow row) const
     if (!billedBy(serviceNo).isEmpty()) throw kit::RecordConflict(kit::RecordConflict::Changed, kit::recordChangedText());
 }
 
+void PartLines::claimCustomer(const ServiceJob &job) const
+{
+    // A saved job went with its customer's card; its claim has said so.
+    if (job.row == JobRow::Saved || job.accountCode.isEmpty()) return;
+    if (!data::lockAccountCard(m_conn, job.accountCode)) throw PartLineRefused(data::accountGoneText(job.accountCode));
+}
+
 PartLine PartLines::lockedLine(int sn, const QString &serviceNo) const
 {
     const QString notFound = QStringLiteral("Parça satırı bulunamadı.");
@@ -210,6 +218,7 @@ PartLine PartLines::addOnce(const ServiceJob &job, const PartCard &card, const P
 
     kit::Transaction tx(m_conn);
     claimJob(serviceNo, job.row);
+    claimCustomer(job);
     StockLedger ledger(m_conn);
     ledger.lockCards({card.code});
     const LineAmounts a = price(input, card.vatRate, card.cost, hane());

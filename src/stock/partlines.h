@@ -161,7 +161,8 @@ public:
 // row, its "Servis"/"Çıkış" movement, the stock card's stored totals and the
 // job's stored sums in one transaction (joining the caller's when there is
 // one): it stands whole or leaves nothing. Refusals throw PartLineRefused
-// (kit::RecordConflict for a saved job gone or billed meanwhile) before
+// (a new line of a job never saved whose customer's card is gone among them;
+// kit::RecordConflict for a saved job gone or billed meanwhile) before
 // anything is written; database failures throw kit::DbError.
 class PartLines {
 public:
@@ -211,6 +212,12 @@ private:
     // write refused when the row is gone or the job billed; a job never saved
     // is only refused when billed.
     void claimJob(const QString &serviceNo, JobRow row) const;
+    // A line of a job never saved hangs on the job's customer alone: the
+    // customer's card is locked before any stock card (the account delete
+    // takes it before the stock cards it gives back), and a card another
+    // workstation deleted refuses the line (PartLineRefused) before anything
+    // is written.
+    void claimCustomer(const ServiceJob &job) const;
     PartLine lockedLine(int sn, const QString &serviceNo) const;
 
     kit::Connection &m_conn;

@@ -21,8 +21,10 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -149,7 +151,10 @@ private slots:
     void init()
     {
         fixture.empty({"serviskart", "aracbilgi", "arac_hesap", "parca", "stok", "stok_hareket", "fatura_ust",
-                       "kullanici_yetki", "islem_logs"});
+                       "kullanici_yetki", "islem_logs", "hesapkart"});
+        conn().exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, DURUM) "
+                                   "VALUES (:K, :R, 'Gül Çiçek', 'Aktif')"),
+                    {Customer, CustomerRef});
         DataModule1->sqlyetki->close();
     }
     void cleanup()
@@ -408,6 +413,63 @@ private slots:
         QCOMPARE(count(QStringLiteral("aracbilgi")), 0);
         QCOMPARE(job().fieldByName(QStringLiteral("KM")).asInteger(), 140000);
         QCOMPARE(card->currentJob().SERVISREFNO, no);
+    }
+
+    // The card is open; another workstation deletes its customer. The new
+    // job's first part line ("Parça Ekle" on the picker's add page) and its
+    // first save are refused as a collection on the card is: the message
+    // names the account, nothing is stored, the stock card keeps its
+    // balance, and the card and the picker keep what the user typed.
+    void newJobOfADeletedCustomerIsRefused_data()
+    {
+        QTest::addColumn<bool>("partLine");
+        QTest::newRow("Parça Ekle") << true;
+        QTest::newRow("Servis Kayıt") << false;
+    }
+    void newJobOfADeletedCustomerIsRefused()
+    {
+        QFETCH(bool, partLine);
+        MessageRecorder rec;
+        addCard(QStringLiteral("P1"));
+        openCard();
+        startJob();
+        const QString no = card->currentJob().SERVISREFNO;
+        {
+            testsupport::Workstation b(QStringLiteral("ikinci"));
+            b.conn.exec(QStringLiteral("DELETE FROM hesapkart WHERE HESAP_KODU = :K"), {Customer});
+        }
+        const QString gone = QStringLiteral("Cari hesap kartı bulunamadı: M000001\rBaşka bir kullanıcı silmiş olabilir.");
+        if (partLine) {
+            QVERIFY(testsupport::withModal([this] { card->RzToolButton1->click(); }, [&](QWidget *modal) {
+                auto *picker = qobject_cast<Tparcasecfrm *>(modal);
+                QVERIFY(picker);
+                QVERIFY(picker->sqlstok->locate(QStringLiteral("STOK_KODU"), QStringLiteral("P1")));
+                picker->RzBitBtn1Click();
+                QCOMPARE(picker->cxPageControl1->currentIndex(), 1);
+                picker->hafizagiris->edit();
+                picker->hafizagiris->fieldByName(QStringLiteral("MIKTAR")).setValue(QVariant::fromValue(Money(3)));
+                picker->hafizagiris->post();
+                picker->cxButton1->click();
+                // The add page stays as typed, for another try or "Vazgeç".
+                QCOMPARE(picker->cxPageControl1->currentIndex(), 1);
+                QCOMPARE(picker->hafizagiris->fieldByName(QStringLiteral("MIKTAR")).asMoney(), Money(3));
+                testsupport::closeWindow(modal);
+            }));
+        } else {
+            card->RzToolbarButton7->click();
+        }
+        QCOMPARE(rec.texts(), QStringList{gone});
+        QCOMPARE(rec.last().icon, QMessageBox::Critical);
+        for (const char *t : {"serviskart", "aracbilgi", "arac_hesap", "parca"}) QCOMPARE(count(QLatin1String(t)), 0);
+        QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("REFNO = :R"), {no}), 0);
+        QCOMPARE(balance(QStringLiteral("P1")), Money(10));
+        QCOMPARE(lines().recordCount(), 0);
+        // The job stays new, under its number, with the vehicle as typed.
+        QCOMPARE(card->currentJob().servisdurum, QStringLiteral("Yeni"));
+        QCOMPARE(card->currentJob().SERVISREFNO, no);
+        QCOMPARE(job().fieldByName(QStringLiteral("MARKA")).asString(), QStringLiteral("Fiat"));
+        QCOMPARE(job().fieldByName(QStringLiteral("KM")).asInteger(), 120500);
+        QCOMPARE(job().fieldByName(QStringLiteral("PLAKA_NO")).asString(), Plate);
     }
 
     // Leaving the plate box takes the vehicle from the plate's last history

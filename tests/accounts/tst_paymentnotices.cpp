@@ -85,7 +85,9 @@ private slots:
     void init()
     {
         db().exec(QStringLiteral("DROP TRIGGER IF EXISTS fail_odeme_bildirim"));
-        fixture.empty({"odeme_bildirim", "kullanici_yetki"});
+        fixture.empty({"odeme_bildirim", "kullanici_yetki", "hesapkart"});
+        db().exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, DURUM) "
+                                 "VALUES ('M00007', 'M00007', 'Şükrü Öztürk', 'Aktif')"));
         DataModule1->sqlyetki->close();
         setSeries(QStringLiteral("BL"), 6, 41);
     }
@@ -136,10 +138,14 @@ private slots:
     {
         QTest::addColumn<bool>("edit");
         QTest::addColumn<bool>("dated");
-        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("meanwhile");   // a statement run before the save
         QTest::addColumn<QString>("message");
         const QString noDate = PaymentNotices::noDateText();
         QTest::newRow("new, no date") << false << false << "" << noDate;
+        // The card open on this workstation; another deleted its customer.
+        QTest::newRow("new, account deleted")
+            << false << true << "DELETE FROM hesapkart WHERE HESAP_KODU = 'M00007'"
+            << "Cari hesap kartı bulunamadı: M00007\rBaşka bir kullanıcı silmiş olabilir.";
         QTest::newRow("edit, no date") << true << false << "" << noDate;
         QTest::newRow("new, insert fails")
             << false << true
@@ -156,12 +162,12 @@ private slots:
     {
         QFETCH(bool, edit);
         QFETCH(bool, dated);
-        QFETCH(QString, trigger);
+        QFETCH(QString, meanwhile);
         QFETCH(QString, message);
         PaymentNotices notices(db());
         const QString number = notices.save(notice(today, "100"));
         const QVariantList before = stored(number);
-        if (!trigger.isEmpty()) db().exec(trigger);
+        if (!meanwhile.isEmpty()) db().exec(meanwhile);
 
         PaymentNotice n = notice(dated ? today.addDays(1) : QDate(), "75");
         if (edit) n.number = number;

@@ -1,6 +1,7 @@
 // The service job without its window: the number rule, the save (new and
 // saved jobs, sums, vehicle rows, the plate's owner), the cancel, throwing
 // away a job that was never saved, and the vehicle copied from the history.
+#include "accounts/accountservice.h"
 #include "accounts/servicejob.h"
 #include "data/datamodule2.h"
 #include "kit/db/connection.h"
@@ -144,8 +145,12 @@ private slots:
         for (const char *t : {"aracbilgi", "arac_hesap", "serviskart", "parca"})
             conn().exec(QStringLiteral("DROP TRIGGER IF EXISTS fail_%1").arg(QLatin1String(t)));
         for (const char *t : {"serviskart", "aracbilgi", "arac_hesap", "parca", "stok", "stok_hareket", "kasa",
-                              "kasahareket", "fatura_ust", "fatura_servis"})
+                              "kasahareket", "fatura_ust", "fatura_servis", "hesapkart"})
             conn().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        // The customers the jobs are stored under.
+        conn().exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, DURUM) VALUES "
+                                   "(:K1, 'HREF1', :A1, 'Aktif'), ('M000009', 'HREF9', 'Başka Müşteri', 'Aktif')"),
+                    {Customer, CustomerName});
     }
 
     // ------------------------------------------------------------ numbers
@@ -515,6 +520,97 @@ private slots:
         QCOMPARE(snapshot(), before);
         QCOMPARE(q.used, 0);
         for (const char *t : {"serviskart", "aracbilgi", "parca"}) QCOMPARE(count(QLatin1String(t)), 0);
+    }
+
+    // ------------------------------------------------------------ a customer deleted elsewhere
+
+    // The card is open on A; B deletes its customer. A's new job is refused
+    // at its first part line and at its first save, in the words a
+    // collection on that card is refused with: no line, movement, job,
+    // vehicle or plate row, the stock card's totals as they were, and no
+    // number made.
+    void nothingIsStoredUnderADeletedCustomer_data()
+    {
+        QTest::addColumn<bool>("partLine");
+        QTest::newRow("first part line") << true;
+        QTest::newRow("first save") << false;
+    }
+    void nothingIsStoredUnderADeletedCustomer()
+    {
+        QFETCH(bool, partLine);
+        addCard(QStringLiteral("P1"), QStringLiteral("YP"));
+        conn().exec(QStringLiteral("DELETE FROM hesapkart WHERE HESAP_KODU = :K"), {Customer});
+        const QStringList before = snapshot();
+        const QString gone = QStringLiteral("Cari hesap kartı bulunamadı: M000001\rBaşka bir kullanıcı silmiş olabilir.");
+        GuidQueue q{{guid(0xabc0001)}};
+        try {
+            if (partLine) addLine(QStringLiteral("SRVAY2601010000001"), QStringLiteral("P1"), "1", "100");
+            else accounts::saveJob(conn(), input(QString()), ServiceNumbers(conn(), q.source()));
+            QFAIL("stored under a customer that is gone");
+        } catch (const stock::PartLineRefused &e) {
+            QVERIFY(partLine);
+            QCOMPARE(e.message(), gone);
+        } catch (const ServiceJobRefused &e) {
+            QVERIFY(!partLine);
+            QCOMPARE(e.message(), gone);
+        }
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(q.used, 0);
+        QCOMPARE(balance(QStringLiteral("P1")), Money(10));
+    }
+
+    // A's first save and B's delete of the customer meet: whichever takes
+    // the card first, no job is left under a card that is gone. B first: A's
+    // save waits for the card and is refused. A first: B's delete waits for
+    // the job and takes it along with its line, vehicle and plate rows.
+    void firstSaveAndCustomerDeleteAtOnce_data()
+    {
+        QTest::addColumn<bool>("deleteFirst");
+        QTest::newRow("delete first") << true;
+        QTest::newRow("save first") << false;
+    }
+    void firstSaveAndCustomerDeleteAtOnce()
+    {
+        QFETCH(bool, deleteFirst);
+        const QString no = QStringLiteral("SRVAY2601010000001");
+        addCard(QStringLiteral("P1"), QStringLiteral("YP"));
+        addLine(no, QStringLiteral("P1"), "2", "100");
+        QString met;
+        kit::Transaction tx(conn());
+        if (deleteFirst) conn().exec(QStringLiteral("DELETE FROM hesapkart WHERE HESAP_KODU = :K"), {Customer});
+        else save(input(no));
+        std::thread other([&] {
+            testsupport::Workstation ws(QStringLiteral("ikinci"));
+            try {
+                if (deleteFirst) {
+                    GuidQueue q{{guid(0xabc0002)}};
+                    accounts::saveJob(ws.conn, input(no), ServiceNumbers(ws.conn, q.source()));
+                } else {
+                    accounts::deleteAccount(ws.conn, QStringLiteral("HREF1"), QStringLiteral("ayşe"), 0);
+                }
+                met = QStringLiteral("done");
+            } catch (const ServiceJobRefused &e) {
+                met = e.message();
+            } catch (const std::exception &e) {
+                met = QString::fromUtf8(e.what());
+            }
+        });
+        QTest::qWait(300);   // the other workstation waits on the customer's card by now
+        QVERIFY(met.isEmpty());
+        tx.commit();
+        other.join();
+        if (deleteFirst)
+            QCOMPARE(met, QStringLiteral("Cari hesap kartı bulunamadı: M000001\rBaşka bir kullanıcı silmiş olabilir."));
+        else
+            QCOMPARE(met, QStringLiteral("done"));
+        for (const char *t : {"serviskart", "aracbilgi", "arac_hesap"}) QCOMPARE(count(QLatin1String(t)), 0);
+        QCOMPARE(count(QStringLiteral("hesapkart"), QStringLiteral("HESAP_KODU = :K"), {Customer}), 0);
+        // A job the delete took along took its lines with it; the line of a
+        // job that was never saved waits for the sweep of abandoned lines.
+        if (!deleteFirst) {
+            QCOMPARE(count(QStringLiteral("parca")), 0);
+            QCOMPARE(balance(QStringLiteral("P1")), Money(10));
+        }
     }
 
     // Two workstations show one saved job. A saves its change; B's save of

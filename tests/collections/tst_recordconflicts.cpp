@@ -10,12 +10,16 @@
 // the two never makes a copy old. A cancel or delete (and a paper's undo of
 // a step) is a claim like a save: from the older copy, or of a record
 // already removed, it is refused and takes nothing away. A line or movement
-// written under a job or card removed meanwhile is refused likewise. Every
-// table that keeps a version must have its kind here.
+// written under a job or card removed meanwhile is refused likewise, and so
+// is a new document under an account, cash box or bank deleted meanwhile.
+// Every table that keeps a version must have its kind here, and every table
+// whose column names such a parent its write under a removed parent (or the
+// reason it needs none).
 #include "accounts/accountservice.h"
 #include "accounts/paymentnotices.h"
 #include "accounts/servicejob.h"
 #include "cashbank/cards.h"
+#include "cashbank/daybook.h"
 #include "cashbank/miscentries.h"
 #include "cheques/papersteps.h"
 #include "collections/moneyposting.h"
@@ -34,6 +38,7 @@
 #include "staff/staffcards.h"
 #include "staff/staffledger.h"
 #include "stock/branchtransfer.h"
+#include "stock/fitments.h"
 #include "stock/partlines.h"
 #include "stock/stockcard.h"
 #include "stock/stockvoucher.h"
@@ -841,6 +846,10 @@ void makeCard(kit::Connection &c)
            {Gone, QStringLiteral("STK-") + Gone});
 }
 void removeCard(kit::Connection &c) { stock::StockCards(c).remove(Gone, versionOf(c, "stok", "STOK_KODU", Gone)); }
+void removeAccount(kit::Connection &c, const QString &code)
+{
+    accounts::deleteAccount(c, code, QStringLiteral("ayşe"), versionOf(c, "hesapkart", "HESAPREFNO", code));
+}
 
 std::function<void()> addPart(kit::Connection &c, const QString &number, const QString &item)
 {
@@ -939,22 +948,146 @@ Orphan orphan(const QString &kind)
                     return [&c, p] { staff::StaffLedger(c).postPayment(p); };
                 },
                 [](kit::Connection &c) { staff::deleteStaff(c, QStringLiteral("P2"), versionOf(c, "personel_tablo", "PERSONEL_KODU", QStringLiteral("P2"))); }};
+    if (kind == u"day carry-over, cash box deleted")
+        return {[](kit::Connection &c) { c.exec(QStringLiteral("INSERT INTO kasa (KASA_NO, KASAREFNO, KASA_ADI) VALUES ('K2', 'K2', 'Şube')")); },
+                [](kit::Connection &c) -> std::function<void()> {
+                    return [&c] { cashbank::DayBook(c).carryOver(QStringLiteral("K2"), Day, Day.addDays(1), Desk); };
+                },
+                [](kit::Connection &c) { cashbank::deleteCashBox(c, QStringLiteral("K2"), versionOf(c, "kasa", "KASA_NO", QStringLiteral("K2"))); }};
+    if (kind == u"fitment, card deleted")
+        return {makeCard,
+                [](kit::Connection &c) -> std::function<void()> {
+                    return [&c] {
+                        stock::Fitments(c).add({0, Gone, QStringLiteral("Fiat"), QStringLiteral("Doblo"), QStringLiteral("2019"), {}});
+                    };
+                },
+                removeCard};
+    // The card of A1 (or of A2, the supplier's) is open on B with a new
+    // document of its own; A deletes the customer.
+    const auto removeA1 = [](kit::Connection &c) { removeAccount(c, QStringLiteral("A1")); };
+    const auto nothing = [](kit::Connection &) {};
+    if (kind == u"service job, account deleted")
+        return {nothing,
+                [](kit::Connection &c) -> std::function<void()> {
+                    const accounts::JobSaveInput in = job(typed("SRVAY2603140000"), Money(100));
+                    return [&c, in] { accounts::saveJob(c, in, accounts::ServiceNumbers(c)); };
+                },
+                removeA1};
+    if (kind == u"part line of a new job, account deleted")
+        return {nothing,
+                [](kit::Connection &c) -> std::function<void()> {
+                    const std::optional<stock::PartCard> card = stock::PartLines(c).readCard(QStringLiteral("S1"));
+                    stock::ServiceJob j = savedJob(typed("SRVAY2603140000"));
+                    j.row = stock::JobRow::Unsaved;
+                    return [&c, j, card] {
+                        stock::PartLines(c).add(j, *card, {card->name, Money(1), Money(100), stock::PriceMode::UnitPrice}, Desk);
+                    };
+                },
+                removeA1};
+    if (kind == u"payment notice, account deleted")
+        return {nothing,
+                [](kit::Connection &c) -> std::function<void()> {
+                    return [&c] { accounts::PaymentNotices(c).save(notice(Money(90))); };
+                },
+                removeA1};
+    if (kind == u"sales invoice, account deleted")
+        return {nothing,
+                [](kit::Connection &c) -> std::function<void()> {
+                    const sales::SaveRequest r = salesInvoice(false, Money(2));
+                    return [&c, r] { sales::saveInvoice(c, r); };
+                },
+                removeA1};
+    if (kind == u"retail sale, account deleted")
+        return {nothing,
+                [](kit::Connection &c) -> std::function<void()> {
+                    const sales::RetailSale s = retailSale(Money(2));
+                    return [&c, s] { sales::RetailSales(c).save(s, retailPayment(s.grandTotal)); };
+                },
+                removeA1};
+    if (kind == u"customer cheque, account deleted")
+        return {nothing,
+                [](kit::Connection &c) -> std::function<void()> {
+                    return [&c] { cheques::PaperSteps(c).save(paper(cheques::PaperKind::CustomerCheque, Money(40)), {}); };
+                },
+                removeA1};
+    if (kind == u"company note, account deleted")
+        return {nothing,
+                [](kit::Connection &c) -> std::function<void()> {
+                    return [&c] { cheques::PaperSteps(c).save(paper(cheques::PaperKind::CompanyNote, Money(40)), {}); };
+                },
+                [](kit::Connection &c) { removeAccount(c, QStringLiteral("A2")); }};
+    if (kind == u"account transfer, account deleted")
+        return {nothing,
+                [](kit::Connection &c) -> std::function<void()> {
+                    return [&c] { collections::saveAccountTransfer(c, accountTransfer(Money(40))); };
+                },
+                [](kit::Connection &c) { removeAccount(c, QStringLiteral("A2")); }};
     qFatal("no such write: %s", qPrintable(kind));
 }
 
-const QStringList Orphans{"part line, job cancelled",          "part line, card deleted",
-                          "stock voucher, card deleted",       "transfer line, card deleted",
-                          "sales invoice line, card deleted",  "purchase invoice line, card deleted",
-                          "retail line, card deleted",         "collection, account deleted",
-                          "miscellaneous entry, cash box deleted", "bank transfer, bank deleted",
-                          "staff payment, staff card deleted"};
+// Every write under a removed parent, with the tables whose column names
+// that parent (an account, stock card, staff card, cash box or bank) and
+// which the write would put a row in.
+const std::vector<std::pair<const char *, QStringList>> OrphanTables{
+    {"part line, job cancelled", {}},
+    {"part line, card deleted", {"parca"}},
+    {"part line of a new job, account deleted", {"stok_hareket"}},
+    {"stock voucher, card deleted", {"stok_hareket"}},
+    {"transfer line, card deleted", {"transferalt"}},
+    {"sales invoice line, card deleted", {"fatura_alt"}},
+    {"purchase invoice line, card deleted", {"fatura_alt", "stokmaliyettablo"}},
+    {"retail line, card deleted", {"perakende_tablo"}},
+    {"fitment, card deleted", {"stok_araclar"}},
+    {"collection, account deleted", {"hesaphareket", "kasahareket"}},
+    {"service job, account deleted", {"serviskart", "aracbilgi", "arac_hesap"}},
+    {"payment notice, account deleted", {"odeme_bildirim"}},
+    {"sales invoice, account deleted", {"fatura_ust"}},
+    {"retail sale, account deleted", {"perakende_ana"}},
+    {"customer cheque, account deleted", {"cektablo"}},
+    {"company note, account deleted", {"senettablo"}},
+    {"account transfer, account deleted", {"virman"}},
+    {"miscellaneous entry, cash box deleted", {"haricitablo", "kasahareket"}},
+    {"day carry-over, cash box deleted", {"kasadevir"}},
+    {"bank transfer, bank deleted", {"bankahareket", "virman"}},
+    {"staff payment, staff card deleted", {"personel_odeme"}},
+};
+const QStringList Orphans = [] {
+    QStringList out;
+    for (const auto &[write, tables] : OrphanTables) out << QLatin1String(write);
+    return out;
+}();
+
+// The columns that name a parent card: an account, a stock card, a staff
+// member, a cash box, a bank.
+const QStringList ParentColumns{"HESAP_KODU",  "HESAPKODU",   "K_HESAPKODU",  "H_HESAPKODU", "MUSTERI_NO",
+                                "STOK_KODU",   "STOKKODU",    "PERSONEL_KODU", "PERSONELADI", "PERSONEL_ADI",
+                                "PERSONEL",    "KASA_NO",     "KASAKODU",     "BANKA_NO",    "BANKAKODU",
+                                "BANKA_KODU",  "KB_KODU"};
+
+// Tables with such a column that need no write above, and why.
+const std::vector<std::pair<const char *, const char *>> NoWriteUnderParent{
+    {"hesapkart", "the account card itself"},
+    {"stok", "the stock card itself"},
+    {"kasa", "the cash box itself"},
+    {"banka", "the bank card itself"},
+    {"personel_tablo", "the staff card itself"},
+    {"transferust", "PERSONEL: who sent the goods, a name kept as typed"},
+    {"sayimust", "PERSONEL: who counted, a name kept as typed"},
+    {"sayimgecici", "the count sheet, filled from the cards; a stock card's delete takes its row away"},
+    {"sayimalt", "count lines are taken from the sheet as it stands at the approval, which a card's delete has left"},
+    {"serinotablo", "serial numbers are written only with an invoice or sale line, whose card is checked (the line rows)"},
+    {"e_fatura", "the e-invoice draft, written only with its sales invoice, whose account is checked; PERSONEL_KODU "
+                 "holds the heading kind"},
+    {"p_arsiv", "only the invoice and retail sale numbers are written; its stock code stays empty"},
+    {"scheduler_tablo", "calendar events: the calendar never fills the stock code"},
+};
 
 // Every table these documents write, the stored totals and the number counters.
 const QStringList Tables{"hesaphareket", "kasahareket",  "bankahareket", "virman",        "cektablo",       "senettablo",
                          "personel_odeme", "stok_hareket", "serviskart",  "aracbilgi",     "arac_hesap",     "parca",
                          "fatura_ust",   "fatura_alt",   "fatura_servis", "e_fatura",      "stokmaliyettablo", "serinotablo",
                          "perakende_ana", "perakende_tablo", "transferust", "transferalt", "haricitablo",    "islem_logs",
-                         "personel_tablo", "odeme_bildirim", "hesapkart",  "kasa",         "banka",         "stok",           "parametreler"};
+                         "personel_tablo", "odeme_bildirim", "kasadevir", "stok_araclar", "hesapkart",  "kasa",         "banka",         "stok",           "parametreler"};
 
 } // namespace
 
@@ -1141,6 +1274,37 @@ private slots:
         const QStringList before = snapshot();
         QVERIFY2(outcome(onB) != u"saved", "written under a job or card that is gone");
         QCOMPARE(snapshot(), before);
+    }
+
+    // A table naming a parent card without a write above is a table whose
+    // rows may outlive their card: every such table has its write under a
+    // removed parent, or is named with why it needs none.
+    void everyTableNamingAParentHasItsWrite()
+    {
+        QStringList covered, exempt;
+        for (const auto &[write, tables] : OrphanTables) covered << tables;
+        for (const auto &[table, why] : NoWriteUnderParent) exempt << QLatin1String(table);
+        QVariantMap columns;
+        const QString in = [&] {
+            QStringList marks;
+            for (int i = 0; i < ParentColumns.size(); ++i) {
+                marks << QStringLiteral(":C%1").arg(i);
+                columns.insert(QStringLiteral("C%1").arg(i), ParentColumns.at(i));
+            }
+            return marks.join(QStringLiteral(", "));
+        }();
+        QSqlQuery q = conn().execNamed(QStringLiteral("SELECT DISTINCT TABLE_NAME FROM information_schema.COLUMNS WHERE "
+                                                      "TABLE_SCHEMA = DATABASE() AND COLUMN_NAME IN (%1) ORDER BY TABLE_NAME")
+                                           .arg(in),
+                                       columns);
+        QStringList naming, missing;
+        while (q.next()) naming << q.value(0).toString();
+        for (const QString &t : naming)
+            if (!covered.contains(t) && !exempt.contains(t)) missing << t;
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable(QStringLiteral("tables naming a parent card without a write under a removed parent: ") + missing.join(u", ")));
+        for (const QString &t : covered + exempt)
+            QVERIFY2(naming.contains(t), qPrintable(t + QStringLiteral(" names no parent card")));
     }
 
     // A kind missing here is a kind whose older copies nobody checks: every

@@ -236,6 +236,9 @@ private slots:
         testsupport::addReceivedCard(db, QStringLiteral("BALATA"), QStringLiteral("Ön Balata"), partsCode);
         testsupport::addReceivedCard(db, QStringLiteral("ISCILIK"), QStringLiteral("İşçilik"), QStringLiteral("HI"));
 
+        // The customer the job is opened for.
+        db.exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, DURUM) "
+                               "VALUES ('M0001', 'M0001', 'İlk Müşteri', 'Aktif')"));
         const QString job = QStringLiteral("SRVILK1");
         stock::PartLines lines(db);
         const stock::ServiceJob j{job, QDate::currentDate(), QStringLiteral("34 ŞÜK 1"), QStringLiteral("Usta"),

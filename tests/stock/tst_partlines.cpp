@@ -170,8 +170,11 @@ private slots:
     void init()
     {
         conn().exec(QStringLiteral("SET @fail_at = NULL"));
-        for (const char *t : {"parca", "stok_hareket", "stok", "serviskart", "fatura_ust", "fatura_servis"})
+        for (const char *t : {"parca", "stok_hareket", "stok", "serviskart", "fatura_ust", "fatura_servis", "hesapkart"})
             conn().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        // The customer of the jobs.
+        conn().exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, DURUM) "
+                                   "VALUES ('M000001', 'M000001', 'Gül Çiçek', 'Aktif')"));
         conn().exec(QStringLiteral("UPDATE parametreler SET HANE = 2"));
         addCard(QStringLiteral("BALATA-01"), QStringLiteral("YP"), "20", "60", "100");
         addCard(QStringLiteral("ISCILIK-01"), QStringLiteral("HI"), "20", "0", "500");

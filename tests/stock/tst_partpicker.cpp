@@ -227,8 +227,10 @@ private slots:
 
     void init()
     {
-        for (const char *t : {"stok", "stok_hareket", "parca", "serviskart", "fatura_ust", "fatura_servis"})
+        for (const char *t : {"stok", "stok_hareket", "parca", "serviskart", "fatura_ust", "fatura_servis", "hesapkart"})
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        // The customer of the job.
+        exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI) VALUES ('M000001', 'M000001', 'Gül Çiçek')"));
         exec(QStringLiteral("UPDATE parametreler SET HANE = 2, BIRIMFIYATKDV = ''"));
         seedCards();
         Tparcasecfrm::newStockCard = nullptr;

@@ -152,8 +152,11 @@ class TestStockConcurrency : public QObject {
 private slots:
     void init()
     {
-        for (const char *t : {"stok", "stok_hareket", "parca", "serviskart", "transferust", "transferalt", "stok_araclar"})
+        for (const char *t : {"stok", "stok_hareket", "parca", "serviskart", "transferust", "transferalt", "stok_araclar",
+                              "hesapkart"})
             db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        // The customer of the service jobs.
+        db().exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI) VALUES ('M1', 'M1', 'Müşteri')"));
         db().exec(QStringLiteral("INSERT INTO stok (STOK_KODU, STOKREFNO, STOK_ADI, ISLEM_KODU, BIRIMI, KDV, MALIYET) "
                                  "VALUES (:K, :R, 'Ortak parça', 'YP', 'Adet', '20', '4')"),
                   {Card, QStringLiteral("STK-1")});
