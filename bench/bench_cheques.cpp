@@ -100,6 +100,7 @@ public:
     {
         m_paper.lira = m_paper.amount = kit::Money(++m_turn % 2 ? 1000 : 1001);
         PaperSteps(*g_conn).save(m_paper, state::Portfolio);
+        ++m_paper.version;   // the save claimed the next version, as the card then holds it
     }
 
 private:
@@ -116,7 +117,7 @@ public:
         p.portfolioNo.clear();
         PaperSteps steps(*g_conn);
         const QString no = steps.save(p, {});
-        steps.cancel(PaperKind::CustomerCheque, no, state::Portfolio, 0);   // a new paper's version
+        steps.cancel(*readPaper(*g_conn, PaperTable::Cheques, no));   // as the card loads it
     }
 
 private:

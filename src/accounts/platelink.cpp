@@ -1,5 +1,7 @@
 #include "accounts/platelink.h"
 
+#include "accounts/accountservice.h"
+#include "data/accountcard.h"
 #include "kit/db/connection.h"
 #include "kit/db/retry.h"
 
@@ -11,6 +13,10 @@ void linkPlate(kit::Connection &conn, const QString &plate, const QString &accou
                              {QStringLiteral("HESAP_KODU"), accountCode},
                              {QStringLiteral("HESAP_ADI"), accountName}};
     kit::runInTransaction(conn, [&] {
+        // The account's card first, as every writer under an account takes it:
+        // a plate never ends up belonging to a customer another workstation deleted.
+        if (!data::lockAccountCard(conn, accountCode))
+            throw AccountRefused(data::accountGoneText(accountCode));
         // The row stays locked until the link is written, so two clerks
         // linking one plate at once end with one row.
         QSqlQuery q = conn.execNamed(QStringLiteral("SELECT SN FROM arac_hesap WHERE PLAKA_NO = :PLAKA_NO FOR UPDATE"),

@@ -103,6 +103,24 @@ private slots:
         QVERIFY(messages.isEmpty());
     }
 
+    // The customer listed was deleted on another workstation meanwhile: the
+    // plate is not linked to a customer that no longer exists.
+    void linkingToADeletedCustomerIsRefused()
+    {
+        MessageRecorder messages;
+        searchPlate(QStringLiteral("34 AB 12"));
+        page->cxButtonEdit1->button(2)->click();
+        page->cxButtonEdit2->setText(QStringLiteral("Ali"));
+        page->cxButtonEdit2->button(0)->click();
+        QCOMPARE(DataModule1->sqlhesap->recordCount(), 1);
+        db().exec(QStringLiteral("DELETE FROM hesapkart WHERE HESAP_KODU = '1'"));
+        page->cxGridDBTableView2Column1PropertiesButtonClick();
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, QStringLiteral("Cari hesap kartı bulunamadı: 1\rBaşka bir kullanıcı silmiş olabilir."));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM arac_hesap")), QStringLiteral("0"));
+        QCOMPARE(page->cxPageControl2->currentIndex(), int(YeniServisPage::CustomerListPage));
+    }
+
     void newServiceTakesThePlateInTheBox()
     {
         db().exec(QStringLiteral("INSERT INTO arac_hesap (PLAKA_NO, HESAP_KODU, HESAP_ADI) VALUES ('06 ZZ 1', '1', 'Ali Can')"));

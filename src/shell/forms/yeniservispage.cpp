@@ -359,6 +359,9 @@ void YeniServisPage::cxGridDBTableView2Column1PropertiesButtonClick()
     if (!list->isActive() || list->isEmpty()) return;
     try {
         accounts::linkPlate(connection(), Label19->text(), fieldText(list, "HESAP_KODU"), fieldText(list, "HESAP_ADI"));
+    } catch (const accounts::AccountRefused &r) {
+        Msg::error(r.message());
+        return;
     } catch (const kit::DbError &e) {
         Msg::dbError(e);
         return;
