@@ -593,6 +593,7 @@ private slots:
         storing.table = &t;
         DbTextEdit *e = field == u"KM" ? km : year;
         e->installEventFilter(&storing);
+        t.edit();   // the job page holds its job in edit state while it is shown
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         const QString before = t[field].asString();

@@ -170,8 +170,9 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
-    // A refused text typed into a basket cell goes, the cell's value comes
-    // back: typing again starts afresh, as in every other grid.
+    // A key bound to a button ("Malzeme Çıkar [F7]") pressed while a cell
+    // holds a refused text: the refusal is told, the text goes and the
+    // cell's value comes back, so typing again starts afresh (not "abcabc").
     void aRefusedCellGivesItsTextUp_data()
     {
         QTest::addColumn<int>("window");
@@ -190,29 +191,27 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(f));
         kit::Grid *g = lineGrids(f).value(0);
         QVERIFY(g);
-        const int col = g->model()->columnOf(field);
-        const QModelIndex cell = firstLine(g, col);
+        const QModelIndex cell = firstLine(g, g->model()->columnOf(field));
         {
             MessageRecorder quiet;
             QVERIFY(g->model()->setData(cell, QStringLiteral("3"), Qt::EditRole));
         }
         const QString shown = cellText(g, cell);
+        const int lines = g->model()->dataset()->recordCount();
+        g->view()->setFocus();
+        g->view()->setCurrentIndex(cell);
         MessageRecorder messages;
-        messages.setTakesFocus(true);   // as a real message box does
         for (int round = 0; round < 2; ++round) {
-            g->view()->setFocus();
-            g->view()->setCurrentIndex(cell);
-            g->view()->edit(cell);
+            // Typed as the user types: the first key opens the cell.
+            for (const char c : {'a', 'b', 'c'}) QTest::keyClick(QApplication::focusWidget(), c);
             auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-            QVERIFY(editor);
-            QTest::keyClicks(editor, QStringLiteral("abc"));
-            QVERIFY2(!editor->text().contains(QStringLiteral("abcabc")), qPrintable(editor->text()));
-            QTest::keyClick(editor, Qt::Key_Return);
+            QVERIFY(editor && g->isAncestorOf(editor));
+            QCOMPARE(editor->text(), QStringLiteral("abc"));
+            QTest::keyClick(editor, Qt::Key_F7);
             QCoreApplication::processEvents();
             QCOMPARE(messages.count(), round + 1);
+            QCOMPARE(g->model()->dataset()->recordCount(), lines);   // the key did nothing more
             QCOMPARE(cellText(g, cell), shown);
-            if (auto *still = qobject_cast<QLineEdit *>(QApplication::focusWidget()); still && g->isAncestorOf(still))
-                QVERIFY2(!still->text().contains(QStringLiteral("abc")), qPrintable(still->text()));
         }
         closeQuietly(f);
     }

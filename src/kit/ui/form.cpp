@@ -71,20 +71,6 @@ void focusNext(QWidget *from)
     (from->*next)(true);
 }
 
-// The focused cell editor of a list, closed without writing its cell.
-void dropCellEditor(QWidget *window)
-{
-    for (QWidget *w = window->focusWidget(); w && w != window; w = w->parentWidget()) {
-        QWidget *viewport = w->parentWidget();
-        auto *view = viewport ? qobject_cast<QAbstractItemView *>(viewport->parentWidget()) : nullptr;
-        if (view && view->viewport() == viewport) {
-            QMetaObject::invokeMethod(view, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, w),
-                                      Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::RevertModelCache));
-            return;
-        }
-    }
-}
-
 } // namespace
 
 // A cell editor of a list writes its cell; a line edit finishes its editing
@@ -101,7 +87,13 @@ bool takeFocusedEntry(QWidget *window)
         if (view && view->viewport() == viewport) {
             // commitData is a protected slot: the delegate's signal reaches it the same way.
             QMetaObject::invokeMethod(view, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, w));
-            return Msg::shownCount() == messages;
+            if (Msg::shownCount() == messages) return true;
+            // Refused (the user was told): the cell gives up what it held and
+            // shows its value again, as a click elsewhere closing it does, so
+            // the next key or click acts and typing starts afresh.
+            QMetaObject::invokeMethod(view, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, w),
+                                      Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::RevertModelCache));
+            return false;
         }
     }
     if (auto *spin = qobject_cast<QAbstractSpinBox *>(focus)) {
@@ -196,13 +188,8 @@ bool FormBehaviour::clickRefused(QWidget *target, QEvent *event)
     // A button that takes no focus (a tool button) leaves the editor
     // focused: it takes what it holds first, as a key does. A cell's own
     // button (a picker's ellipsis) works on what the cell holds as it is.
-    if (!(button->focusPolicy() & Qt::ClickFocus) && m_window->focusWidget() != button && !insideItemView(button)) {
-        if (takeFocusedEntry(m_window)) return false;
-        // As a click that takes the focus closes the cell: what the refused
-        // cell held goes, its value comes back and the next click acts.
-        dropCellEditor(m_window);
-        return true;
-    }
+    if (!(button->focusPolicy() & Qt::ClickFocus) && m_window->focusWidget() != button && !insideItemView(button))
+        return !takeFocusedEntry(m_window);
     return false;
 }
 
