@@ -1,5 +1,6 @@
 // Data-aware editors: they show the current row, write what the user changes
 // (running the dataset's edit handlers) and never write back what code set.
+#include "kit/db/dberror.h"
 #include "kit/db/memtable.h"
 #include "kit/text/dates.h"
 #include "kit/text/money.h"
@@ -615,6 +616,29 @@ private slots:
         QCOMPARE(t[field].asString(), before);
         QCOMPARE(e->text(), before);
         QVERIFY(QApplication::focusWidget() != e);
+    }
+
+    // A rule of the record refusing what an editor wrote names the field as
+    // the form shows it, not by its stored name.
+    void aFieldRuleRefusalNamesTheEditorsCaption()
+    {
+        MemTable t(QStringLiteral("hafiza"), {{QStringLiteral("MIKTAR"), FieldType::Money, 0, {}}});
+        t.open();
+        t.append();
+        t["MIKTAR"].setValue(QVariant::fromValue(Money(4)));
+        t.post();
+        t.onFieldEdited = [](Dataset &, Field f) {
+            if (f.isNull())
+                throw FieldRefusal(f.name(), [](const QString &name) { return QStringLiteral("'' geçerli bir sayı değil (%1).").arg(name); });
+        };
+        QWidget form;
+        auto *quantity = new DbMoneyEdit(&form);
+        (new QFormLayout(&form))->addRow(QStringLiteral("Miktar :"), quantity);
+        quantity->bind(&t, QStringLiteral("MIKTAR"));
+        testsupport::MessageRecorder messages;
+        quantity->selectAll();
+        QTest::keyClick(quantity, Qt::Key_Backspace);
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("'' geçerli bir sayı değil (Miktar).")});
     }
 
     // A money editor bound to nothing keeps its own amount, read at each

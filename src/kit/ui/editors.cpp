@@ -147,7 +147,11 @@ bool DataEditor::writeText(const QString &text)
         ok = false;
         m_inSetText = false;
         m_writing = false;
-        Msg::dbError(e);
+        // A refusal of this editor's field names it as the form shows it.
+        const auto *refused = dynamic_cast<const FieldRefusal *>(&e);
+        if (refused && refused->field().compare(m_fieldName, Qt::CaseInsensitive) == 0)
+            Msg::warn(refused->messageNaming(caption()));
+        else Msg::dbError(e);
     }
     m_inSetText = false;
     m_writing = false;
