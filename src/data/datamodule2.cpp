@@ -669,7 +669,9 @@ void TDataModule2::faturahafizaSERINOSetText(const QString &text)
 static void refuseEmptyNumber(Field f, const QVariant &former)
 {
     f.setValue(former);
-    throw DbError(QStringLiteral("'' geçerli bir sayı değil (%1).").arg(f.name()));
+    throw kit::FieldRefusal(f.name(), [](const QString &name) {
+        return QStringLiteral("'' geçerli bir sayı değil (%1).").arg(name);
+    });
 }
 
 void TDataModule2::faturahafizaMIKTARSetText(Field f)

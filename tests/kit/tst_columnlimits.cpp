@@ -10,6 +10,7 @@
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "support/testdb.h"
+#include "support/uitest.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -142,6 +143,54 @@ private slots:
         setMemoMaxLength(&note, 0);
         note.setPlainText(QString(1000, u'x'));
         QCOMPARE(note.toPlainText().size(), 1000);
+    }
+
+    // A grid cell refused by its column's width or range, or by a field rule
+    // of its dataset, names the column by its caption, as the user knows it;
+    // the line keeps what it had. The refusal carries the field, so a window
+    // can word it with its own name.
+    void gridCellRefusesByItsCaption_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("text beyond its width")
+            << "SERINO" << QString(60, u'x') << "Seri No alanı en çok 50 karakter alabilir; yazılan 60 karakter.";
+        QTest::newRow("number left empty") << "MIKTAR" << "" << "'' geçerli bir sayı değil (Miktar).";
+    }
+    void gridCellRefusesByItsCaption()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        MemTable t(QStringLiteral("hafiza"), {{QStringLiteral("SERINO"), FieldType::String, 50, {}},
+                                              {QStringLiteral("ADET"), FieldType::Integer, 0, {}},
+                                              {QStringLiteral("MIKTAR"), FieldType::Money, 0, {}}});
+        t.open();
+        t.append();
+        t[QStringLiteral("SERINO")].setValue(QStringLiteral("SR-1"));
+        t[QStringLiteral("ADET")].setValue(4);
+        t[QStringLiteral("MIKTAR")].setValue(QVariant::fromValue(Money(2)));
+        t.post();
+        // A rule of the line's, as an invoice's quantity refuses to be left empty.
+        t.onFieldEdited = [](Dataset &, Field f) {
+            if (f.name() == u"MIKTAR" && f.isNull())
+                throw FieldRefusal(f.name(), [](const QString &name) { return QStringLiteral("'' geçerli bir sayı değil (%1).").arg(name); });
+        };
+        Grid g;
+        g.addColumn(QStringLiteral("SERINO"), QStringLiteral("Seri No"));
+        g.addColumn(QStringLiteral("ADET"), QStringLiteral("Adet"));
+        g.addColumn(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"));
+        g.setDataset(&t);
+        for (const char *f : {"SERINO", "ADET", "MIKTAR"}) g.setColumnEditable(QString::fromLatin1(f), true);
+        const QString before = t[field].asString();
+        testsupport::MessageRecorder messages;
+
+        QVERIFY(!g.model()->setData(g.model()->index(0, g.model()->columnOf(field)), typed, Qt::EditRole));
+
+        QCOMPARE(messages.texts(), QStringList{message});
+        QVERIFY(!t.isEditing());
+        QCOMPARE(t[field].asString(), before);
     }
 
     // The footer of two amounts of nine trillion says it cannot show their

@@ -1,10 +1,12 @@
 // Data-aware editors: they show the current row, write what the user changes
 // (running the dataset's edit handlers) and never write back what code set.
+#include "kit/db/dberror.h"
 #include "kit/db/memtable.h"
 #include "kit/text/dates.h"
 #include "kit/text/money.h"
 #include "kit/text/turkish.h"
 #include "kit/ui/editors.h"
+#include "kit/ui/form.h"
 #include "support/uitest.h"
 
 #include <QAccessible>
@@ -528,6 +530,115 @@ private slots:
             QCOMPARE(messages.last().title, QStringLiteral("UYARI"));
             QCOMPARE(e->text(), before);   // the field's value on show again
         }
+    }
+
+    // A window that stores its record as a whole-number field is left (the
+    // job page posts the job when its km or year loses the focus) still hears
+    // the refusal by the field's name, once, whichever way the field is left;
+    // the field goes back to its value and the focus moves on.
+    void wholeNumberRefusedWhenItsRecordIsStoredOnLeaving_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("leave");   // "tab", "enter", "click"
+        QTest::addColumn<QString>("message");
+        const struct {
+            const char *field, *typed, *message;
+        } cases[] = {
+            {"KM", "23400,5", "Km alanına yazılan \"23400,5\" bir tam sayı değil."},
+            {"KM", "abc", "Km alanına yazılan \"abc\" bir sayı değil."},
+            {"YIL", "2021,5", "Model Yılı alanına yazılan \"2021,5\" bir tam sayı değil."},
+        };
+        for (const auto &c : cases)
+            for (const char *leave : {"tab", "enter", "click"})
+                QTest::addRow("%s %s by %s", c.field, c.typed, leave)
+                    << c.field << c.typed << leave << QString::fromUtf8(c.message);
+    }
+    void wholeNumberRefusedWhenItsRecordIsStoredOnLeaving()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, leave);
+        QFETCH(QString, message);
+        MemTable t(QStringLiteral("servis"), {{QStringLiteral("KM"), FieldType::Integer, 0, {}},
+                                              {QStringLiteral("YIL"), FieldType::String, 10, {}},
+                                              {QStringLiteral("RENK"), FieldType::String, 20, {}}});
+        t.open();
+        t.append();
+        t["KM"].setValue(23400);
+        t["YIL"].setValue(QStringLiteral("2021"));
+        t.post();
+        QWidget form;
+        new FormBehaviour(&form);   // Enter moves on as Tab does
+        auto *year = new DbTextEdit(&form);
+        year->setWholeNumber(0, 9999);
+        auto *km = new DbTextEdit(&form);
+        km->setWholeNumber(0);
+        auto *colour = new DbTextEdit(&form);
+        auto *rows = new QFormLayout(&form);
+        rows->addRow(QStringLiteral("Model Yılı :"), year);
+        rows->addRow(QStringLiteral("Km :"), km);
+        rows->addRow(QStringLiteral("Renk :"), colour);
+        year->bind(&t, QStringLiteral("YIL"));
+        km->bind(&t, QStringLiteral("KM"));
+        colour->bind(&t, QStringLiteral("RENK"));
+        // The job page stores the job as its km or year is left.
+        struct PostOnLeaving : QObject {
+            MemTable *table;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::FocusOut && table->isEditing()) table->post();
+                return false;
+            }
+        } storing;
+        storing.table = &t;
+        DbTextEdit *e = field == u"KM" ? km : year;
+        e->installEventFilter(&storing);
+        t.edit();   // the job page holds its job in edit state while it is shown
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        const QString before = t[field].asString();
+        testsupport::MessageRecorder messages;
+
+        e->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), e);
+        e->end(false);
+        for (const QChar c : QStringView(typed).sliced(typed.startsWith(before) ? before.size() : 0))
+            QTest::keyClick(e, c.toLatin1());
+        if (!typed.startsWith(before)) typeText(e, typed);
+        QCOMPARE(e->text(), typed);
+        if (leave == u"tab") QTest::keyClick(e, Qt::Key_Tab);
+        else if (leave == u"enter") QTest::keyClick(e, Qt::Key_Return);
+        else QTest::mouseClick(colour, Qt::LeftButton);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(messages.texts(), QStringList{message});
+        QCOMPARE(t[field].asString(), before);
+        QCOMPARE(e->text(), before);
+        QVERIFY(QApplication::focusWidget() != e);
+    }
+
+    // A rule of the record refusing what an editor wrote names the field as
+    // the form shows it, not by its stored name.
+    void aFieldRuleRefusalNamesTheEditorsCaption()
+    {
+        MemTable t(QStringLiteral("hafiza"), {{QStringLiteral("MIKTAR"), FieldType::Money, 0, {}}});
+        t.open();
+        t.append();
+        t["MIKTAR"].setValue(QVariant::fromValue(Money(4)));
+        t.post();
+        t.onFieldEdited = [](Dataset &, Field f) {
+            if (f.isNull())
+                throw FieldRefusal(f.name(), [](const QString &name) { return QStringLiteral("'' geçerli bir sayı değil (%1).").arg(name); });
+        };
+        QWidget form;
+        auto *quantity = new DbMoneyEdit(&form);
+        (new QFormLayout(&form))->addRow(QStringLiteral("Miktar :"), quantity);
+        quantity->bind(&t, QStringLiteral("MIKTAR"));
+        testsupport::MessageRecorder messages;
+        quantity->selectAll();
+        QTest::keyClick(quantity, Qt::Key_Backspace);
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("'' geçerli bir sayı değil (Miktar).")});
     }
 
     // A money editor bound to nothing keeps its own amount, read at each

@@ -95,7 +95,8 @@ QVariant Field::valueOfText(const QString &text) const
         const NumberLimits limits = m_ds->m_defs[m_col].numberLimits();
         const ParsedNumber n = parseNumber(text, limits);
         if (n.status == ParsedNumber::Empty) v = QVariant();
-        else if (!n.ok()) throw DbError(numberRefusal(n, name(), text, limits));
+        else if (!n.ok())
+            throw FieldRefusal(name(), [n, text, limits](const QString &shown) { return numberRefusal(n, shown, text, limits); });
         else if (type() == FieldType::Money) v = QVariant::fromValue(n.value);
         else v = n.value.raw() / Money::One;
         break;
@@ -195,13 +196,14 @@ QVariant Dataset::coerce(const FieldDef &def, const QVariant &v)
     return v;
 }
 
-QString Dataset::refusal(const FieldDef &def, const QVariant &v)
+QString Dataset::refusal(const FieldDef &def, const QVariant &v, const QString &name)
 {
     if (v.isNull()) return {};
+    const QString &field = name.isEmpty() ? def.name : name;
     switch (def.type) {
     case FieldType::String: {
         const qsizetype length = v.toString().size();
-        if (def.size > 0 && length > def.size) return schema::tooLongText(def.name, def.size, length);
+        if (def.size > 0 && length > def.size) return schema::tooLongText(field, def.size, length);
         return {};
     }
     case FieldType::Money:
@@ -211,7 +213,7 @@ QString Dataset::refusal(const FieldDef &def, const QVariant &v)
         if (limits.holds(m)) return {};
         ParsedNumber n;
         n.status = m < limits.lowest ? ParsedNumber::TooSmall : ParsedNumber::TooLarge;
-        return numberRefusal(n, def.name, plainNumberText(m), limits);
+        return numberRefusal(n, field, plainNumberText(m), limits);
     }
     default: return {};
     }
@@ -497,8 +499,11 @@ void Dataset::post()
     if (beforePost) beforePost(*this);
     for (int c = 0; c < fieldCount(); ++c) {
         if (!m_changed[c]) continue;
-        const QString why = refusal(m_defs[c], m_buffer[c]);
-        if (!why.isEmpty()) throw DbError(why);   // the buffer stays for the user to mend
+        if (refusal(m_defs[c], m_buffer[c]).isEmpty()) continue;
+        // The buffer stays for the user to mend.
+        throw FieldRefusal(m_defs[c].name, [def = m_defs[c], v = m_buffer[c]](const QString &name) {
+            return refusal(def, v, name);
+        });
     }
     const bool inserting = m_state == State::Insert;
     doPost(m_buffer, inserting, m_changed);   // may throw: the buffer stays for another try

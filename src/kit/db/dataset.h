@@ -185,8 +185,9 @@ public:
     // is the same as no text).
     static bool sameValue(const FieldDef &def, const QVariant &a, const QVariant &b);
     // Why a field's value cannot be stored (too long for its width, outside
-    // its number range), naming the field; empty when it can.
-    static QString refusal(const FieldDef &def, const QVariant &v);
+    // its number range), naming the field (`name`, else its stored name);
+    // empty when it can.
+    static QString refusal(const FieldDef &def, const QVariant &v, const QString &name = {});
 
 signals:
     void aboutToReset();

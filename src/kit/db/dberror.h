@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 namespace kit {
@@ -50,6 +51,24 @@ private:
     QString m_message;
     QString m_statement;
     int m_code = 0;
+};
+
+// A value one field refuses (text longer than its column, a number its
+// column cannot hold, a number left empty where one is needed). The message
+// names the field by its stored name; a window that shows the field under
+// another name (a grid column's caption) words it again with that name.
+class FieldRefusal : public DbError {
+public:
+    using Wording = std::function<QString(const QString &name)>;
+    FieldRefusal(const QString &field, Wording wording)
+        : DbError(wording(field)), m_field(field), m_wording(std::move(wording)) {}
+    QString field() const { return m_field; }
+    // The message naming the field `name`.
+    QString messageNaming(const QString &name) const { return m_wording(name); }
+
+private:
+    QString m_field;
+    Wording m_wording;
 };
 
 } // namespace kit

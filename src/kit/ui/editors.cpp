@@ -59,10 +59,15 @@ void DataEditor::bind(Dataset *ds, const QString &fieldName)
             resolve();
             sync(false);
         });
-        QObject::connect(ds, &Dataset::stateChanged, m_context, [this] { sync(false); });
+        QObject::connect(ds, &Dataset::stateChanged, m_context, [this] {
+            if (!refusedNumberShown()) sync(false);
+        });
         QObject::connect(ds, &Dataset::currentChanged, m_context, [this] {
-            m_typingNumber = false;   // what was typed belonged to another row
-            sync(false);
+            // What was typed belonged to another row. A post of the row being
+            // typed into (a form storing it as the editor is left) keeps it:
+            // leaving still refuses what the number entry holds.
+            if (!m_ds || m_ds->row() != m_typingRow) m_typingNumber = false;
+            if (!refusedNumberShown()) sync(false);
         });
         QObject::connect(ds, &Dataset::fieldChanged, m_context, [this](int col) { fieldChanged(col); });
         QObject::connect(ds, &QObject::destroyed, m_context, [this] {
@@ -76,6 +81,13 @@ void DataEditor::bind(Dataset *ds, const QString &fieldName)
     }
     resolve();
     sync(true);
+}
+
+bool DataEditor::refusedNumberShown() const
+{
+    if (!m_typingNumber || !m_ds || m_ds->row() != m_typingRow) return false;
+    const Field f = field();
+    return f.isValid() && f.value() == m_numberBefore;
 }
 
 Field DataEditor::field() const
@@ -135,7 +147,11 @@ bool DataEditor::writeText(const QString &text)
         ok = false;
         m_inSetText = false;
         m_writing = false;
-        Msg::dbError(e);
+        // A refusal of this editor's field names it as the form shows it.
+        const auto *refused = dynamic_cast<const FieldRefusal *>(&e);
+        if (refused && refused->field().compare(m_fieldName, Qt::CaseInsensitive) == 0)
+            Msg::warn(refused->messageNaming(caption()));
+        else Msg::dbError(e);
     }
     m_inSetText = false;
     m_writing = false;
@@ -165,6 +181,7 @@ void DataEditor::numberEdited(const QString &typed)
     }
     if (!m_typingNumber) {
         m_typingNumber = true;
+        m_typingRow = m_ds->row();
         m_numberBefore = f.value();
     }
     const ParsedNumber n = parseNumber(numberPart(typed), numberLimits());

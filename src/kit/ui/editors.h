@@ -102,6 +102,10 @@ private:
     bool m_echoSeen = false;
     QVariant m_echo;
     bool m_typingNumber = false;
+    int m_typingRow = -1;   // the row the number is being typed into
+    // A number entry shows a refused text while its field keeps the value
+    // it had: storing the row leaves it shown, for leaving to refuse it.
+    bool refusedNumberShown() const;
     QVariant m_numberBefore;
     QString numberBeforeText() const;
 };

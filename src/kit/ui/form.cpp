@@ -87,7 +87,13 @@ bool takeFocusedEntry(QWidget *window)
         if (view && view->viewport() == viewport) {
             // commitData is a protected slot: the delegate's signal reaches it the same way.
             QMetaObject::invokeMethod(view, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, w));
-            return Msg::shownCount() == messages;
+            if (Msg::shownCount() == messages) return true;
+            // Refused (the user was told): the cell gives up what it held and
+            // shows its value again, as a click elsewhere closing it does, so
+            // the next key or click acts and typing starts afresh.
+            QMetaObject::invokeMethod(view, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, w),
+                                      Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::RevertModelCache));
+            return false;
         }
     }
     if (auto *spin = qobject_cast<QAbstractSpinBox *>(focus)) {

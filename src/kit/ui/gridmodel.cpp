@@ -1103,7 +1103,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
     return f;
 }
 
-NumberLimits GridModel::cellLimits(int col) const
+NumberLimits GridModel::cellLimits(int col, int datasetRow) const
 {
     Dataset *ds = dataset();
     NumberLimits limits = ds ? ds->fieldDefs()[size_t(col)].numberLimits() : NumberLimits();
@@ -1111,7 +1111,17 @@ NumberLimits GridModel::cellLimits(int col) const
     if (col < int(m_resolved.size()))
         if (const int shown = shownDecimals(m_resolved[size_t(col)], columnDef(col).type); shown >= 0)
             limits.decimals = std::min(limits.decimals, shown);
+    // What the line's arithmetic can work out with.
+    if (const auto it = m_lineLimits.constFind(key(fieldName(col))); it != m_lineLimits.constEnd() && ds && datasetRow >= 0)
+        limits = it.value()(datasetRow, limits);
     return limits;
+}
+
+QString GridModel::shownName(const QString &field) const
+{
+    const int col = columnOf(field);
+    const QString shown = col >= 0 ? caption(col) : QString();
+    return shown.isEmpty() ? field : shown;
 }
 
 bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
@@ -1120,15 +1130,15 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     Dataset *ds = dataset();
     const int row = datasetRowOfLine(index.row());
     if (!ds || row < 0) return false;
+    const QString typed = value.toString();
     try {
         const Field f = ds->field(index.column());
         // Leaving a cell as it was is no edit: the field's rules (a code or
         // barcode looked up again) and the form's follow-ups do not run.
         const QVariant before = ds->isEditing() && ds->row() == row ? f.value() : ds->valueAt(row, index.column());
         const FieldDef &def = ds->fieldDefs()[size_t(index.column())];
-        const QString typed = value.toString();
         if (def.type == FieldType::Money || def.type == FieldType::Integer) {
-            const NumberLimits limits = cellLimits(index.column());
+            const NumberLimits limits = cellLimits(index.column(), row);
             const ParsedNumber n = parseNumber(typed, limits);
             if (!n.ok() && n.status != ParsedNumber::Empty) {
                 // A stored value with more decimals than the column shows, left as it was, stays.
@@ -1141,11 +1151,23 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         if (Dataset::sameValue(def, before, f.valueOfText(typed))) return true;
         ds->setRow(row);
         ds->edit();
-        f.setText(value.toString());
+        f.setText(typed);
         ds->post();
+    } catch (const FieldRefusal &e) {
+        // The field the user knows by the column's caption.
+        if (ds->isEditing()) ds->cancel();
+        Msg::warn(e.messageNaming(shownName(e.field())));
+        return false;
     } catch (const DbError &e) {
         if (ds->isEditing()) ds->cancel();
         Msg::dbError(e);
+        return false;
+    } catch (const NumberError &e) {
+        // The line's rules cannot work the value out (a product beyond what
+        // an amount holds): the cell keeps what it had, and the line with it.
+        if (ds->isEditing()) ds->cancel();
+        Msg::warn(QStringLiteral("%1 alanına yazılan \"%2\" ile satır hesaplanamıyor: %3")
+                      .arg(caption(index.column()), typed.trimmed(), e.message()));
         return false;
     }
     emit cellEdited(fieldName(index.column()));

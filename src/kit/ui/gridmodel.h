@@ -73,7 +73,16 @@ public:
     // What a typed number in the column may be: the field's limits, with no
     // more decimals than the column's pattern shows. A typed cell beyond them
     // is refused, the message naming the column by its caption.
-    NumberLimits cellLimits(int col) const;
+    // With a line (`datasetRow`), also what the line's own limits give (setLineLimits).
+    NumberLimits cellLimits(int col, int datasetRow = -1) const;
+    // What a number typed into `field` on a line may be besides what its
+    // column holds: a line whose arithmetic multiplies the quantity by the
+    // price can take no quantity whose amount no amount holds. `limits` gets
+    // the line's dataset row and the column's limits and returns them narrowed.
+    using LineLimits = std::function<NumberLimits(int datasetRow, const NumberLimits &column)>;
+    void setLineLimits(const QString &field, LineLimits limits) { m_lineLimits.insert(key(field), std::move(limits)); }
+    // The name the user knows a field by: its column's caption, else the field name.
+    QString shownName(const QString &field) const;
     int columnOf(const QString &field) const; // -1 when neither a field nor a computed column
     QString fieldName(int col) const;
 
@@ -224,6 +233,7 @@ private:
     std::vector<ColumnSettings> m_resolved; // by column
     bool m_readOnly = false;
     CellStyle m_cellStyle;
+    QHash<QString, LineLimits> m_lineLimits;
 
     bool m_filterOnDataset = false;
     bool m_datasetFilterInstalled = false;

@@ -1,8 +1,11 @@
 #include "sales/forms/invoiceformparts.h"
 
 #include "accounts/forms/hesapsecfrm.h"
+#include "data/datamodule2.h"
+#include "data/linecalc.h"
 #include "kit/db/dataset.h"
 #include "kit/db/sqlquery.h"
+#include "kit/text/switches.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/gridcells.h"
@@ -124,12 +127,110 @@ std::vector<LineColumn> invoiceLineColumns(std::initializer_list<const char *> f
     return out;
 }
 
+namespace {
+
+// A field of dataset row `row` as it stands (the row being edited as edited).
+Money lineMoney(kit::Dataset &lines, int row, const char *field)
+{
+    const int col = lines.fieldIndex(QString::fromLatin1(field));
+    if (col < 0) return {};
+    if (lines.isEditing() && lines.row() == row) return lines.field(col).asMoney();
+    return kit::moneyFromVariant(lines.valueAt(row, col));
+}
+
+QString lineText(kit::Dataset &lines, int row, const char *field)
+{
+    const int col = lines.fieldIndex(QString::fromLatin1(field));
+    if (col < 0) return {};
+    if (lines.isEditing() && lines.row() == row) return lines.field(col).asString();
+    return lines.valueAt(row, col).toString();
+}
+
+// Whether invoice line `row` is worked out, and the invoice's totals with
+// it, when `member` of its input holds `v`: every amount within what an
+// amount holds.
+bool invoiceLineWorksOut(kit::Dataset &lines, int row, Money linecalc::LineInput::*member, Money v,
+                         const linecalc::Rates &rates)
+{
+    linecalc::LineInput in;
+    in.currency = lineText(lines, row, "PARA_BIRIMI");
+    in.vatIncluded = kit::isXText(lineText(lines, row, "DAHILMI"));
+    in.unitPrice = lineMoney(lines, row, "BIRIMFIYATI");
+    in.vatRate = lineMoney(lines, row, "KDV");
+    in.quantity = lineMoney(lines, row, "MIKTAR");
+    in.accountDiscount = lineMoney(lines, row, "CARIISK");
+    in.discount1 = lineMoney(lines, row, "ISK1");
+    in.discount2 = lineMoney(lines, row, "ISK2");
+    in.discount3 = lineMoney(lines, row, "ISK3");
+    in.*member = v;
+    try {
+        const linecalc::LineResult r = linecalc::computeLine(in, rates, {});
+        const Money profit = linecalc::lineProfit(in.unitPrice, lineMoney(lines, row, "MALIYET"), in.quantity);
+        linecalc::DocumentTotals t;
+        for (int other = 0; other < lines.recordCount(); ++other) {
+            if (other == row) continue;
+            linecalc::LineAmounts a;
+            a.gross = lineMoney(lines, other, "TOPLAMTUTARYTL");
+            a.discount = lineMoney(lines, other, "ISKONTOYTL");
+            a.vat = lineMoney(lines, other, "KDVTUTARIYTL");
+            a.total = lineMoney(lines, other, "SATIRTOPLAMIYTL");
+            a.undiscountedTotal = lineMoney(lines, other, "ISKSUZ_SATIRTOPLAM");
+            t.add(a, lineMoney(lines, other, "TEVKIFAT_TUTAR"), lineMoney(lines, other, "KZ"));
+        }
+        t.add(r.amounts, {}, profit);
+    } catch (const kit::NumberError &) {
+        return false;
+    }
+    return true;
+}
+
+// `column` narrowed to the values `worksOut` takes: the largest on each
+// side of zero, found by halving (an amount grows with the quantity and the
+// price it is worked out from).
+kit::NumberLimits narrowedTo(const kit::NumberLimits &column, const std::function<bool(Money)> &worksOut)
+{
+    kit::NumberLimits limits = column;
+    qint64 unit = 1;
+    for (int d = limits.decimals; d < Money::Scale; ++d) unit *= 10;
+    const auto most = [&](Money bound) {
+        const int sign = bound.raw() < 0 ? -1 : 1;
+        if (worksOut(bound)) return bound;
+        qint64 lo = 0, hi = bound.raw() / unit * sign;   // in units, on the side of `bound`
+        if (!worksOut(Money())) return Money();
+        while (lo < hi) {
+            const qint64 mid = lo + (hi - lo + 1) / 2;
+            if (worksOut(Money::fromRaw(mid * unit * sign))) lo = mid;
+            else hi = mid - 1;
+        }
+        return Money::fromRaw(lo * unit * sign);
+    };
+    limits.highest = most(column.highest);
+    if (column.lowest.raw() < 0) limits.lowest = most(column.lowest);
+    return limits;
+}
+
+// The sales and warranty invoice's quantity and price: no more than its
+// line, and the invoice's totals with it, can be worked out with.
+void limitInvoiceLineArithmetic(kit::Grid *grid, kit::Dataset *lines)
+{
+    const std::pair<const char *, Money linecalc::LineInput::*> typed[] = {
+        {"MIKTAR", &linecalc::LineInput::quantity}, {"BIRIMFIYATI", &linecalc::LineInput::unitPrice}};
+    for (const auto &[field, member] : typed)
+        grid->model()->setLineLimits(QString::fromLatin1(field), [lines, member](int row, const kit::NumberLimits &column) {
+            const linecalc::Rates rates = DataModule2->invoiceRates();
+            return narrowedTo(column, [&](Money v) { return invoiceLineWorksOut(*lines, row, member, v, rates); });
+        });
+}
+
+} // namespace
+
 void addLineColumns(kit::Grid *grid, kit::Dataset *lines, const std::vector<LineColumn> &columns)
 {
     for (const LineColumn &c : columns) grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.caption));
     grid->setDataset(lines);
     for (const LineColumn &c : columns)
         if (c.editable) grid->setColumnEditable(QString::fromLatin1(c.field), true);
+    if (DataModule2 && lines == DataModule2->faturahafiza) limitInvoiceLineArithmetic(grid, lines);
 }
 
 void setupLineView(kit::Grid *grid)
