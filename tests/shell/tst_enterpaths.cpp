@@ -8,6 +8,7 @@
 #include "accounts/cardbuffers.h"
 #include "accounts/forms/accountopeners.h"
 #include "accounts/forms/carikartform.h"
+#include "collections/forms/collectionopeners.h"
 #include "collections/forms/moneyform.h"
 #include "collections/moneyposting.h"
 #include "collections/statement.h"
@@ -210,10 +211,11 @@ class TestEnterPaths : public QObject {
         QPointer<TCariKart_Frm> card = new TCariKart_Frm;
         card->haneduzenle();
         kit::SqlQuery row(&db());
-        mainsearch::run(row, {QStringLiteral("Select * from hesapkart where HESAP_KODU='M1'"), {}});
+        mainsearch::run(row, {QStringLiteral("Select * from hesapkart where HESAP_KODU=:K"), {QStringLiteral("M1")}});
         accounts::fillCustomerBuffer(*DataModule2->hafizahesap, accounts::currentRow(row), true);
         card->HESAPREFNO = QStringLiteral("M1");
         mainsearch::run(*DataModule1->sqlhesaphareket, collections::statementMovements(QStringLiteral("M1"), {}, {}));
+        QCOMPARE(DataModule1->sqlhesaphareket->recordCount(), 1);
         const bool shown = testsupport::withModal([&] { card->hesaphareketgridDblClick(0); }, [&](QWidget *w) {
             QVERIFY(qobject_cast<collections::MoneyForm *>(w));
             act(w);
@@ -355,6 +357,7 @@ private slots:
         session().host = QStringLiteral("PC");
         session().ip = QStringLiteral("1");
         registerSalesOpeners();
+        registerCollectionOpeners();
         windows.insert(QStringLiteral("job page"),
                        {&TestEnterPaths::seedJob, [](TestEnterPaths &t, const auto &act) { t.openJob(act); },
                         [](QWidget *w) { qobject_cast<TCariKart_Frm *>(w)->RzToolbarButton7->click(); },
