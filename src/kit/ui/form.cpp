@@ -289,6 +289,8 @@ bool FormBehaviour::eventFilter(QObject *watched, QEvent *event)
         if (QComboBox *combo = comboOfPopup(w); combo && combo->window() == m_window)
             return popupEvent(combo, w, event);
     }
+    if (type == QEvent::KeyRelease && m_popupEnter && isEnter(static_cast<QKeyEvent *>(event)))
+        m_popupEnter = nullptr;   // that Enter is over, wherever its key went
     if (type == QEvent::KeyPress && m_popupEnter && w->window() == m_window) {
         // The Enter that closed a list, now at the window.
         if (isEnter(static_cast<QKeyEvent *>(event))) {
