@@ -497,6 +497,7 @@ QWidget *TCariKart_Frm::buildJobPage()
     connect(parcagrid, &kit::Grid::rowDoubleClicked, this, &TCariKart_Frm::parcagridDblClick);
 
     bindJobEditors();
+    prepareJobEntry();
     // A text longer than its box shows its start, as the user would read it.
     for (kit::DbTextEdit *e : page->findChildren<kit::DbTextEdit *>())
         connect(e, &QLineEdit::textChanged, e, [e] {

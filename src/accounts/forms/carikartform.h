@@ -302,6 +302,8 @@ private:
     // The movement grid with its running balance, its pop-up menu and exports.
     void buildMovementGrid(QWidget *page);
     void bindJobEditors();
+    // How the job page is walked by Enter and Tab (carikartservis.cpp).
+    void prepareJobEntry();
 
     // Common steps of the job editor.
     void startNewJobBuffers();

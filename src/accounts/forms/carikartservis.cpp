@@ -21,6 +21,9 @@
 #include "stock/partpicker.h"
 
 #include <QComboBox>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableView>
@@ -74,6 +77,29 @@ QString settingsPrefix(kit::Connection &conn)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- entry
+
+void TCariKart_Frm::prepareJobEntry()
+{
+    // Enter and Tab walk the page as it reads: the job column top down, the
+    // vehicle column, the requests, the accessories and the note, then the
+    // lines.
+    QList<QWidget *> order{servisNoEdit,  servisTuruBox,     gelisTarihiEdit,  baslangicSaatiEdit, servisDurumBox,
+                           teknisyenBox,  kontrolUstasiBox,  teslimEdenBox,    teslimAlanEdit,     teslimAlanGsmEdit,
+                           teslimTarihiEdit, teslimSaatiEdit, cxDBTextEdit2,   aracTipiBox,        markaBox,
+                           modelBox,      yiliEdit,          kmEdit,           yakitEdit,          sasiNoEdit,
+                           motorNoEdit,   renkEdit,          trafikCikisEdit,  gBaslangicEdit,     gBitisEdit};
+    for (kit::DbTextEdit *e : istekEdits) order << e;
+    order << radyoCheck << krikoCheck << ruhsatCheck << stepneCheck << servisNotuMemo << RzToolButton1 << RzToolButton2
+          << RzToolButton5 << RzToolButton3;
+    order.removeIf([](const QWidget *w) { return w->focusPolicy() == Qt::NoFocus; });
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    // A staff member no longer on the list still shows on the jobs he was named on.
+    for (kit::DbComboBox *c : {teknisyenBox, teslimEdenBox, kontrolUstasiBox}) c->setShowsUnlisted(true);
+    // The note is passed by Enter and Tab like the fields around it.
+    kit::FormBehaviour::leaveMemoOnEnter(servisNotuMemo);
+}
 
 // ---------------------------------------------------------------- numbers
 

@@ -84,7 +84,8 @@ MoneyForm::MoneyForm(Direction direction, QWidget *parent) : kit::Form(parent), 
     cxLookupComboBox1 = staffCombo(this, "cxLookupComboBox1");
     cxMemo1 = new QPlainTextEdit(this);
     cxMemo1->setObjectName(QStringLiteral("cxMemo1"));
-    cxMemo1->setTabChangesFocus(true);
+    // Enter moves on from the note too: it never starts a new line there.
+    kit::FormBehaviour::leaveMemoOnEnter(cxMemo1);
     cxMemo1->setFixedHeight(48);
     // The cash row stores the note alone; where other rows add names to it
     // the save checks the whole.
@@ -115,6 +116,8 @@ MoneyForm::MoneyForm(Direction direction, QWidget *parent) : kit::Form(parent), 
         const QByteArray name = "RzBitBtn" + QByteArray::number(5 + i);
         QPushButton *b = *buttons[i] = kit::formButton(this, name.constData(), captions[i]);
         b->setMinimumSize(110, 52);
+        // Chosen by its key or the mouse: Enter passing by never clicks a kind.
+        b->setFocusPolicy(Qt::NoFocus);
         kinds->addWidget(b, i, 0);
         kinds->addWidget(new QLabel(QStringLiteral("F%1").arg(5 + i), this), i, 1);
         bindKey(Qt::Key(Qt::Key_F5 + i), b);
@@ -297,16 +300,6 @@ void MoneyForm::formShow()
     toplamtutar();
     // A new posting takes the ticks of its kind; a reopened one keeps its own.
     applyKind(m_kind, m_state != u"Eski");
-}
-
-bool MoneyForm::formKeyDown(QKeyEvent *e)
-{
-    // Enter moves on from the note too: it never starts a new line there.
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && cxMemo1->hasFocus()) {
-        focusNextChild();
-        return true;
-    }
-    return false;
 }
 
 bool MoneyForm::eventFilter(QObject *watched, QEvent *event)

@@ -105,7 +105,6 @@ public slots:
 protected:
     MoneyForm(Direction direction, QWidget *parent);
     void formShow() override;
-    bool formKeyDown(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QString m_state = QStringLiteral("Yeni");

@@ -2,6 +2,7 @@
 
 #include "kit/ui/form.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,10 +17,22 @@ ButtonEdit::ButtonEdit(QWidget *parent) : QWidget(parent), m_edit(new QLineEdit(
     lay->addWidget(m_edit, 1);
     m_edit->setObjectName(QStringLiteral("edit"));
     setFocusProxy(m_edit);
-    FormBehaviour::setEnterOptOut(m_edit);
+    followReadOnly();
+    m_edit->installEventFilter(this);
     connect(m_edit, &QLineEdit::returnPressed, this, [this] {
+        if (m_edit->isReadOnly()) return;
         if (QPushButton *b = button(m_default); b && b->isEnabled()) b->click();
     });
+}
+
+// Enter is the box's own while the user types in it; a read-only box leaves
+// it to the window, which moves on.
+void ButtonEdit::followReadOnly() { FormBehaviour::setEnterOptOut(m_edit, !m_edit->isReadOnly()); }
+
+bool ButtonEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit && event->type() == QEvent::ReadOnlyChange) followReadOnly();
+    return QWidget::eventFilter(watched, event);
 }
 
 int ButtonEdit::addButton(const QString &text, const QString &hint)

@@ -8,8 +8,10 @@ class QPushButton;
 namespace kit {
 
 // A text box with text buttons after it, numbered from 0 in the order they
-// are added. Enter in the box presses the default button (the first one
-// unless told) instead of moving on to the next field.
+// are added. Enter in a box the user types in (a search) presses the default
+// button (the first one unless told) instead of moving on to the next field;
+// a read-only box (a code only a picker fills) is passed by Enter like any
+// field, and only its button opens the picker.
 class ButtonEdit : public QWidget {
     Q_OBJECT
 public:
@@ -28,7 +30,12 @@ public:
 signals:
     void buttonClicked(int index);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void followReadOnly();
+
     QLineEdit *m_edit;
     QList<QPushButton *> m_buttons;
     int m_default = 0;

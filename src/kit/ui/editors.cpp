@@ -932,6 +932,13 @@ void DbComboBox::setItems(const QStringList &items)
         clear();
         addItems(items);
     });
+    m_unlisted.clear();
+    sync(true);
+}
+
+void DbComboBox::setShowsUnlisted(bool on)
+{
+    m_showsUnlisted = on;
     sync(true);
 }
 
@@ -970,6 +977,15 @@ void DbComboBox::showField(const Field &f)
 {
     hookLineEdit();
     const QString s = textOf(f);
+    if (!m_unlisted.isNull() && m_unlisted != s) {
+        // The value it was added for is gone.
+        const int at = findText(m_unlisted, Qt::MatchExactly);
+        quietly([&] {
+            const QSignalBlocker noSignals(this);
+            if (at >= 0) removeItem(at);
+        });
+        m_unlisted = QString();
+    }
     int idx = findText(s, Qt::MatchExactly);
     if (idx < 0 && !s.isEmpty()) {
         for (int i = 0; i < count(); ++i)
@@ -977,6 +993,14 @@ void DbComboBox::showField(const Field &f)
                 idx = i;
                 break;
             }
+    }
+    if (idx < 0 && !s.isEmpty() && m_showsUnlisted && !isEditable()) {
+        quietly([&] {
+            const QSignalBlocker noSignals(this);
+            addItem(s);
+        });
+        m_unlisted = s;
+        idx = count() - 1;
     }
     setCurrentIndex(idx);
     if (isEditable()) setEditText(s);

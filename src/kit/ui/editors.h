@@ -317,7 +317,8 @@ protected:
 
 // A pick list (or, when editable, a text field with suggestions); writes the
 // text. Items come from a list or from a lookup dataset's field; a value that
-// is not among the items shows blank when the combo is not editable.
+// is not among the items shows blank when the combo is not editable, unless
+// it shows unlisted values.
 class DbComboBox : public QComboBox, public DataEditor {
     Q_OBJECT
 public:
@@ -325,6 +326,10 @@ public:
     void setItems(const QStringList &items);
     // Items from every visible row of `list` (kept up to date as it changes).
     void setLookup(Dataset *list, const QString &displayField);
+    // A stored value the list does not hold (a name taken off the list since)
+    // is shown as an item of its own after the list, so it is seen and kept
+    // as it is; it goes when the field holds another value.
+    void setShowsUnlisted(bool on);
 
 protected:
     void showField(const Field &f) override;
@@ -336,6 +341,8 @@ private:
     void reloadLookup();
 
     QPointer<QLineEdit> m_hooked;
+    bool m_showsUnlisted = false;
+    QString m_unlisted;   // the item added for such a value, if any
     QPointer<Dataset> m_lookup;
     QString m_lookupField;
     QObject *m_lookupContext = nullptr;

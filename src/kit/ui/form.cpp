@@ -10,6 +10,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QDateTimeEdit>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -65,10 +68,41 @@ struct FocusAccess : QWidget {
 void focusNext(QWidget *from)
 {
     bool (QWidget::*next)(bool) = &FocusAccess::focusNextPrevChild;
-    // A multi-line editor that Enter leaves (it keeps Tab for itself) moves
-    // on as its window would move on from it.
-    if (qobject_cast<QPlainTextEdit *>(from) || qobject_cast<QTextEdit *>(from)) from = from->window();
+    // A multi-line editor that Enter leaves (it may keep Tab for itself) and
+    // a time editor (it takes Tab to its next section) move on as their
+    // window would move on from them.
+    if (qobject_cast<QPlainTextEdit *>(from) || qobject_cast<QTextEdit *>(from) || qobject_cast<QDateTimeEdit *>(from))
+        from = from->window();
     (from->*next)(true);
+}
+
+// The combo box whose drop-down list `w` is part of, or null.
+QComboBox *comboOfPopup(const QWidget *w)
+{
+    const QWidget *popup = w->window();
+    if (!popup || popup->windowType() != Qt::Popup) return nullptr;
+    return qobject_cast<QComboBox *>(popup->parentWidget());
+}
+
+// Keys that move in an open list (or search it by typing); the others close
+// it or belong to the window.
+bool movesInList(const QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_F4:
+        return false;
+    default:
+        return true;
+    }
 }
 
 } // namespace
@@ -170,6 +204,64 @@ bool FormBehaviour::keepsEnter(const QWidget *w)
     return false;
 }
 
+void FormBehaviour::leaveMemoOnEnter(QPlainTextEdit *memo)
+{
+    if (!memo) return;
+    setEnterOptOut(memo, false);
+    memo->setTabChangesFocus(true);
+}
+
+// The drop-down list of a combo box of this window: it opens unmoved; keys
+// and the mouse that move in it are noted. Enter reaches the list twice, as
+// a shortcut override (where the list itself takes its choice) and then as
+// the key: the first closes the list, choosing the highlighted item only
+// when the user moved there; the second moves on from the combo.
+bool FormBehaviour::popupEvent(QComboBox *combo, QWidget *receiver, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Show) {
+        if (receiver->isWindow()) {
+            m_popupCombo = combo;
+            m_popupMoved = false;
+            m_popupMouse = QCursor::pos();
+        }
+        return false;
+    }
+    if (type == QEvent::MouseMove) {
+        if (combo == m_popupCombo && QCursor::pos() != m_popupMouse) m_popupMoved = true;
+        return false;
+    }
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return false;
+    auto *e = static_cast<QKeyEvent *>(event);
+    if (!isEnter(e)) {
+        if (type == QEvent::KeyPress && combo == m_popupCombo && movesInList(e)) m_popupMoved = true;
+        return false;
+    }
+    const bool open = combo->view() && combo->view()->isVisible();
+    if (type == QEvent::ShortcutOverride) {
+        m_popupEnter = combo;
+        // The user's choice: the list takes it as its own Enter does.
+        if (open && combo == m_popupCombo && m_popupMoved) return false;
+        if (open) combo->hidePopup();
+        return true;
+    }
+    if (open) {
+        // No override came first: the list closes here the same way.
+        if (combo == m_popupCombo && m_popupMoved) return false;
+        combo->hidePopup();
+    }
+    moveOnFromPopup(combo);
+    return true;
+}
+
+// The key of an Enter that closed a list moves on from its combo, unless a
+// choice sent the focus on already (a form's own follow-up).
+void FormBehaviour::moveOnFromPopup(QComboBox *combo)
+{
+    m_popupEnter = nullptr;
+    if (combo && m_window && m_window->focusWidget() == combo) focusNext(combo);
+}
+
 bool FormBehaviour::clickRefused(QWidget *target, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
@@ -198,6 +290,21 @@ bool FormBehaviour::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (!watched->isWidgetType() || !m_window) return false;
     auto *w = static_cast<QWidget *>(watched);
+    if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride || type == QEvent::Show
+        || type == QEvent::MouseMove) {
+        if (QComboBox *combo = comboOfPopup(w); combo && combo->window() == m_window)
+            return popupEvent(combo, w, event);
+    }
+    if (type == QEvent::KeyRelease && m_popupEnter && isEnter(static_cast<QKeyEvent *>(event)))
+        m_popupEnter = nullptr;   // that Enter is over, wherever its key went
+    if (type == QEvent::KeyPress && m_popupEnter && w->window() == m_window) {
+        // The Enter that closed a list, now at the window.
+        if (isEnter(static_cast<QKeyEvent *>(event))) {
+            moveOnFromPopup(m_popupEnter);
+            return true;
+        }
+        m_popupEnter = nullptr;
+    }
     if (type == QEvent::FocusOut || type == QEvent::MouseButtonPress)
         return w->window() == m_window && clickRefused(w, event);
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;

@@ -9,7 +9,9 @@
 
 class QAbstractButton;
 class QAction;
+class QComboBox;
 class QKeyEvent;
+class QPlainTextEdit;
 
 namespace kit {
 
@@ -20,11 +22,16 @@ namespace kit {
 //    the focused editor takes what was typed in it, as leaving it would (a
 //    click on the button takes the focus away, a key does not); when that
 //    was refused, the key does nothing more;
-//  - Enter/Return moves the focus to the next field like Tab. Widgets that keep
-//    Enter: those marked with setEnterOptOut() (the "enterKeepsFocus" property,
-//    looked up on the widget and its parents, nearest wins), multi-line text
-//    edits, item views and their cell editors. Enter on a focused push or tool
-//    button clicks it;
+//  - Enter/Return moves the focus to the next field like Tab, in one press
+//    from a time or date-time editor too (not one section at a time). Widgets
+//    that keep Enter: those marked with setEnterOptOut() (the "enterKeepsFocus"
+//    property, looked up on the widget and its parents, nearest wins),
+//    multi-line text edits (unless leaveMemoOnEnter()), item views and their
+//    cell editors. Enter on a focused push or tool button clicks it;
+//  - Enter in the open drop-down list of a combo box of the window moves on
+//    too; it chooses the highlighted item only when the user moved in the list
+//    (a key or the mouse), so a list that opened by itself on entry is passed
+//    through without changing the value;
 //  - Esc closes the window (unless turned off, or a cell editor of an item view
 //    has the focus);
 //  - a click on a button is a key's twin: an editor that refuses what it
@@ -58,6 +65,9 @@ public:
 
     static void setEnterOptOut(QWidget *w, bool optOut = true);
     static bool keepsEnter(const QWidget *w);
+    // A memo that Enter and Tab leave for the next field, as a one-line field;
+    // the line breaks it holds are shown and kept.
+    static void leaveMemoOnEnter(QPlainTextEdit *memo);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -72,6 +82,8 @@ private:
     bool handleKey(QWidget *receiver, QKeyEvent *e);
     bool runBinding(QKeyEvent *e);
     bool clickRefused(QWidget *target, QEvent *event);
+    bool popupEvent(QComboBox *combo, QWidget *receiver, QEvent *event);
+    void moveOnFromPopup(QComboBox *combo);
 
     QPointer<QWidget> m_window;
     std::vector<Binding> m_bindings;
@@ -83,6 +95,13 @@ private:
     // Messages shown before the focus left an editor for a click; -1 when
     // no click took it.
     int m_shownBeforeClick = -1;
+    // The drop-down list open last, whether the user moved in it since it
+    // opened, and where the mouse stood then.
+    QPointer<QComboBox> m_popupCombo;
+    bool m_popupMoved = false;
+    QPoint m_popupMouse;
+    // The combo whose list an Enter closed, until that Enter's key arrives.
+    QPointer<QComboBox> m_popupEnter;
 };
 
 // Takes what the focused editor of `window` holds, as leaving it would: a
