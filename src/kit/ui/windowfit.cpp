@@ -225,7 +225,9 @@ private:
                                      [handle](const Showing &s) { return s.window && s.window->windowHandle() == handle; });
         if (at == m_showing.end()) return;
         QWidget *w = at->window;
-        const bool centre = (!at->movedBefore && !w->testAttribute(Qt::WA_Moved)) || w->property(centreOnProperty).isValid();
+        // A window that opens maximised is the window system's; restored later, it stays where that puts it.
+        const bool centre = !leftToWindowSystem(w)
+                            && ((!at->movedBefore && !w->testAttribute(Qt::WA_Moved)) || w->property(centreOnProperty).isValid());
         m_showing.erase(at);
         w->setProperty(centredProperty, centre);
         fit(w);
