@@ -701,6 +701,88 @@ private slots:
         if (more.width() < 0) QCOMPARE(client.size(), asked);
     }
 
+    // A dialog, a modal form and a message box open centred over the window
+    // that opens them (on the screen when none does) and stay there once
+    // shown; shown again after their window moved, they follow it. One too
+    // big for the screen is capped to it; one whose centred place would reach
+    // past the screen's edge stands at that edge instead.
+    void windowsOpenCentredOverTheirOpener_data()
+    {
+        QTest::addColumn<QString>("kind");     // "form", "modal form", "message box"
+        QTest::addColumn<QRect>("opener");     // the opening window's place and size; empty: none
+        QTest::addColumn<QSize>("more");       // asked: 300x200 and this, or the area's size and this when positive
+        const QRect opener(40, 30, 500, 400);
+        QTest::newRow("form over its window") << QStringLiteral("form") << opener << QSize();
+        QTest::newRow("modal form over the window in front") << QStringLiteral("modal form") << opener << QSize();
+        QTest::newRow("message box over the window in front") << QStringLiteral("message box") << opener << QSize();
+        QTest::newRow("form without a window") << QStringLiteral("form") << QRect() << QSize();
+        QTest::newRow("form larger than the screen") << QStringLiteral("form") << opener << QSize(200, 150);
+        QTest::newRow("form over a window at the screen's edge") << QStringLiteral("form") << QRect(600, 30, 160, 400) << QSize();
+    }
+    void windowsOpenCentredOverTheirOpener()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QRect, opener);
+        QFETCH(QSize, more);
+        QVERIFY(!Msg::hasSink());
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QSize asked = more.width() > 0 ? area.size() + more : QSize(300, 200);
+        std::unique_ptr<QWidget> owner;
+        if (!opener.isEmpty()) {
+            owner = std::make_unique<QWidget>();
+            owner->setWindowTitle(QStringLiteral("opener"));
+            owner->resize(opener.size());
+            owner->move(area.topLeft() + opener.topLeft());
+            showAndWait(owner.get());
+        }
+        // Where the frame should stand: centred, within the area.
+        const auto expected = [&](const QWidget *w) {
+            QRect want(QPoint(), w->frameGeometry().size());
+            want.moveCenter(owner ? owner->frameGeometry().center() : area.center());
+            want.moveLeft(std::clamp(want.left(), area.left(), area.right() + 1 - want.width()));
+            want.moveTop(std::clamp(want.top(), area.top(), area.bottom() + 1 - want.height()));
+            return want;
+        };
+        const auto describe = [](const QRect &r) {
+            return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
+        QStringList problems;
+        const auto check = [&](QWidget *w, const QString &when) {
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+            const QRect frame = w->frameGeometry();
+            if (!area.contains(frame)) problems << when + QStringLiteral(": frame %1 outside the area").arg(describe(frame));
+            if (frame != expected(w))
+                problems << when + QStringLiteral(": frame %1, centred it is %2").arg(describe(frame), describe(expected(w)));
+        };
+        if (kind == u"message box") {
+            QVERIFY(testsupport::withModal([] { Msg::warn(QStringLiteral("Kayıt bulunamadı.")); }, [&](QWidget *box) {
+                QVERIFY(qobject_cast<QMessageBox *>(box));
+                check(box, QStringLiteral("message box"));
+                box->close();
+            }));
+        } else if (kind == u"modal form") {
+            SampleForm form;
+            form.resize(asked);
+            QVERIFY(testsupport::withModal([&] { form.showModal(); }, [&](QWidget *m) {
+                check(m, QStringLiteral("modal form"));
+                m->close();
+            }));
+        } else {
+            SampleForm form(owner.get());
+            form.resize(asked);
+            form.show();
+            check(&form, QStringLiteral("shown"));
+            if (more.width() > 0 && form.frameGeometry().size() != area.size())
+                problems << QStringLiteral("not capped to the area: %1").arg(describe(form.frameGeometry()));
+            form.hide();
+            if (owner) owner->move(owner->pos() + QPoint(20, 15));
+            form.show();
+            check(&form, QStringLiteral("shown again"));
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
     void appHomeFollowsTheEnvironment()
     {
         const QByteArray saved = qgetenv("ARVELON_HOME");

@@ -1,6 +1,8 @@
 // Every window the main menu opens, on a small period whose amounts run into
 // millions and whose codes and names are as long as their columns take, on a
-// 1280x800 screen: no window is larger than the screen, no number in a grid
+// 1280x800 screen: no window is larger than the screen, each stands inside it
+// centred (on the screen or over the window that opened it) unless it opens
+// maximised, also the windows a list or a document opens, no number in a grid
 // cell or footer is narrower than its text (on any page of the window), and
 // the export dialog a window opens stands in front of it. The customer card
 // after a job's sales invoice and its collection shows every amount of its
@@ -195,8 +197,25 @@ void waitForFrame(QWidget *win, const QString &shot)
         win->screen()->grabWindow(0).save(dir + u'/' + QString(shot).replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("-")) + QStringLiteral(".png"));
 }
 
+// How far a window's centre may stand from where it belongs: a window
+// manager may frame a window a little otherwise than the one before it.
+constexpr int CentreSlack = 4;
+
+bool near(const QPoint &a, const QPoint &b) { return qAbs(a.x() - b.x()) <= CentreSlack && qAbs(a.y() - b.y()) <= CentreSlack; }
+
+// On a display, once the window manager has framed the window (off one, at once).
+bool framed(QWidget *win)
+{
+    if (!qEnvironmentVariableIsSet("ARVELON_TEST_ON_DISPLAY")) return true;
+    const bool ok = QTest::qWaitFor([win] { return win->frameGeometry() != win->geometry(); }, 3000);
+    settle();
+    return ok;
+}
+
 // The window's frame (its title bar and borders included) inside the
-// screen's available area, where it stands.
+// screen's available area, where it stands; unless it opens maximised,
+// centred on the screen or over the window that opened it (as far as the
+// area lets it be).
 void checkFrame(QWidget *win, QStringList &problems)
 {
     const QRect area = win->screen()->availableGeometry();
@@ -205,6 +224,19 @@ void checkFrame(QWidget *win, QStringList &problems)
         problems << QStringLiteral("%1: frame %2,%3 %4x%5 outside the screen's area %6x%7")
                         .arg(nameOf(win)).arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
                         .arg(area.width()).arg(area.height());
+    if (win->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    QRect overOwner(QPoint(), frame.size());
+    const QWidget *owner = win->parentWidget() ? win->parentWidget()->window() : nullptr;
+    overOwner.moveCenter(owner && owner->isVisible() ? owner->frameGeometry().center() : area.center());
+    overOwner.moveLeft(qBound(area.left(), overOwner.left(), qMax(area.left(), area.right() + 1 - overOwner.width())));
+    overOwner.moveTop(qBound(area.top(), overOwner.top(), qMax(area.top(), area.bottom() + 1 - overOwner.height())));
+    if (!near(frame.center(), area.center()) && !near(frame.center(), overOwner.center()))
+        problems << QStringLiteral("%1: frame %2,%3 %4x%5 not centred: its centre %6,%7, the screen's %8,%9%10")
+                        .arg(nameOf(win)).arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                        .arg(frame.center().x()).arg(frame.center().y()).arg(area.center().x()).arg(area.center().y())
+                        .arg(owner ? QStringLiteral(", over %1 %2,%3").arg(nameOf(owner)).arg(overOwner.center().x())
+                                         .arg(overOwner.center().y())
+                                   : QString());
 }
 
 void checkSize(QWidget *win, QStringList &problems)
@@ -307,6 +339,10 @@ void checkExport(QWidget *win, QStringList &problems)
             if (!QTest::qWaitForWindowActive(dialog, 3000) || QApplication::activeWindow() != dialog)
                 problems << where + QStringLiteral(": the export dialog is not the active window (%1 is)")
                                         .arg(QApplication::activeWindow() ? nameOf(QApplication::activeWindow()) : QStringLiteral("none"));
+            else if (framed(dialog))
+                checkFrame(dialog, problems);
+            else
+                problems << where + QStringLiteral(": the window manager did not frame the export dialog");
         }
         testsupport::closeWindow(dialog);
     });

@@ -4,12 +4,12 @@
 #include "kit/db/datasetmodel.h"
 #include "kit/db/sqlquery.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/windowfit.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -110,5 +110,5 @@ int Teskiserinofrm::showForPlate(const QString &plate, QWidget *parent)
 
 void Teskiserinofrm::formShow()
 {
-    if (QScreen *s = screen()) move(s->availableGeometry().center() - rect().center());
+    kit::setCentreOn(this, kit::CentreOn::Screen);
 }

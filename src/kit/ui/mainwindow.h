@@ -11,8 +11,8 @@ namespace kit {
 void setMainWindow(QWidget *w);
 QWidget *mainWindow();
 
-// Moves `w` to the middle of the program's main window; before there is one
-// (at start-up), to the middle of the screen.
+// Centres `w` (its frame) on the program's main window, now when it is shown
+// and each time it is shown; before there is one (at start-up), on the screen.
 void centreOnMainWindow(QWidget *w);
 
 } // namespace kit

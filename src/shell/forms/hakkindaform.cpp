@@ -1,11 +1,12 @@
 #include "shell/forms/hakkindaform.h"
 
+#include "kit/ui/windowfit.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -108,5 +109,5 @@ Thakkindafrm *Thakkindafrm::showAbout(QWidget *parent)
 
 void Thakkindafrm::formShow()
 {
-    if (QScreen *s = screen()) move(s->availableGeometry().center() - rect().center());
+    kit::setCentreOn(this, kit::CentreOn::Screen);
 }
