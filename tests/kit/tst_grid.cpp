@@ -1440,6 +1440,15 @@ private slots:
         for (int i = 0; i < 70; ++i) kerned << pairs[i % pairs.size()].repeated(13).left(25);
         kerned[66] = QStringLiteral("ĞŞÜÖÇİWMĞŞÜÖÇİWMĞŞÜÖÇİWMW");
         QTest::newRow("kerned pairs above, wide letters below") << kerned << 25;
+        // The first line's code kerns: its letters' advances added up promise
+        // more than it takes, which must not shorten the margins every other
+        // cell is measured with.
+        for (const QString &first : {QStringLiteral("AVAVAVAV"), QStringLiteral("AVAVAVAVA"), QStringLiteral("YoYoYoYo"),
+                                     QStringLiteral("T.T.T.T."), QStringLiteral("LTLTLTLTL")}) {
+            QStringList codes = stock;
+            codes[0] = first;
+            QTest::newRow(qPrintable(QStringLiteral("first line %1").arg(first))) << codes << 25;
+        }
         QStringList chassis;
         for (int i = 0; i < 70; ++i) chassis << QStringLiteral("ŞASİ%1").arg(i, 46, 10, QLatin1Char('0'));
         chassis[61] = QStringLiteral("ŞASİ1234567890ÇĞÜŞİÖWMWMWMWMWMWMWMWMWMWMWMWMWMWMW").left(50);
@@ -1456,7 +1465,7 @@ private slots:
             for (const QString &code : codes) {
                 t.append();
                 t[QStringLiteral("STOK_KODU")].setValue(code);
-                t[QStringLiteral("STOK_ADI")].setValue(QStringLiteral("Fren Balatası"));
+                t[QStringLiteral("STOK_ADI")].setValue(QStringLiteral("Fren Balatası Ön Takım Seramik Uzun Ömürlü Sessiz"));
                 t.post();
             }
             t.first();
@@ -1466,7 +1475,8 @@ private slots:
             g->setDataset(&t);
             g->setCaption(QStringLiteral("STOK_KODU"), QStringLiteral("Stok Kodu"));
             g->setColumnsAutoWidth(autoWidth);
-            window.resize(1200, 400);
+            // Sharing a width too narrow for both columns, the code keeps its own.
+            window.resize(autoWidth ? 320 : 1200, 400);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             QCoreApplication::processEvents();

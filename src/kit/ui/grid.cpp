@@ -595,9 +595,11 @@ void Grid::fitColumns()
                 if (ownDelegate || !plainCell(idx, value, shown)) {
                     width = view->sizeHintForIndex(idx).width();
                 } else {
-                    const int advance = int(std::ceil(advances.of(shown)));
-                    if (m_cellMargins < 0) m_cellMargins = view->sizeHintForIndex(idx).width() - advance;
-                    width = advance + m_cellMargins;
+                    // The margins are taken from the text as laid out: an
+                    // estimate that promised more than a kerned first line takes
+                    // left every cell measured with them short.
+                    if (m_cellMargins < 0) m_cellMargins = view->sizeHintForIndex(idx).width() - view->fontMetrics().horizontalAdvance(shown);
+                    width = int(std::ceil(advances.of(shown))) + m_cellMargins;
                 }
                 content = qMax(content, width + 1);
             }
