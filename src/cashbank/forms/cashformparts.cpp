@@ -56,7 +56,11 @@ void holdNumberWhole(QComboBox *combo)
     }
     combo->setMinimumWidth(width);
     if (combo->maximumWidth() < width) combo->setMaximumWidth(width);
-    if (combo->lineEdit()) kit::holdCodeWhole(combo->lineEdit(), QString());
+    // Held once: the list may be filled again.
+    if (combo->lineEdit() && !combo->property("cashbankNumberHeld").toBool()) {
+        combo->setProperty("cashbankNumberHeld", true);
+        kit::holdCodeWhole(combo->lineEdit(), QString());
+    }
 }
 
 } // namespace

@@ -570,6 +570,24 @@ void Grid::fitColumns()
         m_captionsKey = captionsKey;
     }
     const auto captionWidth = [this](int l) { return captionWidthOf(m_captionWidths, m_header, m_model, l); };
+    // The numbers and identifiers to be measured over every row are measured
+    // in one pass over the rows: a row's cells are stored together.
+    if (Dataset *ds = m_model->dataset()) {
+        QVector<QPair<ColumnRows *, int>> due;
+        for (Column &c : m_columns) {
+            const int l = m_model->columnOf(c.field);
+            if (l < 0 || !c.visible || dateByType(m_model->columnDef(l).type)) continue;
+            if (!c.whole && !isIdentifierColumn(c.field) && (m_model->isComputed(l) || !wholeByType(m_model->columnDef(l).type))) continue;
+            if (!c.rows) c.rows = std::make_shared<ColumnRows>();
+            if (!c.rows->isMeasured()) due.append({c.rows.get(), l});
+        }
+        if (due.size() > 1) {
+            for (const auto &[rows, l] : std::as_const(due)) rows->begin(*m_model, l, m_view->font());
+            const int n = ds->recordCount();
+            for (int r = 0; r < n; ++r)
+                for (const auto &[rows, l] : std::as_const(due)) rows->take(*m_model, l, r);
+        }
+    }
     bool changed = false;
     for (Column &c : m_columns) {
         const int l = m_model->columnOf(c.field);

@@ -38,12 +38,18 @@ Read readNumber(const GridModel &model, const Dataset *ds, int column, int row, 
 void ColumnRows::measure(const GridModel &model, int column, const QFont &font)
 {
     if (m_measured) return;
+    begin(model, column, font);
+    const Dataset *ds = model.dataset();
+    const int n = ds ? ds->recordCount() : 0;
+    for (int r = 0; r < n; ++r) take(model, column, r);
+}
+
+void ColumnRows::begin(const GridModel &model, int column, const QFont &font)
+{
     m_measured = true;
     content = -1;
     m_numbers = {};
     m_texts.reset();
-    const Dataset *ds = model.dataset();
-    const int n = ds ? ds->recordCount() : 0;
     const FieldType type = model.columnDef(column).type;
     const bool formatted = bool(model.settings(model.fieldName(column)).formatter);
     m_kind = (type == FieldType::Money || type == FieldType::Integer) && !formatted ? Kind::Number
@@ -52,10 +58,6 @@ void ColumnRows::measure(const GridModel &model, int column, const QFont &font)
     if (m_kind != Kind::Number) {
         m_texts.emplace(font);
         m_nullText = model.cellText(column, QVariant());
-    }
-    for (int r = 0; r < n; ++r) {
-        if (m_kind == Kind::Number) takeNumber(model, column, r, false);
-        else takeText(model, column, r, false);
     }
 }
 

@@ -28,6 +28,14 @@ public:
     void forget() { m_measured = false; }
     // Every row of the dataset, when not measured since the rows last changed as a whole.
     void measure(const GridModel &model, int column, const QFont &font);
+    // The same a row at a time, for measuring several columns in one pass
+    // over the rows (a row's cells are stored together): begin, then every row in turn.
+    void begin(const GridModel &model, int column, const QFont &font);
+    void take(const GridModel &model, int column, int row)
+    {
+        if (m_kind == Kind::Number) takeNumber(model, column, row, false);
+        else takeText(model, column, row, false);
+    }
     // Rows (dataset rows) come, go and change; nothing while not measured.
     void rowsInserted(const GridModel &model, int column, int first, int last);
     void rowsRemoved(int first, int last);
