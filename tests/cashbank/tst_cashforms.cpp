@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -36,6 +37,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -714,6 +716,11 @@ private slots:
             QLineEdit *name = cash ? f->cxTextEdit5 : f->cxTextEdit6;
             QCOMPARE(name->text(), cash ? QStringLiteral("Şube Kasası") : QStringLiteral("Türkiye İş Bankası"));
             QVERIFY(name->width() > 100);
+            if (const QString dir = qEnvironmentVariable("ARVELON_SCREENSHOT_DIR"); !dir.isEmpty()) {
+                QTest::qWait(300);
+                QGuiApplication::primaryScreen()->grabWindow(0).save(
+                    QDir(dir).filePath(cash ? QStringLiteral("kasasec.png") : QStringLiteral("bankasec.png")));
+            }
         }
         f->close();
     }
