@@ -184,6 +184,7 @@ private slots:
             QVERIFY2(width >= need, qPrintable(QStringLiteral("%1: %2 < %3").arg(cell.data().toString()).arg(width).arg(need)));
         }
         if (const QString dir = qEnvironmentVariable("ARVELON_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            g->view()->horizontalScrollBar()->setValue(0);   // the code column, at the left
             QTest::qWait(300);
             QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(QStringLiteral("stoklistesi.png")));
         }
