@@ -3,7 +3,8 @@
 // the window shown and painted), the customer search by name, the service
 // search by plate, the open/closed/all switch with its counts, the same
 // lists opened under a Grid like the window's two grids, the save of a
-// service job, and the grid's own work on 100,000 rows held in memory.
+// service job, the grid's own work on 100,000 rows held in memory, and one
+// cell typed in a list of 200,000 rows.
 // Every list goes through kit::SqlQuery::open() the way the window runs it
 // (mainsearch::run: close, new text, parameters by position, open), so the
 // Dataset's loading is measured; each case stands beside its bare
@@ -185,6 +186,54 @@ private:
     std::unique_ptr<kit::Grid> m_grid;
 };
 
+// One cell typed in a list of 200,000 rows held in memory, as the count
+// sheet has a count typed into each of its rows: the cell posts, and the
+// grid follows its columns' widest values by that row alone. Each run types
+// into another row far below the first screen, the code column in turn
+// longer and shorter.
+class GridEditRunner : public Runner {
+public:
+    GridEditRunner()
+    {
+        m_table.open();
+        QRandomGenerator rng(7);
+        for (int i = 0; i < 200000; ++i) {
+            m_table.append();
+            m_table.fieldByName(QStringLiteral("KOD")).setValue(QStringLiteral("STK%1").arg(i, 7, 10, QLatin1Char('0')));
+            m_table.fieldByName(QStringLiteral("AD")).setValue(QStringLiteral("Parça ") + QString::number(rng.bounded(100000)));
+            m_table.fieldByName(QStringLiteral("MIKTAR")).setValue(QVariant::fromValue(kit::Money::fromRaw(rng.bounded(100000000))));
+            m_table.fieldByName(QStringLiteral("ADET")).setValue(i % 1000);
+            m_table.post();
+        }
+        m_table.first();
+        m_grid.setAutoSaveLayout(false);
+        m_grid.setSummary(QStringLiteral("MIKTAR"), kit::SummaryKind::Sum, QStringLiteral(",0.00"));
+        m_grid.resize(800, 600);
+        m_grid.setDataset(&m_table);
+        m_grid.setColumnEditable(QStringLiteral("KOD"), true);
+        m_grid.show();
+        QCoreApplication::processEvents();
+    }
+    void once() override
+    {
+        const int row = 150000 + (m_next++ % 1000);
+        const int line = m_grid.lineOfDatasetRow(row);
+        const QString code = m_next % 2 ? QStringLiteral("STK-ÇĞÜŞİÖ-%1").arg(row) : QStringLiteral("S%1").arg(row);
+        m_grid.model()->setData(m_grid.model()->index(line, m_table.fieldIndex(QStringLiteral("KOD"))), code, Qt::EditRole);
+        QCoreApplication::processEvents();   // the grid follows the edit
+    }
+    double rows() const override { return m_table.recordCount(); }
+
+private:
+    kit::MemTable m_table{QStringLiteral("t"),
+                          {{QStringLiteral("KOD"), kit::FieldType::String, 30, {}},
+                           {QStringLiteral("AD"), kit::FieldType::String, 40, {}},
+                           {QStringLiteral("MIKTAR"), kit::FieldType::Money, 0, {}},
+                           {QStringLiteral("ADET"), kit::FieldType::Integer, 0, {}}}};
+    kit::Grid m_grid;
+    int m_next = 0;
+};
+
 // What the user waits for after pressing "Giriş": the login's own datasets,
 // the customer list, the open jobs with their counts, and the main window
 // shown and painted. The login form and the window are made once, as at
@@ -335,6 +384,7 @@ std::vector<Case> cases(kit::Connection &conn)
         {"memorygrid/filter", make<MemoryGridRunner>(GridStep::Filter)},
         {"memorygrid/group", make<MemoryGridRunner>(GridStep::Group)},
         {"memorygrid/sort_by_amount", make<MemoryGridRunner>(GridStep::SortByAmount)},
+        {"memorygrid/edit_one_row", make<GridEditRunner>()},
     };
 }
 

@@ -8,12 +8,14 @@
 #include "cashbank/forms/cardpicker.h"
 #include "cashbank/forms/cashbankopeners.h"
 #include "cashbank/forms/movementform.h"
+#include "cashbank/forms/muhtelifform.h"
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/sqlquery.h"
 #include "kit/io/sheetreader.h"
 #include "kit/report/report.h"
 #include "kit/text/format.h"
+#include "kit/ui/codefield.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
@@ -26,6 +28,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -34,6 +37,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -681,6 +685,44 @@ private slots:
         QCOMPARE(br->variable(QStringLiteral("bankaadi")).toString(), name);
         br->exportPdf(dir.filePath(QStringLiteral("banka.pdf")));
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("banka.pdf"))).size() > 0);
+    }
+
+    // A box that shows a cash box's or a bank's number shows the longest
+    // number its list holds whole, from its first letter: a box narrower
+    // than its number showed the end of it, which reads as another card.
+    void numberBoxesShowTheLongestNumberWhole()
+    {
+        const QString box = QStringLiteral("KASA2026ÇĞÜŞİÖ000001"), bank = QStringLiteral("BWWWWWWWWWWWWWWWWWW1");
+        addBox(QStringLiteral("K1"), QStringLiteral("Merkez"));
+        addBox(box, QStringLiteral("Şube Kasası"));
+        addBank(bank, QStringLiteral("Türkiye İş Bankası"));
+        TDataModule1::reopen(DataModule1->kasa);
+        TDataModule1::reopen(DataModule1->banka);
+        Guard<Tmuhteliffrm> f(new Tmuhteliffrm);
+        f->prepareNew(false);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.w.data()));
+        for (const bool cash : {true, false}) {
+            f->cxComboBox1->setCurrentIndex(cash ? 0 : 1);
+            QComboBox *combo = cash ? f->cxLookupComboBox3 : f->cxLookupComboBox2;
+            const QString number = cash ? box : bank;
+            combo->setEditText(number);
+            QCoreApplication::processEvents();
+            QLineEdit *edit = combo->lineEdit();
+            const int need = edit->fontMetrics().horizontalAdvance(number);
+            QVERIFY2(need <= kit::codeRoom(edit), qPrintable(QStringLiteral("%1: %2 > %3").arg(number).arg(need).arg(kit::codeRoom(edit))));
+            QCOMPARE(kit::shownCode(edit), number);
+            // The name beside it has its own room still.
+            QLineEdit *name = cash ? f->cxTextEdit5 : f->cxTextEdit6;
+            QCOMPARE(name->text(), cash ? QStringLiteral("Şube Kasası") : QStringLiteral("Türkiye İş Bankası"));
+            QVERIFY(name->width() > 100);
+            if (const QString dir = qEnvironmentVariable("ARVELON_SCREENSHOT_DIR"); !dir.isEmpty()) {
+                QTest::qWait(300);
+                QGuiApplication::primaryScreen()->grabWindow(0).save(
+                    QDir(dir).filePath(cash ? QStringLiteral("kasasec.png") : QStringLiteral("bankasec.png")));
+            }
+        }
+        f->close();
     }
 
     // ------------------------------------------------------------ main menu

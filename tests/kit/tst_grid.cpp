@@ -7,6 +7,7 @@
 #include "kit/ui/grid.h"
 #include "kit/ui/gridcells.h"
 #include "kit/ui/gridrows.h"
+#include "kit/ui/textwidth.h"
 #include "support/uitest.h"
 
 #include <QAction>
@@ -1414,6 +1415,233 @@ private slots:
         t.post();
         QCoreApplication::processEvents();
         QVERIFY(whole(65, "HESAP_KODU"));
+    }
+
+    // The widest code of a column is whole whatever its letters and its row:
+    // Turkish capitals and the widest Latin letters at the column's full
+    // length, in a row below the lines measured one by one, beside codes of
+    // the same length whose letters kern (their advances added up promise
+    // more than they take) and codes alike but for their digits.
+    void codeWholeWhateverItsLetters_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<int>("width");   // of the field
+        QStringList stock;
+        for (int i = 1; i <= 70; ++i) stock << QStringLiteral("STK90000%1-ÇĞÜŞİÖ-2026-01").arg(i, 2, 10, QLatin1Char('0'));
+        QTest::newRow("stock codes alike but for their digits") << stock << 25;
+        QStringList plain;
+        for (int i = 1; i <= 70; ++i) plain << QStringLiteral("STK%1").arg(i, 7, 10, QLatin1Char('0'));
+        plain[64] = QStringLiteral("STKABCDEFGHIJKLMNOPRSTUVY");
+        QTest::newRow("capitals below row 60") << plain << 25;
+        // Pairs that kern, at full length, above the widest code.
+        QStringList kerned;
+        const QStringList pairs{QStringLiteral("AV"), QStringLiteral("LT"), QStringLiteral("TY"), QStringLiteral("WA"),
+                                QStringLiteral("ŞT"), QStringLiteral("VA"), QStringLiteral("YA"), QStringLiteral("AW")};
+        for (int i = 0; i < 70; ++i) kerned << pairs[i % pairs.size()].repeated(13).left(25);
+        kerned[66] = QStringLiteral("ĞŞÜÖÇİWMĞŞÜÖÇİWMĞŞÜÖÇİWMW");
+        QTest::newRow("kerned pairs above, wide letters below") << kerned << 25;
+        // The first line's code kerns: its letters' advances added up promise
+        // more than it takes, which must not shorten the margins every other
+        // cell is measured with.
+        for (const QString &first : {QStringLiteral("AVAVAVAV"), QStringLiteral("AVAVAVAVA"), QStringLiteral("YoYoYoYo"),
+                                     QStringLiteral("T.T.T.T."), QStringLiteral("LTLTLTLTL")}) {
+            QStringList codes = stock;
+            codes[0] = first;
+            QTest::newRow(qPrintable(QStringLiteral("first line %1").arg(first))) << codes << 25;
+        }
+        QStringList chassis;
+        for (int i = 0; i < 70; ++i) chassis << QStringLiteral("ŞASİ%1").arg(i, 46, 10, QLatin1Char('0'));
+        chassis[61] = QStringLiteral("ŞASİ1234567890ÇĞÜŞİÖWMWMWMWMWMWMWMWMWMWMWMWMWMWMW").left(50);
+        QTest::newRow("chassis numbers of fifty letters") << chassis << 50;
+    }
+    void codeWholeWhateverItsLetters()
+    {
+        QFETCH(QStringList, codes);
+        QFETCH(int, width);
+        for (const bool autoWidth : {false, true}) {
+            MemTable t(QStringLiteral("t"), {{QStringLiteral("STOK_KODU"), FieldType::String, width, {}},
+                                             {QStringLiteral("STOK_ADI"), FieldType::String, 50, {}}});
+            t.open();
+            for (const QString &code : codes) {
+                t.append();
+                t[QStringLiteral("STOK_KODU")].setValue(code);
+                t[QStringLiteral("STOK_ADI")].setValue(QStringLiteral("Fren Balatası Ön Takım Seramik Uzun Ömürlü Sessiz"));
+                t.post();
+            }
+            t.first();
+            QWidget window;
+            auto *g = new Grid(&window);
+            (new QVBoxLayout(&window))->addWidget(g);
+            g->setDataset(&t);
+            g->setCaption(QStringLiteral("STOK_KODU"), QStringLiteral("Stok Kodu"));
+            g->setColumnsAutoWidth(autoWidth);
+            // Sharing a width too narrow for both columns, the code keeps its own.
+            window.resize(autoWidth ? 320 : 1200, 400);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QCoreApplication::processEvents();
+            const int l = t.fieldIndex(QStringLiteral("STOK_KODU"));
+            const int columnWidth = g->columnWidth(QStringLiteral("STOK_KODU"));
+            for (int r = 0; r < codes.size(); ++r) {
+                const int need = g->view()->sizeHintForIndex(g->model()->index(g->lineOfDatasetRow(r), l)).width();
+                QVERIFY2(columnWidth >= need, qPrintable(QStringLiteral("%1 (row %2): %3 < %4, %5")
+                                                             .arg(codes[r]).arg(r).arg(columnWidth).arg(need)
+                                                             .arg(autoWidth ? "shared width" : "own width")));
+            }
+        }
+    }
+
+    // Rows typed, added and removed out of sight: the widest code and amount
+    // stay whole through each, the list measured by the rows that changed
+    // (the widest row shrinking or leaving has every row measured again).
+    void widestValuesFollowEachRow()
+    {
+        MemTable t(QStringLiteral("t"), {{QStringLiteral("HESAP_KODU"), FieldType::String, 40, {}},
+                                         {QStringLiteral("BAKIYE"), FieldType::Money, 0, {}}});
+        t.open();
+        for (int i = 0; i < 200; ++i) {
+            t.append();
+            t[QStringLiteral("HESAP_KODU")].setValue(QStringLiteral("M%1").arg(i));
+            t[QStringLiteral("BAKIYE")].setValue(QVariant::fromValue(Money::fromString(QStringLiteral("1"))));
+            t.post();
+        }
+        t.first();
+        QWidget window;
+        auto *g = new Grid(&window);
+        (new QVBoxLayout(&window))->addWidget(g);
+        g->setDataset(&t);
+        window.resize(900, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        const auto allWhole = [&] {
+            for (const char *field : {"HESAP_KODU", "BAKIYE"}) {
+                const int l = t.fieldIndex(QString::fromLatin1(field));
+                const int width = g->columnWidth(QString::fromLatin1(field));
+                for (int r = 0; r < t.recordCount(); ++r) {
+                    const int need = g->view()->sizeHintForIndex(g->model()->index(g->lineOfDatasetRow(r), l)).width();
+                    if (width < need) {
+                        qWarning("%s of row %d (%s): %d < %d", field, r, qPrintable(g->displayText(r, QString::fromLatin1(field))),
+                                 width, need);
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        const auto set = [&](int row, const QString &code, const char *amount) {
+            t.setRow(row);
+            t.edit();
+            if (!code.isNull()) t[QStringLiteral("HESAP_KODU")].setValue(code);
+            if (amount) t[QStringLiteral("BAKIYE")].setValue(QVariant::fromValue(Money::fromString(QString::fromLatin1(amount))));
+            t.post();
+            QCoreApplication::processEvents();
+        };
+        // Typed into rows below the screen, one by one, in the grid's cells.
+        const int codeColumn = t.fieldIndex(QStringLiteral("HESAP_KODU"));
+        g->setColumnEditable(QStringLiteral("HESAP_KODU"), true);
+        QVERIFY(g->model()->setData(g->model()->index(g->lineOfDatasetRow(150), codeColumn), QStringLiteral("ĞŞÜÖÇİWMĞŞÜÖ"),
+                                    Qt::EditRole));
+        QCoreApplication::processEvents();
+        QVERIFY(allWhole());
+        set(170, QString(), "98765432.10");
+        QVERIFY(allWhole());
+        // Rows removed above the widest move it up; rows added go below.
+        for (int row : {3, 10, 20}) {
+            t.setRow(row);
+            t.deleteRecord();
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(allWhole());
+        for (const QString &code : {QStringLiteral("KISA"), QStringLiteral("ŞĞWMWMŞĞ")}) {
+            t.append();
+            t[QStringLiteral("HESAP_KODU")].setValue(code);
+            t.post();
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(allWhole());
+        // The widest row grows again, and another row grows past it.
+        const int widest = [&] {
+            for (int r = 0; r < t.recordCount(); ++r)
+                if (g->displayText(r, QStringLiteral("HESAP_KODU")) == u"ĞŞÜÖÇİWMĞŞÜÖ") return r;
+            return -1;
+        }();
+        QVERIFY(widest > 60);
+        set(widest, QStringLiteral("ĞŞÜÖÇİWMĞŞÜÖÇİWM"), nullptr);
+        QVERIFY(allWhole());
+        set(widest + 20, QString(28, u'W'), "-98765432109.87");
+        QVERIFY(allWhole());
+        // The widest row leaves; a row just as wide below it stays whole.
+        set(widest + 30, QString(28, u'W'), nullptr);
+        t.setRow(widest + 20);
+        t.deleteRecord();
+        QCoreApplication::processEvents();
+        QVERIFY(allWhole());
+    }
+
+    // The widest of many texts kept as they change, come and go: never short
+    // of any text's laid-out width, and as tight as measuring them all again
+    // once it says the widest shrank or left.
+    void widestTextsFollowChanges()
+    {
+        const QFont font = QApplication::font();
+        const QFontMetrics fm(font);
+        const QStringList pieces{QStringLiteral("AV"), QStringLiteral("ĞŞ"), QStringLiteral("W"), QStringLiteral("İı"),
+                                 QStringLiteral("LT"), QStringLiteral("07"), QStringLiteral("M-"), QStringLiteral("ÜÖÇ")};
+        QRandomGenerator rng(11);
+        const auto randomText = [&] {
+            QString s;
+            const int n = 1 + rng.bounded(14);
+            for (int i = 0; i < n; ++i) s += pieces[rng.bounded(int(pieces.size()))];
+            return s;
+        };
+        QMap<int, QString> texts;
+        WidestTexts widest(font);
+        const auto exactWidest = [&] {
+            int w = 0;
+            for (const QString &s : std::as_const(texts)) w = qMax(w, fm.horizontalAdvance(s));
+            return w;
+        };
+        const auto measureAll = [&] {
+            widest.clear();
+            for (auto it = texts.cbegin(); it != texts.cend(); ++it) widest.add(it.value(), it.key());
+        };
+        for (int i = 0; i < 300; ++i) texts.insert(i, randomText());
+        measureAll();
+        for (int step = 0; step < 3000; ++step) {
+            bool sound = true;
+            const int op = rng.bounded(10);
+            if (op < 6 && !texts.isEmpty()) {
+                const int key = texts.keys().at(rng.bounded(int(texts.size())));
+                const QString text = randomText();
+                texts[key] = text;
+                sound = widest.change(key, text);
+            } else if (op < 8) {
+                // Rows inserted before `at`: the keys from there move down.
+                const int at = rng.bounded(int(texts.size()) + 1);
+                QMap<int, QString> moved;
+                for (auto it = texts.cbegin(); it != texts.cend(); ++it) moved.insert(it.key() >= at ? it.key() + 1 : it.key(), it.value());
+                texts = moved;
+                widest.shiftKeys(at, 1);
+                texts.insert(at, randomText());
+                widest.add(texts[at], at);
+            } else if (!texts.isEmpty()) {
+                const int at = rng.bounded(int(texts.size()));
+                texts.remove(at);
+                QMap<int, QString> moved;
+                for (auto it = texts.cbegin(); it != texts.cend(); ++it) moved.insert(it.key() > at ? it.key() - 1 : it.key(), it.value());
+                texts = moved;
+                sound = widest.drop(at);
+                widest.shiftKeys(at + 1, -1);
+            }
+            if (!sound) measureAll();
+            const int exact = exactWidest();
+            QVERIFY2(widest.width() >= exact, qPrintable(QStringLiteral("step %1: %2 < %3").arg(step).arg(widest.width()).arg(exact)));
+            for (int key : widest.keys()) QVERIFY(texts.contains(key));
+        }
+        measureAll();
+        QVERIFY(widest.width() >= exactWidest());
+        QVERIFY(widest.width() <= exactWidest() + fm.height() / 2);
     }
 
     // A text that fits its cell but not beside the picker's button in it is

@@ -7,8 +7,10 @@
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/sqlquery.h"
+#include "kit/ui/grid.h"
 #include "kit/ui/gridcells.h"
 #include "stock/forms/stkhareketform.h"
+#include "stock/forms/stoklisteform.h"
 #include "stock/forms/stokform.h"
 #include "stock/forms/transferform.h"
 #include "support/datamodule1fixture.h"
@@ -150,6 +152,44 @@ private slots:
         }
         combo->hidePopup();
         window->close();
+    }
+
+    // "Stok Listesi" with seventy cards whose codes differ only in their
+    // digits, the last at the end of the list: every code whole in its
+    // column when the list is scrolled to its end (Ctrl+End).
+    void stockListShowsEveryCodeWhole()
+    {
+        for (int i = 1; i <= 70; ++i) {
+            const QString code = QStringLiteral("STK90000%1-ÇĞÜŞİÖ-2026-01").arg(i, 2, 10, QLatin1Char('0'));
+            db().execNamed(QStringLiteral("INSERT INTO stok (STOK_KODU, STOKREFNO, STOK_ADI, BIRIMI, PARA_BIRIMI, KDV)"
+                                          " VALUES (:S,:S,'Fren Balatası Ön Takım','Adet','TL',20)"),
+                           {{QStringLiteral("S"), code}});
+        }
+        testsupport::MessageRecorder rec(QMessageBox::No);
+        auto list = std::make_unique<Tstoklistefrm>();
+        list->setAttribute(Qt::WA_DeleteOnClose, false);
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        list->reopen();
+        QCoreApplication::processEvents();
+        QVERIFY(list->sqlstok->recordCount() >= 70);
+        QTest::keyClick(list->cxGrid1->view(), Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        kit::Grid *g = list->cxGrid1;
+        const int l = list->sqlstok->fieldIndex(QStringLiteral("STOK_KODU"));
+        const int width = g->columnWidth(QStringLiteral("STOK_KODU"));
+        for (int r = 0; r < list->sqlstok->recordCount(); ++r) {
+            const QModelIndex cell = g->model()->index(g->lineOfDatasetRow(r), l);
+            const int need = g->view()->sizeHintForIndex(cell).width();
+            QVERIFY2(width >= need, qPrintable(QStringLiteral("%1: %2 < %3").arg(cell.data().toString()).arg(width).arg(need)));
+        }
+        if (const QString dir = qEnvironmentVariable("ARVELON_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            g->view()->horizontalScrollBar()->setValue(0);   // the code column, at the left
+            QTest::qWait(300);
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(QStringLiteral("stoklistesi.png")));
+        }
+        list->close();
+        db().exec(QStringLiteral("DELETE FROM stok WHERE STOK_KODU LIKE 'STK90000%'"));
     }
 };
 

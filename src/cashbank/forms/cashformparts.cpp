@@ -2,6 +2,7 @@
 
 #include "data/datamodule1.h"
 #include "kit/text/turkish.h"
+#include "kit/ui/codefield.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/msg.h"
 #include "kit/ui/textwidth.h"
@@ -10,6 +11,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 
 #include <algorithm>
@@ -27,6 +30,38 @@ const ListColumns BankColumns{"BANKA_NO", "BANKA_ADI", "Banka No", "Banka Adı"}
 kit::Dataset *sharedList(CardKind kind) { return kind == CardKind::Bank ? DataModule1->banka : DataModule1->kasa; }
 
 bool sameNumber(const QString &a, const QString &b) { return kit::trEqualsCI(a, b); }
+
+// A box showing a card's number is as wide as the longest number the list
+// holds, beside its arrow and frame: a box narrower than its number showed
+// its end and hid its start, which reads as another card. A number wider
+// still than the room the form gives is elided, whole on hover.
+void holdNumberWhole(QComboBox *combo)
+{
+    const QAbstractItemModel *m = combo->model();
+    kit::WidestTexts widest(combo->font());
+    for (int r = 0; r < m->rowCount(); ++r) widest.add(m->index(r, 0).data().toString(), r);
+    // A line edit keeps a margin of two px either side of its text.
+    const int text = widest.width() + 2 * 2 + 1;
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = combo->isEditable();
+    opt.frame = combo->hasFrame();
+    const int height = combo->sizeHint().height();
+    int width = text;
+    for (int tries = 0; tries < 4; ++tries) {
+        opt.rect = QRect(0, 0, width, height);
+        const int field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo).width();
+        if (field >= text) break;
+        width += text - field;
+    }
+    combo->setMinimumWidth(width);
+    if (combo->maximumWidth() < width) combo->setMaximumWidth(width);
+    // Held once: the list may be filled again.
+    if (combo->lineEdit() && !combo->property("cashbankNumberHeld").toBool()) {
+        combo->setProperty("cashbankNumberHeld", true);
+        kit::holdCodeWhole(combo->lineEdit(), QString());
+    }
+}
 
 } // namespace
 
@@ -73,6 +108,7 @@ void fillCardChooser(QComboBox *combo, CardKind kind, int shownColumn, bool head
     combo->setView(view);
     combo->setModelColumn(shownColumn);
     kit::fitTableColumns(view);   // a number is shown whole, as in the lists
+    if (shownColumn == 0) holdNumberWhole(combo);
     combo->setCurrentIndex(-1);
     if (combo->isEditable()) combo->setEditText(QString());
 }

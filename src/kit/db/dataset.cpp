@@ -643,6 +643,20 @@ bool Dataset::moneyAt(int visibleRow, int col, Money &out, bool &null) const
     return m_rows.moneyCell(m_view[visibleRow], col, out, null);
 }
 
+bool Dataset::textAt(int visibleRow, int col, const char *&utf8, qsizetype &size, bool &null) const
+{
+    if (visibleRow < 0 || visibleRow >= int(m_view.size())) return false;
+    if (isEditing() && visibleRow == m_cur && m_state == State::Edit) return false;
+    return m_rows.textCell(m_view[visibleRow], col, utf8, size, null);
+}
+
+bool Dataset::integerAt(int visibleRow, int col, qint64 &out, bool &null) const
+{
+    if (visibleRow < 0 || visibleRow >= int(m_view.size())) return false;
+    if (isEditing() && visibleRow == m_cur && m_state == State::Edit) return false;
+    return m_rows.integerCell(m_view[visibleRow], col, out, null);
+}
+
 QVariant Dataset::storeValue(int storeRow, int col) const { return m_rows.value(storeRow, col); }
 
 QVariant Dataset::storeValue(int storeRow, const QString &field) const

@@ -169,6 +169,11 @@ public:
     // `null` or `out` set when the cell holds an amount or nothing; false when
     // it holds anything else (read it with valueAt then).
     bool moneyAt(int visibleRow, int col, Money &out, bool &null) const;
+    // A text (as its stored UTF-8, valid until the rows change) and an integer
+    // read so, for measuring every row of a list: false for a cell of another
+    // kind or the row in the edit buffer (read it with valueAt then).
+    bool textAt(int visibleRow, int col, const char *&utf8, qsizetype &size, bool &null) const;
+    bool integerAt(int visibleRow, int col, qint64 &out, bool &null) const;
     int storeRowCount() const { return m_rows.size(); }   // every row, whatever the filter
     QVariant storeValue(int storeRow, int col) const;
     QVariant storeValue(int storeRow, const QString &field) const;

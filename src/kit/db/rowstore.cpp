@@ -377,6 +377,43 @@ bool RowStore::moneyCell(int row, int col, Money &out, bool &null) const
     }
 }
 
+bool RowStore::textCell(int row, int col, const char *&utf8, qsizetype &size, bool &null) const
+{
+    if (row < 0 || row >= this->size() || col < 0 || col >= m_columns) return false;
+    const char *p = cellAt(row, col);
+    const auto tag = quint8(*p);
+    switch (kindOf(tag)) {
+    case Cell::Null: null = true; return true;
+    case Cell::Text: {
+        const unsigned low = tag & 15;
+        ++p;
+        size = low == LongBlock ? qsizetype(readVarint(p)) : qsizetype(low);
+        utf8 = p;
+        null = false;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool RowStore::integerCell(int row, int col, qint64 &out, bool &null) const
+{
+    if (row < 0 || row >= size() || col < 0 || col >= m_columns) return false;
+    const char *p = cellAt(row, col);
+    const auto tag = quint8(*p);
+    switch (kindOf(tag)) {
+    case Cell::Null: null = true; return true;
+    case Cell::Int:
+    case Cell::Short:
+    case Cell::LongLong: out = unzigzag(readUnsigned(p + 1, tag & 15)); break;
+    case Cell::UInt:
+    case Cell::UShort: out = qint64(readUnsigned(p + 1, tag & 15)); break;
+    default: return false;
+    }
+    null = false;
+    return true;
+}
+
 QVector<QVariant> RowStore::row(int row) const
 {
     QVector<QVariant> out(m_columns);

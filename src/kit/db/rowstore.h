@@ -39,6 +39,10 @@ public:
     // The cell as an amount when it holds one (or null), without a QVariant;
     // false for any other kind.
     bool moneyCell(int row, int col, Money &out, bool &null) const;
+    // The cell's text as the UTF-8 it is kept in (or null), and an integer
+    // kind as its value (or null), without a QVariant; false for any other kind.
+    bool textCell(int row, int col, const char *&utf8, qsizetype &size, bool &null) const;
+    bool integerCell(int row, int col, qint64 &out, bool &null) const;
     QVector<QVariant> row(int row) const;
     void append(const QVector<QVariant> &values);
     void replace(int row, const QVector<QVariant> &values);

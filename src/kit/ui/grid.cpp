@@ -1,4 +1,5 @@
 #include "kit/ui/grid.h"
+#include "kit/ui/gridwidths.h"
 
 #include "kit/db/datasetmodel.h"
 #include "kit/db/datasource.h"
@@ -151,7 +152,16 @@ Grid::Grid(QWidget *parent) : QWidget(parent)
     // A fit that follows only new sums measures no line again; one that
     // follows a new order, filter or grouping of the same rows measures no
     // row again (see setDataset), an edit or a new display format does.
-    connect(m_model, &QAbstractItemModel::dataChanged, this, &Grid::forgetRowsWidths);
+    // A change of every line of some columns (a new display format) has
+    // them measured anew; a row's own change reaches them from the dataset.
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &tl, const QModelIndex &br) {
+        const int lines = m_model->rowCount();
+        if (tl.row() > 0 || br.row() < lines - 1) return;
+        for (Column &c : m_columns) {
+            const int l = m_model->columnOf(c.field);
+            if (c.rows && l >= tl.column() && l <= br.column()) c.rows->forget();
+        }
+    });
     const auto linesChanged = [this] { m_linesChanged = true; };
     connect(m_model, &QAbstractItemModel::rowsInserted, this, linesChanged);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, linesChanged);
@@ -229,11 +239,14 @@ void Grid::setDataset(Dataset *ds)
     m_ownModel = ds ? new DatasetModel(ds, this) : nullptr;
     forgetRowsWidths();
     if (m_ownModel) {
-        // Rows read, added, removed or changed: the widest values are measured anew.
+        // Rows read anew: the widest values are measured anew; rows added,
+        // removed or changed: by those rows alone.
         connect(m_ownModel, &QAbstractItemModel::modelReset, this, &Grid::forgetRowsWidths);
-        connect(m_ownModel, &QAbstractItemModel::rowsInserted, this, &Grid::forgetRowsWidths);
-        connect(m_ownModel, &QAbstractItemModel::rowsRemoved, this, &Grid::forgetRowsWidths);
-        connect(m_ownModel, &QAbstractItemModel::dataChanged, this, &Grid::forgetRowsWidths);
+        connect(m_ownModel, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex &, int first, int last) { rowsCame(first, last); });
+        connect(m_ownModel, &QAbstractItemModel::rowsRemoved, this,
+                [this](const QModelIndex &, int first, int last) { rowsWent(first, last); });
+        connect(m_ownModel, &QAbstractItemModel::dataChanged, this, &Grid::rowsEdited);
     }
     m_model->setSourceModel(m_ownModel);
     delete old;
@@ -461,61 +474,53 @@ QVector<int> Grid::sampleLines() const
     return out;
 }
 
-// The widest value of a column over every dataset row, with the cell's
-// margins, in the time a list of any length allows: a number's text grows
-// with its size, so only its largest and smallest value (and a null and a
-// zero, which may show texts of their own) are formatted; any other text is
-// estimated by its characters' advances. The few widest are measured as the
-// cells are drawn.
 void Grid::forgetRowsWidths()
 {
-    for (Column &c : m_columns) c.rowsWidth = -1;
+    for (Column &c : m_columns)
+        if (c.rows) c.rows->forget();
 }
 
-int Grid::rowsContent(int l)
+void Grid::rowsCame(int first, int last)
+{
+    for (Column &c : m_columns)
+        if (c.rows) c.rows->rowsInserted(*m_model, m_model->columnOf(c.field), first, last);
+}
+
+void Grid::rowsWent(int first, int last)
+{
+    for (Column &c : m_columns)
+        if (c.rows) c.rows->rowsRemoved(first, last);
+}
+
+void Grid::rowsEdited(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    for (Column &c : m_columns) {
+        if (!c.rows) continue;
+        const int l = m_model->columnOf(c.field);
+        if (l < topLeft.column() || l > bottomRight.column()) continue;
+        // Many rows at once (a whole column rewritten) are measured as a whole.
+        if (bottomRight.row() - topLeft.row() > 64) c.rows->forget();
+        else c.rows->rowsChanged(*m_model, l, topLeft.row(), bottomRight.row());
+    }
+}
+
+// The widest value of a column over every dataset row, with the cell's
+// margins, in the time a list of any length allows (see ColumnRows): only
+// its few candidate rows are laid out, as the cells are drawn, and no row
+// left out takes more than its floor.
+int Grid::rowsContent(Column &c, int l)
 {
     Dataset *ds = m_model->dataset();
-    const int n = ds ? ds->recordCount() : 0;
-    if (n == 0) return 0;
-    const FieldType type = m_model->columnDef(l).type;
-    QVector<int> candidates;
-    if ((type == FieldType::Money || type == FieldType::Integer) && !m_model->settings(m_model->fieldName(l)).formatter) {
-        int most = -1, least = -1, null = -1, zero = -1;
-        Money mostValue, leastValue;
-        for (int r = 0; r < n; ++r) {
-            const QVariant v = m_model->value(r, l);
-            if (!v.isValid() || v.isNull()) {
-                if (null < 0) null = r;
-                continue;
-            }
-            Money m;
-            try {
-                m = moneyFromVariant(v);
-            } catch (const std::exception &) {
-                if (candidates.size() < 4) candidates << r;   // shown by the text it brings
-                continue;
-            }
-            if (m.isZero() && zero < 0) zero = r;
-            if (most < 0 || m > mostValue) most = r, mostValue = m;
-            if (least < 0 || m < leastValue) least = r, leastValue = m;
-        }
-        for (int r : {most, least, null, zero})
-            if (r >= 0 && !candidates.contains(r)) candidates << r;
-    } else {
-        // A text field shows its value as it stands: only a null asks for the column's own text.
-        const bool plainText = type == FieldType::String && !m_model->settings(m_model->fieldName(l)).formatter;
-        WidestTexts widest(m_view->font());
-        for (int r = 0; r < n; ++r) {
-            const QVariant v = plainText ? m_model->value(r, l) : QVariant();
-            widest.add(v.metaType().id() == QMetaType::QString && !v.isNull() ? v.toString() : m_model->displayText(r, l), r);
-        }
-        candidates = widest.keys();
-    }
+    if (!ds || ds->recordCount() == 0) return 0;
+    if (!c.rows) c.rows = std::make_shared<ColumnRows>();
+    ColumnRows &rows = *c.rows;
+    if (!rows.isMeasured()) rows.measure(*m_model, l, m_view->font());
+    if (rows.content >= 0) return rows.content;
     const QAbstractItemView *view = m_view;
     const bool ownDelegate = view->itemDelegateForColumn(l) != nullptr;
     const QFontMetrics fm = m_view->fontMetrics();
     int content = 0;
-    for (int r : candidates) {
+    for (int r : rows.candidates()) {
         const QString shown = m_model->displayText(r, l);
         const int line = m_model->lineOfDatasetRow(r);
         const QModelIndex idx = line >= 0 ? m_model->index(line, l) : QModelIndex();
@@ -529,6 +534,9 @@ int Grid::rowsContent(int l)
         }
         content = qMax(content, width + 1);
     }
+    if (const int floor = rows.floorWidth(); floor > 0)
+        content = qMax(content, floor + (m_cellMargins >= 0 ? m_cellMargins : 2 * fm.averageCharWidth()) + 1);
+    rows.content = content;
     return content;
 }
 
@@ -549,7 +557,10 @@ void Grid::fitColumns()
     const bool sameLines = m_contentFitted && !m_linesChanged && lines == m_fittedLines && sameFont;
     if (!sameLines)
         for (Column &c : m_columns) c.linesMeasured = false;
-    if (!sameFont) m_cellMargins = -1;
+    if (!sameFont) {
+        m_cellMargins = -1;
+        forgetRowsWidths();
+    }
     m_fittedLines = lines;
     m_fittedFont = m_view->font();
     m_linesChanged = false;
@@ -559,6 +570,24 @@ void Grid::fitColumns()
         m_captionsKey = captionsKey;
     }
     const auto captionWidth = [this](int l) { return captionWidthOf(m_captionWidths, m_header, m_model, l); };
+    // The numbers and identifiers to be measured over every row are measured
+    // in one pass over the rows: a row's cells are stored together.
+    if (Dataset *ds = m_model->dataset()) {
+        QVector<QPair<ColumnRows *, int>> due;
+        for (Column &c : m_columns) {
+            const int l = m_model->columnOf(c.field);
+            if (l < 0 || !c.visible || dateByType(m_model->columnDef(l).type)) continue;
+            if (!c.whole && !isIdentifierColumn(c.field) && (m_model->isComputed(l) || !wholeByType(m_model->columnDef(l).type))) continue;
+            if (!c.rows) c.rows = std::make_shared<ColumnRows>();
+            if (!c.rows->isMeasured()) due.append({c.rows.get(), l});
+        }
+        if (due.size() > 1) {
+            for (const auto &[rows, l] : std::as_const(due)) rows->begin(*m_model, l, m_view->font());
+            const int n = ds->recordCount();
+            for (int r = 0; r < n; ++r)
+                for (const auto &[rows, l] : std::as_const(due)) rows->take(*m_model, l, r);
+        }
+    }
     bool changed = false;
     for (Column &c : m_columns) {
         const int l = m_model->columnOf(c.field);
@@ -584,9 +613,11 @@ void Grid::fitColumns()
                 if (ownDelegate || !plainCell(idx, value, shown)) {
                     width = view->sizeHintForIndex(idx).width();
                 } else {
-                    const int advance = int(std::ceil(advances.of(shown)));
-                    if (m_cellMargins < 0) m_cellMargins = view->sizeHintForIndex(idx).width() - advance;
-                    width = advance + m_cellMargins;
+                    // The margins are taken from the text as laid out: an
+                    // estimate that promised more than a kerned first line takes
+                    // left every cell measured with them short.
+                    if (m_cellMargins < 0) m_cellMargins = view->sizeHintForIndex(idx).width() - view->fontMetrics().horizontalAdvance(shown);
+                    width = int(std::ceil(advances.of(shown))) + m_cellMargins;
                 }
                 content = qMax(content, width + 1);
             }
@@ -595,8 +626,7 @@ void Grid::fitColumns()
         // A number or an identifier is whole whichever row holds its widest
         // value, not only one of the sampled lines.
         if (whole && !dateByType(m_model->columnDef(l).type)) {
-            if (c.rowsWidth < 0) c.rowsWidth = rowsContent(l);
-            content = qMax(content, c.rowsWidth);
+            content = qMax(content, rowsContent(c, l));
         }
         const QString sum = m_model->summaryText(l);
         if (!sum.isEmpty()) {
@@ -798,7 +828,7 @@ void Grid::setColumnKind(const QString &field, ColumnKind kind)
     // Measured anew: a column marked as text no longer keeps what the name made whole.
     c->whole = kind == ColumnKind::Identifier;
     c->linesMeasured = false;
-    c->rowsWidth = -1;
+    if (c->rows) c->rows->forget();
     applyColumns();
 }
 

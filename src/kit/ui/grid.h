@@ -22,6 +22,7 @@ class GridView;
 class GridHeader;
 class GridFooter;
 class GridGroupBar;
+class ColumnRows;
 
 // What a column holds, as far as sharing a width goes. Free text (names,
 // descriptions, addresses, kinds) gives way when the columns are short of
@@ -53,7 +54,8 @@ bool namesIdentifier(const QString &field, const QString &caption);
 //    in <appHome>/INI/<viewName>.INI, section "GridView".
 // Column widths: a grid sizes its columns to header, content and footer when
 // its first rows are on screen (free text and dates by a bounded sample of
-// lines; a number or an identifier by every row, cheaply: see rowsContent),
+// lines; a number or an identifier by every row, cheaply, and kept as rows
+// come, go and change, by those rows alone: see ColumnRows),
 // and widens a column whose numbers, dates or identifiers grew with a later
 // query or edit; a width the code gives is kept for text and widened
 // where a number or an identifier would not fit; a width from a stored layout
@@ -240,7 +242,8 @@ private:
         bool whole = false; // numbers, dates, identifiers: never to be shown cut
         ColumnKind kind = ColumnKind::ByName;
         bool linesMeasured = false; // its sampled lines are in `least` as they stand
-        int rowsWidth = -1;         // px its widest value over every row takes (numbers, identifiers); -1: rows changed since
+        // Its widest values over every row (numbers, identifiers), kept as rows change.
+        std::shared_ptr<ColumnRows> rows;
     };
 
     int indexOf(const QString &field) const; // into m_columns
@@ -258,8 +261,12 @@ private:
     int defaultWidth(int logical) const;
     int effectiveWidth(const Column &c, int logical) const;
     QVector<int> sampleLines() const;
-    int rowsContent(int logical);
+    int rowsContent(Column &c, int logical);
     void forgetRowsWidths();
+    // Dataset rows come, go or change: each column's widest values follow them by those rows alone.
+    void rowsCame(int first, int last);
+    void rowsWent(int first, int last);
+    void rowsEdited(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void fitColumns();
     void spreadAutoWidths();
     void connectDataset();

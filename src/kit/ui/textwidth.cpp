@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPointer>
@@ -14,50 +15,232 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
+#include <vector>
 
 namespace kit {
 
+struct TextAdvances::Tables {
+    explicit Tables(const QFont &font) : fm(font)
+    {
+        std::fill(std::begin(advance), std::end(advance), -1.0f);
+        slack = 1.0 + 0.1 * fm.height();
+    }
+    // Latin letters (Turkish ones among them), digits and signs in tables, the rest by hash.
+    static constexpr char32_t TableSize = 0x180;
+    QFontMetricsF fm;
+    float advance[TableSize];
+    std::vector<float> kerning;   // TableSize x TableSize, NaN: not measured yet
+    QHash<char32_t, qreal> wideAdvance;
+    QHash<quint64, qreal> wideKerning;
+    qreal slack = 2;
+
+    static QString text(char32_t c) { return QString::fromUcs4(&c, 1); }
+    qreal measure(char32_t c) { return fm.horizontalAdvance(text(c)); }
+    qreal advanceOf(char32_t c)
+    {
+        if (c < TableSize) {
+            float &a = advance[c];
+            if (a < 0) a = float(measure(c));
+            return a;
+        }
+        auto it = wideAdvance.constFind(c);
+        if (it == wideAdvance.constEnd()) it = wideAdvance.insert(c, measure(c));
+        return *it;
+    }
+    qreal measurePair(char32_t a, char32_t b) { return fm.horizontalAdvance(text(a) + text(b)) - advanceOf(a) - advanceOf(b); }
+    qreal pairOf(char32_t a, char32_t b)
+    {
+        if (a < TableSize && b < TableSize) {
+            if (kerning.empty()) kerning.assign(size_t(TableSize) * TableSize, std::numeric_limits<float>::quiet_NaN());
+            float &k = kerning[size_t(a) * TableSize + b];
+            if (std::isnan(k)) k = float(measurePair(a, b));
+            return k;
+        }
+        const quint64 key = (quint64(a) << 32) | b;
+        auto it = wideKerning.constFind(key);
+        if (it == wideKerning.constEnd()) it = wideKerning.insert(key, measurePair(a, b));
+        return *it;
+    }
+    // The characters one by one (`next` gives the next code point, false at the end).
+    template <class Next> qreal estimate(Next next)
+    {
+        qreal sum = 0;
+        char32_t prev = 0, c;
+        bool first = true;
+        while (next(c)) {
+            sum += advanceOf(c);
+            if (!first) sum += pairOf(prev, c);
+            prev = c;
+            first = false;
+        }
+        return sum;
+    }
+};
+
+namespace {
+
+std::shared_ptr<TextAdvances::Tables> tablesFor(const QFont &font)
+{
+    // Kept for the program's life: a handful of fonts, each asked by many lists.
+    static QHash<QString, std::shared_ptr<TextAdvances::Tables>> tables;
+    const QString key = font.key();
+    auto it = tables.find(key);
+    if (it == tables.end()) it = tables.insert(key, std::make_shared<TextAdvances::Tables>(font));
+    return *it;
+}
+
+} // namespace
+
+TextAdvances::TextAdvances(const QFont &font) : m_t(tablesFor(font)) {}
+
+qreal TextAdvances::slack() const { return m_t->slack; }
+
 qreal TextAdvances::of(const QString &text)
 {
-    if (m_table.isEmpty()) m_table.fill(-1, TableSize);
-    qreal sum = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < TableSize) {
-            qreal &w = m_table[u];
-            if (w < 0) w = m_fm.horizontalAdvance(c);
-            sum += w;
-            continue;
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.utf16()), *end = p + text.size();
+    return m_t->estimate([&](char32_t &c) {
+        if (p == end) return false;
+        c = *p++;
+        if (QChar::isHighSurrogate(c) && p != end && QChar::isLowSurrogate(*p)) c = QChar::surrogateToUcs4(char16_t(c), *p++);
+        return true;
+    });
+}
+
+qreal TextAdvances::ofUtf8(const char *utf8, qsizetype size)
+{
+    const auto *p = reinterpret_cast<const uchar *>(utf8), *end = p + size;
+    return m_t->estimate([&](char32_t &c) {
+        if (p == end) return false;
+        const uchar b = *p++;
+        int more = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+        if (more < 0 || end - p < more) {
+            c = 0xFFFD;   // as QString::fromUtf8 shows a broken sequence
+            return true;
         }
-        if (c.isSurrogate()) return m_fm.horizontalAdvance(text);
-        auto it = m_width.constFind(c.unicode());
-        if (it == m_width.constEnd()) it = m_width.insert(c.unicode(), m_fm.horizontalAdvance(c));
-        sum += *it;
+        c = more == 0 ? b : more == 1 ? (b & 0x1F) : more == 2 ? (b & 0x0F) : (b & 0x07);
+        for (; more > 0; --more) c = (c << 6) | (*p++ & 0x3F);
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------- the widest texts
+
+int WidestTexts::find(int key) const
+{
+    for (int i = 0; i < m_kept.size(); ++i)
+        if (m_kept[i].key == key) return i;
+    return -1;
+}
+
+void WidestTexts::insert(qreal estimate, const QString &text, int key)
+{
+    const auto at = std::find_if(m_kept.begin(), m_kept.end(), [&](const Candidate &c) { return estimate > c.estimate; });
+    m_kept.insert(at, {estimate, text, key});
+    if (m_kept.size() > Kept) {
+        m_floor = qMax(m_floor, m_kept.last().estimate);
+        m_kept.removeLast();
     }
-    return sum;
 }
 
 void WidestTexts::add(const QString &text, int key)
 {
     if (text.isEmpty()) return;
     const qreal estimate = m_advances.of(text);
-    if (m_kept.size() == Kept && estimate <= m_kept.last().estimate) return;
-    const auto at = std::find_if(m_kept.begin(), m_kept.end(), [&](const Candidate &c) { return estimate > c.estimate; });
-    m_kept.insert(at, {estimate, text, key});
-    if (m_kept.size() > Kept) m_kept.removeLast();
+    if (m_kept.size() == Kept && estimate <= m_kept.last().estimate) {
+        m_floor = qMax(m_floor, estimate);
+        return;
+    }
+    insert(estimate, text, key);
 }
+
+void WidestTexts::addUtf8(const char *utf8, qsizetype size, int key)
+{
+    if (size <= 0) return;
+    const qreal estimate = m_advances.ofUtf8(utf8, size);
+    // Only a text that is kept is decoded: a long list gives mostly others.
+    if (m_kept.size() == Kept && estimate <= m_kept.last().estimate) {
+        m_floor = qMax(m_floor, estimate);
+        return;
+    }
+    insert(estimate, QString::fromUtf8(utf8, size), key);
+}
+
+bool WidestTexts::take(int at)
+{
+    // The widest by estimate or as laid out: with it gone the rest may be narrower than width() said.
+    bool widest = at == 0;
+    if (!widest && m_kept[at].exact >= 0) {
+        widest = true;
+        for (int i = 0; i < m_kept.size() && widest; ++i)
+            if (i != at && m_kept[i].exact > m_kept[at].exact) widest = false;
+    }
+    m_kept.removeAt(at);
+    return !widest;
+}
+
+bool WidestTexts::change(int key, const QString &text)
+{
+    const int at = find(key);
+    if (at < 0) {
+        add(text, key);
+        return true;
+    }
+    const qreal estimate = text.isEmpty() ? 0 : m_advances.of(text);
+    if (estimate >= m_kept[at].estimate && !text.isEmpty()) {
+        // Grown in place: it keeps its place among the widest or climbs.
+        m_kept.removeAt(at);
+        insert(estimate, text, key);
+        return true;
+    }
+    const bool sound = take(at);
+    add(text, key);
+    return sound;
+}
+
+bool WidestTexts::changeUtf8(int key, const char *utf8, qsizetype size)
+{
+    if (find(key) >= 0) return change(key, QString::fromUtf8(utf8, size));
+    addUtf8(utf8, size, key);
+    return true;
+}
+
+bool WidestTexts::drop(int key)
+{
+    const int at = find(key);
+    return at < 0 || take(at);
+}
+
+void WidestTexts::shiftKeys(int from, int by)
+{
+    for (Candidate &c : m_kept)
+        if (c.key >= from) c.key += by;
+}
+
+void WidestTexts::clear()
+{
+    m_kept.clear();
+    m_floor = 0;
+}
+
+int WidestTexts::floorWidth() const { return m_floor > 0 ? int(std::ceil(m_floor + m_advances.slack())) : 0; }
 
 int WidestTexts::width() const
 {
-    int widest = 0;
+    int widest = floorWidth();
     const QFontMetrics fm(m_font);
-    for (const Candidate &c : m_kept) widest = qMax(widest, qMax(fm.horizontalAdvance(c.text), int(std::ceil(c.estimate))));
+    for (const Candidate &c : m_kept) {
+        if (c.exact < 0) c.exact = fm.horizontalAdvance(c.text);
+        widest = qMax(widest, c.exact);
+    }
     return widest;
 }
 
 QVector<int> WidestTexts::keys() const
 {
     QVector<int> out;
+    out.reserve(m_kept.size());
     for (const Candidate &c : m_kept) out << c.key;
     return out;
 }
@@ -80,9 +263,16 @@ void fitNow(QTableView *view)
         if (view->isColumnHidden(col)) continue;
         WidestTexts widest(view->font());
         for (int r = 0; r < rows; ++r) widest.add(m->index(r, col).data().toString(), r);
-        // The few widest are measured as the delegate draws them, margins and all.
-        int content = 0;
-        for (int r : widest.keys()) content = qMax(content, view->sizeHintForIndex(m->index(r, col)).width());
+        // The few widest are measured as the delegate draws them, margins and
+        // all; the texts left out take no more than the floor, with the same margins.
+        int content = 0, margins = -1;
+        for (int r : widest.keys()) {
+            const QModelIndex idx = m->index(r, col);
+            const int hint = view->sizeHintForIndex(idx).width();
+            if (margins < 0) margins = hint - view->fontMetrics().horizontalAdvance(idx.data().toString());
+            content = qMax(content, hint);
+        }
+        if (const int floor = widest.floorWidth(); floor > 0) content = qMax(content, floor + qMax(margins, 0));
         const QString caption = m->headerData(col, Qt::Horizontal).toString();
         const int captionWidth = header->isHidden() ? 0 : header->sectionSizeHint(col);
         const bool code = namesIdentifier(QString(), caption);

@@ -1,53 +1,81 @@
 #pragma once
 #include <QFont>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QString>
 #include <QVector>
+
+#include <memory>
 
 class QTableView;
 
 namespace kit {
 
-// A text's width in one font as the sum of its characters' advances, each
-// measured once: shaping every cell of a list cost more than the list's read.
-// Kerning narrows a pair far more often than it widens one, and every column
-// is fitted with air to spare; a text of surrogate pairs is measured whole.
+// A text's width in one font, estimated without laying it out: the advances
+// of its characters and the kerning of each neighbouring pair, each measured
+// once per font (the tables are shared by every list in that font). Shaping
+// every cell of a long list cost more than the list's read; summing the
+// characters alone misjudged a text by as much as a letter or two either way
+// (kerning narrows "AV", "LT", ...), so a text with no kerned pairs could lose
+// its place among the widest to narrower ones. With the pairs counted, a
+// laid-out width stays within slack() of its estimate.
 class TextAdvances {
 public:
-    explicit TextAdvances(const QFont &font) : m_fm(font) {}
+    explicit TextAdvances(const QFont &font);
     qreal of(const QString &text);
+    // The same for a text kept as UTF-8 (a list's stored cell), without decoding it.
+    qreal ofUtf8(const char *utf8, qsizetype size);
+    // How much wider than its estimate a text may lay out, in px.
+    qreal slack() const;
+
+    struct Tables;
 
 private:
-    // Latin letters (Turkish ones among them) in a table, the rest by hash:
-    // a long list asks for every character of every code.
-    static constexpr char16_t TableSize = 0x250;
-    QFontMetricsF m_fm;
-    QVector<qreal> m_table;   // -1: not measured yet
-    QHash<char16_t, qreal> m_width;
+    std::shared_ptr<Tables> m_t;
 };
 
-// The widest of any number of texts in one font, without laying each out:
-// every text is estimated by its advances, the few widest estimates are kept
-// (with a key each, a row), and only those are laid out as the font draws them.
+// The widest of any number of texts in one font, each text given with a key
+// (a row), kept as texts come, change and go: every text is estimated by its
+// advances and the widest estimates are kept; only those are laid out, as
+// the font draws them. A text left out is never wider than floorWidth(), so
+// width() is never short of any text's laid-out width, whatever its letters.
 class WidestTexts {
 public:
     explicit WidestTexts(const QFont &font) : m_font(font), m_advances(font) {}
     void add(const QString &text, int key);
-    // Laid out: the widest kept text's width in px (0 with none), and the keys of the kept ones.
+    void addUtf8(const char *utf8, qsizetype size, int key);
+    // The text of `key` changed, or left (its row removed). False when it was
+    // the widest kept one and has shrunk or gone: the texts may now be
+    // narrower than width() says, which only measuring them all again tells.
+    bool change(int key, const QString &text);
+    bool changeUtf8(int key, const char *utf8, qsizetype size);
+    bool drop(int key);
+    // Keys from `from` on move by `by` (rows inserted or removed before them).
+    void shiftKeys(int from, int by);
+    void clear();
+
+    // Laid out: the widest text's width in px (0 with none); never short of
+    // any text given, kept or not.
     int width() const;
+    // The keys of the kept texts, widest estimate first.
     QVector<int> keys() const;
+    // In px, what every text that is not kept takes at most (0 with none left out).
+    int floorWidth() const;
 
 private:
-    static constexpr int Kept = 4;
+    static constexpr int Kept = 16;
     struct Candidate {
         qreal estimate;
         QString text;
         int key;
+        mutable int exact = -1;   // laid out, when asked
     };
+    void insert(qreal estimate, const QString &text, int key);
+    bool take(int at);   // false when the widest went
+    int find(int key) const;
     QFont m_font;
     TextAdvances m_advances;
     QVector<Candidate> m_kept;   // widest estimate first
+    qreal m_floor = 0;           // no text left out has a larger estimate
 };
 
 // A plain table (a picker's drop-down, a small list) sized as the grid sizes

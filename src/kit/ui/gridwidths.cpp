@@ -1,0 +1,183 @@
+#include "kit/ui/gridwidths.h"
+
+#include "kit/ui/gridmodel.h"
+
+#include <algorithm>
+
+namespace kit {
+
+namespace {
+
+enum class Read { Value, Null, Odd };
+
+// A number cell as an amount, without a QVariant where the dataset can.
+Read readNumber(const GridModel &model, const Dataset *ds, int column, int row, Money &out)
+{
+    bool null = false;
+    try {
+        if (!model.isComputed(column)) {
+            if (ds->moneyAt(row, column, out, null)) return null ? Read::Null : Read::Value;
+            qint64 whole = 0;
+            if (ds->integerAt(row, column, whole, null)) {
+                if (null) return Read::Null;
+                out = Money::fromInt(whole);
+                return Read::Value;
+            }
+        }
+        const QVariant v = model.value(row, column);
+        if (!v.isValid() || v.isNull()) return Read::Null;
+        out = moneyFromVariant(v);
+        return Read::Value;
+    } catch (const std::exception &) {
+        return Read::Odd;
+    }
+}
+
+} // namespace
+
+void ColumnRows::measure(const GridModel &model, int column, const QFont &font)
+{
+    if (m_measured) return;
+    begin(model, column, font);
+    const Dataset *ds = model.dataset();
+    const int n = ds ? ds->recordCount() : 0;
+    for (int r = 0; r < n; ++r) take(model, column, r);
+}
+
+void ColumnRows::begin(const GridModel &model, int column, const QFont &font)
+{
+    m_measured = true;
+    content = -1;
+    m_numbers = {};
+    m_texts.reset();
+    const FieldType type = model.columnDef(column).type;
+    const bool formatted = bool(model.settings(model.fieldName(column)).formatter);
+    m_kind = (type == FieldType::Money || type == FieldType::Integer) && !formatted ? Kind::Number
+             : type == FieldType::String && !formatted && !model.isComputed(column) ? Kind::Text
+                                                                                  : Kind::Shown;
+    if (m_kind != Kind::Number) {
+        m_texts.emplace(font);
+        m_nullText = model.cellText(column, QVariant());
+    }
+}
+
+void ColumnRows::takeNumber(const GridModel &model, int column, int row, bool replacing)
+{
+    Extremes &e = m_numbers;
+    Money m;
+    const Read read = readNumber(model, model.dataset(), column, row, m);
+    if (replacing) {
+        // The row stood for the column: kept only where it still does, else every row is measured again.
+        if (row == e.most || row == e.least || row == e.null || row == e.zero || e.odd.contains(row)) {
+            const bool holds = (row != e.null || read == Read::Null) && (row != e.zero || (read == Read::Value && m.isZero()))
+                               && !e.odd.contains(row)
+                               && (row != e.most || (read == Read::Value && m >= e.mostValue))
+                               && (row != e.least || (read == Read::Value && m <= e.leastValue));
+            if (!holds) {
+                m_measured = false;
+                return;
+            }
+        }
+    }
+    switch (read) {
+    case Read::Null:
+        if (e.null < 0) e.null = row;
+        return;
+    case Read::Odd:
+        if (e.odd.size() < 4) e.odd << row;
+        return;
+    case Read::Value: break;
+    }
+    if (m.isZero() && e.zero < 0) e.zero = row;
+    if (e.most < 0 || m > e.mostValue) e.most = row, e.mostValue = m;
+    if (e.least < 0 || m < e.leastValue) e.least = row, e.leastValue = m;
+}
+
+void ColumnRows::takeText(const GridModel &model, int column, int row, bool replacing)
+{
+    WidestTexts &w = *m_texts;
+    bool sound = true;
+    const char *utf8 = nullptr;
+    qsizetype size = 0;
+    bool null = false;
+    if (m_kind == Kind::Text && model.dataset()->textAt(row, column, utf8, size, null)) {
+        if (null && replacing) sound = w.change(row, m_nullText);
+        else if (null) w.add(m_nullText, row);
+        else if (replacing) sound = w.changeUtf8(row, utf8, size);
+        else w.addUtf8(utf8, size, row);
+    } else {
+        QString text;
+        if (m_kind == Kind::Text) {
+            // A text field shows its value as it stands: only a null asks for the column's own text.
+            const QVariant v = model.value(row, column);
+            text = v.metaType().id() == QMetaType::QString && !v.isNull() ? v.toString() : model.displayText(row, column);
+        } else {
+            text = model.displayText(row, column);
+        }
+        if (replacing) sound = w.change(row, text);
+        else w.add(text, row);
+    }
+    if (!sound) m_measured = false;
+}
+
+void ColumnRows::rowsInserted(const GridModel &model, int column, int first, int last)
+{
+    if (!m_measured) return;
+    content = -1;
+    const int by = last - first + 1;
+    if (m_kind == Kind::Number) {
+        Extremes &e = m_numbers;
+        for (int *r : {&e.most, &e.least, &e.null, &e.zero}) shift(*r, first, by);
+        for (int &r : e.odd) shift(r, first, by);
+    } else {
+        m_texts->shiftKeys(first, by);
+    }
+    for (int r = first; r <= last && m_measured; ++r) {
+        if (m_kind == Kind::Number) takeNumber(model, column, r, false);
+        else takeText(model, column, r, false);
+    }
+}
+
+void ColumnRows::rowsRemoved(int first, int last)
+{
+    if (!m_measured) return;
+    content = -1;
+    const int by = -(last - first + 1);
+    const auto gone = [&](int r) { return r >= first && r <= last; };
+    if (m_kind == Kind::Number) {
+        Extremes &e = m_numbers;
+        // The extremes are found again over every row (a number column is read quickly).
+        if (gone(e.most) || gone(e.least) || gone(e.null) || gone(e.zero) || std::any_of(e.odd.begin(), e.odd.end(), gone)) {
+            m_measured = false;
+            return;
+        }
+        for (int *r : {&e.most, &e.least, &e.null, &e.zero}) shift(*r, last + 1, by);
+        for (int &r : e.odd) shift(r, last + 1, by);
+        return;
+    }
+    for (int r : m_texts->keys())
+        if (gone(r) && !m_texts->drop(r)) m_measured = false;
+    m_texts->shiftKeys(last + 1, by);
+}
+
+void ColumnRows::rowsChanged(const GridModel &model, int column, int first, int last)
+{
+    if (!m_measured) return;
+    content = -1;
+    for (int r = first; r <= last && m_measured; ++r) {
+        if (m_kind == Kind::Number) takeNumber(model, column, r, true);
+        else takeText(model, column, r, true);
+    }
+}
+
+QVector<int> ColumnRows::candidates() const
+{
+    if (m_kind != Kind::Number) return m_texts ? m_texts->keys() : QVector<int>();
+    const Extremes &e = m_numbers;
+    QVector<int> out = e.odd;
+    for (int r : {e.most, e.least, e.null, e.zero})
+        if (r >= 0 && !out.contains(r)) out << r;
+    return out;
+}
+
+} // namespace kit
