@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -537,7 +538,12 @@ private slots:
                               auto *d = qobject_cast<Tilcefrm *>(w);
                               QVERIFY(d);
                               QCOMPARE(d->il_id, id.toInt());
-                              QCOMPARE(d->x(), f->x() + Tsehirfrm::DistrictFormOffset);
+                              // Beside the province form at its top, as far right as
+                              // the screen lets the whole form stand.
+                              const QRect screen = d->screen()->availableGeometry();
+                              const int right = screen.right() + 1 - d->frameGeometry().width();
+                              QCOMPARE(d->x(), std::min(f->x() + Tsehirfrm::DistrictFormOffset, right));
+                              QCOMPARE(d->y(), f->y());
                               d->cxTextEdit1->setText(QStringLiteral("  "));
                               d->RzBitBtn1->click();
                               QCOMPARE(rec.texts(), QStringList{QStringLiteral("Lütfen İlçe Adını Giriniz")});
