@@ -230,7 +230,11 @@ int WidestTexts::width() const
 {
     int widest = floorWidth();
     const QFontMetrics fm(m_font);
+    // Widest estimate first: once a laid-out width reaches what the next
+    // estimate can lay out to, no text further down is wider, and laying
+    // those out would only cost time (a list opens with one or two a column).
     for (const Candidate &c : m_kept) {
+        if (widest >= int(std::ceil(c.estimate + m_advances.slack()))) break;
         if (c.exact < 0) c.exact = fm.horizontalAdvance(c.text);
         widest = qMax(widest, c.exact);
     }
