@@ -1361,12 +1361,15 @@ private slots:
     void identifierMeasuredOverEveryRow_data()
     {
         QTest::addColumn<bool>("autoWidth");
-        QTest::newRow("widths of their own") << false;
-        QTest::newRow("sharing the grid's width") << true;
+        QTest::addColumn<int>("rows");
+        QTest::newRow("widths of their own") << false << 72;
+        QTest::newRow("sharing the grid's width") << true << 72;
+        QTest::newRow("a long list measured in shares") << false << 6000;
     }
     void identifierMeasuredOverEveryRow()
     {
         QFETCH(bool, autoWidth);
+        QFETCH(int, rows);
         MemTable t(QStringLiteral("t"), {{QStringLiteral("HESAP_KODU"), FieldType::String, 40, {}},
                                          {QStringLiteral("HESAP_ADI"), FieldType::String, 50, {}},
                                          {QStringLiteral("BAKIYE"), FieldType::Money, 0, {}}});
@@ -1378,7 +1381,7 @@ private slots:
             t[QStringLiteral("BAKIYE")].setValue(QVariant::fromValue(Money::fromString(QString::fromLatin1(amount))));
             t.post();
         };
-        for (int i = 1; i < 72; ++i) add(QStringLiteral("M%1").arg(i), "1");
+        for (int i = 1; i < rows; ++i) add(QStringLiteral("M%1").arg(i), "1");
         add(QString(25, u'W'), "98765432.10");
         t.first();
         QWidget window;
@@ -1401,13 +1404,13 @@ private slots:
             if (width < need) qWarning("%s of row %d: %d < %d", field, row, width, need);
             return width >= need;
         };
-        QVERIFY(whole(71, "HESAP_KODU"));
-        QVERIFY(whole(71, "BAKIYE"));
+        QVERIFY(whole(rows - 1, "HESAP_KODU"));
+        QVERIFY(whole(rows - 1, "BAKIYE"));
         // Rows added later, past the lines on screen.
         add(QString(32, u'W'), "9876543210.12");
         QCoreApplication::processEvents();
-        QVERIFY(whole(72, "HESAP_KODU"));
-        QVERIFY(whole(72, "BAKIYE"));
+        QVERIFY(whole(rows, "HESAP_KODU"));
+        QVERIFY(whole(rows, "BAKIYE"));
         // A code edited longer in a row out of sight.
         t.setRow(65);
         t.edit();
@@ -1453,6 +1456,18 @@ private slots:
         for (int i = 0; i < 70; ++i) chassis << QStringLiteral("ŞASİ%1").arg(i, 46, 10, QLatin1Char('0'));
         chassis[61] = QStringLiteral("ŞASİ1234567890ÇĞÜŞİÖWMWMWMWMWMWMWMWMWMWMWMWMWMWMW").left(50);
         QTest::newRow("chassis numbers of fifty letters") << chassis << 50;
+        // A long list is measured in shares beside each other: the widest code
+        // far down, once in letters the first rows never used and once in
+        // letters they did.
+        QStringList many;
+        for (int i = 0; i < 6000; ++i) many << QStringLiteral("STK%1").arg(i, 7, 10, QLatin1Char('0'));
+        QStringList unseen = many;
+        unseen[4999] = QStringLiteral("ĞŞÜÖÇİWMĞŞÜÖÇİWMĞŞÜÖÇİWMW");
+        QTest::newRow("a long list, new letters far down") << unseen << 25;
+        QStringList seen = many;
+        seen[3] = QStringLiteral("ĞŞÜÖÇİWM");
+        seen[5999] = QStringLiteral("WMĞŞÜÖÇİWMĞŞÜÖÇİWMĞŞÜÖÇİW");
+        QTest::newRow("a long list, known letters at its end") << seen << 25;
     }
     void codeWholeWhateverItsLetters()
     {

@@ -668,9 +668,14 @@ void wireCell(void *data, unsigned int column, unsigned char **row)
             const quint64 hours = len >= 8 ? littleEndian(p + 1, 4) * 24 + p[5] : 0;
             const unsigned mi = len >= 8 ? p[6] : 0, sec = len >= 8 ? p[7] : 0;
             const quint64 usec = len >= 12 ? littleEndian(p + 8, 4) : 0;
+            // A time of day without a fraction (a job's arrival hour on every
+            // row) is kept as one without writing it out first.
+            const bool fraction = f.decimals > 0 && f.decimals <= 6;
+            if (!fraction && !negative && hours <= 23 && mi <= 59 && sec <= 59)
+                return w.out->addValue(QVariant(QTime(int(hours), int(mi), int(sec))));
             char text[48];
             int n = std::snprintf(text, sizeof text, "%s%02llu:%02u:%02u", negative ? "-" : "", hours, mi, sec);
-            if (f.decimals > 0 && f.decimals <= 6)
+            if (fraction)
                 n += std::snprintf(text + n, sizeof text - size_t(n), ".%06llu", usec % 1000000) - int(6 - f.decimals);
             const QTime t = timeOfDay(text, n);
             return w.out->addValue(t.isValid() ? QVariant(t) : QVariant(QString::fromLatin1(text, n)));

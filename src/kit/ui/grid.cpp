@@ -519,8 +519,13 @@ int Grid::rowsContent(Column &c, int l)
     const QAbstractItemView *view = m_view;
     const bool ownDelegate = view->itemDelegateForColumn(l) != nullptr;
     const QFontMetrics fm = m_view->fontMetrics();
-    int content = 0;
-    for (int r : rows.candidates()) {
+    int content = 0, widestText = 0;
+    const QVector<int> candidates = rows.candidates();
+    for (int i = 0; i < candidates.size(); ++i) {
+        // The likely widest come first: a text laid out as wide as the next
+        // one can be leaves the rest unread, unless a delegate draws them.
+        if (!ownDelegate && widestText > 0 && widestText >= rows.reachOf(i)) break;
+        const int r = candidates[i];
         const QString shown = m_model->displayText(r, l);
         const int line = m_model->lineOfDatasetRow(r);
         const QModelIndex idx = line >= 0 ? m_model->index(line, l) : QModelIndex();
@@ -529,6 +534,7 @@ int Grid::rowsContent(Column &c, int l)
             width = view->sizeHintForIndex(idx).width();
         } else {
             const int advance = fm.horizontalAdvance(shown);
+            widestText = qMax(widestText, advance);
             if (m_cellMargins < 0 && idx.isValid()) m_cellMargins = view->sizeHintForIndex(idx).width() - advance;
             width = advance + (m_cellMargins >= 0 ? m_cellMargins : 2 * fm.averageCharWidth());
         }
@@ -572,7 +578,7 @@ void Grid::fitColumns()
     const auto captionWidth = [this](int l) { return captionWidthOf(m_captionWidths, m_header, m_model, l); };
     // The numbers and identifiers to be measured over every row are measured
     // in one pass over the rows: a row's cells are stored together.
-    if (Dataset *ds = m_model->dataset()) {
+    if (m_model->dataset()) {
         QVector<QPair<ColumnRows *, int>> due;
         for (Column &c : m_columns) {
             const int l = m_model->columnOf(c.field);
@@ -581,12 +587,8 @@ void Grid::fitColumns()
             if (!c.rows) c.rows = std::make_shared<ColumnRows>();
             if (!c.rows->isMeasured()) due.append({c.rows.get(), l});
         }
-        if (due.size() > 1) {
-            for (const auto &[rows, l] : std::as_const(due)) rows->begin(*m_model, l, m_view->font());
-            const int n = ds->recordCount();
-            for (int r = 0; r < n; ++r)
-                for (const auto &[rows, l] : std::as_const(due)) rows->take(*m_model, l, r);
-        }
+        for (const auto &[rows, l] : std::as_const(due)) rows->begin(*m_model, l, m_view->font());
+        if (!due.isEmpty()) ColumnRows::measureRows(*m_model, due);
     }
     bool changed = false;
     for (Column &c : m_columns) {
@@ -625,9 +627,7 @@ void Grid::fitColumns()
         }
         // A number or an identifier is whole whichever row holds its widest
         // value, not only one of the sampled lines.
-        if (whole && !dateByType(m_model->columnDef(l).type)) {
-            content = qMax(content, rowsContent(c, l));
-        }
+        if (whole && !dateByType(m_model->columnDef(l).type)) content = qMax(content, rowsContent(c, l));
         const QString sum = m_model->summaryText(l);
         if (!sum.isEmpty()) {
             content = qMax(content, footerFm.horizontalAdvance(sum) + 2 * GridFooter::TextMargin + 2);

@@ -947,6 +947,50 @@ void GridModel::computeSummaries() const
     const auto *only = dynamic_cast<const SummaryRows *>(findChild<QObject *>(SummaryRows::Name, Qt::FindDirectChildrenOnly));
     if (only) std::copy_if(m_order.begin(), m_order.end(), std::back_inserter(taken), only->counts);
     const std::vector<int> &rows = only ? taken : m_order;
+    // Sums and averages in one pass over the rows: a row's cells are stored
+    // together, and a long list is read from memory once, not once a column.
+    struct Adding {
+        int column;
+        Money total;
+        qint64 counted = 0;
+        bool overflow = false;
+    };
+    std::vector<Adding> adding;
+    for (int c = 0; c < cols && c < int(m_resolved.size()); ++c) {
+        const SummaryKind kind = m_resolved[size_t(c)].summary;
+        if (kind == SummaryKind::Sum || kind == SummaryKind::Avg) adding.push_back({c, Money()});
+    }
+    if (!adding.empty()) {
+        for (int r : rows) {
+            for (Adding &a : adding) {
+                if (a.overflow) continue;
+                try {
+                    // Amounts are added as they are stored; any other cell through its value.
+                    Money m;
+                    bool null = false;
+                    if (!ds->moneyAt(r, a.column, m, null)) {
+                        const QVariant v = ds->valueAt(r, a.column);
+                        null = isNullValue(v);
+                        if (!null) m = moneyFromVariant(v);
+                    }
+                    if (null) continue;
+                    a.total += m;
+                    ++a.counted;
+                } catch (const MoneyOverflow &) {
+                    // Shown as such in the footer, never as a wrapped or zero total.
+                    a.overflow = true;
+                }
+            }
+        }
+        for (const Adding &a : adding) {
+            if (a.overflow) {
+                m_summaryOverflow[size_t(a.column)] = true;
+                continue;
+            }
+            const bool avg = m_resolved[size_t(a.column)].summary == SummaryKind::Avg;
+            m_summaries[size_t(a.column)] = QVariant::fromValue(avg ? (a.counted ? a.total / a.counted : Money()) : a.total);
+        }
+    }
     for (int c = 0; c < cols && c < int(m_resolved.size()); ++c) {
         const SummaryKind kind = m_resolved[size_t(c)].summary;
         if (kind == SummaryKind::None) continue;
@@ -954,32 +998,7 @@ void GridModel::computeSummaries() const
         switch (kind) {
         case SummaryKind::Count: m_summaries[size_t(c)] = qint64(rows.size()); break;
         case SummaryKind::Sum:
-        case SummaryKind::Avg: {
-            Money total;
-            qint64 counted = 0;
-            try {
-                for (int r : rows) {
-                    // Amounts are added as they are stored; any other cell through its value.
-                    Money m;
-                    bool null = false;
-                    if (!ds->moneyAt(r, c, m, null)) {
-                        const QVariant v = ds->valueAt(r, c);
-                        null = isNullValue(v);
-                        if (!null) m = moneyFromVariant(v);
-                    }
-                    if (null) continue;
-                    total += m;
-                    ++counted;
-                }
-            } catch (const MoneyOverflow &) {
-                // Shown as such in the footer, never as a wrapped or zero total.
-                m_summaryOverflow[size_t(c)] = true;
-                break;
-            }
-            if (kind == SummaryKind::Avg) total = counted ? total / counted : Money();
-            m_summaries[size_t(c)] = QVariant::fromValue(total);
-            break;
-        }
+        case SummaryKind::Avg: break;   // added above
         case SummaryKind::Min:
         case SummaryKind::Max: {
             int best = -1;

@@ -2,6 +2,10 @@
 
 #include "kit/ui/gridmodel.h"
 
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
 #include <algorithm>
 
 namespace kit {
@@ -10,19 +14,21 @@ namespace {
 
 enum class Read { Value, Null, Odd };
 
-// A number cell as an amount, without a QVariant where the dataset can.
-Read readNumber(const GridModel &model, const Dataset *ds, int column, int row, Money &out)
+// A number cell as an amount, without a QVariant where the dataset can (a
+// stored column, `stored`; an integer column asked as one first).
+Read readNumber(const GridModel &model, const Dataset *ds, int column, int row, bool stored, bool integer, Money &out)
 {
     bool null = false;
     try {
-        if (!model.isComputed(column)) {
-            if (ds->moneyAt(row, column, out, null)) return null ? Read::Null : Read::Value;
+        if (stored) {
+            if (!integer && ds->moneyAt(row, column, out, null)) return null ? Read::Null : Read::Value;
             qint64 whole = 0;
             if (ds->integerAt(row, column, whole, null)) {
                 if (null) return Read::Null;
                 out = Money::fromInt(whole);
                 return Read::Value;
             }
+            if (integer && ds->moneyAt(row, column, out, null)) return null ? Read::Null : Read::Value;
         }
         const QVariant v = model.value(row, column);
         if (!v.isValid() || v.isNull()) return Read::Null;
@@ -51,6 +57,9 @@ void ColumnRows::begin(const GridModel &model, int column, const QFont &font)
     m_numbers = {};
     m_texts.reset();
     const FieldType type = model.columnDef(column).type;
+    m_ds = model.dataset();
+    m_stored = !model.isComputed(column);
+    m_integer = type == FieldType::Integer;
     const bool formatted = bool(model.settings(model.fieldName(column)).formatter);
     m_kind = (type == FieldType::Money || type == FieldType::Integer) && !formatted ? Kind::Number
              : type == FieldType::String && !formatted && !model.isComputed(column) ? Kind::Text
@@ -65,7 +74,7 @@ void ColumnRows::takeNumber(const GridModel &model, int column, int row, bool re
 {
     Extremes &e = m_numbers;
     Money m;
-    const Read read = readNumber(model, model.dataset(), column, row, m);
+    const Read read = readNumber(model, m_ds, column, row, m_stored, m_integer, m);
     if (replacing) {
         // The row stood for the column: kept only where it still does, else every row is measured again.
         if (row == e.most || row == e.least || row == e.null || row == e.zero || e.odd.contains(row)) {
@@ -79,7 +88,12 @@ void ColumnRows::takeNumber(const GridModel &model, int column, int row, bool re
             }
         }
     }
-    switch (read) {
+    note(e, int(read), m, row);
+}
+
+void ColumnRows::note(Extremes &e, int read, const Money &m, int row)
+{
+    switch (Read(read)) {
     case Read::Null:
         if (e.null < 0) e.null = row;
         return;
@@ -93,6 +107,104 @@ void ColumnRows::takeNumber(const GridModel &model, int column, int row, bool re
     if (e.least < 0 || m < e.leastValue) e.least = row, e.leastValue = m;
 }
 
+// Only what the dataset stores is read here, and the font's tables are only
+// read: a share runs beside others. A row read otherwise is left for later.
+void ColumnRows::takeInto(Share &share, int column, int row) const
+{
+    bool null = false;
+    if (m_kind == Kind::Number) {
+        try {
+            Money m;
+            if (!m_integer && m_ds->moneyAt(row, column, m, null)) return note(share.numbers, int(null ? Read::Null : Read::Value), m, row);
+            qint64 whole = 0;
+            if (m_ds->integerAt(row, column, whole, null))
+                return note(share.numbers, int(null ? Read::Null : Read::Value), null ? Money() : Money::fromInt(whole), row);
+        } catch (const std::exception &) {
+            // A whole number beyond an amount's range: read as the column reads it.
+        }
+        share.later << row;
+        return;
+    }
+    const char *utf8 = nullptr;
+    qsizetype size = 0;
+    if (!m_ds->textAt(row, column, utf8, size, null)) {
+        share.later << row;
+    } else if (null) {
+        if (share.null < 0) share.null = row;
+    } else if (!share.texts->addKnownUtf8(utf8, size, row)) {
+        share.later << row;
+    }
+}
+
+void ColumnRows::merge(Share &share, const GridModel &model, int column)
+{
+    if (m_kind == Kind::Number) {
+        // Shares come in row order: the first row of a kind stays the one noted.
+        const Extremes &o = share.numbers;
+        Extremes &e = m_numbers;
+        if (e.null < 0) e.null = o.null;
+        if (e.zero < 0) e.zero = o.zero;
+        for (int r : o.odd)
+            if (e.odd.size() < 4) e.odd << r;
+        if (o.most >= 0 && (e.most < 0 || o.mostValue > e.mostValue)) e.most = o.most, e.mostValue = o.mostValue;
+        if (o.least >= 0 && (e.least < 0 || o.leastValue < e.leastValue)) e.least = o.least, e.leastValue = o.leastValue;
+    } else {
+        m_texts->merge(*share.texts);
+        if (share.null >= 0) take(model, column, share.null);
+    }
+    for (int r : std::as_const(share.later)) take(model, column, r);
+}
+
+void ColumnRows::measureRows(const GridModel &model, const QVector<QPair<ColumnRows *, int>> &columns)
+{
+    const Dataset *ds = model.dataset();
+    const int n = ds ? ds->recordCount() : 0;
+    // The first rows on this thread: they measure the letters and pairs the
+    // list uses, which the shares then find measured.
+    constexpr int Alone = 512, RowsPerShare = 512;
+    const int first = qMin(n, Alone);
+    for (int r = 0; r < first; ++r)
+        for (const auto &[rows, l] : columns) rows->take(model, l, r);
+    QVector<QPair<ColumnRows *, int>> shared, alone;
+    for (const auto &pair : columns) (pair.first->shareable() ? shared : alone) << pair;
+    const int shares = std::clamp((n - first) / RowsPerShare, 1, qMax(1, QThread::idealThreadCount()));
+    if (shared.isEmpty() || shares < 2) {
+        for (int r = first; r < n; ++r)
+            for (const auto &[rows, l] : columns) rows->take(model, l, r);
+        return;
+    }
+    // shares x columns, each share's made here (a font's tables are found on this thread).
+    std::vector<std::vector<Share>> work(size_t(shares), std::vector<Share>(size_t(shared.size())));
+    for (auto &row : work)
+        for (int i = 0; i < shared.size(); ++i)
+            if (shared[i].first->m_kind == Kind::Text) row[size_t(i)].texts.emplace(shared[i].first->m_texts->font());
+    const auto run = [&](int s) {
+        const int from = first + int(qint64(n - first) * s / shares), to = first + int(qint64(n - first) * (s + 1) / shares);
+        std::vector<Share> &mine = work[size_t(s)];
+        for (int r = from; r < to; ++r)
+            for (int i = 0; i < shared.size(); ++i) shared[i].first->takeInto(mine[size_t(i)], shared[i].second, r);
+    };
+    QSemaphore done;
+    int started = 0;
+    for (int s = 1; s < shares; ++s) {
+        if (QThreadPool::globalInstance()->tryStart([&, s] {
+                run(s);
+                done.release();
+            }))
+            ++started;
+        else
+            run(s);
+    }
+    run(0);
+    done.acquire(started);
+    // The columns that read through the model, and what the shares left,
+    // once no share reads the font's tables.
+    for (int r = first; r < n; ++r)
+        for (const auto &[rows, l] : std::as_const(alone)) rows->take(model, l, r);
+    for (int s = 0; s < shares; ++s)
+        for (int i = 0; i < shared.size(); ++i) shared[i].first->merge(work[size_t(s)][size_t(i)], model, shared[i].second);
+}
+
 void ColumnRows::takeText(const GridModel &model, int column, int row, bool replacing)
 {
     WidestTexts &w = *m_texts;
@@ -100,7 +212,7 @@ void ColumnRows::takeText(const GridModel &model, int column, int row, bool repl
     const char *utf8 = nullptr;
     qsizetype size = 0;
     bool null = false;
-    if (m_kind == Kind::Text && model.dataset()->textAt(row, column, utf8, size, null)) {
+    if (m_kind == Kind::Text && m_ds->textAt(row, column, utf8, size, null)) {
         if (null && replacing) sound = w.change(row, m_nullText);
         else if (null) w.add(m_nullText, row);
         else if (replacing) sound = w.changeUtf8(row, utf8, size);
@@ -123,6 +235,7 @@ void ColumnRows::takeText(const GridModel &model, int column, int row, bool repl
 void ColumnRows::rowsInserted(const GridModel &model, int column, int first, int last)
 {
     if (!m_measured) return;
+    m_ds = model.dataset();
     content = -1;
     const int by = last - first + 1;
     if (m_kind == Kind::Number) {
@@ -163,6 +276,7 @@ void ColumnRows::rowsRemoved(int first, int last)
 void ColumnRows::rowsChanged(const GridModel &model, int column, int first, int last)
 {
     if (!m_measured) return;
+    m_ds = model.dataset();
     content = -1;
     for (int r = first; r <= last && m_measured; ++r) {
         if (m_kind == Kind::Number) takeNumber(model, column, r, true);

@@ -1,8 +1,10 @@
 #pragma once
 #include <QFont>
+#include <QPair>
 #include <QString>
 #include <QVector>
 
+#include <climits>
 #include <optional>
 
 #include "kit/text/money.h"
@@ -10,6 +12,7 @@
 
 namespace kit {
 
+class Dataset;
 class GridModel;
 
 // The rows of one number or identifier column whose shown text may be its
@@ -36,13 +39,21 @@ public:
         if (m_kind == Kind::Number) takeNumber(model, column, row, false);
         else takeText(model, column, row, false);
     }
+    // Several columns measured over every row at once (each after begin): a
+    // row's cells are stored together, and a long list is shared among the
+    // processor's cores, each reading only what the dataset stores.
+    static void measureRows(const GridModel &model, const QVector<QPair<ColumnRows *, int>> &columns);
+
     // Rows (dataset rows) come, go and change; nothing while not measured.
     void rowsInserted(const GridModel &model, int column, int first, int last);
     void rowsRemoved(int first, int last);
     void rowsChanged(const GridModel &model, int column, int first, int last);
 
-    // The dataset rows to lay out as the cells draw them.
+    // The dataset rows to lay out as the cells draw them, the likely widest first.
     QVector<int> candidates() const;
+    // In px, the most the text of candidates()[index] may lay out to: once a
+    // laid-out one reaches it, the rest need not be laid out (INT_MAX: unknown).
+    int reachOf(int index) const { return m_kind != Kind::Number && m_texts ? m_texts->reachOf(index) : INT_MAX; }
     // In px, what the text of a row that is not a candidate takes at most (0: none such).
     int floorWidth() const { return m_texts ? m_texts->floorWidth() : 0; }
 
@@ -56,6 +67,18 @@ private:
         Money mostValue, leastValue;
         QVector<int> odd;   // values that are no number: shown by the text they bring
     };
+    // What one share of the rows gave, merged into the column afterwards;
+    // the rows it could not read on its own are taken after it.
+    struct Share {
+        Extremes numbers;
+        std::optional<WidestTexts> texts;
+        int null = -1;   // a text column's first null: every null shows the same text
+        QVector<int> later;
+    };
+    bool shareable() const { return (m_kind == Kind::Number && m_stored) || m_kind == Kind::Text; }
+    void takeInto(Share &share, int column, int row) const;
+    void merge(Share &share, const GridModel &model, int column);
+    static void note(Extremes &e, int read, const Money &m, int row);
     void takeNumber(const GridModel &model, int column, int row, bool replacing);
     void takeText(const GridModel &model, int column, int row, bool replacing);
     static void shift(int &row, int first, int by)
@@ -65,6 +88,10 @@ private:
 
     bool m_measured = false;
     Kind m_kind = Kind::Shown;
+    // Taken when measuring begins: asked for every cell.
+    const Dataset *m_ds = nullptr;
+    bool m_stored = false;    // a column of the dataset, not computed by the grid
+    bool m_integer = false;   // stored as whole numbers
     Extremes m_numbers;
     std::optional<WidestTexts> m_texts;
     QString m_nullText;   // what a null shows in a text column

@@ -22,16 +22,21 @@
 namespace kit {
 
 struct TextAdvances::Tables {
-    explicit Tables(const QFont &font) : fm(font)
+    explicit Tables(const QFont &font)
+        : fm(font), step(new float[size_t(TableSize) * TableSize])
     {
         std::fill(std::begin(advance), std::end(advance), -1.0f);
+        std::fill_n(step.get(), size_t(TableSize) * TableSize, std::numeric_limits<float>::quiet_NaN());
         slack = 1.0 + 0.1 * fm.height();
     }
     // Latin letters (Turkish ones among them), digits and signs in tables, the rest by hash.
     static constexpr char32_t TableSize = 0x180;
     QFontMetricsF fm;
     float advance[TableSize];
-    std::vector<float> kerning;   // TableSize x TableSize, NaN: not measured yet
+    // A character's advance with the kerning it takes after the one before it,
+    // in one entry (TableSize x TableSize, NaN: not measured yet): a long list
+    // reads one entry a character.
+    std::unique_ptr<float[]> step;
     QHash<char32_t, qreal> wideAdvance;
     QHash<quint64, qreal> wideKerning;
     qreal slack = 2;
@@ -40,40 +45,60 @@ struct TextAdvances::Tables {
     qreal measure(char32_t c) { return fm.horizontalAdvance(text(c)); }
     qreal advanceOf(char32_t c)
     {
-        if (c < TableSize) {
-            float &a = advance[c];
-            if (a < 0) a = float(measure(c));
-            return a;
-        }
+        if (c < TableSize && advance[c] >= 0) return advance[c];
+        return measureAdvance(c);
+    }
+    Q_NEVER_INLINE qreal measureAdvance(char32_t c)
+    {
+        if (c < TableSize) return advance[c] = float(measure(c));
         auto it = wideAdvance.constFind(c);
         if (it == wideAdvance.constEnd()) it = wideAdvance.insert(c, measure(c));
         return *it;
     }
     qreal measurePair(char32_t a, char32_t b) { return fm.horizontalAdvance(text(a) + text(b)) - advanceOf(a) - advanceOf(b); }
-    qreal pairOf(char32_t a, char32_t b)
+    qreal stepOf(char32_t a, char32_t b)
     {
         if (a < TableSize && b < TableSize) {
-            if (kerning.empty()) kerning.assign(size_t(TableSize) * TableSize, std::numeric_limits<float>::quiet_NaN());
-            float &k = kerning[size_t(a) * TableSize + b];
-            if (std::isnan(k)) k = float(measurePair(a, b));
-            return k;
+            const float s = step[size_t(a) * TableSize + b];
+            if (!std::isnan(s)) return s;
         }
+        return measureStep(a, b);
+    }
+    Q_NEVER_INLINE qreal measureStep(char32_t a, char32_t b)
+    {
+        if (a < TableSize && b < TableSize) return step[size_t(a) * TableSize + b] = float(measurePair(a, b) + advanceOf(b));
         const quint64 key = (quint64(a) << 32) | b;
         auto it = wideKerning.constFind(key);
         if (it == wideKerning.constEnd()) it = wideKerning.insert(key, measurePair(a, b));
-        return *it;
+        return *it + advanceOf(b);
+    }
+    // The same from the tables alone: false at the first character or pair not measured.
+    template <class Next> bool knownEstimate(Next next, qreal &out) const
+    {
+        char32_t prev, c;
+        out = 0;
+        if (!next(prev)) return true;
+        if (prev >= TableSize || advance[prev] < 0) return false;
+        qreal sum = advance[prev];
+        while (next(c)) {
+            if (prev >= TableSize || c >= TableSize) return false;
+            const float s = step[size_t(prev) * TableSize + c];
+            if (std::isnan(s)) return false;
+            sum += s;
+            prev = c;
+        }
+        out = sum;
+        return true;
     }
     // The characters one by one (`next` gives the next code point, false at the end).
     template <class Next> qreal estimate(Next next)
     {
-        qreal sum = 0;
-        char32_t prev = 0, c;
-        bool first = true;
+        char32_t prev, c;
+        if (!next(prev)) return 0;
+        qreal sum = advanceOf(prev);
         while (next(c)) {
-            sum += advanceOf(c);
-            if (!first) sum += pairOf(prev, c);
+            sum += stepOf(prev, c);
             prev = c;
-            first = false;
         }
         return sum;
     }
@@ -108,21 +133,38 @@ qreal TextAdvances::of(const QString &text)
     });
 }
 
-qreal TextAdvances::ofUtf8(const char *utf8, qsizetype size)
-{
-    const auto *p = reinterpret_cast<const uchar *>(utf8), *end = p + size;
-    return m_t->estimate([&](char32_t &c) {
+namespace {
+
+// The code points of a UTF-8 text one by one, as QString::fromUtf8 reads them.
+struct Utf8Points {
+    const uchar *p, *end;
+    Utf8Points(const char *utf8, qsizetype size) : p(reinterpret_cast<const uchar *>(utf8)), end(p + size) {}
+    bool operator()(char32_t &c)
+    {
         if (p == end) return false;
         const uchar b = *p++;
-        int more = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+        if (b < 0x80) {
+            c = b;
+            return true;
+        }
+        int more = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
         if (more < 0 || end - p < more) {
             c = 0xFFFD;   // as QString::fromUtf8 shows a broken sequence
             return true;
         }
-        c = more == 0 ? b : more == 1 ? (b & 0x1F) : more == 2 ? (b & 0x0F) : (b & 0x07);
+        c = more == 1 ? (b & 0x1F) : more == 2 ? (b & 0x0F) : (b & 0x07);
         for (; more > 0; --more) c = (c << 6) | (*p++ & 0x3F);
         return true;
-    });
+    }
+};
+
+} // namespace
+
+qreal TextAdvances::ofUtf8(const char *utf8, qsizetype size) { return m_t->estimate(Utf8Points(utf8, size)); }
+
+bool TextAdvances::knownOfUtf8(const char *utf8, qsizetype size, qreal &out) const
+{
+    return m_t->knownEstimate(Utf8Points(utf8, size), out);
 }
 
 // ---------------------------------------------------------------- the widest texts
@@ -165,6 +207,31 @@ void WidestTexts::addUtf8(const char *utf8, qsizetype size, int key)
         return;
     }
     insert(estimate, QString::fromUtf8(utf8, size), key);
+}
+
+bool WidestTexts::addKnownUtf8(const char *utf8, qsizetype size, int key)
+{
+    if (size <= 0) return true;
+    qreal estimate;
+    if (!m_advances.knownOfUtf8(utf8, size, estimate)) return false;
+    if (m_kept.size() == Kept && estimate <= m_kept.last().estimate) {
+        m_floor = qMax(m_floor, estimate);
+        return true;
+    }
+    insert(estimate, QString::fromUtf8(utf8, size), key);
+    return true;
+}
+
+void WidestTexts::merge(const WidestTexts &other)
+{
+    m_floor = qMax(m_floor, other.m_floor);
+    for (const Candidate &c : other.m_kept) {
+        if (m_kept.size() == Kept && c.estimate <= m_kept.last().estimate) {
+            m_floor = qMax(m_floor, c.estimate);
+            continue;
+        }
+        insert(c.estimate, c.text, c.key);
+    }
 }
 
 bool WidestTexts::take(int at)
@@ -233,13 +300,16 @@ int WidestTexts::width() const
     // Widest estimate first: once a laid-out width reaches what the next
     // estimate can lay out to, no text further down is wider, and laying
     // those out would only cost time (a list opens with one or two a column).
-    for (const Candidate &c : m_kept) {
-        if (widest >= int(std::ceil(c.estimate + m_advances.slack()))) break;
+    for (int i = 0; i < m_kept.size(); ++i) {
+        const Candidate &c = m_kept[i];
+        if (widest >= reachOf(i)) break;
         if (c.exact < 0) c.exact = fm.horizontalAdvance(c.text);
         widest = qMax(widest, c.exact);
     }
     return widest;
 }
+
+int WidestTexts::reachOf(int index) const { return int(std::ceil(m_kept[index].estimate + m_advances.slack())); }
 
 QVector<int> WidestTexts::keys() const
 {

@@ -24,6 +24,10 @@ public:
     qreal of(const QString &text);
     // The same for a text kept as UTF-8 (a list's stored cell), without decoding it.
     qreal ofUtf8(const char *utf8, qsizetype size);
+    // The same from what is measured already, measuring nothing (so safe
+    // beside other threads doing the same while no thread measures): false
+    // when a character or pair of the text is not measured yet.
+    bool knownOfUtf8(const char *utf8, qsizetype size, qreal &out) const;
     // How much wider than its estimate a text may lay out, in px.
     qreal slack() const;
 
@@ -41,6 +45,7 @@ private:
 class WidestTexts {
 public:
     explicit WidestTexts(const QFont &font) : m_font(font), m_advances(font) {}
+    const QFont &font() const { return m_font; }
     void add(const QString &text, int key);
     void addUtf8(const char *utf8, qsizetype size, int key);
     // The text of `key` changed, or left (its row removed). False when it was
@@ -48,6 +53,11 @@ public:
     // narrower than width() says, which only measuring them all again tells.
     bool change(int key, const QString &text);
     bool changeUtf8(int key, const char *utf8, qsizetype size);
+    // addUtf8 from what the font's tables hold already (see
+    // TextAdvances::knownOfUtf8); false, with nothing added, otherwise.
+    bool addKnownUtf8(const char *utf8, qsizetype size, int key);
+    // The texts of another (in the same font, with other keys) as if added here.
+    void merge(const WidestTexts &other);
     bool drop(int key);
     // Keys from `from` on move by `by` (rows inserted or removed before them).
     void shiftKeys(int from, int by);
@@ -58,6 +68,8 @@ public:
     int width() const;
     // The keys of the kept texts, widest estimate first.
     QVector<int> keys() const;
+    // In px, the most the kept text at `index` (in keys()' order) may lay out to.
+    int reachOf(int index) const;
     // In px, what every text that is not kept takes at most (0 with none left out).
     int floorWidth() const;
 
