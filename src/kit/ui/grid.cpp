@@ -519,6 +519,7 @@ int Grid::rowsContent(Column &c, int l)
     const QAbstractItemView *view = m_view;
     const bool ownDelegate = view->itemDelegateForColumn(l) != nullptr;
     const QFontMetrics fm = m_view->fontMetrics();
+    const QFontMetricsF fmf(m_view->font());
     int content = 0, widestText = 0;
     const QVector<int> candidates = rows.candidates();
     for (int i = 0; i < candidates.size(); ++i) {
@@ -533,9 +534,12 @@ int Grid::rowsContent(Column &c, int l)
         if (idx.isValid() && (ownDelegate || !plainCell(idx, idx.data(), shown))) {
             width = view->sizeHintForIndex(idx).width();
         } else {
-            const int advance = fm.horizontalAdvance(shown);
+            // The margins are taken as the sampled lines take them (from the
+            // rounded advance), the text's own width rounded up as the cell
+            // lays it out: a rounded-down advance left a value a pixel short.
+            const int advance = int(std::ceil(fmf.horizontalAdvance(shown)));
             widestText = qMax(widestText, advance);
-            if (m_cellMargins < 0 && idx.isValid()) m_cellMargins = view->sizeHintForIndex(idx).width() - advance;
+            if (m_cellMargins < 0 && idx.isValid()) m_cellMargins = view->sizeHintForIndex(idx).width() - fm.horizontalAdvance(shown);
             width = advance + (m_cellMargins >= 0 ? m_cellMargins : 2 * fm.averageCharWidth());
         }
         content = qMax(content, width + 1);
@@ -599,6 +603,14 @@ void Grid::fitColumns()
                      || (!m_model->isComputed(l) && wholeByType(m_model->columnDef(l).type));
         if (growOnly && !whole) continue;
         int content = 0;
+        // A number or an identifier drawn as plain text is measured over every
+        // row below: its lines only tell whether the list has any text yet.
+        if (!c.linesMeasured && whole && m_model->dataset() && !dateByType(m_model->columnDef(l).type)
+            && !view->itemDelegateForColumn(l)) {
+            for (int i = 0; i < lines.size() && !text; ++i)
+                text = !m_model->index(lines[i], l).data().toString().isEmpty();
+            c.linesMeasured = true;
+        }
         if (!c.linesMeasured) {
             // A column drawn by a delegate of its own is measured by it.
             const bool ownDelegate = view->itemDelegateForColumn(l) != nullptr;
