@@ -592,7 +592,8 @@ void Grid::fitColumns()
             if (!c.rows->isMeasured()) due.append({c.rows.get(), l});
         }
         for (const auto &[rows, l] : std::as_const(due)) rows->begin(*m_model, l, m_view->font());
-        if (!due.isEmpty()) ColumnRows::measureRows(*m_model, due);
+        // The footer's sums read every row as well: they are added while the shares run.
+        if (!due.isEmpty()) ColumnRows::measureRows(*m_model, due, [this] { m_model->prepareSummaries(); });
     }
     bool changed = false;
     for (Column &c : m_columns) {

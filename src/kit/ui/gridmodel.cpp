@@ -1020,6 +1020,11 @@ void GridModel::computeSummaries() const
     }
 }
 
+void GridModel::prepareSummaries() const
+{
+    if (m_summariesDirty) computeSummaries();
+}
+
 QVariant GridModel::summaryValue(int col) const
 {
     if (m_summariesDirty) computeSummaries();

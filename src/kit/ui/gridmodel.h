@@ -164,6 +164,9 @@ public:
 
     SummaryKind summaryKind(int col) const;
     QVariant summaryValue(int col) const;
+    // The footer's values worked out now if they are due (they are otherwise
+    // when first asked for).
+    void prepareSummaries() const;
     QString summaryText(int col) const;
 
     // Rebuilds order, groups and lines from the dataset now.

@@ -155,7 +155,8 @@ void ColumnRows::merge(Share &share, const GridModel &model, int column)
     for (int r : std::as_const(share.later)) take(model, column, r);
 }
 
-void ColumnRows::measureRows(const GridModel &model, const QVector<QPair<ColumnRows *, int>> &columns)
+void ColumnRows::measureRows(const GridModel &model, const QVector<QPair<ColumnRows *, int>> &columns,
+                             const std::function<void()> &meanwhile)
 {
     const Dataset *ds = model.dataset();
     const int n = ds ? ds->recordCount() : 0;
@@ -195,6 +196,8 @@ void ColumnRows::measureRows(const GridModel &model, const QVector<QPair<ColumnR
         else
             run(s);
     }
+    // The shares' threads take a moment to wake: this thread's own work first.
+    if (meanwhile) meanwhile();
     run(0);
     done.acquire(started);
     // The columns that read through the model, and what the shares left,

@@ -5,6 +5,7 @@
 #include <QVector>
 
 #include <climits>
+#include <functional>
 #include <optional>
 
 #include "kit/text/money.h"
@@ -42,7 +43,10 @@ public:
     // Several columns measured over every row at once (each after begin): a
     // row's cells are stored together, and a long list is shared among the
     // processor's cores, each reading only what the dataset stores.
-    static void measureRows(const GridModel &model, const QVector<QPair<ColumnRows *, int>> &columns);
+    // `meanwhile` runs on this thread while the shares do (work of its own
+    // that reads the rows too, such as the footer's sums), or not at all.
+    static void measureRows(const GridModel &model, const QVector<QPair<ColumnRows *, int>> &columns,
+                            const std::function<void()> &meanwhile = {});
 
     // Rows (dataset rows) come, go and change; nothing while not measured.
     void rowsInserted(const GridModel &model, int column, int first, int last);
