@@ -13,8 +13,10 @@ namespace kit {
 // that timed out: the work was undone and may simply run again.
 bool isLockConflict(int code);
 
-// Attempts of an operation before its error reaches the user.
-inline constexpr int DefaultAttempts = 5;
+// Attempts of an operation before its error reaches the user. Four writers
+// on one stock card, on a loaded machine, met five times in a row before the
+// pauses between attempts drew them apart.
+inline constexpr int DefaultAttempts = 8;
 // How long one statement waits for a row another workstation holds locked
 // before the server gives up on it: every connection pins it on its session
 // (the server's own default is 50 s, a window frozen for as long).
