@@ -26,6 +26,7 @@
 #include "kit/db/connection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/transaction.h"
+#include "kit/ui/application.h"
 #include "kit/ui/buttonedit.h"
 #include "kit/ui/grid.h"
 #include "messaging/forms/gsmlisteform.h"
@@ -267,7 +268,7 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[i], "--print-client-sql") == 0) printSql = true;
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     benchmark::Initialize(&argc, argv);
-    QApplication app(argc, argv);
+    kit::Application app(argc, argv);
     QTemporaryDir home;
     qputenv("ARVELON_HOME", home.path().toUtf8());
 

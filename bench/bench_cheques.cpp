@@ -26,6 +26,7 @@
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/transaction.h"
+#include "kit/ui/application.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "shell/forms/uyariform.h"
@@ -224,7 +225,7 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     benchsupport::hideOffscreenNotices();
-    QApplication app(argc, argv);
+    kit::Application app(argc, argv);
     QTemporaryDir home;   // the lists keep their grid layouts there
     qputenv("ARVELON_HOME", home.path().toUtf8());
     auto *dm = new TDataModule1;

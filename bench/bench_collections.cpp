@@ -22,6 +22,7 @@
 #include "kit/db/dberror.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/transaction.h"
+#include "kit/ui/application.h"
 #include "kit/ui/buttonedit.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
@@ -190,7 +191,7 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     benchsupport::hideOffscreenNotices();
-    QApplication app(argc, argv);
+    kit::Application app(argc, argv);
     QTemporaryDir home;
     qputenv("ARVELON_HOME", home.path().toUtf8());
     auto *dm = new TDataModule1;

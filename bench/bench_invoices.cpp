@@ -11,6 +11,7 @@
 #include "kit/db/dberror.h"
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
+#include "kit/ui/application.h"
 #include "kit/ui/msg.h"
 #include "sales/forms/mavufaturalisteform.h"
 #include "sales/invoicereopen.h"
@@ -155,7 +156,7 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     benchsupport::hideOffscreenNotices();
-    QApplication app(argc, argv);
+    kit::Application app(argc, argv);
     kit::Connection conn(QStringLiteral("bench"));
     const QString why = benchsupport::unavailableReason(conn);
     if (!why.isEmpty()) {

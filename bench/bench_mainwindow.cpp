@@ -22,6 +22,7 @@
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/money.h"
+#include "kit/ui/application.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "shell/forms/anamenuform.h"
@@ -393,7 +394,7 @@ std::vector<Case> cases(kit::Connection &conn)
 int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    kit::Application app(argc, argv);
     kit::Connection conn(QStringLiteral("bench"));
     const QString why = benchsupport::unavailableReason(conn);
     if (!why.isEmpty()) {

@@ -15,6 +15,7 @@
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
 #include "kit/db/sqlquery.h"
+#include "kit/ui/application.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 
@@ -120,7 +121,7 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     benchsupport::hideOffscreenNotices();
-    QApplication app(argc, argv);
+    kit::Application app(argc, argv);
     QTemporaryDir home;
     qputenv("ARVELON_HOME", home.path().toUtf8());
     auto *dm = new TDataModule1;

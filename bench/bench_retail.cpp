@@ -19,6 +19,7 @@
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
 #include "kit/db/sqlquery.h"
+#include "kit/ui/application.h"
 #include "kit/ui/grid.h"
 #include "sales/retaillists.h"
 #include "sales/retailsale.h"
@@ -169,7 +170,7 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     benchsupport::hideOffscreenNotices();
-    QApplication app(argc, argv);
+    kit::Application app(argc, argv);
     kit::Connection conn(QStringLiteral("bench"));
     const QString why = benchsupport::unavailableReason(conn);
     if (!why.isEmpty()) {

@@ -27,6 +27,7 @@
 #include "kit/db/dberror.h"
 #include "kit/db/memtable.h"
 #include "kit/db/transaction.h"
+#include "kit/ui/application.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "sales/forms/mavualisfaturaform.h"
@@ -477,7 +478,7 @@ int main(int argc, char **argv)
             if (!text.startsWith(QLatin1String("This plugin does not support"))) qtDefault(type, context, text);
         });
     benchmark::Initialize(&argc, argv);
-    QApplication app(argc, argv);
+    kit::Application app(argc, argv);
 
     kit::Connection conn(QStringLiteral("bench"));
     const QString why = benchsupport::unavailableReason(conn);

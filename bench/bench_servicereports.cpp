@@ -15,6 +15,7 @@
 #include "accounts/forms/servissecform.h"
 #include "data/datamodule1.h"
 #include "kit/db/sqlquery.h"
+#include "kit/ui/application.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
@@ -141,7 +142,7 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     benchsupport::hideOffscreenNotices();
-    QApplication app(argc, argv);
+    kit::Application app(argc, argv);
     QTemporaryDir home;   // the grids keep their layouts there
     qputenv("ARVELON_HOME", home.path().toUtf8());
     auto *dm = new TDataModule1;

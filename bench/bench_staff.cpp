@@ -17,6 +17,7 @@
 #include "kit/db/dberror.h"
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
+#include "kit/ui/application.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/msg.h"
 #include "staff/forms/personelform.h"
@@ -187,7 +188,7 @@ int main(int argc, char **argv)
         [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
             if (!text.startsWith(QLatin1String("This plugin does not support"))) qtDefault(type, context, text);
         });
-    QApplication app(argc, argv);
+    kit::Application app(argc, argv);
     QTemporaryDir home;   // the lists keep their grid layouts there
     qputenv("ARVELON_HOME", home.path().toUtf8());
     auto *dm = new TDataModule1;

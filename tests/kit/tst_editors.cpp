@@ -10,6 +10,8 @@
 #include "support/uitest.h"
 
 #include <QAccessible>
+#include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QFormLayout>
@@ -1087,6 +1089,12 @@ private slots:
         for (QToolButton *b : e.findChildren<QToolButton *>())
             if (b->isVisible()) button = b;
         QVERIFY(button);
+        // The arrow is the style's, read once and shown by every editor.
+        QVERIFY(!button->icon().isNull());
+        DbDateEdit second;
+        const auto arrows = second.findChildren<QAction *>(QStringLiteral("calendarButton"));
+        QCOMPARE(arrows.size(), 1);
+        QCOMPARE(arrows.first()->icon().pixmap(16).toImage(), QApplication::style()->standardIcon(QStyle::SP_ArrowDown).pixmap(16).toImage());
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(button);
         QVERIFY(a);
         QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Takvim"));

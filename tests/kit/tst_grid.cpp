@@ -892,6 +892,47 @@ private slots:
         QFile::remove(path);
     }
 
+    // The header keeps the sizes its captions measured; after a caption
+    // grows a line, sort arrows appear and the font grows, it is as high as
+    // a header built afresh with them.
+    void headerFollowsCaptionsSortAndFont()
+    {
+        MemTable t(QStringLiteral("t"), defs());
+        fill(t, names({"Ali"}));
+        const auto shown = [&](QWidget &window) {
+            auto *g = new Grid(&window);
+            (new QVBoxLayout(&window))->addWidget(g);
+            g->setDataset(&t);
+            g->setColumns({"KOD", "AD", "TUTAR"});
+            window.resize(600, 300);
+            window.show();
+            QCoreApplication::processEvents();
+            return g;
+        };
+        const auto change = [](Grid *g, int step) {
+            if (step >= 1) g->setCaption(QStringLiteral("AD"), QStringLiteral("Müşteri\nAdı Soyadı"));
+            if (step >= 2) g->sortBy(QStringLiteral("TUTAR"));
+            if (step >= 3) {
+                QFont f = g->font();
+                f.setPointSizeF(f.pointSizeF() * 2);
+                g->setFont(f);
+            }
+            QCoreApplication::processEvents();
+        };
+        QWidget kept;
+        Grid *g = shown(kept);
+        int last = g->header()->sizeHint().height();
+        for (int step = 1; step <= 3; ++step) {
+            change(g, step);
+            QWidget fresh;
+            Grid *f = shown(fresh);
+            change(f, step);
+            QCOMPARE(g->header()->sizeHint(), f->header()->sizeHint());
+            if (step != 2) QVERIFY2(g->header()->sizeHint().height() > last, qPrintable(QString::number(step)));
+            last = g->header()->sizeHint().height();
+        }
+    }
+
     // A grid sizes to its rows when they first are on screen: rows read
     // after the grid was shown, a grid on a page shown later; a number column
     // the code made too narrow is widened, and a later, larger amount widens

@@ -7,12 +7,30 @@
 #include <QLocale>
 #include <QThread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace kit {
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
+    keepFreedMemory();
     useTurkishLocale();
     keepWindowsOnScreen();
+}
+
+void keepFreedMemory()
+{
+#ifdef __GLIBC__
+    // By default a block over 128 KB (a window's image, a list's row chunks)
+    // is mapped fresh and handed back to the system when freed, so the next
+    // window or list touches new pages one fault at a time: on a virtual
+    // machine that was a quarter of opening a list of 20,000 rows. Kept in the
+    // heap, freed memory serves the next one; at most 64 MB idles there.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
 }
 
 void useTurkishLocale() { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); }

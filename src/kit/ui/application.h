@@ -17,6 +17,10 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
+// Memory a window or a list frees is kept for the next one instead of being
+// handed back to the system and faulted in again. The Application does it at start.
+void keepFreedMemory();
+
 // Dates, day and month names and numbers in every widget in Turkish, whatever
 // the system's locale (LANG=C included). The Application does it at start.
 void useTurkishLocale();

@@ -6,6 +6,7 @@
 #include "kit/text/numbers.h"
 #include "kit/text/switches.h"
 #include "kit/text/turkish.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
 
 #include <QAction>
@@ -688,7 +689,7 @@ bool DbMoneyEdit::showsField(const Field &f) const
 
 DbDateEdit::DbDateEdit(QWidget *parent) : QLineEdit(parent), DataEditor(this)
 {
-    QAction *drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    QAction *drop = addAction(styleIcon(this, QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     drop->setObjectName(QStringLiteral("calendarButton"));
     // Named for screen readers and UI automation, which see only an icon otherwise.
     drop->setText(QStringLiteral("Takvim"));

@@ -13,6 +13,19 @@
 
 namespace kit {
 
+QIcon styleIcon(const QWidget *w, QStyle::StandardPixmap which)
+{
+    // Kept on the style object itself, so a new style (or the application's
+    // end) takes the icons with it.
+    QStyle *style = w->style();
+    const QByteArray key = "arvelonIcon" + QByteArray::number(int(which));
+    const QVariant kept = style->property(key.constData());
+    if (kept.isValid()) return kept.value<QIcon>();
+    const QIcon icon = style->standardIcon(which);
+    style->setProperty(key.constData(), QVariant::fromValue(icon));
+    return icon;
+}
+
 QPushButton *formButton(QWidget *parent, const char *name, const QString &text)
 {
     auto *b = new QPushButton(text, parent);

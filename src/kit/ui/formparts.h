@@ -1,6 +1,8 @@
 #pragma once
 #include <QDate>
+#include <QIcon>
 #include <QString>
+#include <QStyle>
 
 #include <initializer_list>
 #include <utility>
@@ -21,6 +23,10 @@ class DbDateEdit;
 // A button found by its object name (tests, key maps). Enter in a form moves
 // on to the next field, so the button is never pressed as the dialog's default.
 QPushButton *formButton(QWidget *parent, const char *name, const QString &text);
+
+// The style's own icon `which` for `w`, read once per style: the style
+// decodes its image files on every call, a millisecond a date editor.
+QIcon styleIcon(const QWidget *w, QStyle::StandardPixmap which);
 
 // A tool button showing its text only, found by its object name; `hint` is its tooltip.
 QToolButton *formToolButton(QWidget *parent, const char *name, const QString &text, const QString &hint = {});

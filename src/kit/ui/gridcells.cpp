@@ -2,6 +2,7 @@
 
 #include "kit/db/dataset.h"
 #include "kit/text/format.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/textwidth.h"
 
 #include <QAction>
@@ -144,7 +145,7 @@ QWidget *ButtonCell::createEditor(QWidget *parent, const QStyleOptionViewItem &o
 {
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
-        QAction *button = line->addAction(QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView),
+        QAction *button = line->addAction(styleIcon(line, QStyle::SP_FileDialogContentsView),
                                           QLineEdit::TrailingPosition);
         QPersistentModelIndex cell(index);
         auto *self = const_cast<ButtonCell *>(this);

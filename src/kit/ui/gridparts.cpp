@@ -454,6 +454,27 @@ QSize GridHeader::sizeHint() const
     return s;
 }
 
+QSize GridHeader::sectionSizeFromContents(int logical) const
+{
+    // The table asks for the header's size hint at every reset, column change
+    // and layout, and the style lays out each caption's text again every time.
+    // The size follows from the caption, the font, the style and whether sort
+    // arrows are shown (the model gives no other header roles), so it is kept
+    // by those.
+    const QString caption = model() ? model()->headerData(logical, orientation()).toString() : QString();
+    const QString key = (isSortIndicatorShown() ? QLatin1Char('^') : QLatin1Char(' ')) + caption;
+    if (const auto it = m_sectionSizes.constFind(key); it != m_sectionSizes.cend()) return *it;
+    const QSize size = QHeaderView::sectionSizeFromContents(logical);
+    m_sectionSizes.insert(key, size);
+    return size;
+}
+
+void GridHeader::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) m_sectionSizes.clear();
+    QHeaderView::changeEvent(e);
+}
+
 void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logical) const
 {
     QHeaderView::paintSection(painter, m_filterVisible ? rect.adjusted(0, 0, 0, -editHeight()) : rect, logical);

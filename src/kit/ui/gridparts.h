@@ -113,12 +113,15 @@ signals:
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logical) const override;
+    QSize sectionSizeFromContents(int logical) const override;
     void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
 
 private:
     void ensureEditors();
     int editHeight() const;
     Grid *m_grid;
+    mutable QHash<QString, QSize> m_sectionSizes;   // by sort arrows shown and caption
     QVector<QLineEdit *> m_edits;
     bool m_filterVisible = false;
 };

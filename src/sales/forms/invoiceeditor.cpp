@@ -199,7 +199,7 @@ InvoiceEditor::ColumnsHeaderEditors InvoiceEditor::buildColumnsHeader(QWidget *p
     RzToolbarButton1 = kit::formToolButton(page, "RzToolbarButton1", style.applyCaption, style.applyHint);
     if (style.applyCaption.isEmpty()) {
         // Without a caption the button shows what it does by its picture, and its hint names it.
-        RzToolbarButton1->setIcon(RzToolbarButton1->style()->standardIcon(QStyle::SP_MediaPlay));
+        RzToolbarButton1->setIcon(kit::styleIcon(RzToolbarButton1, QStyle::SP_MediaPlay));
         RzToolbarButton1->setToolButtonStyle(Qt::ToolButtonIconOnly);
         RzToolbarButton1->setAccessibleName(style.applyHint);
     }

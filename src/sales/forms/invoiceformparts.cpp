@@ -7,6 +7,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/text/switches.h"
 #include "kit/ui/editors.h"
+#include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/gridcells.h"
 #include "kit/ui/kayitform.h"
@@ -49,7 +50,7 @@ kit::DbTextEdit *accountCodeEditor(QWidget *page, kit::Dataset *header, std::fun
 {
     auto *e = boundEditor<kit::DbTextEdit>(page, "cxDBButtonEdit1", header, "HESAP_KODU");
     e->setToolTip(QStringLiteral("Ctrl + Enter > Müşteri Listesi"));
-    QAction *button = e->addAction(page->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+    QAction *button = e->addAction(kit::styleIcon(page, QStyle::SP_FileDialogContentsView),
                                    QLineEdit::TrailingPosition);
     button->setObjectName(QStringLiteral("cxDBButtonEdit1Button"));
     QObject::connect(button, &QAction::triggered, e, std::move(pick));

@@ -166,7 +166,7 @@ void Tperakendefrm::buildHeader(QWidget *box)
     cxComboBox1->addItems({sales::customertype::Registered, sales::customertype::WalkIn});
     cxComboBox1->setCurrentIndex(1);
     cxButtonEdit1 = lineEdit(box, "cxButtonEdit1");
-    QAction *pick = cxButtonEdit1->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+    QAction *pick = cxButtonEdit1->addAction(kit::styleIcon(this, QStyle::SP_FileDialogContentsView),
                                              QLineEdit::TrailingPosition);
     pick->setObjectName(QStringLiteral("cxButtonEdit1Button"));
     connect(pick, &QAction::triggered, this, &Tperakendefrm::cxButtonEdit1PropertiesButtonClick);
