@@ -37,6 +37,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -61,6 +62,10 @@ std::unique_ptr<Tparcasecfrm> openPicker()
     f->prepare(stock::pickmode::SalesInvoice, {});
     f->resize(1280, 800);
     f->show();
+    QCoreApplication::processEvents();
+    // The group sums are taken after the first paint, then painted themselves.
+    const QDeadlineTimer enough(10000);
+    while (f->groupsPending() && !enough.hasExpired()) QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     return f;
 }

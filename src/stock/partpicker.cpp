@@ -397,19 +397,24 @@ void setAll(kit::SqlQuery &list)
     list.addSql(ByName);
 }
 
-void loadGroups(kit::Connection &conn, Dataset &groups)
+std::shared_ptr<kit::SentSelect> sendGroups(kit::Connection &conn)
 {
     // Cards without a code (NULL or empty) form one group.
-    QSqlQuery q = conn.exec(QStringLiteral("SELECT IFNULL(ISLEM_KODU, '') AS ISLEM_KODU, SUM(BAKIYE) AS miktar "
-                                           "FROM stok GROUP BY IFNULL(ISLEM_KODU, '') ORDER BY 1"));
+    return conn.sendAhead(QStringLiteral("SELECT IFNULL(ISLEM_KODU, '') AS ISLEM_KODU, SUM(BAKIYE) AS miktar "
+                                         "FROM stok GROUP BY IFNULL(ISLEM_KODU, '') ORDER BY 1"));
+}
+
+void fillGroups(kit::SentSelect &sent, Dataset &groups)
+{
+    const kit::RowStore &rows = sent.rows();
     groups.close();
     groups.open();
     Money total;
-    while (q.next()) {
-        const Money m = kit::moneyFromVariant(q.value(1));
+    for (int r = 0; r < rows.size(); ++r) {
+        const Money m = kit::moneyFromVariant(rows.value(r, 1));
         total += m;
         groups.append();
-        put(groups, "ISLEM_KODU", q.value(0).toString());
+        put(groups, "ISLEM_KODU", rows.value(r, 0).toString());
         put(groups, "MIKTAR", m);
         groups.post();
     }

@@ -5,11 +5,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kit {
 class Connection;
 class Dataset;
+class SentSelect;
 class SqlQuery;
 }
 
@@ -143,8 +145,11 @@ void setGroup(kit::SqlQuery &list, const QString &operationCode);
 void setAll(kit::SqlQuery &list);
 
 // The group list: one row per operation code with the sum of its cards'
-// balances, then "Tümü" with the sum over all. `groups` has ISLEM_KODU and MIKTAR.
-void loadGroups(kit::Connection &conn, kit::Dataset &groups);
+// balances, then "Tümü" with the sum over all. The sums read every card, so
+// they are sent ahead (the window goes on meanwhile) and filled into `groups`
+// (ISLEM_KODU and MIKTAR) when taken; fillGroups throws DbError as a read does.
+std::shared_ptr<kit::SentSelect> sendGroups(kit::Connection &conn);
+void fillGroups(kit::SentSelect &sent, kit::Dataset &groups);
 inline const QString AllGroups = QStringLiteral("Tümü");
 
 } // namespace stock

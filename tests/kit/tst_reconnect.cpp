@@ -4,6 +4,7 @@
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
 #include "kit/db/retry.h"
+#include "kit/db/rowstore.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/transaction.h"
 #include "support/testdb.h"
@@ -90,6 +91,102 @@ private slots:
         QCOMPARE(read, QStringLiteral("Ğ-ış"));
         QVERIFY(connectionId() != before);
         QCOMPARE(sessionSettings(), settings);
+    }
+
+    // A read sent ahead (a window goes on while the server works) and any
+    // statement after it: each gets its own rows, the sent one whole.
+    void sentAheadNeverCrossesAnotherStatement_data()
+    {
+        QTest::addColumn<QString>("statement");
+        for (const char *s : {"exec", "write with values", "select", "query dataset", "transaction", "sent again", "taken first"})
+            QTest::newRow(s) << QString::fromLatin1(s);
+    }
+    void sentAheadNeverCrossesAnotherStatement()
+    {
+        QFETCH(QString, statement);
+        for (const char *v : {"Ğ-ış", "şöç", "ÇÜ"}) conn().exec(QStringLiteral("INSERT INTO reconnect_probe (V) VALUES (:V)"), {QString::fromUtf8(v)});
+        const auto sent = conn().sendAhead(QStringLiteral("SELECT V, SN * 2 AS D FROM reconnect_probe ORDER BY SN"));
+        if (statement == u"taken first") QCOMPARE(sent->rows().size(), 3);
+        QString read;
+        if (statement == u"exec") {
+            read = conn().scalar(QStringLiteral("SELECT V FROM reconnect_probe WHERE V = :V"), {QStringLiteral("şöç")}).toString();
+        } else if (statement == u"write with values") {
+            if (conn().execAffected(QStringLiteral("UPDATE reconnect_probe SET V = :V WHERE V = :OLD"),
+                                    {QStringLiteral("yeni"), QStringLiteral("şöç")}) == 1)
+                read = QStringLiteral("şöç");
+        } else if (statement == u"select") {
+            QSqlQuery q = conn().select(QStringLiteral("SELECT V FROM reconnect_probe WHERE V = :V"), {QStringLiteral("şöç")});
+            if (q.next()) read = q.value(0).toString();
+        } else if (statement == u"query dataset") {
+            SqlQuery q(&conn(), QStringLiteral("probe"), QStringLiteral("SELECT V FROM reconnect_probe WHERE V = :V"));
+            q.setParam(QStringLiteral("V"), QStringLiteral("şöç"));
+            q.open();
+            read = q[QStringLiteral("V")].asString();
+        } else if (statement == u"transaction") {
+            Transaction tx(conn());
+            read = conn().scalar(QStringLiteral("SELECT V FROM reconnect_probe WHERE V = 'şöç' FOR UPDATE")).toString();
+            tx.commit();
+        } else if (statement == u"sent again") {
+            const auto second = conn().sendAhead(QStringLiteral("SELECT V FROM reconnect_probe WHERE V = 'şöç'"));
+            read = second->rows().value(0, 0).toString();
+        } else {
+            read = QStringLiteral("şöç");
+        }
+        QCOMPARE(read, QStringLiteral("şöç"));
+        const RowStore &rows = sent->rows();
+        QCOMPARE(rows.size(), 3);
+        QStringList got;
+        for (int r = 0; r < rows.size(); ++r) got << rows.value(r, 0).toString();
+        QCOMPARE(got, (QStringList{"Ğ-ış", "şöç", "ÇÜ"}));
+        QCOMPARE(rows.value(0, 1).toLongLong() % 2, 0);
+    }
+
+    // Inside a transaction a read is not sent ahead: it runs at once, in the
+    // transaction, and sees its rows.
+    void sentAheadInATransactionRunsAtOnce()
+    {
+        Transaction tx(conn());
+        conn().exec(QStringLiteral("INSERT INTO reconnect_probe (V) VALUES ('içeride')"));
+        const auto sent = conn().sendAhead(QStringLiteral("SELECT V FROM reconnect_probe"));
+        conn().exec(QStringLiteral("INSERT INTO reconnect_probe (V) VALUES ('sonra')"));
+        QCOMPARE(sent->rows().size(), 1);
+        QCOMPARE(sent->rows().value(0, 0).toString(), QStringLiteral("içeride"));
+        tx.rollback();
+        QCOMPARE(rows(QStringLiteral("içeride")), 0);
+    }
+
+    // What goes wrong on the wire is told where the rows are taken, in the
+    // server's words; the connection works again at the next statement.
+    void sentAheadFailureIsToldWhereItIsTaken_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("statement refused") << QStringLiteral("refused");
+        QTest::newRow("connection killed") << QStringLiteral("killed");
+        QTest::newRow("connection closed") << QStringLiteral("closed");
+    }
+    void sentAheadFailureIsToldWhereItIsTaken()
+    {
+        QFETCH(QString, how);
+        std::shared_ptr<SentSelect> sent;
+        if (how == u"refused") {
+            sent = conn().sendAhead(QStringLiteral("SELECT YOK_BOYLE FROM reconnect_probe"));
+        } else {
+            const qint64 id = connectionId();
+            conn().exec(QStringLiteral("INSERT INTO reconnect_probe (V) VALUES ('önce')"));
+            sent = conn().sendAhead(QStringLiteral("SELECT SLEEP(1), V FROM reconnect_probe"));
+            if (how == u"killed") kill(id);   // while the server works on it
+            else conn().close();
+        }
+        try {
+            sent->rows();
+            QFAIL("rows of a failed read were handed over");
+        } catch (const DbError &e) {
+            if (how == u"killed") QVERIFY2(Connection::isConnectionLost(e.code()), qPrintable(e.message()));
+            else QVERIFY2(e.message().contains(how == u"closed" ? QStringLiteral("kapandı") : QStringLiteral("YOK_BOYLE")), qPrintable(e.message()));
+        }
+        if (how == u"closed") QVERIFY(conn().open(conn().params()));
+        conn().exec(QStringLiteral("INSERT INTO reconnect_probe (V) VALUES ('sonra')"));
+        QCOMPARE(rows(QStringLiteral("sonra")), 1);
     }
 
     void transactionKilledMidwayRunsAgainWhole()

@@ -113,6 +113,8 @@ class TestPartPicker : public QObject {
         f->prepare(mode, caller);
         f->show();
         QCoreApplication::processEvents();
+        // The group sums are taken after the first paint.
+        if (!QTest::qWaitFor([f] { return !f->groupsPending(); }, 5000)) qWarning("the picker's group sums never came");
         return f;
     }
 
@@ -288,6 +290,23 @@ private slots:
         f->RadioButton2->click();
         QCOMPARE(listed(f), QStringList{"AB-FR"});
         QCOMPARE(f->focusWidget(), f->cxTextEdit1);
+        done(f);
+    }
+
+    // The group sums are on their way while the window paints; a search
+    // typed before they are taken runs after them, and both lists come whole.
+    void groupsComeWhileTheListIsSearched()
+    {
+        QPointer<Tparcasecfrm> f = new Tparcasecfrm;
+        f->prepare(pickmode::SalesInvoice, {});
+        f->show();
+        QVERIFY(f->groupsPending());
+        search(f, 0, 0, QStringLiteral("FR"));
+        QCOMPARE(listed(f), QStringList{"FR-100"});
+        QTRY_VERIFY(!f->groupsPending());
+        f->hafizagrup->last();
+        QCOMPARE(f->hafizagrup->fieldByName(QStringLiteral("ISLEM_KODU")).asString(), QStringLiteral("Tümü"));
+        QCOMPARE(f->cxGrid2->summaryText(QStringLiteral("MIKTAR")), QStringLiteral("45,00"));
         done(f);
     }
 

@@ -137,6 +137,11 @@ bool Connection::open(const Params &params)
 
 void Connection::close()
 {
+    if (m_sent) {   // its rows go with the connection
+        m_sent->m_failure = DbError(QStringLiteral("Veritabanı bağlantısı kapandı."), m_sent->m_statement);
+        m_sent->m_received = true;
+        m_sent.reset();
+    }
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         db.close();
@@ -273,6 +278,49 @@ QVariant Connection::scalar(const QString &statement, const QVariantList &values
 {
     QSqlQuery q = exec(statement, values);
     return q.next() ? q.value(0) : QVariant();
+}
+
+std::shared_ptr<SentSelect> Connection::sendAhead(const QString &statement)
+{
+    auto sent = std::make_shared<SentSelect>(*this, statement);
+    try {
+        withReconnect([&] {
+            if (!isOpen()) throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil."), statement);
+            if (m_depth == 0 && mysqlreader::send(database(), statement)) {
+                m_sent = sent;
+                return;
+            }
+            std::vector<FieldDef> defs;
+            mysqlreader::select(database(), statement, statement, {}, defs, sent->m_rows);
+            sent->m_received = true;
+        });
+    } catch (const DbError &e) {
+        sent->m_failure = e;
+        sent->m_received = true;
+    }
+    return sent;
+}
+
+void Connection::receiveSent()
+{
+    if (!m_sent) return;
+    // Taken off first: reading the rows runs no other statement of ours.
+    const std::shared_ptr<SentSelect> sent = std::exchange(m_sent, nullptr);
+    try {
+        std::vector<FieldDef> defs;
+        mysqlreader::receive(database(), sent->m_statement, defs, sent->m_rows);
+    } catch (const DbError &e) {
+        sent->m_failure = e;
+        if (isConnectionLost(e.code())) m_dropped = true;
+    }
+    sent->m_received = true;
+}
+
+const RowStore &SentSelect::rows()
+{
+    if (!m_received) m_conn.receiveSent();
+    if (m_failure) throw *m_failure;
+    return m_rows;
 }
 
 void Connection::runScript(const QString &script)

@@ -1,5 +1,6 @@
 #pragma once
 #include "kit/db/dberror.h"
+#include "kit/db/rowstore.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -8,9 +9,31 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <memory>
+#include <optional>
+
 class QSqlError;
 
 namespace kit {
+
+class Connection;
+
+// A SELECT sent ahead of its rows (Connection::sendAhead).
+class SentSelect {
+public:
+    SentSelect(Connection &conn, QString statement) : m_conn(conn), m_statement(std::move(statement)) {}
+    // Its rows, waited for when they have not come yet (row-major, typed as a
+    // list's cells). Throws DbError with the server's text.
+    const RowStore &rows();
+
+private:
+    friend class Connection;
+    Connection &m_conn;
+    QString m_statement;
+    bool m_received = false;
+    RowStore m_rows;
+    std::optional<DbError> m_failure;
+};
 
 // The program's one database connection (tests may hold several). Every
 // statement goes through here with its values bound, never pasted.
@@ -57,6 +80,12 @@ public:
     QVariant scalar(const QString &statement, const QVariantList &values = {});
     // Runs a script of several statements without parameters (schema, seed).
     void runScript(const QString &script);
+    // A SELECT without values sent without waiting for its rows: the server
+    // works on it while the caller goes on (a window builds and paints
+    // itself), and rows() takes them. Any other statement on this connection
+    // first reads them in, so the two never cross. Inside a transaction, or
+    // where the connection cannot send ahead, it runs at once.
+    std::shared_ptr<SentSelect> sendAhead(const QString &statement);
 
     // Transaction bookkeeping used by kit::Transaction (nesting joins the outer one).
     int transactionDepth() const { return m_depth; }
@@ -73,6 +102,7 @@ public:
     // connection is reopened at the first statement after it.
     template <class Work> auto withReconnect(Work &&work) -> decltype(work())
     {
+        receiveSent();
         reopenIfDropped();
         try {
             return work();
@@ -100,6 +130,9 @@ public:
 
 private:
     friend class Transaction;
+    friend class SentSelect;
+    // Reads in the rows of a statement sent ahead, if one is on the wire.
+    void receiveSent();
     QSqlQuery execOnce(const QString &statement, const QVariantList &values);
     QSqlQuery selectOnce(const QString &statement, const QVariantList &values);
     // Outside a transaction, opens a dropped connection again; throws DbError
@@ -114,6 +147,7 @@ private:
     quint64 m_serial = 0;
     bool m_rollbackOnly = false;
     bool m_dropped = false;   // a statement found the connection gone
+    std::shared_ptr<SentSelect> m_sent;   // sent ahead, its rows still on the wire
 };
 
 } // namespace kit

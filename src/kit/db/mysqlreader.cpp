@@ -537,9 +537,9 @@ struct Result {
                   int(mysql_errno(mysql)));
 }
 
-Outcome selectText(MYSQL *mysql, const QString &statement, const QByteArray &sql, std::vector<FieldDef> &defs, RowStore &rows)
+// The result of a plain statement whose query has been answered.
+Outcome readText(MYSQL *mysql, const QString &statement, std::vector<FieldDef> &defs, RowStore &rows)
 {
-    if (mysql_real_query(mysql, sql.constData(), static_cast<unsigned long>(sql.size()))) failOn(mysql, statement);
     Result r;
     r.res = mysql_use_result(mysql);
     if (!r.res) {
@@ -571,6 +571,12 @@ Outcome selectText(MYSQL *mysql, const QString &statement, const QByteArray &sql
     defs = std::move(newDefs);
     rows = std::move(out);
     return Outcome::Loaded;
+}
+
+Outcome selectText(MYSQL *mysql, const QString &statement, const QByteArray &sql, std::vector<FieldDef> &defs, RowStore &rows)
+{
+    if (mysql_real_query(mysql, sql.constData(), static_cast<unsigned long>(sql.size()))) failOn(mysql, statement);
+    return readText(mysql, statement, defs, rows);
 }
 
 // ---------------------------------------------------------------- rows as they came
@@ -745,6 +751,23 @@ QVariant timeCell(const QString &serverText)
 }
 
 bool isTimeColumn(int driverTypeId) { return driverTypeId == MYSQL_TYPE_TIME; }
+
+bool send(const QSqlDatabase &db, const QString &statement)
+{
+    MYSQL *mysql = handleOf(db);
+    if (!mysql) return false;
+    const QByteArray sql = statement.toUtf8();
+    if (mysql_send_query(mysql, sql.constData(), static_cast<unsigned long>(sql.size()))) failOn(mysql, statement);
+    return true;
+}
+
+void receive(const QSqlDatabase &db, const QString &statement, std::vector<FieldDef> &defs, RowStore &rows)
+{
+    MYSQL *mysql = handleOf(db);
+    if (!mysql) throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil."), statement);
+    if (mysql_read_query_result(mysql)) failOn(mysql, statement);
+    readText(mysql, statement, defs, rows);
+}
 
 Outcome select(const QSqlDatabase &db, const QString &statement, const QString &text, const QVariantList &values,
                std::vector<FieldDef> &defs, RowStore &rows)

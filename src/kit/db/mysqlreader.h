@@ -40,6 +40,15 @@ bool isTimeColumn(int driverTypeId);
 Outcome select(const QSqlDatabase &db, const QString &statement, const QString &text, const QVariantList &values,
                std::vector<FieldDef> &defs, RowStore &rows);
 
+// A SELECT without values sent as plain text, its result left on the wire
+// for receive(): the server works on it while the caller goes on. False when
+// the connection is not MariaDB's (nothing was sent); throws DbError when the
+// statement cannot be sent.
+bool send(const QSqlDatabase &db, const QString &statement);
+// The rows of the statement send() sent, waited for as needed. Throws DbError
+// with the server's text.
+void receive(const QSqlDatabase &db, const QString &statement, std::vector<FieldDef> &defs, RowStore &rows);
+
 // What a statement run past the driver gave. A SELECT: its columns (named and
 // typed as the Qt driver types them) and its rows, each cell of the type and
 // value the driver gives for a prepared statement (a DECIMAL as the text the

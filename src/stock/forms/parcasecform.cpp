@@ -397,14 +397,32 @@ void Tparcasecfrm::prepareEdit(const stock::PartLine &line, stock::PartLineHost 
 
 void Tparcasecfrm::formShow()
 {
-    try {
-        stock::loadGroups(connection(), *hafizagrup);
-    } catch (const std::exception &e) {
-        kit::Msg::dbError(e);
-    }
+    // The group sums read every card: the server adds them up while the
+    // window is laid out and painted, and they are taken after the first paint.
+    m_groups = stock::sendGroups(connection());
     if (cxPageControl2->currentIndex() == 0) {
         cxTextEdit1->clear();
         cxTextEdit1->setFocus();
+    }
+}
+
+void Tparcasecfrm::paintEvent(QPaintEvent *e)
+{
+    kit::Form::paintEvent(e);
+    if (!m_groups || m_groupsQueued) return;
+    m_groupsQueued = true;
+    QMetaObject::invokeMethod(this, &Tparcasecfrm::takeGroups, Qt::QueuedConnection);
+}
+
+void Tparcasecfrm::takeGroups()
+{
+    m_groupsQueued = false;
+    const std::shared_ptr<kit::SentSelect> sent = std::exchange(m_groups, nullptr);
+    if (!sent) return;
+    try {
+        stock::fillGroups(*sent, *hafizagrup);
+    } catch (const std::exception &e) {
+        kit::Msg::dbError(e);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -117,6 +118,8 @@ public:
     stock::SearchField searchField() const;
     stock::Match searchMatch() const;
     bool seriEklemeModu() const;
+    // The group sums are on their way (sent at showing, taken after the first paint).
+    bool groupsPending() const { return m_groups != nullptr; }
 
 public slots:
     void RzBitBtn1Click();   // "Seç"
@@ -139,8 +142,12 @@ protected:
     void formShow() override;
     void formClose() override;
     bool formKeyDown(QKeyEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
 
 private:
+    void takeGroups();
+    std::shared_ptr<kit::SentSelect> m_groups;   // the group sums, sent and not yet taken
+    bool m_groupsQueued = false;
     QWidget *buildListPage();
     QWidget *buildAddPage();
     QWidget *buildEditPage();
