@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <memory>
+
 using namespace kit;
 
 class TestReconnect : public QObject {
@@ -163,6 +165,7 @@ private slots:
         QTest::newRow("statement refused") << QStringLiteral("refused");
         QTest::newRow("connection killed") << QStringLiteral("killed");
         QTest::newRow("connection closed") << QStringLiteral("closed");
+        QTest::newRow("connection gone") << QStringLiteral("gone");
     }
     void sentAheadFailureIsToldWhereItIsTaken()
     {
@@ -170,6 +173,10 @@ private slots:
         std::shared_ptr<SentSelect> sent;
         if (how == u"refused") {
             sent = conn().sendAhead(QStringLiteral("SELECT YOK_BOYLE FROM reconnect_probe"));
+        } else if (how == u"gone") {   // a connection of its own, ended with the rows on the wire
+            auto own = std::make_unique<Connection>(QStringLiteral("own"));
+            QVERIFY(own->open(conn().params()));
+            sent = own->sendAhead(QStringLiteral("SELECT SLEEP(1), V FROM reconnect_probe"));
         } else {
             const qint64 id = connectionId();
             conn().exec(QStringLiteral("INSERT INTO reconnect_probe (V) VALUES ('önce')"));
@@ -182,7 +189,7 @@ private slots:
             QFAIL("rows of a failed read were handed over");
         } catch (const DbError &e) {
             if (how == u"killed") QVERIFY2(Connection::isConnectionLost(e.code()), qPrintable(e.message()));
-            else QVERIFY2(e.message().contains(how == u"closed" ? QStringLiteral("kapandı") : QStringLiteral("YOK_BOYLE")), qPrintable(e.message()));
+            else QVERIFY2(e.message().contains(how == u"refused" ? QStringLiteral("YOK_BOYLE") : QStringLiteral("kapandı")), qPrintable(e.message()));
         }
         if (how == u"closed") QVERIFY(conn().open(conn().params()));
         conn().exec(QStringLiteral("INSERT INTO reconnect_probe (V) VALUES ('sonra')"));

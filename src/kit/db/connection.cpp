@@ -84,6 +84,7 @@ Connection::Connection(const QString &name) : m_name(name) {}
 Connection::~Connection()
 {
     if (g_default == this) g_default = nullptr;
+    dropSent();
     if (QSqlDatabase::contains(m_name)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -135,13 +136,18 @@ bool Connection::open(const Params &params)
     return true;
 }
 
+void Connection::dropSent()
+{
+    if (!m_sent) return;
+    // Its rows go with the connection; whoever holds it is told so.
+    m_sent->m_failure = DbError(QStringLiteral("Veritabanı bağlantısı kapandı."), m_sent->m_statement);
+    m_sent->m_received = true;
+    m_sent.reset();
+}
+
 void Connection::close()
 {
-    if (m_sent) {   // its rows go with the connection
-        m_sent->m_failure = DbError(QStringLiteral("Veritabanı bağlantısı kapandı."), m_sent->m_statement);
-        m_sent->m_received = true;
-        m_sent.reset();
-    }
+    dropSent();
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         db.close();

@@ -133,6 +133,8 @@ private:
     friend class SentSelect;
     // Reads in the rows of a statement sent ahead, if one is on the wire.
     void receiveSent();
+    // Gives up a statement sent ahead: the connection closes under it.
+    void dropSent();
     QSqlQuery execOnce(const QString &statement, const QVariantList &values);
     QSqlQuery selectOnce(const QString &statement, const QVariantList &values);
     // Outside a transaction, opens a dropped connection again; throws DbError
