@@ -231,6 +231,10 @@ std::unique_ptr<Ttransferlistefrm> openTransferList()
     f->resize(1280, 800);
     f->show();
     QCoreApplication::processEvents();
+    // The vouchers are taken after the first paint, then painted themselves.
+    const QDeadlineTimer enough(10000);
+    while (f->paintWorkPending() && !enough.hasExpired()) QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     return f;
 }
 

@@ -391,6 +391,40 @@ private slots:
         }
     }
 
+    // Work a window leaves for after its paint runs once the window is on
+    // the screen, once, in order; a window closed first never runs it.
+    void workAfterThePaintRunsOnceTheWindowPainted()
+    {
+        QStringList ran;
+        auto *f = new SampleForm;
+        f->afterPaint([&] { ran << QStringLiteral("liste"); });
+        f->afterPaint([&] {
+            ran << QStringLiteral("toplamlar");
+            QVERIFY(!f->paintWorkPending());
+        });
+        QVERIFY(f->paintWorkPending());
+        QCoreApplication::processEvents();
+        QVERIFY(ran.isEmpty());   // not shown, not painted
+        f->showModeless();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QTRY_COMPARE(ran, (QStringList{"liste", "toplamlar"}));
+        f->update();
+        QTest::qWait(50);
+        QCOMPARE(ran.size(), 2);
+        delete f;
+
+        bool gone = false;
+        QPointer<SampleForm> closed = new SampleForm;
+        closed->setDeleteOnClose(true);
+        closed->afterPaint([&] { gone = true; });
+        closed->showModeless();
+        closed->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closed.isNull());
+        QTest::qWait(50);
+        QVERIFY(!gone);
+    }
+
     void showModalReturnsTheResult()
     {
         QPointer<SampleForm> f = new SampleForm;

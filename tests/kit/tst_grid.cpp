@@ -904,6 +904,8 @@ private slots:
             (new QVBoxLayout(&window))->addWidget(g);
             g->setDataset(&t);
             g->setColumns({"KOD", "AD", "TUTAR"});
+            // A detail shows its "+" in the row header, which keeps its sizes too.
+            g->setDetail([](int) { return std::unique_ptr<Dataset>(); }, [](Grid &) {});
             window.resize(600, 300);
             window.show();
             QCoreApplication::processEvents();
@@ -928,6 +930,7 @@ private slots:
             Grid *f = shown(fresh);
             change(f, step);
             QCOMPARE(g->header()->sizeHint(), f->header()->sizeHint());
+            QCOMPARE(g->view()->verticalHeader()->sizeHint(), f->view()->verticalHeader()->sizeHint());
             if (step != 2) QVERIFY2(g->header()->sizeHint().height() > last, qPrintable(QString::number(step)));
             last = g->header()->sizeHint().height();
         }

@@ -196,6 +196,76 @@ private slots:
         QCOMPARE(rows(QStringLiteral("sonra")), 1);
     }
 
+    // A read sent behind another one still on the wire: the server runs them
+    // in turn. A refused one does not take the next one's rows; a connection
+    // lost under the first takes the one behind it too, and the connection
+    // works again at the next statement.
+    void sentAheadBehindAnother_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::newRow("after one that runs") << QStringLiteral("SELECT V FROM reconnect_probe ORDER BY SN");
+        QTest::newRow("after one refused") << QStringLiteral("SELECT YOK_BOYLE FROM reconnect_probe");
+        QTest::newRow("after one killed") << QStringLiteral("SELECT SLEEP(1), V FROM reconnect_probe");
+    }
+    void sentAheadBehindAnother()
+    {
+        QFETCH(QString, first);
+        conn().exec(QStringLiteral("INSERT INTO reconnect_probe (V) VALUES ('ığüş')"));
+        const qint64 id = connectionId();
+        const auto ahead = conn().sendAhead(first);
+        const auto behind = conn().sendAhead(QStringLiteral("SELECT V, 'arkada' FROM reconnect_probe"));
+        const bool killed = first.contains(QStringLiteral("SLEEP"));
+        if (killed) kill(id);
+        // Taken behind first: the one ahead is read in on the way.
+        try {
+            const RowStore &rows = behind->rows();
+            QVERIFY(!killed);
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows.value(0, 0).toString(), QStringLiteral("ığüş"));
+            QCOMPARE(rows.value(0, 1).toString(), QStringLiteral("arkada"));
+        } catch (const DbError &e) {
+            QVERIFY2(killed && Connection::isConnectionLost(e.code()), qPrintable(e.message()));
+        }
+        try {
+            QCOMPARE(ahead->rows().value(0, ahead->rows().columnCount() - 1).toString(), QStringLiteral("ığüş"));
+            QVERIFY(first.contains(QStringLiteral("ORDER BY")));
+        } catch (const DbError &e) {
+            QVERIFY2(!first.contains(QStringLiteral("ORDER BY")), qPrintable(e.message()));
+        }
+        conn().exec(QStringLiteral("INSERT INTO reconnect_probe (V) VALUES ('sonra')"));
+        QCOMPARE(rows(QStringLiteral("sonra")), 1);
+    }
+
+    // A list sent ahead opens with the rows the server sent for it (one
+    // statement, not a second reading), the same as read at open; once its
+    // text changed, it reads the new text's rows.
+    void listSentAheadOpensWithItsRows()
+    {
+        for (const char *v : {"Ğ-ış", "şöç", "ÇÜ"}) conn().exec(QStringLiteral("INSERT INTO reconnect_probe (V) VALUES (:V)"), {QString::fromUtf8(v)});
+        const QString text = QStringLiteral("SELECT SN, V FROM reconnect_probe ORDER BY SN");
+        SqlQuery read(&conn(), QStringLiteral("read"), text);
+        read.open();
+        SqlQuery ahead(&conn(), QStringLiteral("ahead"), text);
+        ahead.setPageRows(2);
+        ahead.sendAhead();
+        // Read in before the write runs: the list shows the table as sent.
+        conn().exec(QStringLiteral("UPDATE reconnect_probe SET V = 'yeni' WHERE V = 'Ğ-ış'"));
+        ahead.open();
+        QCOMPARE(ahead.recordCount(), 2);
+        QVERIFY(ahead.canFetchMore());
+        ahead.fetchAll();
+        QCOMPARE(ahead.recordCount(), 3);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 2; ++c) QCOMPARE(ahead.valueAt(r, c), read.valueAt(r, c));
+
+        ahead.close();
+        ahead.sendAhead();
+        ahead.setSql(QStringLiteral("SELECT SN, V FROM reconnect_probe WHERE V = 'yeni'"));
+        ahead.open();
+        QCOMPARE(ahead.recordCount(), 1);
+        QCOMPARE(ahead.valueAt(0, 1).toString(), QStringLiteral("yeni"));
+    }
+
     void transactionKilledMidwayRunsAgainWhole()
     {
         int runs = 0;

@@ -239,7 +239,8 @@ private slots:
             QVERIFY(list);
             QVERIFY(list->windowState() & Qt::WindowMaximized);
             kit::SqlQuery *v = list->sqltransfer;
-            QCOMPARE(v->recordCount(), 3);
+            // The vouchers are taken once the window has painted itself.
+            QTRY_COMPARE(v->recordCount(), 3);
             QVERIFY(list->RzBitBtn1->isEnabled());
             stock::ListSearchPanel *p = list->RzPanel1;
             // "Fiş No" begins with, typed in lower case.

@@ -138,11 +138,11 @@ bool Connection::open(const Params &params)
 
 void Connection::dropSent()
 {
-    if (!m_sent) return;
-    // Its rows go with the connection; whoever holds it is told so.
-    m_sent->m_failure = DbError(QStringLiteral("Veritabanı bağlantısı kapandı."), m_sent->m_statement);
-    m_sent->m_received = true;
-    m_sent.reset();
+    // Their rows go with the connection; whoever holds one is told so.
+    for (const std::shared_ptr<SentSelect> &sent : std::exchange(m_sent, {})) {
+        sent->m_failure = DbError(QStringLiteral("Veritabanı bağlantısı kapandı."), sent->m_statement);
+        sent->m_received = true;
+    }
 }
 
 void Connection::close()
@@ -290,14 +290,19 @@ std::shared_ptr<SentSelect> Connection::sendAhead(const QString &statement)
 {
     auto sent = std::make_shared<SentSelect>(*this, statement);
     try {
+        // Behind reads already on the wire it is sent as it is: the server
+        // runs it after them, and it is read after them.
+        if (!m_sent.empty() && m_depth == 0 && mysqlreader::send(database(), statement)) {
+            m_sent.push_back(sent);
+            return sent;
+        }
         withReconnect([&] {
             if (!isOpen()) throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil."), statement);
             if (m_depth == 0 && mysqlreader::send(database(), statement)) {
-                m_sent = sent;
+                m_sent.push_back(sent);
                 return;
             }
-            std::vector<FieldDef> defs;
-            mysqlreader::select(database(), statement, statement, {}, defs, sent->m_rows);
+            mysqlreader::select(database(), statement, statement, {}, sent->m_defs, sent->m_rows);
             sent->m_received = true;
         });
     } catch (const DbError &e) {
@@ -309,24 +314,42 @@ std::shared_ptr<SentSelect> Connection::sendAhead(const QString &statement)
 
 void Connection::receiveSent()
 {
-    if (!m_sent) return;
+    while (!m_sent.empty()) receiveFirstSent();
+}
+
+void Connection::receiveFirstSent()
+{
     // Taken off first: reading the rows runs no other statement of ours.
-    const std::shared_ptr<SentSelect> sent = std::exchange(m_sent, nullptr);
+    const std::shared_ptr<SentSelect> sent = m_sent.front();
+    m_sent.pop_front();
     try {
-        std::vector<FieldDef> defs;
-        mysqlreader::receive(database(), sent->m_statement, defs, sent->m_rows);
+        mysqlreader::receive(database(), sent->m_statement, sent->m_defs, sent->m_rows);
     } catch (const DbError &e) {
         sent->m_failure = e;
-        if (isConnectionLost(e.code())) m_dropped = true;
+        if (isConnectionLost(e.code())) {
+            // The ones behind it went with the connection.
+            m_dropped = true;
+            for (const std::shared_ptr<SentSelect> &behind : std::exchange(m_sent, {})) {
+                behind->m_failure = e;
+                behind->m_received = true;
+            }
+        }
     }
     sent->m_received = true;
 }
 
 const RowStore &SentSelect::rows()
 {
-    if (!m_received) m_conn.receiveSent();
+    while (!m_received) m_conn.receiveFirstSent();
     if (m_failure) throw *m_failure;
     return m_rows;
+}
+
+void SentSelect::take(std::vector<FieldDef> &defs, RowStore &rows)
+{
+    this->rows();
+    defs = std::move(m_defs);
+    rows = std::move(m_rows);
 }
 
 void Connection::runScript(const QString &script)

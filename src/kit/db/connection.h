@@ -1,6 +1,6 @@
 #pragma once
 #include "kit/db/dberror.h"
-#include "kit/db/rowstore.h"
+#include "kit/db/dataset.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -9,6 +9,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -22,15 +23,19 @@ class Connection;
 class SentSelect {
 public:
     SentSelect(Connection &conn, QString statement) : m_conn(conn), m_statement(std::move(statement)) {}
+    QString statement() const { return m_statement; }
     // Its rows, waited for when they have not come yet (row-major, typed as a
     // list's cells). Throws DbError with the server's text.
     const RowStore &rows();
+    // Its columns and rows handed over to a list that opens with them.
+    void take(std::vector<FieldDef> &defs, RowStore &rows);
 
 private:
     friend class Connection;
     Connection &m_conn;
     QString m_statement;
     bool m_received = false;
+    std::vector<FieldDef> m_defs;
     RowStore m_rows;
     std::optional<DbError> m_failure;
 };
@@ -82,9 +87,11 @@ public:
     void runScript(const QString &script);
     // A SELECT without values sent without waiting for its rows: the server
     // works on it while the caller goes on (a window builds and paints
-    // itself), and rows() takes them. Any other statement on this connection
-    // first reads them in, so the two never cross. Inside a transaction, or
-    // where the connection cannot send ahead, it runs at once.
+    // itself), and rows() takes them. Several may be sent one behind the
+    // other: the server runs them in turn and their rows are read in that
+    // order. Any other statement on this connection first reads them all in,
+    // so none cross. Inside a transaction, or where the connection cannot
+    // send ahead, it runs at once.
     std::shared_ptr<SentSelect> sendAhead(const QString &statement);
 
     // Transaction bookkeeping used by kit::Transaction (nesting joins the outer one).
@@ -131,9 +138,11 @@ public:
 private:
     friend class Transaction;
     friend class SentSelect;
-    // Reads in the rows of a statement sent ahead, if one is on the wire.
+    // Reads in the rows of every statement sent ahead still on the wire.
     void receiveSent();
-    // Gives up a statement sent ahead: the connection closes under it.
+    // Reads in the rows of the first of them.
+    void receiveFirstSent();
+    // Gives up the statements sent ahead: the connection closes under them.
     void dropSent();
     QSqlQuery execOnce(const QString &statement, const QVariantList &values);
     QSqlQuery selectOnce(const QString &statement, const QVariantList &values);
@@ -149,7 +158,7 @@ private:
     quint64 m_serial = 0;
     bool m_rollbackOnly = false;
     bool m_dropped = false;   // a statement found the connection gone
-    std::shared_ptr<SentSelect> m_sent;   // sent ahead, its rows still on the wire
+    std::deque<std::shared_ptr<SentSelect>> m_sent;   // sent ahead, their rows still on the wire, in order
 };
 
 } // namespace kit

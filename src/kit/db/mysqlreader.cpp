@@ -766,6 +766,13 @@ void receive(const QSqlDatabase &db, const QString &statement, std::vector<Field
     MYSQL *mysql = handleOf(db);
     if (!mysql) throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil."), statement);
     if (mysql_read_query_result(mysql)) failOn(mysql, statement);
+    // The client library clears a connection's error only when it sends: a
+    // statement sent behind one that failed would still carry that error
+    // while its own rows are read, and the rows end at an error or their
+    // last one alike.
+    mysql->net.last_errno = 0;
+    mysql->net.last_error[0] = '\0';
+    std::strcpy(mysql->net.sqlstate, "00000");
     readText(mysql, statement, defs, rows);
 }
 

@@ -146,6 +146,16 @@ bool SqlQuery::read(const QString &statement, const QString &suffix, std::vector
     const QString s = statement + suffix;
     const auto prepared = sqltext::preparePlaceholders(s);
     const QVariantList values = valuesFor(prepared.names);
+    if (const std::shared_ptr<SentSelect> ahead = std::exchange(m_ahead, nullptr);
+        ahead && values.isEmpty() && ahead->statement() == s) {
+        try {
+            ahead->take(defs, rows);
+            return true;
+        } catch (const DbError &) {
+            // Asked again below, where a dropped connection is reopened and
+            // an error that stays is reported.
+        }
+    }
     if (m_libraryReads) {
         // The reader works on the driver's own handle, so a dropped
         // connection is reopened for it as for any other statement.
@@ -174,7 +184,7 @@ void SqlQuery::open()
         std::vector<FieldDef> defs;
         RowStore rows;
         // One row beyond the page tells whether another page follows.
-        const QString suffix = paged ? QStringLiteral("\nLIMIT %1").arg(qint64(m_pageRows) + 1) : QString();
+        const QString suffix = paged ? firstPageSuffix() : QString();
         if (!read(s, suffix, defs, rows)) continue;
         if (paged && rows.size() > m_pageRows) {
             rows.erase(rows.size() - 1);
@@ -186,6 +196,23 @@ void SqlQuery::open()
         loaded = true;
     }
     if (!loaded) throw DbError(QStringLiteral("%1: sorgu satır döndürmedi.").arg(objectName()), sql());
+}
+
+QString SqlQuery::firstPageSuffix() const
+{
+    return m_pageRows > 0 ? QStringLiteral("\nLIMIT %1").arg(qint64(m_pageRows) + 1) : QString();
+}
+
+void SqlQuery::sendAhead()
+{
+    if (!m_libraryReads || !m_paramNames.isEmpty()) return;
+    const QStringList statements = sqltext::splitStatements(sql());
+    if (statements.size() != 1) return;
+    try {
+        m_ahead = connection()->sendAhead(statements.first() + firstPageSuffix());
+    } catch (const DbError &) {
+        // No connection: open() says so.
+    }
 }
 
 void SqlQuery::close()

@@ -1,6 +1,7 @@
 #pragma once
 #include "kit/db/dataset.h"
 
+#include <memory>
 #include <optional>
 
 class QSqlQuery;
@@ -8,6 +9,7 @@ class QSqlQuery;
 namespace kit {
 
 class Connection;
+class SentSelect;
 
 // A query dataset: SQL lines plus parameters. Its users may replace the text
 // before each opening. Parameters are found in the text (:NAME) and can be
@@ -43,6 +45,11 @@ public:
     void setClientLibraryReads(bool on) { m_libraryReads = on; }
     void open() override;
     void close() override;
+    // Sends the text ahead when it is one SELECT without values, so the
+    // server reads it while the caller goes on (a window building itself);
+    // the next open() of the same text takes those rows instead of asking
+    // again. Never throws: open() reports what went wrong.
+    void sendAhead();
 
     // Paged reading, for a list over a large table: a text of one SELECT is
     // read `rows` rows at a time (LIMIT and OFFSET follow the text, so it has
@@ -79,10 +86,13 @@ private:
     // Runs one SELECT (`suffix` after its text) into `rows`; false when the
     // statement returns no rows.
     bool read(const QString &statement, const QString &suffix, std::vector<FieldDef> &defs, RowStore &rows);
+    // What follows a paged text for its first page (one row beyond it).
+    QString firstPageSuffix() const;
     // The rows of the page text from the ones read so far; `limit` 0: to the end.
     void readFollowing(qint64 limit);
 
     Connection *m_conn = nullptr;
+    std::shared_ptr<SentSelect> m_ahead;   // sendAhead()'s statement, not yet opened
     QStringList m_lines;
     QStringList m_paramNames;
     QVariantMap m_paramValues;   // keyed by upper-case name

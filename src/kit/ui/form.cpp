@@ -464,6 +464,22 @@ void Form::showEvent(QShowEvent *e)
     if (!e->spontaneous()) formShow();
 }
 
+void Form::afterPaint(std::function<void()> work) { m_afterPaint.push_back(std::move(work)); }
+
+void Form::paintEvent(QPaintEvent *e)
+{
+    QDialog::paintEvent(e);
+    if (m_afterPaint.empty() || m_afterPaintQueued) return;
+    m_afterPaintQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_afterPaintQueued = false;
+            for (const std::function<void()> &work : std::exchange(m_afterPaint, {})) work();
+        },
+        Qt::QueuedConnection);
+}
+
 void Form::keyPressEvent(QKeyEvent *e)
 {
     // Enter never presses a default button: it moves between fields, and a

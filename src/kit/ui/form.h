@@ -157,6 +157,15 @@ public:
     // asks formCloseQuery() first and runs formClose() before the form goes.
     void done(int result) override;
 
+    // Runs `work` once the form has painted itself, queued after the paint
+    // so it reaches the screen first: a window shows at once what it has,
+    // and takes what it waits for from the server (sent ahead) after that,
+    // while the server works on it meanwhile. Work of a form that goes
+    // first does not run.
+    void afterPaint(std::function<void()> work);
+    // Whether work given to afterPaint() has still to run.
+    bool paintWorkPending() const { return !m_afterPaint.empty(); }
+
 protected:
     // Runs each time the form is shown, before it appears.
     virtual void formShow() {}
@@ -169,10 +178,13 @@ protected:
 
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
 
 private:
     FormBehaviour *m_behaviour;
     bool m_closing = false;
+    std::vector<std::function<void()>> m_afterPaint;
+    bool m_afterPaintQueued = false;
 };
 
 } // namespace kit

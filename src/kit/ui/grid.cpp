@@ -98,6 +98,12 @@ Grid::Grid(QWidget *parent) : QWidget(parent)
     m_view->setTabKeyNavigation(false);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The row header (a detail's "+" beside each line) keeps its sections'
+    // sizes as the column header does; otherwise as the table's own.
+    auto *rowHeader = new CaptionHeader(Qt::Vertical, m_view);
+    rowHeader->setSectionsClickable(true);
+    rowHeader->setHighlightSections(true);
+    m_view->setVerticalHeader(rowHeader);
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);

@@ -434,7 +434,7 @@ bool GridDelegate::eventFilter(QObject *object, QEvent *event)
 
 // ---------------------------------------------------------------- GridHeader
 
-GridHeader::GridHeader(Grid *grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid)
+GridHeader::GridHeader(Grid *grid) : CaptionHeader(Qt::Horizontal, grid), m_grid(grid)
 {
     connect(this, &QHeaderView::sectionResized, this, &GridHeader::layoutEditors);
     connect(this, &QHeaderView::sectionMoved, this, &GridHeader::layoutEditors);
@@ -454,13 +454,16 @@ QSize GridHeader::sizeHint() const
     return s;
 }
 
-QSize GridHeader::sectionSizeFromContents(int logical) const
+QSize CaptionHeader::sectionSizeFromContents(int logical) const
 {
-    // The table asks for the header's size hint at every reset, column change
-    // and layout, and the style lays out each caption's text again every time.
-    // The size follows from the caption, the font, the style and whether sort
-    // arrows are shown (the model gives no other header roles), so it is kept
-    // by those.
+    // A new font or style reaches the header's own parts (and the table asks
+    // for its size through them) before the header hears of it: the sizes go
+    // with the font and style they were measured in.
+    if (font() != m_sizesFont || style() != m_sizesStyle) {
+        m_sectionSizes.clear();
+        m_sizesFont = font();
+        m_sizesStyle = style();
+    }
     const QString caption = model() ? model()->headerData(logical, orientation()).toString() : QString();
     const QString key = (isSortIndicatorShown() ? QLatin1Char('^') : QLatin1Char(' ')) + caption;
     if (const auto it = m_sectionSizes.constFind(key); it != m_sectionSizes.cend()) return *it;
@@ -469,9 +472,9 @@ QSize GridHeader::sectionSizeFromContents(int logical) const
     return size;
 }
 
-void GridHeader::changeEvent(QEvent *e)
+void CaptionHeader::changeEvent(QEvent *e)
 {
-    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) m_sectionSizes.clear();
+    if (e->type() == QEvent::StyleChange) m_sectionSizes.clear();
     QHeaderView::changeEvent(e);
 }
 

@@ -95,9 +95,30 @@ private:
     GridDelegate *m_delegate;
 };
 
+// A header whose sections' sizes are kept by their captions. The table asks
+// for its headers' size hints at every reset, column change and layout, and
+// the style lays out every caption's text again each time (a list's row
+// header has a section for each line). The size follows from the caption,
+// the font, the style and whether sort arrows are shown (the model gives no
+// other header roles), so it is kept by those.
+class CaptionHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    QSize sectionSizeFromContents(int logical) const override;
+    void changeEvent(QEvent *e) override;
+
+private:
+    mutable QHash<QString, QSize> m_sectionSizes;   // by sort arrows shown and caption
+    mutable QFont m_sizesFont;                      // they were measured in
+    mutable const QStyle *m_sizesStyle = nullptr;
+};
+
 // The column header with the filter row under the captions: one editor per
 // column, kept over its column while columns move, resize or scroll.
-class GridHeader : public QHeaderView {
+class GridHeader : public CaptionHeader {
     Q_OBJECT
 public:
     explicit GridHeader(Grid *grid);
@@ -113,15 +134,12 @@ signals:
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logical) const override;
-    QSize sectionSizeFromContents(int logical) const override;
     void resizeEvent(QResizeEvent *e) override;
-    void changeEvent(QEvent *e) override;
 
 private:
     void ensureEditors();
     int editHeight() const;
     Grid *m_grid;
-    mutable QHash<QString, QSize> m_sectionSizes;   // by sort arrows shown and caption
     QVector<QLineEdit *> m_edits;
     bool m_filterVisible = false;
 };

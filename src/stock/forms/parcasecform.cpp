@@ -89,6 +89,13 @@ Tparcasecfrm::Tparcasecfrm(QWidget *parent) : kit::Form(parent)
 
     sqlstok = new kit::SqlQuery(nullptr, QStringLiteral("sqlstok"), QString(), this);
     stock::setSearch(*sqlstok, QString(), stock::SearchField::Name, stock::Match::StartsWith);   // bounded, by name
+    // The first list and the group sums (which read every card) go to the
+    // server before the window is built: it reads them while the window is
+    // built, laid out and painted. The list is taken when it opens, the sums
+    // after the first paint.
+    sqlstok->sendAhead();
+    if (kit::Connection *c = kit::Connection::defaultConnection()) m_groups = stock::sendGroups(*c);
+    afterPaint([this] { takeGroups(); });
     hafizagrup = new kit::MemTable(QStringLiteral("hafizagrup"),
                                    {{QStringLiteral("ISLEM_KODU"), kit::FieldType::String, 30, {}},
                                     {QStringLiteral("MIKTAR"), kit::FieldType::Money, 0, {}}},
@@ -397,26 +404,14 @@ void Tparcasecfrm::prepareEdit(const stock::PartLine &line, stock::PartLineHost 
 
 void Tparcasecfrm::formShow()
 {
-    // The group sums read every card: the server adds them up while the
-    // window is laid out and painted, and they are taken after the first paint.
-    m_groups = stock::sendGroups(connection());
     if (cxPageControl2->currentIndex() == 0) {
         cxTextEdit1->clear();
         cxTextEdit1->setFocus();
     }
 }
 
-void Tparcasecfrm::paintEvent(QPaintEvent *e)
-{
-    kit::Form::paintEvent(e);
-    if (!m_groups || m_groupsQueued) return;
-    m_groupsQueued = true;
-    QMetaObject::invokeMethod(this, &Tparcasecfrm::takeGroups, Qt::QueuedConnection);
-}
-
 void Tparcasecfrm::takeGroups()
 {
-    m_groupsQueued = false;
     const std::shared_ptr<kit::SentSelect> sent = std::exchange(m_groups, nullptr);
     if (!sent) return;
     try {

@@ -142,12 +142,10 @@ protected:
     void formShow() override;
     void formClose() override;
     bool formKeyDown(QKeyEvent *e) override;
-    void paintEvent(QPaintEvent *e) override;
 
 private:
     void takeGroups();
     std::shared_ptr<kit::SentSelect> m_groups;   // the group sums, sent and not yet taken
-    bool m_groupsQueued = false;
     QWidget *buildListPage();
     QWidget *buildAddPage();
     QWidget *buildEditPage();

@@ -68,8 +68,16 @@ Ttransferlistefrm::Ttransferlistefrm(QWidget *parent) : kit::Form(parent)
     KULLANICI_ADI = session().userName;
     HOST = session().host;
     IP = session().ip;
+    if (const auto f = stock::settingMoneyFormats()) {
+        hanegoruntu = f->display;
+        haneedit = f->edit;
+    }
     sqltransfer = new kit::SqlQuery(&DataModule1->baglanti1, QStringLiteral("sqltransfer"),
                                     QStringLiteral("Select * from transferust ORDER BY SN"), this);
+    // Every voucher is read once and searched in memory: the server reads
+    // them while the window is built and painted, and they are taken after
+    // the first paint.
+    sqltransfer->sendAhead();
     buildGrid();
     buildLayout();
 
@@ -162,17 +170,13 @@ void Ttransferlistefrm::openFromMenu()
 
 void Ttransferlistefrm::formShow()
 {
-    if (const auto f = stock::settingMoneyFormats()) {
-        hanegoruntu = f->display;
-        haneedit = f->edit;
-    }
     {
         const QSignalBlocker quiet(RzPanel1);
         RzPanel1->clearText();
     }
     m_text.clear();
     applyFilter();
-    reopen();
+    afterPaint([this] { reopen(); });
 }
 
 void Ttransferlistefrm::reopen()
