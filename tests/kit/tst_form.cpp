@@ -411,6 +411,16 @@ private slots:
         f->update();
         QTest::qWait(50);
         QCOMPARE(ran.size(), 2);
+        // Left for after a later paint that is only one part's, which hides
+        // the window behind it (the window's own background is not painted).
+        auto *part = new QWidget(f);
+        part->setAttribute(Qt::WA_OpaquePaintEvent);
+        part->setGeometry(0, 0, 40, 40);
+        part->show();
+        QTest::qWait(50);
+        f->afterPaint([&] { ran << QStringLiteral("kalanı"); });
+        part->update();
+        QTRY_COMPARE(ran.size(), 3);
         delete f;
 
         bool gone = false;

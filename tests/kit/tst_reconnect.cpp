@@ -266,6 +266,48 @@ private slots:
         QCOMPARE(ahead.valueAt(0, 1).toString(), QStringLiteral("yeni"));
     }
 
+    // A list sent ahead for its first screen holds those rows at once; the
+    // rest follows whole, whatever ran on the connection meanwhile (another
+    // statement, another read sent ahead); closed before it came, the rows
+    // left are dropped and the connection goes on.
+    void listSentAheadShowsItsFirstScreenFirst_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        for (const char *m : {"nothing", "a statement", "a read sent ahead", "closed first"})
+            QTest::newRow(m) << QString::fromLatin1(m);
+    }
+    void listSentAheadShowsItsFirstScreenFirst()
+    {
+        QFETCH(QString, meanwhile);
+        for (const char *v : {"Ğ-ış", "şöç", "ÇÜ", "ığ", "Öz"})
+            conn().exec(QStringLiteral("INSERT INTO reconnect_probe (V) VALUES (:V)"), {QString::fromUtf8(v)});
+        const QString text = QStringLiteral("SELECT SN, V FROM reconnect_probe ORDER BY SN");
+        SqlQuery read(&conn(), QStringLiteral("read"), text);
+        read.open();
+        SqlQuery list(&conn(), QStringLiteral("list"), text);
+        list.sendAhead(2);
+        list.open();
+        QCOMPARE(list.recordCount(), 2);
+        QVERIFY(list.canFetchMore());
+        if (meanwhile == u"a statement") {
+            QCOMPARE(conn().scalar(QStringLiteral("SELECT V FROM reconnect_probe WHERE V = :V"), {QStringLiteral("Öz")}).toString(),
+                     QStringLiteral("Öz"));
+        } else if (meanwhile == u"a read sent ahead") {
+            const auto other = conn().sendAhead(QStringLiteral("SELECT COUNT(*) FROM reconnect_probe"));
+            QCOMPARE(other->rows().value(0, 0).toInt(), 5);
+        } else if (meanwhile == u"closed first") {
+            list.close();
+            QCOMPARE(rows(QStringLiteral("ığ")), 1);
+            list.open();   // read anew, every row
+            QVERIFY(!list.canFetchMore());
+        }
+        list.fetchAll();
+        QVERIFY(!list.canFetchMore());
+        QCOMPARE(list.recordCount(), 5);
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 2; ++c) QCOMPARE(list.valueAt(r, c), read.valueAt(r, c));
+    }
+
     void transactionKilledMidwayRunsAgainWhole()
     {
         int runs = 0;

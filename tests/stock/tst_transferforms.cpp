@@ -299,6 +299,28 @@ private slots:
             list->close();
         }));
     }
+
+    // A list longer than its first screen comes whole: the first vouchers
+    // show at once, the rest follow, and a search finds one of the last.
+    void longListComesWhole()
+    {
+        const int vouchers = 260;
+        for (int i = 1; i <= vouchers; ++i)
+            db().exec(QStringLiteral("INSERT INTO transferust (REFNO, TARIH, ISLEM_TURU, SUBE_KODU, SUBE_ADI) "
+                                     "VALUES (:R, CURDATE(), :T, 'İZM', 'İzmir Şubesi')"),
+                      {QStringLiteral("TRF%1").arg(i, 5, 10, QLatin1Char('0')), stock::transferkind::Out});
+        QVERIFY(withModal([] { kit::runOpener(QStringLiteral("Transfer Listesi")); }, [&](QWidget *w) {
+            auto *list = qobject_cast<Ttransferlistefrm *>(w);
+            QVERIFY(list);
+            kit::SqlQuery *v = list->sqltransfer;
+            QTRY_COMPARE(v->recordCount(), vouchers);
+            QTRY_VERIFY(!v->canFetchMore());
+            QCOMPARE(v->valueAt(vouchers - 1, v->fieldIndex(QStringLiteral("REFNO"))).toString(), QStringLiteral("TRF00260"));
+            list->RzPanel1->aranan->setText(QStringLiteral("trf0025"));
+            QCOMPARE(v->recordCount(), 10);   // TRF00250 to TRF00259
+            list->close();
+        }));
+    }
 };
 
 ARVELON_DB_TEST_MAIN(TestTransferForms)

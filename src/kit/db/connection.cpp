@@ -140,6 +140,7 @@ void Connection::dropSent()
 {
     // Their rows go with the connection; whoever holds one is told so.
     for (const std::shared_ptr<SentSelect> &sent : std::exchange(m_sent, {})) {
+        sent->m_reading.reset();   // before the connection closes under it
         sent->m_failure = DbError(QStringLiteral("Veritabanı bağlantısı kapandı."), sent->m_statement);
         sent->m_received = true;
     }
@@ -290,6 +291,8 @@ std::shared_ptr<SentSelect> Connection::sendAhead(const QString &statement)
 {
     auto sent = std::make_shared<SentSelect>(*this, statement);
     try {
+        // Nothing is sent while a result is read a part at a time.
+        if (!m_sent.empty() && m_sent.front()->m_reading) receiveSent();
         // Behind reads already on the wire it is sent as it is: the server
         // runs it after them, and it is read after them.
         if (!m_sent.empty() && m_depth == 0 && mysqlreader::send(database(), statement)) {
@@ -317,26 +320,40 @@ void Connection::receiveSent()
     while (!m_sent.empty()) receiveFirstSent();
 }
 
-void Connection::receiveFirstSent()
+void Connection::receiveFirstSent() { readFirstSent(0, m_sent.front()->m_rows); }
+
+bool Connection::readFirstSent(int limit, RowStore &into)
 {
-    // Taken off first: reading the rows runs no other statement of ours.
     const std::shared_ptr<SentSelect> sent = m_sent.front();
-    m_sent.pop_front();
+    std::optional<DbError> lost;
     try {
-        mysqlreader::receive(database(), sent->m_statement, sent->m_defs, sent->m_rows);
+        // Reading runs no other statement of ours.
+        if (!sent->m_reading) {
+            sent->m_reading = mysqlreader::receiveStart(database(), sent->m_statement);
+            sent->m_defs = sent->m_reading->defs();
+        }
+        if (sent->m_reading->read(into, limit)) return true;
     } catch (const DbError &e) {
         sent->m_failure = e;
-        if (isConnectionLost(e.code())) {
-            // The ones behind it went with the connection.
-            m_dropped = true;
-            for (const std::shared_ptr<SentSelect> &behind : std::exchange(m_sent, {})) {
-                behind->m_failure = e;
-                behind->m_received = true;
-            }
+        if (isConnectionLost(e.code())) lost = e;
+    }
+    sent->m_reading.reset();
+    sent->m_received = true;
+    m_sent.pop_front();
+    if (lost) {
+        // The ones behind it went with the connection.
+        m_dropped = true;
+        for (const std::shared_ptr<SentSelect> &behind : std::exchange(m_sent, {})) {
+            behind->m_failure = lost;
+            behind->m_received = true;
         }
     }
-    sent->m_received = true;
+    return false;
 }
+
+SentSelect::SentSelect(Connection &conn, QString statement) : m_conn(conn), m_statement(std::move(statement)) {}
+
+SentSelect::~SentSelect() = default;
 
 const RowStore &SentSelect::rows()
 {
@@ -349,6 +366,28 @@ void SentSelect::take(std::vector<FieldDef> &defs, RowStore &rows)
 {
     this->rows();
     defs = std::move(m_defs);
+    rows = std::move(m_rows);
+}
+
+bool SentSelect::takeFirst(int limit, std::vector<FieldDef> &defs, RowStore &rows)
+{
+    // Those sent before it are read in first.
+    while (!m_received && m_conn.m_sent.front().get() != this) m_conn.receiveFirstSent();
+    if (m_received) {
+        take(defs, rows);
+        return false;
+    }
+    RowStore first;
+    const bool more = m_conn.readFirstSent(limit, first);
+    if (m_failure) throw *m_failure;
+    defs = m_defs;
+    rows = std::move(first);
+    return more;
+}
+
+void SentSelect::takeRest(RowStore &rows)
+{
+    this->rows();
     rows = std::move(m_rows);
 }
 

@@ -18,23 +18,35 @@ class QSqlError;
 namespace kit {
 
 class Connection;
+namespace mysqlreader {
+class TextRows;
+}
 
 // A SELECT sent ahead of its rows (Connection::sendAhead).
 class SentSelect {
 public:
-    SentSelect(Connection &conn, QString statement) : m_conn(conn), m_statement(std::move(statement)) {}
+    SentSelect(Connection &conn, QString statement);
+    ~SentSelect();
     QString statement() const { return m_statement; }
     // Its rows, waited for when they have not come yet (row-major, typed as a
-    // list's cells). Throws DbError with the server's text.
+    // list's cells); after takeFirst(), the rows it left. Throws DbError with
+    // the server's text.
     const RowStore &rows();
     // Its columns and rows handed over to a list that opens with them.
     void take(std::vector<FieldDef> &defs, RowStore &rows);
+    // Its columns and no more than its first `limit` rows, for a list that
+    // shows its first screen while the rest is still on the wire; true when
+    // rows are left, which takeRest() gives (any other statement on the
+    // connection reads them in first). Throws DbError with the server's text.
+    bool takeFirst(int limit, std::vector<FieldDef> &defs, RowStore &rows);
+    void takeRest(RowStore &rows);
 
 private:
     friend class Connection;
     Connection &m_conn;
     QString m_statement;
     bool m_received = false;
+    std::unique_ptr<mysqlreader::TextRows> m_reading;   // its rows being read, a part taken
     std::vector<FieldDef> m_defs;
     RowStore m_rows;
     std::optional<DbError> m_failure;
@@ -142,6 +154,10 @@ private:
     void receiveSent();
     // Reads in the rows of the first of them.
     void receiveFirstSent();
+    // Reads up to `limit` rows of the first of them (0: every row left) into
+    // `into`; true while rows are left. Once its last row is read, or reading
+    // failed, it leaves the queue.
+    bool readFirstSent(int limit, RowStore &into);
     // Gives up the statements sent ahead: the connection closes under them.
     void dropSent();
     QSqlQuery execOnce(const QString &statement, const QVariantList &values);

@@ -537,6 +537,45 @@ struct Result {
                   int(mysql_errno(mysql)));
 }
 
+// The columns of a result, named and typed as the Qt driver names and types
+// them, and how each column's text is read.
+void columnsOf(MYSQL_RES *res, std::vector<FieldDef> &defs, std::vector<int> &kinds)
+{
+    const unsigned int fieldCount = mysql_num_fields(res);
+    const MYSQL_FIELD *fields = mysql_fetch_fields(res);
+    kinds.assign(fieldCount, 0);
+    defs.assign(fieldCount, FieldDef());
+    for (unsigned int i = 0; i < fieldCount; ++i) {
+        const Kind k = kindOf(fields[i]);
+        kinds[i] = int(k);
+        defs[i].name = QString::fromUtf8(fields[i].name, qsizetype(fields[i].name_length));
+        defs[i].type = fieldTypeOf(k);
+    }
+}
+
+// Up to `limit` rows of a result being read (0: every row left) into `out`;
+// false once the last row is read.
+bool readRows(MYSQL *mysql, MYSQL_RES *res, const std::vector<int> &kinds, RowStore &out, int limit,
+              const QString &statement)
+{
+    const size_t fieldCount = kinds.size();
+    for (int n = 0; limit <= 0 || n < limit; ++n) {
+        const MYSQL_ROW row = mysql_fetch_row(res);
+        if (!row) {
+            if (mysql_errno(mysql)) failOn(mysql, statement);
+            return false;
+        }
+        const unsigned long *lengths = mysql_fetch_lengths(res);
+        out.beginRow();
+        for (size_t i = 0; i < fieldCount; ++i) {
+            if (!row[i]) out.addNull();
+            else addTextCell(out, Kind(kinds[i]), row[i], lengths[i]);
+        }
+        out.endRow();
+    }
+    return true;
+}
+
 // The result of a plain statement whose query has been answered.
 Outcome readText(MYSQL *mysql, const QString &statement, std::vector<FieldDef> &defs, RowStore &rows)
 {
@@ -546,27 +585,12 @@ Outcome readText(MYSQL *mysql, const QString &statement, std::vector<FieldDef> &
         if (mysql_field_count(mysql) != 0) failOn(mysql, statement);
         return Outcome::NoRows;   // no rows after all (SELECT … INTO): it ran, once
     }
-    const unsigned int fieldCount = mysql_num_fields(r.res);
-    const MYSQL_FIELD *fields = mysql_fetch_fields(r.res);
-    std::vector<Kind> kinds(fieldCount);
-    std::vector<FieldDef> newDefs(fieldCount);
-    for (unsigned int i = 0; i < fieldCount; ++i) {
-        kinds[i] = kindOf(fields[i]);
-        newDefs[i].name = QString::fromUtf8(fields[i].name, qsizetype(fields[i].name_length));
-        newDefs[i].type = fieldTypeOf(kinds[i]);
-    }
+    std::vector<FieldDef> newDefs;
+    std::vector<int> kinds;
+    columnsOf(r.res, newDefs, kinds);
     RowStore out;
-    out.clear(int(fieldCount));
-    while (MYSQL_ROW row = mysql_fetch_row(r.res)) {
-        const unsigned long *lengths = mysql_fetch_lengths(r.res);
-        out.beginRow();
-        for (unsigned int i = 0; i < fieldCount; ++i) {
-            if (!row[i]) out.addNull();
-            else addTextCell(out, kinds[i], row[i], lengths[i]);
-        }
-        out.endRow();
-    }
-    if (mysql_errno(mysql)) failOn(mysql, statement);
+    out.clear(int(kinds.size()));
+    readRows(mysql, r.res, kinds, out, 0, statement);
     mysql_free_result(std::exchange(r.res, nullptr));
     defs = std::move(newDefs);
     rows = std::move(out);
@@ -761,7 +785,7 @@ bool send(const QSqlDatabase &db, const QString &statement)
     return true;
 }
 
-void receive(const QSqlDatabase &db, const QString &statement, std::vector<FieldDef> &defs, RowStore &rows)
+std::unique_ptr<TextRows> receiveStart(const QSqlDatabase &db, const QString &statement)
 {
     MYSQL *mysql = handleOf(db);
     if (!mysql) throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil."), statement);
@@ -773,7 +797,36 @@ void receive(const QSqlDatabase &db, const QString &statement, std::vector<Field
     mysql->net.last_errno = 0;
     mysql->net.last_error[0] = '\0';
     std::strcpy(mysql->net.sqlstate, "00000");
-    readText(mysql, statement, defs, rows);
+    std::unique_ptr<TextRows> rows(new TextRows);
+    rows->m_mysql = mysql;
+    rows->m_statement = statement;
+    rows->m_res = mysql_use_result(mysql);
+    if (!rows->m_res) failOn(mysql, statement);
+    columnsOf(rows->m_res, rows->m_defs, rows->m_kinds);
+    return rows;
+}
+
+TextRows::~TextRows()
+{
+    if (m_res) mysql_free_result(m_res);   // reads and drops rows not yet read
+}
+
+bool TextRows::read(RowStore &rows, int limit)
+{
+    if (!m_res) return false;
+    if (rows.columnCount() != int(m_kinds.size())) rows.clear(int(m_kinds.size()));
+    if (readRows(m_mysql, m_res, m_kinds, rows, limit, m_statement)) return true;
+    mysql_free_result(std::exchange(m_res, nullptr));
+    return false;
+}
+
+void receive(const QSqlDatabase &db, const QString &statement, std::vector<FieldDef> &defs, RowStore &rows)
+{
+    const std::unique_ptr<TextRows> reading = receiveStart(db, statement);
+    RowStore all;
+    reading->read(all, 0);
+    defs = reading->defs();
+    rows = std::move(all);
 }
 
 Outcome select(const QSqlDatabase &db, const QString &statement, const QString &text, const QVariantList &values,

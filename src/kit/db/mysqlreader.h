@@ -5,7 +5,11 @@
 #include <QSqlRecord>
 #include <QVariantList>
 
+#include <memory>
 #include <vector>
+
+struct st_mysql;
+struct st_mysql_res;
 
 namespace kit {
 
@@ -48,6 +52,34 @@ bool send(const QSqlDatabase &db, const QString &statement);
 // The rows of the statement send() sent, waited for as needed. Throws DbError
 // with the server's text.
 void receive(const QSqlDatabase &db, const QString &statement, std::vector<FieldDef> &defs, RowStore &rows);
+
+// The rows of a statement send() sent, read a part at a time: a list shows
+// its first screen while the rest is still on the wire. Until the last row
+// is read, or the reader is gone (which reads and drops the rest), no other
+// statement may run on the connection.
+class TextRows {
+public:
+    ~TextRows();
+    TextRows(const TextRows &) = delete;
+    TextRows &operator=(const TextRows &) = delete;
+    const std::vector<FieldDef> &defs() const { return m_defs; }
+    // Up to `limit` more rows (0: every row left) after those `rows` holds of
+    // this result; false once the last row is read. Throws DbError with the
+    // server's text.
+    bool read(RowStore &rows, int limit);
+
+private:
+    friend std::unique_ptr<TextRows> receiveStart(const QSqlDatabase &db, const QString &statement);
+    TextRows() = default;
+    st_mysql *m_mysql = nullptr;
+    st_mysql_res *m_res = nullptr;
+    QString m_statement;
+    std::vector<FieldDef> m_defs;
+    std::vector<int> m_kinds;
+};
+// Waits for the answer to the statement send() sent and opens its rows.
+// Throws DbError with the server's text.
+std::unique_ptr<TextRows> receiveStart(const QSqlDatabase &db, const QString &statement);
 
 // What a statement run past the driver gave. A SELECT: its columns (named and
 // typed as the Qt driver types them) and its rows, each cell of the type and

@@ -149,7 +149,11 @@ bool SqlQuery::read(const QString &statement, const QString &suffix, std::vector
     if (const std::shared_ptr<SentSelect> ahead = std::exchange(m_ahead, nullptr);
         ahead && values.isEmpty() && ahead->statement() == s) {
         try {
-            ahead->take(defs, rows);
+            if (m_aheadFirst > 0 && suffix.isEmpty()) {
+                if (ahead->takeFirst(m_aheadFirst, defs, rows)) m_rest = ahead;
+            } else {
+                ahead->take(defs, rows);
+            }
             return true;
         } catch (const DbError &) {
             // Asked again below, where a dropped connection is reopened and
@@ -203,11 +207,12 @@ QString SqlQuery::firstPageSuffix() const
     return m_pageRows > 0 ? QStringLiteral("\nLIMIT %1").arg(qint64(m_pageRows) + 1) : QString();
 }
 
-void SqlQuery::sendAhead()
+void SqlQuery::sendAhead(int firstRows)
 {
     if (!m_libraryReads || !m_paramNames.isEmpty()) return;
     const QStringList statements = sqltext::splitStatements(sql());
     if (statements.size() != 1) return;
+    m_aheadFirst = qMax(0, firstRows);
     try {
         m_ahead = connection()->sendAhead(statements.first() + firstPageSuffix());
     } catch (const DbError &) {
@@ -217,6 +222,7 @@ void SqlQuery::sendAhead()
 
 void SqlQuery::close()
 {
+    m_rest.reset();   // what it left is read in by the connection's next statement
     m_more = false;
     m_read = 0;
     m_totals.reset();
@@ -226,6 +232,14 @@ void SqlQuery::close()
 void SqlQuery::readFollowing(qint64 limit)
 {
     if (!canFetchMore()) return;
+    if (const std::shared_ptr<SentSelect> rest = std::exchange(m_rest, nullptr)) {
+        // The rest of a list sent ahead comes whole, whatever was asked.
+        RowStore rows;
+        rest->takeRest(rows);
+        m_read += rows.size();
+        if (rows.columnCount() == fieldCount()) appendRows(std::move(rows));
+        return;
+    }
     // MariaDB takes an offset only after a limit: the largest one means "to the end".
     const QString suffix = QStringLiteral("\nLIMIT %1 OFFSET %2")
                                .arg(limit > 0 ? QString::number(limit + 1) : QStringLiteral("18446744073709551615"))

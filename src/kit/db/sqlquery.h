@@ -48,8 +48,11 @@ public:
     // Sends the text ahead when it is one SELECT without values, so the
     // server reads it while the caller goes on (a window building itself);
     // the next open() of the same text takes those rows instead of asking
-    // again. Never throws: open() reports what went wrong.
-    void sendAhead();
+    // again. With `firstRows`, that open() holds no more than the first
+    // rows (a first screen) while the rest is still on the wire: the rest
+    // comes as the rows that follow (canFetchMore, fetchMore, fetchAll).
+    // Never throws: open() reports what went wrong.
+    void sendAhead(int firstRows = 0);
 
     // Paged reading, for a list over a large table: a text of one SELECT is
     // read `rows` rows at a time (LIMIT and OFFSET follow the text, so it has
@@ -59,7 +62,7 @@ public:
     // reads the rest (fetchAll). 0 (the default): every row at open().
     void setPageRows(int rows) { m_pageRows = qMax(0, rows); }
     int pageRows() const { return m_pageRows; }
-    bool canFetchMore() const override { return isActive() && m_more; }
+    bool canFetchMore() const override { return isActive() && (m_more || m_rest); }
     void fetchMore() override;
     void fetchAll() override;
     // One statement over the whole result (the text as a derived table), asked
@@ -93,6 +96,8 @@ private:
 
     Connection *m_conn = nullptr;
     std::shared_ptr<SentSelect> m_ahead;   // sendAhead()'s statement, not yet opened
+    int m_aheadFirst = 0;                   // the rows its opening holds (0: all)
+    std::shared_ptr<SentSelect> m_rest;    // the rows it left, to follow those held
     QStringList m_lines;
     QStringList m_paramNames;
     QVariantMap m_paramValues;   // keyed by upper-case name

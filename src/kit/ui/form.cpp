@@ -469,6 +469,21 @@ void Form::afterPaint(std::function<void()> work) { m_afterPaint.push_back(std::
 void Form::paintEvent(QPaintEvent *e)
 {
     QDialog::paintEvent(e);
+    queuePaintWork();
+}
+
+bool Form::event(QEvent *e)
+{
+    const bool handled = QDialog::event(e);
+    // A shown window paints what changed in it on one request for the whole
+    // window, whichever of its parts changed (the window's own background
+    // may not be among them).
+    if (e->type() == QEvent::UpdateRequest) queuePaintWork();
+    return handled;
+}
+
+void Form::queuePaintWork()
+{
     if (m_afterPaint.empty() || m_afterPaintQueued) return;
     m_afterPaintQueued = true;
     QMetaObject::invokeMethod(

@@ -179,8 +179,10 @@ protected:
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
+    bool event(QEvent *e) override;
 
 private:
+    void queuePaintWork();
     FormBehaviour *m_behaviour;
     bool m_closing = false;
     std::vector<std::function<void()>> m_afterPaint;

@@ -30,6 +30,8 @@ namespace {
 
 // The first export code of this list: spreadsheet, then HTML and XML.
 constexpr int ExcelCode = 26;
+// The vouchers shown before the rest are read: more than a screen holds.
+constexpr int FirstScreen = 100;
 
 const QColor InColour(218, 231, 211);
 const QColor ReturnColour(205, 216, 228);
@@ -75,9 +77,9 @@ Ttransferlistefrm::Ttransferlistefrm(QWidget *parent) : kit::Form(parent)
     sqltransfer = new kit::SqlQuery(&DataModule1->baglanti1, QStringLiteral("sqltransfer"),
                                     QStringLiteral("Select * from transferust ORDER BY SN"), this);
     // Every voucher is read once and searched in memory: the server reads
-    // them while the window is built and painted, and they are taken after
-    // the first paint.
-    sqltransfer->sendAhead();
+    // them while the window is built and painted. A screenful is taken after
+    // the first paint and shown, the rest after that.
+    sqltransfer->sendAhead(FirstScreen);
     buildGrid();
     buildLayout();
 
@@ -176,7 +178,20 @@ void Ttransferlistefrm::formShow()
     }
     m_text.clear();
     applyFilter();
-    afterPaint([this] { reopen(); });
+    afterPaint([this] {
+        reopen();
+        afterPaint([this] { takeRest(); });
+    });
+}
+
+void Ttransferlistefrm::takeRest()
+{
+    try {
+        sqltransfer->fetchAll();
+    } catch (const std::exception &e) {
+        Msg::dbError(e);
+    }
+    rowsChanged();
 }
 
 void Ttransferlistefrm::reopen()

@@ -58,6 +58,7 @@ private:
     void buildLayout();
     void applyFilter();
     void rowsChanged();
+    void takeRest();
 
     QString m_text;                   // the search standing, empty for none
     int m_column = 0;
