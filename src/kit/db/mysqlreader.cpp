@@ -820,15 +820,6 @@ bool TextRows::read(RowStore &rows, int limit)
     return false;
 }
 
-void receive(const QSqlDatabase &db, const QString &statement, std::vector<FieldDef> &defs, RowStore &rows)
-{
-    const std::unique_ptr<TextRows> reading = receiveStart(db, statement);
-    RowStore all;
-    reading->read(all, 0);
-    defs = reading->defs();
-    rows = std::move(all);
-}
-
 Outcome select(const QSqlDatabase &db, const QString &statement, const QString &text, const QVariantList &values,
                std::vector<FieldDef> &defs, RowStore &rows)
 {

@@ -45,16 +45,13 @@ Outcome select(const QSqlDatabase &db, const QString &statement, const QString &
                std::vector<FieldDef> &defs, RowStore &rows);
 
 // A SELECT without values sent as plain text, its result left on the wire
-// for receive(): the server works on it while the caller goes on. False when
-// the connection is not MariaDB's (nothing was sent); throws DbError when the
-// statement cannot be sent.
+// for receiveStart(): the server works on it while the caller goes on. False
+// when the connection is not MariaDB's (nothing was sent); throws DbError when
+// the statement cannot be sent.
 bool send(const QSqlDatabase &db, const QString &statement);
-// The rows of the statement send() sent, waited for as needed. Throws DbError
-// with the server's text.
-void receive(const QSqlDatabase &db, const QString &statement, std::vector<FieldDef> &defs, RowStore &rows);
 
-// The rows of a statement send() sent, read a part at a time: a list shows
-// its first screen while the rest is still on the wire. Until the last row
+// The rows of a statement send() sent, waited for as needed and read a part
+// at a time: a list shows its first screen while the rest is still on the wire. Until the last row
 // is read, or the reader is gone (which reads and drops the rest), no other
 // statement may run on the connection.
 class TextRows {
