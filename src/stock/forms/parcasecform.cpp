@@ -78,7 +78,7 @@ public:
 
 // ---------------------------------------------------------------- construction
 
-Tparcasecfrm::Tparcasecfrm(QWidget *parent) : kit::Form(parent)
+Tparcasecfrm::Tparcasecfrm(QWidget *parent, bool listFirst) : kit::Form(parent)
 {
     setObjectName(QStringLiteral("parcasecfrm"));
     setWindowTitle(QStringLiteral("Stok Listesi"));
@@ -93,7 +93,7 @@ Tparcasecfrm::Tparcasecfrm(QWidget *parent) : kit::Form(parent)
     // server before the window is built: it reads them while the window is
     // built, laid out and painted. The list is taken when it opens, the sums
     // after the first paint.
-    sqlstok->sendAhead();
+    if (listFirst) sqlstok->sendAhead();
     if (kit::Connection *c = kit::Connection::defaultConnection()) m_groups = stock::sendGroups(*c);
     afterPaint([this] { takeGroups(); });
     hafizagrup = new kit::MemTable(QStringLiteral("hafizagrup"),
@@ -357,7 +357,7 @@ int Tparcasecfrm::open(const QString &mode, const stock::PickerCaller &caller)
 
 int Tparcasecfrm::openEdit(const stock::PartLine &line, stock::PartLineHost *host)
 {
-    auto *f = new Tparcasecfrm(QApplication::activeWindow());
+    auto *f = new Tparcasecfrm(QApplication::activeWindow(), false);
     f->prepareEdit(line, host);
     return f->showModal();
 }

@@ -32,7 +32,9 @@ class SqlQuery;
 class Tparcasecfrm : public kit::Form {
     Q_OBJECT
 public:
-    explicit Tparcasecfrm(QWidget *parent = nullptr);
+    // `listFirst`: the window opens on its list (not on a line to edit), whose
+    // first rows go to the server before the window is built.
+    explicit Tparcasecfrm(QWidget *parent = nullptr, bool listFirst = true);
     ~Tparcasecfrm() override;
 
     // The openers' entries: create, prepare and show modally; returns when
