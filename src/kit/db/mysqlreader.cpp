@@ -345,7 +345,7 @@ void addCell(RowStore &out, MYSQL_STMT *stmt, Column &c, unsigned int index, con
     case Kind::Bytes: return out.addBytes(data, qsizetype(c.length));
     case Kind::Time: {
         const QTime t = timeOfDay(data, qsizetype(c.length));
-        return out.addValue(t.isValid() ? QVariant(t) : QVariant(QString::fromLatin1(data, qsizetype(c.length))));
+        return t.isValid() ? out.addTime(t) : out.addValue(QVariant(QString::fromLatin1(data, qsizetype(c.length))));
     }
     default: return out.addText(data, qsizetype(c.length));
     }
@@ -492,7 +492,7 @@ void addTextCell(RowStore &out, Kind kind, const char *data, unsigned long len)
     case Kind::Bytes: return out.addBytes(data, qsizetype(len));
     case Kind::Time: {
         const QTime t = timeOfDay(data, qsizetype(len));
-        return out.addValue(t.isValid() ? QVariant(t) : QVariant(QString::fromLatin1(data, qsizetype(len))));
+        return t.isValid() ? out.addTime(t) : out.addValue(QVariant(QString::fromLatin1(data, qsizetype(len))));
     }
     case Kind::Text:
     case Kind::OtherText: return out.addText(data, qsizetype(len));
@@ -702,13 +702,13 @@ void wireCell(void *data, unsigned int column, unsigned char **row)
             // row) is kept as one without writing it out first.
             const bool fraction = f.decimals > 0 && f.decimals <= 6;
             if (!fraction && !negative && hours <= 23 && mi <= 59 && sec <= 59)
-                return w.out->addValue(QVariant(QTime(int(hours), int(mi), int(sec))));
+                return w.out->addTime(QTime(int(hours), int(mi), int(sec)));
             char text[48];
             int n = std::snprintf(text, sizeof text, "%s%02llu:%02u:%02u", negative ? "-" : "", hours, mi, sec);
             if (fraction)
                 n += std::snprintf(text + n, sizeof text - size_t(n), ".%06llu", usec % 1000000) - int(6 - f.decimals);
             const QTime t = timeOfDay(text, n);
-            return w.out->addValue(t.isValid() ? QVariant(t) : QVariant(QString::fromLatin1(text, n)));
+            return t.isValid() ? w.out->addTime(t) : w.out->addValue(QVariant(QString::fromLatin1(text, n)));
         }
         const quint64 len = wireLength(p);
         *row = p + len;

@@ -150,6 +150,12 @@ void RowStore::addDate(QDate d)
     else addNull();
 }
 
+void RowStore::addTime(QTime t)
+{
+    if (t.isValid()) putUnsigned(Cell::Time, quint64(t.msecsSinceStartOfDay()));
+    else addNull();
+}
+
 void RowStore::addDateTime(const QDateTime &dt)
 {
     if (!dt.isValid()) {
@@ -191,7 +197,7 @@ void RowStore::addValue(const QVariant &v)
         if (v.toDate().isValid()) return addDate(v.toDate());
         break;
     case QMetaType::QTime:
-        if (v.toTime().isValid()) return putUnsigned(Cell::Time, quint64(v.toTime().msecsSinceStartOfDay()));
+        if (v.toTime().isValid()) return addTime(v.toTime());
         break;
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();

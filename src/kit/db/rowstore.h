@@ -62,6 +62,7 @@ public:
     void addInteger(Cell kind, qint64 value);   // an integer kind; unsigned values by their bits
     void addMoney(Money m);
     void addDate(QDate d);                      // an invalid date is null
+    void addTime(QTime t);                      // an invalid time is null
     void addDateTime(const QDateTime &dt);      // an invalid one is null
     void addDateTime(QDate d, QTime t);         // a local date-time from its parts; invalid parts are null
     void addValue(const QVariant &v);

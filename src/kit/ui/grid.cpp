@@ -439,11 +439,12 @@ int captionWidthOf(QHash<QString, int> &cache, const QHeaderView *header, const 
 constexpr int CellAir = 6;
 
 // The least a text column keeps when the columns share a width too narrow
-// for them: its caption, and some eight letters of its text under a short one.
-int textFloorOf(int captionWidth, const QFontMetrics &fm, int cellMargins)
+// for them: its caption, and some eight letters of its text under a short one
+// (`eightLetters`, the advance of such a text).
+int textFloorOf(int captionWidth, int eightLetters, const QFontMetrics &fm, int cellMargins)
 {
     const int margins = cellMargins > 0 ? cellMargins : 2 * fm.averageCharWidth();
-    return qMax(captionWidth, fm.horizontalAdvance(QStringLiteral("Aaaaaaaa")) + margins + 1);
+    return qMax(captionWidth, eightLetters + margins + 1);
 }
 
 } // namespace
@@ -526,6 +527,7 @@ int Grid::rowsContent(Column &c, int l)
     const bool ownDelegate = view->itemDelegateForColumn(l) != nullptr;
     const QFontMetrics fm = m_view->fontMetrics();
     const QFontMetricsF fmf(m_view->font());
+    keepAdvancesOfViewFont();
     int content = 0, widestText = 0;
     const QVector<int> candidates = rows.candidates();
     for (int i = 0; i < candidates.size(); ++i) {
@@ -543,7 +545,12 @@ int Grid::rowsContent(Column &c, int l)
             // The margins are taken as the sampled lines take them (from the
             // rounded advance), the text's own width rounded up as the cell
             // lays it out: a rounded-down advance left a value a pixel short.
-            const int advance = int(std::ceil(fmf.horizontalAdvance(shown)));
+            auto known = m_valueAdvances.constFind(shown);
+            if (known == m_valueAdvances.constEnd()) {
+                if (m_valueAdvances.size() >= 4096) m_valueAdvances.clear();
+                known = m_valueAdvances.insert(shown, int(std::ceil(fmf.horizontalAdvance(shown))));
+            }
+            const int advance = *known;
             widestText = qMax(widestText, advance);
             if (m_cellMargins < 0 && idx.isValid()) m_cellMargins = view->sizeHintForIndex(idx).width() - fm.horizontalAdvance(shown);
             width = advance + (m_cellMargins >= 0 ? m_cellMargins : 2 * fm.averageCharWidth());
@@ -554,6 +561,14 @@ int Grid::rowsContent(Column &c, int l)
         content = qMax(content, floor + (m_cellMargins >= 0 ? m_cellMargins : 2 * fm.averageCharWidth()) + 1);
     rows.content = content;
     return content;
+}
+
+void Grid::keepAdvancesOfViewFont()
+{
+    if (m_view->font() == m_valueAdvancesFont) return;
+    m_valueAdvances.clear();
+    m_eightLetters = -1;
+    m_valueAdvancesFont = m_view->font();
 }
 
 // Sized to header, content and footer when the first rows are on screen; a
@@ -598,8 +613,11 @@ void Grid::fitColumns()
             if (!c.rows->isMeasured()) due.append({c.rows.get(), l});
         }
         for (const auto &[rows, l] : std::as_const(due)) rows->begin(*m_model, l, m_view->font());
-        // The footer's sums read every row as well: they are added while the shares run.
-        if (!due.isEmpty()) ColumnRows::measureRows(*m_model, due, [this] { m_model->prepareSummaries(); });
+        // The footer's sums read every row as well: they are added beside the
+        // measure, unless rows are still to come (the sums are then asked of the server).
+        const bool sumsBeside = !m_model->dataset()->canFetchMore();
+        if (!due.isEmpty())
+            ColumnRows::measureRows(*m_model, due, sumsBeside ? std::function<void()>([this] { m_model->prepareSummaries(); }) : nullptr);
     }
     bool changed = false;
     for (Column &c : m_columns) {
@@ -681,10 +699,13 @@ void Grid::spreadAutoWidths()
     };
     QVector<Item> shown;
     const QFontMetrics fm = m_view->fontMetrics();
+    keepAdvancesOfViewFont();
+    if (m_eightLetters < 0) m_eightLetters = fm.horizontalAdvance(QStringLiteral("Aaaaaaaa"));
+    const int eightLetters = m_eightLetters;
     // A cell with a picker's button keeps its text's floor beside the button.
     const auto textFloor = [&](int l) {
         const bool button = qobject_cast<ButtonCell *>(m_view->itemDelegateForColumn(l));
-        return textFloorOf(captionWidthOf(m_captionWidths, m_header, m_model, l), fm, m_cellMargins)
+        return textFloorOf(captionWidthOf(m_captionWidths, m_header, m_model, l), eightLetters, fm, m_cellMargins)
                + (button ? ButtonCell::ButtonRoom : 0);
     };
     int total = 0, spare = 0, elastic = 0;

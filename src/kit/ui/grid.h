@@ -304,6 +304,13 @@ private:
     int m_cellMargins = -1;
     QString m_captionsKey;
     QHash<QString, int> m_captionWidths;
+    // The laid-out advance of the values that may be a column's widest, in
+    // the font they were laid out in: a list read again mostly brings the same.
+    QHash<QString, int> m_valueAdvances;
+    QFont m_valueAdvancesFont;
+    int m_eightLetters = -1;   // of a text column's floor, in the same font
+    // The two above, emptied when the view's font is no longer theirs.
+    void keepAdvancesOfViewFont();
     bool m_groupBox = false;
     int m_pressedSection = -1;   // header section under a left press, for a drop on the group-by box
     bool m_droppedOnGroupBox = false;

@@ -165,7 +165,8 @@ public:
     SummaryKind summaryKind(int col) const;
     QVariant summaryValue(int col) const;
     // The footer's values worked out now if they are due (they are otherwise
-    // when first asked for).
+    // when first asked for). With every row read, this only reads the rows,
+    // and may run on another thread while this one reads them too.
     void prepareSummaries() const;
     QString summaryText(int col) const;
 

@@ -7,6 +7,8 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 namespace kit {
 
@@ -156,10 +158,35 @@ void ColumnRows::merge(Share &share, const GridModel &model, int column)
 }
 
 void ColumnRows::measureRows(const GridModel &model, const QVector<QPair<ColumnRows *, int>> &columns,
-                             const std::function<void()> &meanwhile)
+                             const std::function<void()> &beside)
 {
     const Dataset *ds = model.dataset();
     const int n = ds ? ds->recordCount() : 0;
+    // The work beside the measure goes first, on a thread of its own: it
+    // reads the rows as long as a share does, and would otherwise be what
+    // this thread waits for.
+    // Whatever happens here, nothing leaves while a thread still works on this frame's data.
+    struct Joined {
+        QSemaphore done;
+        int running = 0;
+        ~Joined() { done.acquire(running); }
+    } besideJoin;
+    std::exception_ptr besideFailed;
+    if (beside && QThreadPool::globalInstance()->tryStart([&] {
+            try {
+                beside();
+            } catch (...) {
+                besideFailed = std::current_exception();
+            }
+            besideJoin.done.release();
+        }))
+        besideJoin.running = 1;
+    const auto besideEnded = [&] {
+        if (!beside) return;
+        if (!besideJoin.running) return beside();
+        besideJoin.done.acquire(std::exchange(besideJoin.running, 0));
+        if (besideFailed) std::rethrow_exception(besideFailed);
+    };
     // The first rows on this thread: they measure the letters and pairs the
     // list uses, which the shares then find measured.
     constexpr int Alone = 512, RowsPerShare = 512;
@@ -172,6 +199,7 @@ void ColumnRows::measureRows(const GridModel &model, const QVector<QPair<ColumnR
     if (shared.isEmpty() || shares < 2) {
         for (int r = first; r < n; ++r)
             for (const auto &[rows, l] : columns) rows->take(model, l, r);
+        besideEnded();
         return;
     }
     // shares x columns, each share's made here (a font's tables are found on this thread).
@@ -185,21 +213,19 @@ void ColumnRows::measureRows(const GridModel &model, const QVector<QPair<ColumnR
         for (int r = from; r < to; ++r)
             for (int i = 0; i < shared.size(); ++i) shared[i].first->takeInto(mine[size_t(i)], shared[i].second, r);
     };
-    QSemaphore done;
-    int started = 0;
+    Joined sharesJoin;
     for (int s = 1; s < shares; ++s) {
         if (QThreadPool::globalInstance()->tryStart([&, s] {
                 run(s);
-                done.release();
+                sharesJoin.done.release();
             }))
-            ++started;
+            ++sharesJoin.running;
         else
             run(s);
     }
-    // The shares' threads take a moment to wake: this thread's own work first.
-    if (meanwhile) meanwhile();
     run(0);
-    done.acquire(started);
+    sharesJoin.done.acquire(std::exchange(sharesJoin.running, 0));
+    besideEnded();
     // The columns that read through the model, and what the shares left,
     // once no share reads the font's tables.
     for (int r = first; r < n; ++r)

@@ -43,10 +43,11 @@ public:
     // Several columns measured over every row at once (each after begin): a
     // row's cells are stored together, and a long list is shared among the
     // processor's cores, each reading only what the dataset stores.
-    // `meanwhile` runs on this thread while the shares do (work of its own
-    // that reads the rows too, such as the footer's sums), or not at all.
+    // `beside` runs on a thread of the pool while the rows are measured (work
+    // of its own that only reads the rows too, such as the footer's sums;
+    // on this thread when the pool has none free); what it throws is thrown here.
     static void measureRows(const GridModel &model, const QVector<QPair<ColumnRows *, int>> &columns,
-                            const std::function<void()> &meanwhile = {});
+                            const std::function<void()> &beside = {});
 
     // Rows (dataset rows) come, go and change; nothing while not measured.
     void rowsInserted(const GridModel &model, int column, int first, int last);
