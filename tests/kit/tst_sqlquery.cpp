@@ -720,6 +720,76 @@ private slots:
         }
     }
 
+    // A list read again is measured and summed while its rows come, a block
+    // at a time beside the read: a code and an amount grown since the last
+    // read are whole wherever they stand (among the first rows, further
+    // down, in the last ones, in letters the first rows never used), and the
+    // footer adds up every row, also a column of whole numbers, which is
+    // added after the read. Columns whose type changed since are measured as
+    // they now are.
+    void listMeasuredWhileItIsRead_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("widestAt");
+        QTest::addColumn<QString>("widest");
+        const QString wide = QStringLiteral("STKWMWMWMWMWMWMWMWMWMWMWM");
+        const QString unseen = QStringLiteral("ĞŞÜÖÇİWMĞŞÜÖÇİWMĞŞÜÖÇİWMW");
+        QTest::newRow("a short list") << 100 << 60 << wide;
+        QTest::newRow("among the first rows") << 3000 << 10 << wide;
+        QTest::newRow("further down") << 3000 << 1400 << wide;
+        QTest::newRow("in the last rows") << 3000 << 2999 << wide;
+        QTest::newRow("new letters further down") << 3000 << 2100 << unseen;
+    }
+    void listMeasuredWhileItIsRead()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, widestAt);
+        QFETCH(QString, widest);
+        conn().exec(QStringLiteral("CREATE OR REPLACE TEMPORARY TABLE read_probe (SN INT PRIMARY KEY, STOK_KODU VARCHAR(25), "
+                                   "STOK_ADI VARCHAR(50), TUTAR DECIMAL(18,5), ADET INT)"));
+        const auto cleanup = qScopeGuard([&] { conn().exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS read_probe")); });
+        conn().exec(QStringLiteral("INSERT INTO read_probe SELECT seq, CONCAT('STK', LPAD(seq, 7, '0')), 'Fren Balatası', "
+                                   "IF(seq % 7 = 0, NULL, seq * 1.25), seq FROM seq_1_to_%1").arg(rows));
+        SqlQuery q(&conn(), QStringLiteral("q"), QStringLiteral("SELECT * FROM read_probe ORDER BY SN"));
+        q.open();
+        Grid g;
+        g.setDataset(&q);
+        g.setSummary(QStringLiteral("TUTAR"), SummaryKind::Sum);
+        g.setSummary(QStringLiteral("ADET"), SummaryKind::Sum);
+        g.resize(900, 400);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        const auto whole = [&](const char *field) {
+            const int l = q.fieldIndex(QString::fromLatin1(field));
+            const int width = g.columnWidth(QString::fromLatin1(field));
+            for (int r = 0; r < q.recordCount(); ++r) {
+                const int need = g.view()->sizeHintForIndex(g.model()->index(g.lineOfDatasetRow(r), l)).width();
+                if (width < need) {
+                    qWarning("%s of row %d (%s): %d < %d", field, r, qPrintable(q.valueAt(r, l).toString()), width, need);
+                    return false;
+                }
+            }
+            return true;
+        };
+        const auto served = [&](const char *sum) { return moneyFromVariant(conn().scalar(QString::fromLatin1(sum))); };
+        const QStringList changes{
+            QStringLiteral("UPDATE read_probe SET STOK_KODU = :K, TUTAR = 98765432.12345 WHERE SN = :SN"),
+            QStringLiteral("ALTER TABLE read_probe MODIFY STOK_KODU VARCHAR(30), MODIFY TUTAR VARCHAR(30)"),
+            QStringLiteral("UPDATE read_probe SET STOK_KODU = CONCAT(:K, 'WMWMW'), TUTAR = '9876543210.12345' WHERE SN = :SN")};
+        for (const QString &change : changes) {
+            if (change.contains(u':')) conn().exec(change, {widest, change.contains(u'(') ? rows : widestAt + 1});
+            else conn().exec(change);
+            q.close();
+            q.open();   // the grid's columns known: measured as the rows come
+            QCoreApplication::processEvents();
+            QCOMPARE(q.recordCount(), rows);
+            QVERIFY(whole("STOK_KODU"));
+            QVERIFY(whole("TUTAR"));
+            QCOMPARE(g.summaryValue(QStringLiteral("ADET")).value<Money>(), served("SELECT SUM(ADET) FROM read_probe"));
+            QCOMPARE(g.summaryValue(QStringLiteral("TUTAR")).value<Money>(), served("SELECT SUM(CAST(TUTAR AS DECIMAL(30, 5))) FROM read_probe"));
+        }
+    }
+
     // The grid over a paged result: scrolled to its end it reads on; its
     // footer sums the whole result; a sort reads every row first.
     void gridOverAPagedResult()

@@ -175,6 +175,12 @@ public:
     bool textAt(int visibleRow, int col, const char *&utf8, qsizetype &size, bool &null) const;
     bool integerAt(int visibleRow, int col, qint64 &out, bool &null) const;
     int storeRowCount() const { return m_rows.size(); }   // every row, whatever the filter
+    // The rows as they last changed (see RowStore::version): the same version, the same rows.
+    quint64 rowsVersion() const { return m_rows.version(); }
+    // Told of the rows of each list read in as they come off the wire (see
+    // RowStore::Watch), by a subclass that reads them so; one watch, or none.
+    void setRowsWatch(std::shared_ptr<RowStore::Watch> watch) { m_rowsWatch = std::move(watch); }
+    const std::shared_ptr<RowStore::Watch> &rowsWatch() const { return m_rowsWatch; }
     QVariant storeValue(int storeRow, int col) const;
     QVariant storeValue(int storeRow, const QString &field) const;
     int storeRowOf(int visibleRow) const { return m_view[visibleRow]; }
@@ -245,6 +251,7 @@ private:
     Row m_buffer;
     QVector<bool> m_changed;
     Filter m_filter;
+    std::shared_ptr<RowStore::Watch> m_rowsWatch;
     State m_state = State::Inactive;
     int m_cur = -1;
     bool m_eof = true;

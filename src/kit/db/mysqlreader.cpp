@@ -590,7 +590,9 @@ Outcome readText(MYSQL *mysql, const QString &statement, std::vector<FieldDef> &
     columnsOf(r.res, newDefs, kinds);
     RowStore out;
     out.clear(int(kinds.size()));
+    RowStore::Reading reading(out, rows);
     readRows(mysql, r.res, kinds, out, 0, statement);
+    reading.finish();
     mysql_free_result(std::exchange(r.res, nullptr));
     defs = std::move(newDefs);
     rows = std::move(out);
@@ -857,6 +859,7 @@ Outcome select(const QSqlDatabase &db, const QString &statement, const QString &
     // server's sending and our storing overlap.
     RowStore out;
     out.clear(int(fieldCount));
+    RowStore::Reading reading(out, rows);
     if (wire) {
         WireRows w;
         w.out = &out;
@@ -872,12 +875,14 @@ Outcome select(const QSqlDatabase &db, const QString &statement, const QString &
             out.endRow();
         }
         if (!w.error.isEmpty()) throw DbError(w.error, statement);
+        reading.finish();
         defs = std::move(newDefs);
         rows = std::move(out);
         return Outcome::Loaded;
     }
 
     readBound(s.stmt, fields, kinds, out, false, statement);
+    reading.finish();
     defs = std::move(newDefs);
     rows = std::move(out);
     return Outcome::Loaded;

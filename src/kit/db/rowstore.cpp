@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -71,6 +72,8 @@ RowStore &RowStore::operator=(RowStore &&o) noexcept
     m_live = o.m_live;
     m_dead = o.m_dead;
     m_others = std::move(o.m_others);
+    m_version = o.m_version;
+    m_told = size();   // a watch stays with the store it was set on: it follows a reading, not rows
     o.clear(o.m_columns);
     return *this;
 }
@@ -90,6 +93,48 @@ void RowStore::clear(int columns)
     m_others.clear();
     m_buildSize = 0;
     m_built = 0;
+    m_told = 0;
+    changed();
+}
+
+void RowStore::changed()
+{
+    static std::atomic<quint64> versions{0};
+    m_version = ++versions;
+}
+
+void RowStore::setWatch(std::shared_ptr<Watch> watch)
+{
+    m_watch = std::move(watch);
+    m_told = size();
+}
+
+void RowStore::tellWatch()
+{
+    if (!m_watch || m_told >= size()) return;
+    m_watch->arrived(m_rows.data() + m_told, m_told, size() - m_told, m_columns);
+    m_told = size();
+}
+
+RowStore::Reading::Reading(RowStore &into, const RowStore &from) : m_into(into), m_watch(from.watch())
+{
+    if (m_watch) m_into.setWatch(m_watch);
+}
+
+void RowStore::Reading::finish()
+{
+    if (!m_watch) return;
+    m_into.tellWatch();
+    m_into.changed();
+    m_version = m_into.version();
+    m_whole = true;
+}
+
+RowStore::Reading::~Reading()
+{
+    if (!m_watch) return;
+    m_into.m_watch.reset();
+    m_watch->ended(m_whole, m_version);
 }
 
 // ---------------------------------------------------------------- building
@@ -217,6 +262,7 @@ void RowStore::endRow()
 {
     while (m_built < m_columns) addNull();
     m_rows.push_back(store(m_build.get(), m_buildSize));
+    if (m_watch && size() - m_told >= Watch::Block) tellWatch();
 }
 
 const char *RowStore::store(const char *data, qsizetype size)
@@ -243,10 +289,12 @@ void RowStore::append(const QVector<QVariant> &values)
     beginRow();
     for (const QVariant &v : values) addValue(v);
     endRow();
+    changed();
 }
 
 void RowStore::replace(int row, const QVector<QVariant> &values)
 {
+    changed();
     beginRow();
     for (const QVariant &v : values) addValue(v);
     while (m_built < m_columns) addNull();
@@ -257,6 +305,7 @@ void RowStore::replace(int row, const QVector<QVariant> &values)
 
 void RowStore::erase(int row)
 {
+    changed();
     release(row);
     m_rows.erase(m_rows.begin() + row);
     compactIfWasteful();
@@ -272,6 +321,7 @@ void RowStore::appendAll(RowStore &&other)
         for (int r = 0; r < other.size(); ++r) append(other.row(r));
     }
     other.clear(other.m_columns);
+    changed();
 }
 
 void RowStore::release(int row)
@@ -310,11 +360,10 @@ qsizetype RowStore::recordSize(const char *record) const
     return p - record;
 }
 
-const char *RowStore::cellAt(int row, int col) const
+const char *RowStore::cellOf(const char *record, int columns, int col)
 {
-    const char *record = m_rows[size_t(row)];
     int m = col / MarkEvery;
-    const char *p = record + markCount(m_columns) * sizeof(quint16);
+    const char *p = record + markCount(columns) * sizeof(quint16);
     for (; m > 0; --m) {
         quint16 at;
         std::memcpy(&at, record + (m - 1) * sizeof(quint16), sizeof at);
@@ -371,7 +420,12 @@ QVariant RowStore::value(int row, int col) const
 bool RowStore::moneyCell(int row, int col, Money &out, bool &null) const
 {
     if (row < 0 || row >= size() || col < 0 || col >= m_columns) return false;
-    const char *p = cellAt(row, col);
+    return moneyOf(m_rows[size_t(row)], m_columns, col, out, null);
+}
+
+bool RowStore::moneyOf(const char *record, int columns, int col, Money &out, bool &null)
+{
+    const char *p = cellOf(record, columns, col);
     const auto tag = quint8(*p);
     switch (kindOf(tag)) {
     case Cell::Null: null = true; return true;
@@ -386,7 +440,12 @@ bool RowStore::moneyCell(int row, int col, Money &out, bool &null) const
 bool RowStore::textCell(int row, int col, const char *&utf8, qsizetype &size, bool &null) const
 {
     if (row < 0 || row >= this->size() || col < 0 || col >= m_columns) return false;
-    const char *p = cellAt(row, col);
+    return textOf(m_rows[size_t(row)], m_columns, col, utf8, size, null);
+}
+
+bool RowStore::textOf(const char *record, int columns, int col, const char *&utf8, qsizetype &size, bool &null)
+{
+    const char *p = cellOf(record, columns, col);
     const auto tag = quint8(*p);
     switch (kindOf(tag)) {
     case Cell::Null: null = true; return true;
@@ -405,7 +464,12 @@ bool RowStore::textCell(int row, int col, const char *&utf8, qsizetype &size, bo
 bool RowStore::integerCell(int row, int col, qint64 &out, bool &null) const
 {
     if (row < 0 || row >= size() || col < 0 || col >= m_columns) return false;
-    const char *p = cellAt(row, col);
+    return integerOf(m_rows[size_t(row)], m_columns, col, out, null);
+}
+
+bool RowStore::integerOf(const char *record, int columns, int col, qint64 &out, bool &null)
+{
+    const char *p = cellOf(record, columns, col);
     const auto tag = quint8(*p);
     switch (kindOf(tag)) {
     case Cell::Null: null = true; return true;

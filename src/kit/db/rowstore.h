@@ -71,6 +71,48 @@ public:
     // Bytes held by the records (live and not yet reclaimed).
     qsizetype bytes() const { return m_live + m_dead; }
 
+    // Changes whenever the rows change once built, and moves with them: a
+    // store of the same version holds the same rows. Rows a reader adds
+    // (endRow) change it only when the reading ends.
+    quint64 version() const { return m_version; }
+
+    // Told of the rows as a reader adds them, a block at a time, on the
+    // reading thread, so that work on them can start while the rest is on
+    // the wire. The records handed over stay where they are while the store
+    // holds them; the array of their addresses is valid for the call only.
+    class Watch {
+    public:
+        virtual ~Watch() = default;
+        static constexpr int Block = 256;
+        virtual void arrived(const char *const *records, int first, int count, int columns) = 0;
+        // After the last block (`whole`, with the rows' version), or when the
+        // read fails; returns once no other thread reads the records.
+        virtual void ended(bool whole, quint64 version) = 0;
+    };
+    // A read into `into` told to the watch that `from` carries, if any: made
+    // after `into`, so that the watch has ended before `into` can go, however
+    // the read ends.
+    class Reading {
+    public:
+        Reading(RowStore &into, const RowStore &from);
+        ~Reading();
+        Reading(const Reading &) = delete;
+        Reading &operator=(const Reading &) = delete;
+        void finish();   // every row is in: the rest told
+    private:
+        RowStore &m_into;
+        std::shared_ptr<Watch> m_watch;
+        bool m_whole = false;
+        quint64 m_version = 0;
+    };
+    void setWatch(std::shared_ptr<Watch> watch);
+    const std::shared_ptr<Watch> &watch() const { return m_watch; }
+
+    // A cell of a record handed to a watch, read as moneyCell, textCell and integerCell read a row's.
+    static bool moneyOf(const char *record, int columns, int col, Money &out, bool &null);
+    static bool textOf(const char *record, int columns, int col, const char *&utf8, qsizetype &size, bool &null);
+    static bool integerOf(const char *record, int columns, int col, qint64 &out, bool &null);
+
     // The record format, read by the store's own decoding helpers. Every cell
     // is its tag and `low` bytes, except text and bytes of LongBlock bytes or
     // more, whose size follows the tag as a varint. A record starts with the
@@ -113,7 +155,10 @@ private:
         if (size) std::memcpy(p, data, size_t(size));
     }
     void putLongBlock(Cell kind, const char *data, qsizetype size);
-    const char *cellAt(int row, int col) const;
+    const char *cellAt(int row, int col) const { return cellOf(m_rows[size_t(row)], m_columns, col); }
+    static const char *cellOf(const char *record, int columns, int col);
+    void tellWatch();
+    void changed();
     QVariant decode(const char *p) const;
     qsizetype recordSize(const char *record) const;
     const char *store(const char *data, qsizetype size);
@@ -133,6 +178,9 @@ private:
     qsizetype m_buildSize = 0;
     qsizetype m_buildCapacity = 0;
     int m_built = 0;                  // cells in m_build
+    quint64 m_version = 0;
+    std::shared_ptr<Watch> m_watch;   // of the reader adding rows, while it does
+    int m_told = 0;                   // rows the watch was told of
 };
 
 } // namespace kit

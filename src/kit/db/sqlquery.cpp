@@ -187,6 +187,7 @@ void SqlQuery::open()
     for (const QString &s : statements) {
         std::vector<FieldDef> defs;
         RowStore rows;
+        rows.setWatch(rowsWatch());   // the reader tells it of the rows as they come
         // One row beyond the page tells whether another page follows.
         const QString suffix = paged ? firstPageSuffix() : QString();
         if (!read(s, suffix, defs, rows)) continue;

@@ -231,6 +231,7 @@ Grid::~Grid()
     m_model->setDetailEnabled(false);
     if (m_autoSave && m_userChanged) saveLayout();
     if (m_watchedWindow) m_watchedWindow->removeEventFilter(this);
+    watchRowsOf(nullptr);
 }
 
 // ---------------------------------------------------------------- data
@@ -239,6 +240,7 @@ void Grid::setDataset(Dataset *ds)
 {
     if (m_ds == ds && (ds || !m_ownModel)) return;
     if (m_ds) m_ds->disconnect(this);
+    watchRowsOf(ds);
     m_ds = ds;
     m_contentFitted = false;   // another list: its rows are measured anew
     DatasetModel *old = m_ownModel;
@@ -259,6 +261,31 @@ void Grid::setDataset(Dataset *ds)
     connectDataset();
     applyColumns();
     scheduleCursorSync();
+}
+
+void Grid::watchRowsOf(Dataset *ds)
+{
+    if (m_ds && m_ahead && m_ds->rowsWatch() == m_ahead) m_ds->setRowsWatch(nullptr);
+    if (!ds) return;
+    if (!m_ahead) {
+        // What a shown grid measures over every row after a read, planned
+        // from its columns as they stand when the rows start to come.
+        m_ahead = std::make_shared<RowsAhead>([grid = QPointer<Grid>(this)]() -> std::optional<RowsAhead::Plan> {
+            if (!grid || !grid->isVisible() || !grid->m_model->dataset()) return std::nullopt;
+            const Dataset *ds = grid->m_model->dataset();
+            RowsAhead::Plan plan;
+            plan.font = grid->m_view->font();
+            for (const Column &c : std::as_const(grid->m_columns)) {
+                const int l = grid->m_model->columnOf(c.field);
+                if (l < 0 || l >= ds->fieldCount() || !grid->measuresEveryRow(c, l)) continue;
+                const ColumnRows::Way way = ColumnRows::wayOf(*grid->m_model, l);
+                if (way.shareable()) plan.measured.append({l, way});
+            }
+            plan.summed = grid->m_model->summedColumns();
+            return plan;
+        });
+    }
+    ds->setRowsWatch(m_ahead);
 }
 
 void Grid::setDataSource(DataSource *source)
@@ -563,6 +590,12 @@ int Grid::rowsContent(Column &c, int l)
     return content;
 }
 
+bool Grid::measuresEveryRow(const Column &c, int l) const
+{
+    const FieldType type = m_model->columnDef(l).type;
+    return c.visible && !dateByType(type) && (c.whole || isIdentifierColumn(c.field) || (!m_model->isComputed(l) && wholeByType(type)));
+}
+
 void Grid::keepAdvancesOfViewFont()
 {
     if (m_view->font() == m_valueAdvancesFont) return;
@@ -607,12 +640,21 @@ void Grid::fitColumns()
         QVector<QPair<ColumnRows *, int>> due;
         for (Column &c : m_columns) {
             const int l = m_model->columnOf(c.field);
-            if (l < 0 || !c.visible || dateByType(m_model->columnDef(l).type)) continue;
-            if (!c.whole && !isIdentifierColumn(c.field) && (m_model->isComputed(l) || !wholeByType(m_model->columnDef(l).type))) continue;
+            if (l < 0 || !measuresEveryRow(c, l)) continue;
             if (!c.rows) c.rows = std::make_shared<ColumnRows>();
             if (!c.rows->isMeasured()) due.append({c.rows.get(), l});
         }
         for (const auto &[rows, l] : std::as_const(due)) rows->begin(*m_model, l, m_view->font());
+        // What was learned of these rows while they were read, when they are the rows read.
+        Dataset *ds = m_model->dataset();
+        if (std::unique_ptr<RowsAhead::Result> ahead = m_ahead && !ds->isFiltered() ? m_ahead->take(ds->rowsVersion()) : nullptr) {
+            due.removeIf([&](const QPair<ColumnRows *, int> &d) { return ahead->adopt(*d.first, d.second, *m_model); });
+            QHash<int, GridModel::ExactSum> sums;
+            for (int i = 0; i < ahead->plan.summed.size(); ++i)
+                if (!ahead->sums[size_t(i)].unread)
+                    sums.insert(ahead->plan.summed[i], {ahead->sums[size_t(i)].total, ahead->sums[size_t(i)].counted});
+            m_model->useSumsAhead(ahead->version, std::move(sums));
+        }
         // The footer's sums read every row as well: they are added beside the
         // measure, unless rows are still to come (the sums are then asked of the server).
         const bool sumsBeside = !m_model->dataset()->canFetchMore();

@@ -23,6 +23,7 @@ class GridHeader;
 class GridFooter;
 class GridGroupBar;
 class ColumnRows;
+class RowsAhead;
 
 // What a column holds, as far as sharing a width goes. Free text (names,
 // descriptions, addresses, kinds) gives way when the columns are short of
@@ -263,6 +264,10 @@ private:
     QVector<int> sampleLines() const;
     int rowsContent(Column &c, int logical);
     void forgetRowsWidths();
+    // A column measured over every row of the list.
+    bool measuresEveryRow(const Column &c, int logical) const;
+    // Set as the dataset's rows watch: its rows are measured while read.
+    void watchRowsOf(Dataset *ds);
     // Dataset rows come, go or change: each column's widest values follow them by those rows alone.
     void rowsCame(int first, int last);
     void rowsWent(int first, int last);
@@ -306,6 +311,7 @@ private:
     QHash<QString, int> m_captionWidths;
     // The laid-out advance of the values that may be a column's widest, in
     // the font they were laid out in: a list read again mostly brings the same.
+    std::shared_ptr<RowsAhead> m_ahead;
     QHash<QString, int> m_valueAdvances;
     QFont m_valueAdvancesFont;
     int m_eightLetters = -1;   // of a text column's floor, in the same font

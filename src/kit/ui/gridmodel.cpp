@@ -949,21 +949,30 @@ void GridModel::computeSummaries() const
     const std::vector<int> &rows = only ? taken : m_order;
     // Sums and averages in one pass over the rows: a row's cells are stored
     // together, and a long list is read from memory once, not once a column.
+    // Added exactly, in any order: a total shows whatever the order of its
+    // rows, and overflows only where it leaves an amount's range.
     struct Adding {
         int column;
-        Money total;
-        qint64 counted = 0;
+        ExactSum sum;
         bool overflow = false;
+        bool added = false;   // while the rows were read
     };
+    // The sums added while the rows were read serve while every row of those rows is summed.
+    const bool ahead = m_sumsAheadVersion != 0 && m_sumsAheadVersion == ds->rowsVersion() && !only && !ds->isFiltered()
+                       && int(rows.size()) == ds->storeRowCount();
     std::vector<Adding> adding;
+    bool toAdd = false;
     for (int c = 0; c < cols && c < int(m_resolved.size()); ++c) {
         const SummaryKind kind = m_resolved[size_t(c)].summary;
-        if (kind == SummaryKind::Sum || kind == SummaryKind::Avg) adding.push_back({c, Money()});
+        if (kind != SummaryKind::Sum && kind != SummaryKind::Avg) continue;
+        const auto known = ahead ? m_sumsAhead.constFind(c) : m_sumsAhead.constEnd();
+        if (known != m_sumsAhead.constEnd()) adding.push_back({c, *known, false, true});
+        else adding.push_back({c, ExactSum()}), toAdd = true;
     }
-    if (!adding.empty()) {
+    if (toAdd) {
         for (int r : rows) {
             for (Adding &a : adding) {
-                if (a.overflow) continue;
+                if (a.overflow || a.added) continue;
                 try {
                     // Amounts are added as they are stored; any other cell through its value.
                     Money m;
@@ -974,22 +983,23 @@ void GridModel::computeSummaries() const
                         if (!null) m = moneyFromVariant(v);
                     }
                     if (null) continue;
-                    a.total += m;
-                    ++a.counted;
+                    a.sum.total += m.raw();
+                    ++a.sum.counted;
                 } catch (const MoneyOverflow &) {
-                    // Shown as such in the footer, never as a wrapped or zero total.
                     a.overflow = true;
                 }
             }
         }
-        for (const Adding &a : adding) {
-            if (a.overflow) {
-                m_summaryOverflow[size_t(a.column)] = true;
-                continue;
-            }
-            const bool avg = m_resolved[size_t(a.column)].summary == SummaryKind::Avg;
-            m_summaries[size_t(a.column)] = QVariant::fromValue(avg ? (a.counted ? a.total / a.counted : Money()) : a.total);
+    }
+    for (const Adding &a : adding) {
+        // Shown as such in the footer, never as a wrapped or zero total.
+        if (a.overflow || a.sum.total > Money::MaxRaw || a.sum.total < -Money::MaxRaw) {
+            m_summaryOverflow[size_t(a.column)] = true;
+            continue;
         }
+        const Money total = Money::fromRaw(qint64(a.sum.total));
+        const bool avg = m_resolved[size_t(a.column)].summary == SummaryKind::Avg;
+        m_summaries[size_t(a.column)] = QVariant::fromValue(avg ? (a.sum.counted ? total / a.sum.counted : Money()) : total);
     }
     for (int c = 0; c < cols && c < int(m_resolved.size()); ++c) {
         const SummaryKind kind = m_resolved[size_t(c)].summary;
@@ -1018,6 +1028,22 @@ void GridModel::computeSummaries() const
         case SummaryKind::None: break;
         }
     }
+}
+
+QVector<int> GridModel::summedColumns() const
+{
+    QVector<int> out;
+    const Dataset *ds = dataset();
+    const int stored = ds ? ds->fieldCount() : 0;
+    for (int c = 0; c < stored && c < int(m_resolved.size()); ++c)
+        if (m_resolved[size_t(c)].summary == SummaryKind::Sum || m_resolved[size_t(c)].summary == SummaryKind::Avg) out << c;
+    return out;
+}
+
+void GridModel::useSumsAhead(quint64 version, QHash<int, ExactSum> sums)
+{
+    m_sumsAheadVersion = version;
+    m_sumsAhead = std::move(sums);
 }
 
 void GridModel::prepareSummaries() const

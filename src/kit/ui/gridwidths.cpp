@@ -52,20 +52,30 @@ void ColumnRows::measure(const GridModel &model, int column, const QFont &font)
     for (int r = 0; r < n; ++r) take(model, column, r);
 }
 
+ColumnRows::Way ColumnRows::wayOf(const GridModel &model, int column)
+{
+    const FieldType type = model.columnDef(column).type;
+    Way way;
+    way.stored = !model.isComputed(column);
+    way.integer = type == FieldType::Integer;
+    const bool formatted = bool(model.settings(model.fieldName(column)).formatter);
+    way.kind = (type == FieldType::Money || type == FieldType::Integer) && !formatted ? Kind::Number
+               : type == FieldType::String && !formatted && way.stored                ? Kind::Text
+                                                                                    : Kind::Shown;
+    return way;
+}
+
 void ColumnRows::begin(const GridModel &model, int column, const QFont &font)
 {
     m_measured = true;
     content = -1;
     m_numbers = {};
     m_texts.reset();
-    const FieldType type = model.columnDef(column).type;
     m_ds = model.dataset();
-    m_stored = !model.isComputed(column);
-    m_integer = type == FieldType::Integer;
-    const bool formatted = bool(model.settings(model.fieldName(column)).formatter);
-    m_kind = (type == FieldType::Money || type == FieldType::Integer) && !formatted ? Kind::Number
-             : type == FieldType::String && !formatted && !model.isComputed(column) ? Kind::Text
-                                                                                  : Kind::Shown;
+    const Way way = wayOf(model, column);
+    m_kind = way.kind;
+    m_stored = way.stored;
+    m_integer = way.integer;
     if (m_kind != Kind::Number) {
         m_texts.emplace(font);
         m_nullText = model.cellText(column, QVariant());
@@ -109,17 +119,50 @@ void ColumnRows::note(Extremes &e, int read, const Money &m, int row)
     if (e.least < 0 || m < e.leastValue) e.least = row, e.leastValue = m;
 }
 
-// Only what the dataset stores is read here, and the font's tables are only
-// read: a share runs beside others. A row read otherwise is left for later.
-void ColumnRows::takeInto(Share &share, int column, int row) const
+namespace {
+
+// The cells of a dataset's rows, by visible row.
+struct DatasetCells {
+    const Dataset *ds;
+    bool moneyAt(int row, int col, Money &out, bool &null) const { return ds->moneyAt(row, col, out, null); }
+    bool integerAt(int row, int col, qint64 &out, bool &null) const { return ds->integerAt(row, col, out, null); }
+    bool textAt(int row, int col, const char *&utf8, qsizetype &size, bool &null) const
+    {
+        return ds->textAt(row, col, utf8, size, null);
+    }
+};
+
+// The cells of rows as a reader stored them: `records[r - first]` is row r.
+struct RecordCells {
+    const char *const *records;
+    int first, columns;
+    bool moneyAt(int row, int col, Money &out, bool &null) const
+    {
+        return RowStore::moneyOf(records[row - first], columns, col, out, null);
+    }
+    bool integerAt(int row, int col, qint64 &out, bool &null) const
+    {
+        return RowStore::integerOf(records[row - first], columns, col, out, null);
+    }
+    bool textAt(int row, int col, const char *&utf8, qsizetype &size, bool &null) const
+    {
+        return RowStore::textOf(records[row - first], columns, col, utf8, size, null);
+    }
+};
+
+} // namespace
+
+// Only what the dataset stores is read here: a row read otherwise is left for later.
+template <class Cells>
+void ColumnRows::fill(Share &share, Way way, const Cells &cells, int column, int row, bool learn)
 {
     bool null = false;
-    if (m_kind == Kind::Number) {
+    if (way.kind == Kind::Number) {
         try {
             Money m;
-            if (!m_integer && m_ds->moneyAt(row, column, m, null)) return note(share.numbers, int(null ? Read::Null : Read::Value), m, row);
+            if (!way.integer && cells.moneyAt(row, column, m, null)) return note(share.numbers, int(null ? Read::Null : Read::Value), m, row);
             qint64 whole = 0;
-            if (m_ds->integerAt(row, column, whole, null))
+            if (cells.integerAt(row, column, whole, null))
                 return note(share.numbers, int(null ? Read::Null : Read::Value), null ? Money() : Money::fromInt(whole), row);
         } catch (const std::exception &) {
             // A whole number beyond an amount's range: read as the column reads it.
@@ -129,13 +172,21 @@ void ColumnRows::takeInto(Share &share, int column, int row) const
     }
     const char *utf8 = nullptr;
     qsizetype size = 0;
-    if (!m_ds->textAt(row, column, utf8, size, null)) {
+    if (!cells.textAt(row, column, utf8, size, null)) {
         share.later << row;
     } else if (null) {
         if (share.null < 0) share.null = row;
+    } else if (learn) {
+        share.texts->addUtf8(utf8, size, row);
     } else if (!share.texts->addKnownUtf8(utf8, size, row)) {
         share.later << row;
     }
+}
+
+// The font's tables are only read: a share runs beside others.
+void ColumnRows::takeInto(Share &share, int column, int row) const
+{
+    fill(share, way(), DatasetCells{m_ds}, column, row, false);
 }
 
 void ColumnRows::merge(Share &share, const GridModel &model, int column)
@@ -321,6 +372,132 @@ QVector<int> ColumnRows::candidates() const
     for (int r : {e.most, e.least, e.null, e.zero})
         if (r >= 0 && !out.contains(r)) out << r;
     return out;
+}
+
+// ---------------------------------------------------------------- rows as they are read
+
+RowsAhead::Block &RowsAhead::newBlock()
+{
+    // Made on the reading thread: a font's tables are found on it.
+    auto block = std::make_unique<Block>();
+    const Plan &plan = m_reading->plan;
+    block->shares.resize(size_t(plan.measured.size()));
+    for (int i = 0; i < plan.measured.size(); ++i)
+        if (plan.measured[i].second.kind == ColumnRows::Kind::Text) block->shares[size_t(i)].texts.emplace(plan.font);
+    block->sums.resize(size_t(plan.summed.size()));
+    m_blocks.push_back(std::move(block));
+    return *m_blocks.back();
+}
+
+void RowsAhead::work(Block &block, const std::vector<const char *> &records, int first, bool learn) const
+{
+    try {
+        const Plan &plan = m_reading->plan;
+        const RecordCells cells{records.data(), first, m_columns};
+        const int end = first + int(records.size());
+        for (int r = first; r < end; ++r)
+            for (int i = 0; i < plan.measured.size(); ++i)
+                ColumnRows::fill(block.shares[size_t(i)], plan.measured[i].second, cells, plan.measured[i].first, r, learn);
+        for (int i = 0; i < plan.summed.size(); ++i) {
+            Sum &sum = block.sums[size_t(i)];
+            for (int r = first; r < end && !sum.unread; ++r) {
+                Money m;
+                bool null = false;
+                if (!cells.moneyAt(r, plan.summed[i], m, null)) sum.unread = true;
+                else if (!null) sum.total += m.raw(), ++sum.counted;
+            }
+        }
+    } catch (...) {
+        block.failed = true;   // measured after the read as usual
+    }
+}
+
+void RowsAhead::arrived(const char *const *records, int first, int count, int columns)
+{
+    if (!m_planned) {
+        m_planned = true;
+        m_columns = columns;
+        std::optional<Plan> plan = m_planOf ? m_planOf() : std::nullopt;
+        if (plan) {
+            const auto beyond = [columns](int column) { return column < 0 || column >= columns; };
+            plan->measured.removeIf([&](const QPair<int, ColumnRows::Way> &m) { return beyond(m.first); });
+            plan->summed.removeIf(beyond);
+        }
+        if (!plan || (plan->measured.isEmpty() && plan->summed.isEmpty())) return;
+        m_reading = std::make_unique<Result>();
+        m_reading->plan = std::move(*plan);
+        // The first rows on this thread, before any other starts: they
+        // measure the letters and pairs the list uses into the font's tables,
+        // which the tasks that follow then only read.
+        work(newBlock(), std::vector<const char *>(records, records + count), first, true);
+        return;
+    }
+    if (!m_reading) return;
+    if (m_pending.empty()) m_pendingFirst = first;
+    m_pending.insert(m_pending.end(), records, records + count);
+    if (int(m_pending.size()) >= TaskRows) submit();
+}
+
+void RowsAhead::submit()
+{
+    Block &block = newBlock();
+    auto records = std::make_shared<const std::vector<const char *>>(std::exchange(m_pending, {}));
+    const int first = m_pendingFirst;
+    if (QThreadPool::globalInstance()->tryStart([this, &block, records, first] {
+            work(block, *records, first, false);
+            m_done.release();
+        }))
+        ++m_running;
+    else
+        work(block, *records, first, false);
+}
+
+void RowsAhead::ended(bool whole, quint64 version)
+{
+    // The last rows on this thread, while the tasks end: it would only wait for them.
+    if (m_reading && !m_pending.empty()) {
+        Block &block = newBlock();
+        work(block, std::exchange(m_pending, {}), m_pendingFirst, false);
+    }
+    m_done.acquire(std::exchange(m_running, 0));
+    m_read.reset();
+    const bool sound = std::none_of(m_blocks.begin(), m_blocks.end(), [](const auto &b) { return b->failed; });
+    if (m_reading && whole && sound) {
+        m_reading->version = version;
+        m_reading->sums.resize(size_t(m_reading->plan.summed.size()));
+        for (const auto &block : m_blocks) {
+            for (size_t i = 0; i < block->sums.size(); ++i) {
+                Sum &sum = m_reading->sums[i];
+                sum.total += block->sums[i].total;
+                sum.counted += block->sums[i].counted;
+                sum.unread = sum.unread || block->sums[i].unread;
+            }
+            m_reading->blocks.push_back(std::move(block->shares));
+        }
+        m_read = std::move(m_reading);
+    }
+    m_reading.reset();
+    m_blocks.clear();
+    m_pending.clear();
+    m_planned = false;
+}
+
+std::unique_ptr<RowsAhead::Result> RowsAhead::take(quint64 version)
+{
+    std::unique_ptr<Result> read = std::move(m_read);
+    return read && read->version == version ? std::move(read) : nullptr;
+}
+
+bool RowsAhead::Result::adopt(ColumnRows &rows, int column, const GridModel &model)
+{
+    int at = -1;
+    for (int i = 0; i < plan.measured.size() && at < 0; ++i)
+        if (plan.measured[i].first == column) at = i;
+    if (at < 0 || plan.measured[at].second != rows.way()) return false;
+    if (rows.m_kind == ColumnRows::Kind::Text && !(rows.m_texts && rows.m_texts->font() == plan.font)) return false;
+    // In row order, as the shares of a measure are merged.
+    for (auto &shares : blocks) rows.merge(shares[size_t(at)], model, column);
+    return true;
 }
 
 } // namespace kit

@@ -8,13 +8,21 @@
 #include <functional>
 #include <optional>
 
+#include "kit/db/rowstore.h"
 #include "kit/text/money.h"
 #include "kit/ui/textwidth.h"
+
+#include <QMutex>
+#include <QSemaphore>
+
+#include <memory>
+#include <vector>
 
 namespace kit {
 
 class Dataset;
 class GridModel;
+class RowsAhead;
 
 // The rows of one number or identifier column whose shown text may be its
 // widest, over every row of the grid's dataset, and kept so as rows come, go
@@ -28,6 +36,19 @@ class GridModel;
 //    from the dataset as stored, without a QVariant, where it can.
 class ColumnRows {
 public:
+    // How a column's rows are read: as numbers, as texts, or (neither, or
+    // computed by the grid) by the text they show.
+    enum class Kind { Number, Text, Shown };
+    struct Way {
+        Kind kind = Kind::Shown;
+        bool stored = false;    // a column of the dataset, not computed by the grid
+        bool integer = false;   // stored as whole numbers
+        bool operator==(const Way &) const = default;
+        // Read from what the dataset stores alone, so by any thread.
+        bool shareable() const { return (kind == Kind::Number && stored) || kind == Kind::Text; }
+    };
+    static Way wayOf(const GridModel &model, int column);
+
     bool isMeasured() const { return m_measured; }
     void forget() { m_measured = false; }
     // Every row of the dataset, when not measured since the rows last changed as a whole.
@@ -65,8 +86,7 @@ public:
     // The px the candidates' cells took when last laid out; -1 once they changed.
     int content = -1;
 
-private:
-    enum class Kind { Number, Text, Shown };
+    // A number column's rows that stand for all of them.
     struct Extremes {
         int most = -1, least = -1, null = -1, zero = -1;
         Money mostValue, leastValue;
@@ -80,8 +100,18 @@ private:
         int null = -1;   // a text column's first null: every null shows the same text
         QVector<int> later;
     };
-    bool shareable() const { return (m_kind == Kind::Number && m_stored) || m_kind == Kind::Text; }
+
+private:
+    friend class RowsAhead;
+    Way way() const { return {m_kind, m_stored, m_integer}; }
+    bool shareable() const { return way().shareable(); }
     void takeInto(Share &share, int column, int row) const;
+    // A cell of `row` into `share`, read from `cells` (a source of stored
+    // cells: the dataset, or records as read); a text in letters the font's
+    // tables lack is measured into them when `learn` (on this thread, with
+    // no other reading them), else left for later.
+    template <class Cells>
+    static void fill(Share &share, Way way, const Cells &cells, int column, int row, bool learn);
     void merge(Share &share, const GridModel &model, int column);
     static void note(Extremes &e, int read, const Money &m, int row);
     void takeNumber(const GridModel &model, int column, int row, bool replacing);
@@ -100,6 +130,66 @@ private:
     Extremes m_numbers;
     std::optional<WidestTexts> m_texts;
     QString m_nullText;   // what a null shows in a text column
+};
+
+// What a grid learns of a list's rows while the server sends them: set as
+// its dataset's rows watch (RowStore::Watch), it measures the columns that are
+// measured over every row, and adds up the footer's sums, a block of rows at
+// a time on the pool's threads while the rest is still on the wire. The grid
+// then takes what it learned for the rows it shows, instead of a pass over
+// them after the read. Each read asks for the plan anew (the columns as the
+// grid has them then); what it gave serves only rows of the version it read.
+class RowsAhead : public RowStore::Watch {
+public:
+    struct Plan {
+        QFont font;
+        QVector<QPair<int, ColumnRows::Way>> measured;   // columns, each shareable
+        QVector<int> summed;                             // columns whose amounts are added
+    };
+    // Sums of amounts, exact (an overflow shows only where the total leaves an amount's range).
+    struct Sum {
+        __int128 total = 0;
+        qint64 counted = 0;   // cells that held an amount
+        bool unread = false;  // a cell held no amount: the column is added as usual
+    };
+    struct Result {
+        Plan plan;
+        quint64 version = 0;
+        std::vector<std::vector<ColumnRows::Share>> blocks;   // in row order, a share per measured column
+        std::vector<Sum> sums;                                // per summed column
+        // The measure of `rows` (measured afresh since begin) taken from what
+        // was learned: false when this column was not measured so.
+        bool adopt(ColumnRows &rows, int column, const GridModel &model);
+    };
+
+    // `plan` is asked on the reading thread at the first block of each read;
+    // no plan, nothing is done.
+    explicit RowsAhead(std::function<std::optional<Plan>()> plan) : m_planOf(std::move(plan)) {}
+    void arrived(const char *const *records, int first, int count, int columns) override;
+    void ended(bool whole, quint64 version) override;
+    // What the last read gave, when it read rows of `version`; once.
+    std::unique_ptr<Result> take(quint64 version);
+
+private:
+    static constexpr int TaskRows = 512;   // rows handed to one task of the pool
+    struct Block {
+        std::vector<ColumnRows::Share> shares;
+        std::vector<Sum> sums;
+        bool failed = false;
+    };
+    Block &newBlock();
+    void work(Block &block, const std::vector<const char *> &records, int first, bool learn) const;
+    void submit();
+
+    std::function<std::optional<Plan>()> m_planOf;
+    std::unique_ptr<Result> m_reading, m_read;
+    std::vector<std::unique_ptr<Block>> m_blocks;   // of the read under way
+    std::vector<const char *> m_pending;            // told, not yet handed on
+    int m_pendingFirst = 0;
+    int m_columns = 0;
+    bool m_planned = false;
+    QSemaphore m_done;
+    int m_running = 0;
 };
 
 } // namespace kit
