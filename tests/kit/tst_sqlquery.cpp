@@ -732,25 +732,29 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("widestAt");
         QTest::addColumn<QString>("widest");
+        QTest::addColumn<int>("pageRows");   // 0: read whole
         const QString wide = QStringLiteral("STKWMWMWMWMWMWMWMWMWMWMWM");
         const QString unseen = QStringLiteral("ĞŞÜÖÇİWMĞŞÜÖÇİWMĞŞÜÖÇİWMW");
-        QTest::newRow("a short list") << 100 << 60 << wide;
-        QTest::newRow("among the first rows") << 3000 << 10 << wide;
-        QTest::newRow("further down") << 3000 << 1400 << wide;
-        QTest::newRow("in the last rows") << 3000 << 2999 << wide;
-        QTest::newRow("new letters further down") << 3000 << 2100 << unseen;
+        QTest::newRow("a short list") << 100 << 60 << wide << 0;
+        QTest::newRow("among the first rows") << 3000 << 10 << wide << 0;
+        QTest::newRow("further down") << 3000 << 1400 << wide << 0;
+        QTest::newRow("in the last rows") << 3000 << 2999 << wide << 0;
+        QTest::newRow("new letters further down") << 3000 << 2100 << unseen << 0;
+        QTest::newRow("the last row of a page") << 3000 << 1999 << wide << 2000;
     }
     void listMeasuredWhileItIsRead()
     {
         QFETCH(int, rows);
         QFETCH(int, widestAt);
         QFETCH(QString, widest);
+        QFETCH(int, pageRows);
         conn().exec(QStringLiteral("CREATE OR REPLACE TEMPORARY TABLE read_probe (SN INT PRIMARY KEY, STOK_KODU VARCHAR(25), "
                                    "STOK_ADI VARCHAR(50), TUTAR DECIMAL(18,5), ADET INT)"));
         const auto cleanup = qScopeGuard([&] { conn().exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS read_probe")); });
         conn().exec(QStringLiteral("INSERT INTO read_probe SELECT seq, CONCAT('STK', LPAD(seq, 7, '0')), 'Fren Balatası', "
                                    "IF(seq % 7 = 0, NULL, seq * 1.25), seq FROM seq_1_to_%1").arg(rows));
         SqlQuery q(&conn(), QStringLiteral("q"), QStringLiteral("SELECT * FROM read_probe ORDER BY SN"));
+        q.setPageRows(pageRows);
         q.open();
         Grid g;
         g.setDataset(&q);
@@ -782,7 +786,7 @@ private slots:
             q.close();
             q.open();   // the grid's columns known: measured as the rows come
             QCoreApplication::processEvents();
-            QCOMPARE(q.recordCount(), rows);
+            QCOMPARE(q.recordCount(), pageRows ? pageRows : rows);
             QVERIFY(whole("STOK_KODU"));
             QVERIFY(whole("TUTAR"));
             QCOMPARE(g.summaryValue(QStringLiteral("ADET")).value<Money>(), served("SELECT SUM(ADET) FROM read_probe"));

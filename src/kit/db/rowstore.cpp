@@ -103,22 +103,34 @@ void RowStore::changed()
     m_version = ++versions;
 }
 
-void RowStore::setWatch(std::shared_ptr<Watch> watch)
+void RowStore::setWatch(std::shared_ptr<Watch> watch, int limit)
 {
     m_watch = std::move(watch);
+    m_watchLimit = limit;
     m_told = size();
 }
 
 void RowStore::tellWatch()
 {
-    if (!m_watch || m_told >= size()) return;
-    m_watch->arrived(m_rows.data() + m_told, m_told, size() - m_told, m_columns);
-    m_told = size();
+    const int upTo = m_watchLimit >= 0 ? std::min(size(), m_watchLimit) : size();
+    if (!m_watch || m_told >= upTo) return;
+    m_watch->arrived(m_rows.data() + m_told, m_told, upTo - m_told, m_columns);
+    m_told = upTo;
+}
+
+void RowStore::dropTail(int keep)
+{
+    if (keep >= size()) return;
+    while (size() > keep) {
+        release(size() - 1);
+        m_rows.pop_back();
+    }
+    if (!m_watch || m_watchLimit < 0 || keep < m_watchLimit) changed();
 }
 
 RowStore::Reading::Reading(RowStore &into, const RowStore &from) : m_into(into), m_watch(from.watch())
 {
-    if (m_watch) m_into.setWatch(m_watch);
+    if (m_watch) m_into.setWatch(m_watch, from.m_watchLimit);
 }
 
 void RowStore::Reading::finish()

@@ -105,8 +105,13 @@ public:
         bool m_whole = false;
         quint64 m_version = 0;
     };
-    void setWatch(std::shared_ptr<Watch> watch);
+    // `limit`: the watch is told of the first rows only (-1: of all).
+    void setWatch(std::shared_ptr<Watch> watch, int limit = -1);
     const std::shared_ptr<Watch> &watch() const { return m_watch; }
+    // Drops the rows after the first `keep`. When the watch was never to be
+    // told of them (beyond its limit), the version stays: the rows it was
+    // told of are the rows held.
+    void dropTail(int keep);
 
     // A cell of a record handed to a watch, read as moneyCell, textCell and integerCell read a row's.
     static bool moneyOf(const char *record, int columns, int col, Money &out, bool &null);
@@ -180,6 +185,7 @@ private:
     int m_built = 0;                  // cells in m_build
     quint64 m_version = 0;
     std::shared_ptr<Watch> m_watch;   // of the reader adding rows, while it does
+    int m_watchLimit = -1;
     int m_told = 0;                   // rows the watch was told of
 };
 

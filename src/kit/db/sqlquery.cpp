@@ -187,12 +187,13 @@ void SqlQuery::open()
     for (const QString &s : statements) {
         std::vector<FieldDef> defs;
         RowStore rows;
-        rows.setWatch(rowsWatch());   // the reader tells it of the rows as they come
-        // One row beyond the page tells whether another page follows.
+        // The reader tells it of the rows as they come (of a page's, not of
+        // the one beyond it, which only tells that another page follows).
+        rows.setWatch(rowsWatch(), paged ? m_pageRows : -1);
         const QString suffix = paged ? firstPageSuffix() : QString();
         if (!read(s, suffix, defs, rows)) continue;
         if (paged && rows.size() > m_pageRows) {
-            rows.erase(rows.size() - 1);
+            rows.dropTail(m_pageRows);
             m_more = true;
         }
         m_read = rows.size();
@@ -263,7 +264,12 @@ std::optional<Dataset::ResultTotals> SqlQuery::resultTotals(const QVector<int> &
     if (!canFetchMore()) return std::nullopt;
     if (m_totals && m_totalsOf == cols) return m_totals;
     QString text = QStringLiteral("SELECT COUNT(*)");
-    for (int c : cols) text += QStringLiteral(", SUM(paged_rows.%1)").arg(quoted(m_defs[size_t(c)].name));
+    // Amounts kept as text are added as decimals: the server adds text in
+    // floating point, which loses the last digits of a large total.
+    for (int c : cols)
+        text += (m_defs[size_t(c)].type == FieldType::String ? QStringLiteral(", SUM(CAST(paged_rows.%1 AS DECIMAL(65, 6)))")
+                                                            : QStringLiteral(", SUM(paged_rows.%1)"))
+                    .arg(quoted(m_defs[size_t(c)].name));
     text += QStringLiteral(" FROM (%1) AS paged_rows").arg(sql());
     const auto prepared = sqltext::preparePlaceholders(text);
     QSqlQuery q = connection()->exec(text, valuesFor(prepared.names));   // one row: one round trip
