@@ -194,7 +194,8 @@ private slots:
     }
 
     // The footer of two amounts of nine trillion says it cannot show their
-    // sum, instead of a wrapped or zero total.
+    // sum, instead of a wrapped or zero total; one that comes back within
+    // range with the rows that follow shows its total, whatever the order.
     void footerSumBeyondMoney()
     {
         MemTable t(QStringLiteral("t"), {{QStringLiteral("TUTAR"), FieldType::Money, 0, {}}});
@@ -209,8 +210,13 @@ private slots:
         }
         QCOMPARE(g.summaryText(QStringLiteral("TUTAR")), QStringLiteral("Taşma"));
         QVERIFY(!g.summaryValue(QStringLiteral("TUTAR")).isValid());
-        t.deleteRecord();
+        t.append();
+        t[QStringLiteral("TUTAR")].setValue(QVariant::fromValue(Money::fromInt(-9'000'000'000'000)));
+        t.post();
         QCOMPARE(g.summaryText(QStringLiteral("TUTAR")), QStringLiteral("9.000.000.000.000,00"));
+        t.first();
+        t.deleteRecord();
+        QCOMPARE(g.summaryText(QStringLiteral("TUTAR")), QStringLiteral("0,00"));
     }
 };
 

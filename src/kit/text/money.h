@@ -142,6 +142,30 @@ private:
 // MoneyOverflow: a stored total Money cannot hold is never shown as zero.
 Money moneyFromVariant(const QVariant &v);
 
+// Amounts added up exactly, in any order: the total is an amount only where
+// it stays within an amount's range (total() throws MoneyOverflow beyond it),
+// whatever the sums along the way.
+struct MoneySum {
+    __int128 raw = 0;
+    qint64 counted = 0;   // the amounts added
+    void add(Money m)
+    {
+        raw += m.raw();
+        ++counted;
+    }
+    MoneySum &operator+=(const MoneySum &o)
+    {
+        raw += o.raw;
+        counted += o.counted;
+        return *this;
+    }
+    Money total() const
+    {
+        if (raw > Money::MaxRaw || raw < -Money::MaxRaw) throw MoneyOverflow();
+        return Money::fromRaw(qint64(raw));
+    }
+};
+
 } // namespace kit
 
 Q_DECLARE_METATYPE(kit::Money)

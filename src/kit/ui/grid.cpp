@@ -649,10 +649,10 @@ void Grid::fitColumns()
         Dataset *ds = m_model->dataset();
         if (std::unique_ptr<RowsAhead::Result> ahead = m_ahead && !ds->isFiltered() ? m_ahead->take(ds->rowsVersion()) : nullptr) {
             due.removeIf([&](const QPair<ColumnRows *, int> &d) { return ahead->adopt(*d.first, d.second, *m_model); });
-            QHash<int, GridModel::ExactSum> sums;
+            QHash<int, MoneySum> sums;
             for (int i = 0; i < ahead->plan.summed.size(); ++i)
                 if (!ahead->sums[size_t(i)].unread)
-                    sums.insert(ahead->plan.summed[i], {ahead->sums[size_t(i)].total, ahead->sums[size_t(i)].counted});
+                    sums.insert(ahead->plan.summed[i], ahead->sums[size_t(i)].sum);
             m_model->useSumsAhead(ahead->version, std::move(sums));
         }
         // The footer's sums read every row as well: they are added beside the

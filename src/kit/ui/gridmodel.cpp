@@ -953,7 +953,7 @@ void GridModel::computeSummaries() const
     // rows, and overflows only where it leaves an amount's range.
     struct Adding {
         int column;
-        ExactSum sum;
+        MoneySum sum;
         bool overflow = false;
         bool added = false;   // while the rows were read
     };
@@ -967,7 +967,7 @@ void GridModel::computeSummaries() const
         if (kind != SummaryKind::Sum && kind != SummaryKind::Avg) continue;
         const auto known = ahead ? m_sumsAhead.constFind(c) : m_sumsAhead.constEnd();
         if (known != m_sumsAhead.constEnd()) adding.push_back({c, *known, false, true});
-        else adding.push_back({c, ExactSum()}), toAdd = true;
+        else adding.push_back({c, MoneySum()}), toAdd = true;
     }
     if (toAdd) {
         for (int r : rows) {
@@ -983,21 +983,25 @@ void GridModel::computeSummaries() const
                         if (!null) m = moneyFromVariant(v);
                     }
                     if (null) continue;
-                    a.sum.total += m.raw();
-                    ++a.sum.counted;
+                    a.sum.add(m);
                 } catch (const MoneyOverflow &) {
                     a.overflow = true;
                 }
             }
         }
     }
-    for (const Adding &a : adding) {
+    for (Adding &a : adding) {
         // Shown as such in the footer, never as a wrapped or zero total.
-        if (a.overflow || a.sum.total > Money::MaxRaw || a.sum.total < -Money::MaxRaw) {
+        Money total;
+        try {
+            if (!a.overflow) total = a.sum.total();
+        } catch (const MoneyOverflow &) {
+            a.overflow = true;
+        }
+        if (a.overflow) {
             m_summaryOverflow[size_t(a.column)] = true;
             continue;
         }
-        const Money total = Money::fromRaw(qint64(a.sum.total));
         const bool avg = m_resolved[size_t(a.column)].summary == SummaryKind::Avg;
         m_summaries[size_t(a.column)] = QVariant::fromValue(avg ? (a.sum.counted ? total / a.sum.counted : Money()) : total);
     }
@@ -1040,7 +1044,7 @@ QVector<int> GridModel::summedColumns() const
     return out;
 }
 
-void GridModel::useSumsAhead(quint64 version, QHash<int, ExactSum> sums)
+void GridModel::useSumsAhead(quint64 version, QHash<int, MoneySum> sums)
 {
     m_sumsAheadVersion = version;
     m_sumsAhead = std::move(sums);

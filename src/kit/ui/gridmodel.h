@@ -173,13 +173,8 @@ public:
     QVector<int> summedColumns() const;
     // Amounts added up over every row of the dataset's rows of `version`,
     // while they were read: the footer takes them for those columns while it
-    // adds up every row of that version. Exact: an overflow shows only where
-    // the total leaves an amount's range.
-    struct ExactSum {
-        __int128 total = 0;
-        qint64 counted = 0;   // the cells that held an amount
-    };
-    void useSumsAhead(quint64 version, QHash<int, ExactSum> sums);
+    // adds up every row of that version.
+    void useSumsAhead(quint64 version, QHash<int, MoneySum> sums);
 
     // Rebuilds order, groups and lines from the dataset now.
     void rebuild();
@@ -279,7 +274,7 @@ private:
     mutable std::vector<QVariant> m_summaries;
     mutable std::vector<bool> m_summaryOverflow;   // a sum beyond what Money holds
     quint64 m_sumsAheadVersion = 0;
-    QHash<int, ExactSum> m_sumsAhead;
+    QHash<int, MoneySum> m_sumsAhead;
 
     std::vector<Computed> m_computed;
     mutable bool m_computedDirty = true;

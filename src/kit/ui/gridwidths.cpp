@@ -404,7 +404,7 @@ void RowsAhead::work(Block &block, const std::vector<const char *> &records, int
                 Money m;
                 bool null = false;
                 if (!cells.moneyAt(r, plan.summed[i], m, null)) sum.unread = true;
-                else if (!null) sum.total += m.raw(), ++sum.counted;
+                else if (!null) sum.sum.add(m);
             }
         }
     } catch (...) {
@@ -468,8 +468,7 @@ void RowsAhead::ended(bool whole, quint64 version)
         for (const auto &block : m_blocks) {
             for (size_t i = 0; i < block->sums.size(); ++i) {
                 Sum &sum = m_reading->sums[i];
-                sum.total += block->sums[i].total;
-                sum.counted += block->sums[i].counted;
+                sum.sum += block->sums[i].sum;
                 sum.unread = sum.unread || block->sums[i].unread;
             }
             m_reading->blocks.push_back(std::move(block->shares));

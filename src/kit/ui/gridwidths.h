@@ -12,7 +12,6 @@
 #include "kit/text/money.h"
 #include "kit/ui/textwidth.h"
 
-#include <QMutex>
 #include <QSemaphore>
 
 #include <memory>
@@ -146,11 +145,9 @@ public:
         QVector<QPair<int, ColumnRows::Way>> measured;   // columns, each shareable
         QVector<int> summed;                             // columns whose amounts are added
     };
-    // Sums of amounts, exact (an overflow shows only where the total leaves an amount's range).
     struct Sum {
-        __int128 total = 0;
-        qint64 counted = 0;   // cells that held an amount
-        bool unread = false;  // a cell held no amount: the column is added as usual
+        MoneySum sum;
+        bool unread = false;   // a cell held no amount: the column is added as usual
     };
     struct Result {
         Plan plan;
