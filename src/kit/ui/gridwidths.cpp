@@ -154,7 +154,7 @@ struct RecordCells {
 
 // Only what the dataset stores is read here: a row read otherwise is left for later.
 template <class Cells>
-void ColumnRows::fill(Share &share, Way way, const Cells &cells, int column, int row, bool learn)
+void ColumnRows::fill(Share &share, Way way, const Cells &cells, int column, int row)
 {
     bool null = false;
     if (way.kind == Kind::Number) {
@@ -176,8 +176,6 @@ void ColumnRows::fill(Share &share, Way way, const Cells &cells, int column, int
         share.later << row;
     } else if (null) {
         if (share.null < 0) share.null = row;
-    } else if (learn) {
-        share.texts->addUtf8(utf8, size, row);
     } else if (!share.texts->addKnownUtf8(utf8, size, row)) {
         share.later << row;
     }
@@ -186,7 +184,7 @@ void ColumnRows::fill(Share &share, Way way, const Cells &cells, int column, int
 // The font's tables are only read: a share runs beside others.
 void ColumnRows::takeInto(Share &share, int column, int row) const
 {
-    fill(share, way(), DatasetCells{m_ds}, column, row, false);
+    fill(share, way(), DatasetCells{m_ds}, column, row);
 }
 
 void ColumnRows::merge(Share &share, const GridModel &model, int column)
@@ -389,7 +387,7 @@ RowsAhead::Block &RowsAhead::newBlock()
     return *m_blocks.back();
 }
 
-void RowsAhead::work(Block &block, const std::vector<const char *> &records, int first, bool learn) const
+void RowsAhead::work(Block &block, const std::vector<const char *> &records, int first) const
 {
     try {
         const Plan &plan = m_reading->plan;
@@ -397,7 +395,7 @@ void RowsAhead::work(Block &block, const std::vector<const char *> &records, int
         const int end = first + int(records.size());
         for (int r = first; r < end; ++r)
             for (int i = 0; i < plan.measured.size(); ++i)
-                ColumnRows::fill(block.shares[size_t(i)], plan.measured[i].second, cells, plan.measured[i].first, r, learn);
+                ColumnRows::fill(block.shares[size_t(i)], plan.measured[i].second, cells, plan.measured[i].first, r);
         for (int i = 0; i < plan.summed.size(); ++i) {
             Sum &sum = block.sums[size_t(i)];
             for (int r = first; r < end && !sum.unread; ++r) {
@@ -426,11 +424,6 @@ void RowsAhead::arrived(const char *const *records, int first, int count, int co
         if (!plan || (plan->measured.isEmpty() && plan->summed.isEmpty())) return;
         m_reading = std::make_unique<Result>();
         m_reading->plan = std::move(*plan);
-        // The first rows on this thread, before any other starts: they
-        // measure the letters and pairs the list uses into the font's tables,
-        // which the tasks that follow then only read.
-        work(newBlock(), std::vector<const char *>(records, records + count), first, true);
-        return;
     }
     if (!m_reading) return;
     if (m_pending.empty()) m_pendingFirst = first;
@@ -444,12 +437,12 @@ void RowsAhead::submit()
     auto records = std::make_shared<const std::vector<const char *>>(std::exchange(m_pending, {}));
     const int first = m_pendingFirst;
     if (QThreadPool::globalInstance()->tryStart([this, &block, records, first] {
-            work(block, *records, first, false);
+            work(block, *records, first);
             m_done.release();
         }))
         ++m_running;
     else
-        work(block, *records, first, false);
+        work(block, *records, first);
 }
 
 void RowsAhead::ended(bool whole, quint64 version)
@@ -457,7 +450,7 @@ void RowsAhead::ended(bool whole, quint64 version)
     // The last rows on this thread, while the tasks end: it would only wait for them.
     if (m_reading && !m_pending.empty()) {
         Block &block = newBlock();
-        work(block, std::exchange(m_pending, {}), m_pendingFirst, false);
+        work(block, std::exchange(m_pending, {}), m_pendingFirst);
     }
     m_done.acquire(std::exchange(m_running, 0));
     m_read.reset();

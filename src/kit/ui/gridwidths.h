@@ -106,11 +106,10 @@ private:
     bool shareable() const { return way().shareable(); }
     void takeInto(Share &share, int column, int row) const;
     // A cell of `row` into `share`, read from `cells` (a source of stored
-    // cells: the dataset, or records as read); a text in letters the font's
-    // tables lack is measured into them when `learn` (on this thread, with
-    // no other reading them), else left for later.
+    // cells: the dataset, or records as read), the font's tables only read:
+    // a text in letters they lack is left for later.
     template <class Cells>
-    static void fill(Share &share, Way way, const Cells &cells, int column, int row, bool learn);
+    static void fill(Share &share, Way way, const Cells &cells, int column, int row);
     void merge(Share &share, const GridModel &model, int column);
     static void note(Extremes &e, int read, const Money &m, int row);
     void takeNumber(const GridModel &model, int column, int row, bool replacing);
@@ -175,7 +174,7 @@ private:
         bool failed = false;
     };
     Block &newBlock();
-    void work(Block &block, const std::vector<const char *> &records, int first, bool learn) const;
+    void work(Block &block, const std::vector<const char *> &records, int first) const;
     void submit();
 
     std::function<std::optional<Plan>()> m_planOf;
