@@ -347,6 +347,35 @@ private slots:
         }
         QVERIFY2(store.bytes() < 400 * 1000, qPrintable(QString::number(store.bytes())));
     }
+
+    // The rows of another store taken over whole (the rest of a list read
+    // behind its first page) read back in order, beside rows added, replaced
+    // and erased afterwards, also once the store has packed its bytes.
+    void rowsTakenOverStayReadable()
+    {
+        const auto text = [](int i) { return QStringLiteral("satır %1 ").arg(i).repeated(12); };
+        RowStore store, rest;
+        store.clear(2);
+        rest.clear(2);
+        for (int i = 0; i < 100; ++i) store.append({i, text(i)});
+        for (int i = 100; i < 3000; ++i) rest.append({i, text(i)});
+        store.appendAll(std::move(rest));
+        QCOMPARE(rest.size(), 0);
+        for (int i = 3000; i < 3100; ++i) store.append({i, text(i)});
+        QCOMPARE(store.size(), 3100);
+        for (int r = 0; r < store.size(); r += 7) {
+            QCOMPARE(store.value(r, 0), QVariant(r));
+            QCOMPARE(store.value(r, 1).toString(), text(r));
+        }
+        // Most rows replaced, then erased: the store packs what is left.
+        const qsizetype before = store.bytes();
+        for (int r = 0; r < 3000; ++r) store.replace(r, {r, QStringLiteral("kısa %1").arg(r)});
+        for (int r = 2999; r >= 1; r -= 2) store.erase(r);
+        QVERIFY2(store.bytes() < before, qPrintable(QString::number(store.bytes())));
+        QCOMPARE(store.size(), 1600);
+        for (int r = 0; r < 1500; ++r) QCOMPARE(store.value(r, 1).toString(), QStringLiteral("kısa %1").arg(2 * r));
+        for (int r = 1500; r < 1600; ++r) QCOMPARE(store.value(r, 1).toString(), text(r + 1500));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDataset)

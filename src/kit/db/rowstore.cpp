@@ -327,7 +327,12 @@ void RowStore::appendAll(RowStore &&other)
 {
     m_rows.reserve(m_rows.size() + other.m_rows.size());
     if (other.m_others.empty() && other.m_columns == m_columns) {
-        for (const char *r : other.m_rows) m_rows.push_back(store(r, other.recordSize(r)));
+        // The records stay where they are: their chunks change hands, and
+        // new rows go on filling this store's own chunk.
+        m_rows.insert(m_rows.end(), other.m_rows.begin(), other.m_rows.end());
+        for (auto &chunk : other.m_chunks) m_chunks.push_back(std::move(chunk));
+        m_live += other.m_live;
+        m_dead += other.m_dead;
     } else {
         // Cells of no compact kind point into the other store's side table.
         for (int r = 0; r < other.size(); ++r) append(other.row(r));
