@@ -741,6 +741,7 @@ private slots:
         QTest::newRow("in the last rows") << 3000 << 2999 << wide << 0;
         QTest::newRow("new letters further down") << 3000 << 2100 << unseen << 0;
         QTest::newRow("the last row of a page") << 3000 << 1999 << wide << 2000;
+        QTest::newRow("far behind the first page") << 6000 << 5000 << unseen << 500;
     }
     void listMeasuredWhileItIsRead()
     {
@@ -791,6 +792,14 @@ private slots:
             QVERIFY(whole("TUTAR"));
             QCOMPARE(g.summaryValue(QStringLiteral("ADET")).value<Money>(), served("SELECT SUM(ADET) FROM read_probe"));
             QCOMPARE(g.summaryValue(QStringLiteral("TUTAR")).value<Money>(), served("SELECT SUM(CAST(TUTAR AS DECIMAL(30, 5))) FROM read_probe"));
+            // The rows behind the page, read in at once, are measured as they join.
+            if (q.canFetchMore()) {
+                q.fetchAll();
+                QCoreApplication::processEvents();
+                QCOMPARE(q.recordCount(), rows);
+                QVERIFY(whole("STOK_KODU"));
+                QVERIFY(whole("TUTAR"));
+            }
         }
     }
 

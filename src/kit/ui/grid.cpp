@@ -516,8 +516,19 @@ void Grid::forgetRowsWidths()
 
 void Grid::rowsCame(int first, int last)
 {
-    for (Column &c : m_columns)
-        if (c.rows) c.rows->rowsInserted(*m_model, m_model->columnOf(c.field), first, last);
+    // Many rows behind the others (the rest of a list, read after its first
+    // screen) are measured in shares beside each other, as a whole list is.
+    constexpr int ManyRows = 2048;
+    const Dataset *ds = m_model->dataset();
+    const bool behind = last - first + 1 >= ManyRows && ds && last == ds->recordCount() - 1;
+    QVector<QPair<ColumnRows *, int>> shared;
+    for (Column &c : m_columns) {
+        if (!c.rows) continue;
+        const int l = m_model->columnOf(c.field);
+        if (behind && c.rows->isMeasured()) shared.append({c.rows.get(), l});
+        else c.rows->rowsInserted(*m_model, l, first, last);
+    }
+    if (!shared.isEmpty()) ColumnRows::measureRows(*m_model, shared, {}, first);
 }
 
 void Grid::rowsWent(int first, int last)

@@ -207,10 +207,14 @@ void ColumnRows::merge(Share &share, const GridModel &model, int column)
 }
 
 void ColumnRows::measureRows(const GridModel &model, const QVector<QPair<ColumnRows *, int>> &columns,
-                             const std::function<void()> &beside)
+                             const std::function<void()> &beside, int from)
 {
     const Dataset *ds = model.dataset();
     const int n = ds ? ds->recordCount() : 0;
+    for (const auto &[rows, l] : columns) {
+        rows->m_ds = ds;
+        rows->content = -1;
+    }
     // The work beside the measure goes first, on a thread of its own: it
     // reads the rows as long as a share does, and would otherwise be what
     // this thread waits for.
@@ -239,8 +243,8 @@ void ColumnRows::measureRows(const GridModel &model, const QVector<QPair<ColumnR
     // The first rows on this thread: they measure the letters and pairs the
     // list uses, which the shares then find measured.
     constexpr int Alone = 512, RowsPerShare = 512;
-    const int first = qMin(n, Alone);
-    for (int r = 0; r < first; ++r)
+    const int first = qMin(n, from + Alone);
+    for (int r = from; r < first; ++r)
         for (const auto &[rows, l] : columns) rows->take(model, l, r);
     QVector<QPair<ColumnRows *, int>> shared, alone;
     for (const auto &pair : columns) (pair.first->shareable() ? shared : alone) << pair;

@@ -66,8 +66,9 @@ public:
     // `beside` runs on a thread of the pool while the rows are measured (work
     // of its own that only reads the rows too, such as the footer's sums;
     // on this thread when the pool has none free); what it throws is thrown here.
+    // From `from` on: the rows after it were appended to a list measured up to it.
     static void measureRows(const GridModel &model, const QVector<QPair<ColumnRows *, int>> &columns,
-                            const std::function<void()> &beside = {});
+                            const std::function<void()> &beside = {}, int from = 0);
 
     // Rows (dataset rows) come, go and change; nothing while not measured.
     void rowsInserted(const GridModel &model, int column, int first, int last);
