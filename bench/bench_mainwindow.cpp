@@ -48,7 +48,8 @@ kit::Connection *g_conn = nullptr;
 
 class ListRunner : public Runner {
 public:
-    explicit ListRunner(Statement s) : m_s(std::move(s)) {}
+    // As the window's lists (DataModule1's sqlhesap and sqltumservisler).
+    explicit ListRunner(Statement s) : m_s(std::move(s)) { m_q.setShowsFirstRows(true); }
     void once() override { mainsearch::run(m_q, m_s); }
     double rows() const override { return m_q.recordCount(); }
 

@@ -132,6 +132,10 @@ TDataModule1::TDataModule1(QObject *parent) : QObject(parent)
     sqlparcaliste = query("sqlparcaliste",
                           lines({"Select * from parca", "Where SERVISREFNO = :OLD_SERVISREFNO", "ORDER BY SN"}));
     sqltumservisler = query("sqltumservisler", QStringLiteral("Select * from serviskart"));
+    // The main window's two lists draw their first screen while the rest is read
+    // (as the stock list and the part picker do).
+    sqlhesap->setShowsFirstRows(true);
+    sqltumservisler->setShowsFirstRows(true);
     sqlhesapgrup = query("sqlhesapgrup", QStringLiteral("select * from hesapgrup"));
     sqlkontrol = query("sqlkontrol", QStringLiteral("Select HESAP_KODU from hesapkart"), false);
     sqlcek = query("sqlcek", QStringLiteral("Select * from cektablo"));

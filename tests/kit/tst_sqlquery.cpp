@@ -9,6 +9,8 @@
 #include "support/testdb.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QPaintEvent>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlError>
@@ -24,6 +26,15 @@ using namespace kit;
 class TestSqlQuery : public QObject {
     Q_OBJECT
     Connection &conn() { return *Connection::defaultConnection(); }
+    // A grid shown over `q`, its footer adding up `field`.
+    static bool showSumming(Grid &g, SqlQuery &q, const char *field, QSize size)
+    {
+        g.setDataset(&q);
+        g.setSummary(QString::fromLatin1(field), SummaryKind::Sum);
+        g.resize(size);
+        g.show();
+        return QTest::qWaitForWindowExposed(&g);
+    }
     int count(const QString &table)
     {
         return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(table)).toInt();
@@ -803,6 +814,91 @@ private slots:
         }
     }
 
+    // A list shown in a grid draws its first rows while the server still
+    // sends the rest: drawn then with no sums in its footer (they are not the
+    // list's yet), and not drawn again once the rest is in unless a row on
+    // screen changed; open() returns with every row, measured and summed
+    // whole, in the grid's order. The connection takes no other statement
+    // meanwhile, and a read that fails half way leaves no list behind.
+    void firstRowsDrawnWhileTheRestIsRead()
+    {
+        conn().exec(QStringLiteral("CREATE OR REPLACE TEMPORARY TABLE read_probe (SN INT PRIMARY KEY, STOK_KODU VARCHAR(25), "
+                                   "TUTAR DECIMAL(18,5))"));
+        const auto cleanup = qScopeGuard([&] { conn().exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS read_probe")); });
+        conn().exec(QStringLiteral("INSERT INTO read_probe SELECT seq, CONCAT('STK', LPAD(seq, 7, '0')), seq * 1.25 "
+                                   "FROM seq_1_to_5000"));
+        // The server stops a moment every 500 rows, as it does over a large
+        // table: the reader catches up with it.
+        const QString pausing = QStringLiteral(" FROM read_probe WHERE SLEEP(IF(SN % 500 = 0, 0.005, 0)) = 0 ORDER BY SN");
+        SqlQuery q(&conn(), QStringLiteral("q"), QStringLiteral("SELECT SN, STOK_KODU, TUTAR") + pausing);
+        q.setShowsFirstRows(true);
+        q.open();
+        Grid g;
+        QVERIFY(showSumming(g, q, "TUTAR", {700, 400}));
+        QCoreApplication::processEvents();
+
+        struct Paints : QObject {
+            QList<QRect> rects;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint) rects << static_cast<QPaintEvent *>(e)->rect();
+                return false;
+            }
+        } paints;
+        g.view()->viewport()->installEventFilter(&paints);
+        int heldRows = -1;
+        QString heldSum = QStringLiteral("?");
+        QString refused;
+        QObject probe;
+        connect(&q, &Dataset::firstRowsShown, &probe, [&] {
+            heldRows = q.recordCount();
+            heldSum = g.model()->summaryText(q.fieldIndex(QStringLiteral("TUTAR")));
+            try {
+                conn().scalar(QStringLiteral("SELECT 1"));
+            } catch (const DbError &e) {
+                refused = e.message();
+            }
+        });
+        const QString widest = QStringLiteral("ĞŞÜÖÇİWMĞŞÜÖÇİWMĞŞÜÖÇİWMW");
+        conn().exec(QStringLiteral("UPDATE read_probe SET STOK_KODU = :K, TUTAR = 98765432.12345 WHERE SN = 4900"), {widest});
+        g.sortBy(QStringLiteral("TUTAR"), Qt::DescendingOrder);
+        for (const bool sorted : {true, false}) {
+            if (!sorted) g.clearSort();
+            paints.rects.clear();
+            q.close();
+            q.open();
+            QVERIFY2(heldRows >= SqlQuery::FirstRows && heldRows < 5000, qPrintable(QString::number(heldRows)));
+            QCOMPARE(heldSum, QString());
+            QCOMPARE(refused, Connection::HeldText);
+            QVERIFY(!paints.rects.isEmpty());   // drawn before open() returned
+            const int drawnWhileRead = int(paints.rects.size());
+            QCOMPARE(q.recordCount(), 5000);
+            QCoreApplication::processEvents();
+            QCOMPARE(g.displayText(g.orderedRows().first(), QStringLiteral("STOK_KODU")),
+                     sorted ? widest : QStringLiteral("STK0000001"));
+            // Only a sort moves the rows on screen once the rest is in.
+            if (!sorted)
+                for (int i = drawnWhileRead; i < paints.rects.size(); ++i)
+                    QVERIFY2(paints.rects[i].height() <= 2 * g.view()->verticalHeader()->defaultSectionSize(),
+                             qPrintable(QStringLiteral("drawn again: %1 px").arg(paints.rects[i].height())));
+            const int l = q.fieldIndex(QStringLiteral("STOK_KODU"));
+            const int need = g.view()->sizeHintForIndex(g.model()->index(g.lineOfDatasetRow(4899), l)).width();
+            QVERIFY2(g.columnWidth(QStringLiteral("STOK_KODU")) >= need, "the widest code, among the rest, is whole");
+            QCOMPARE(g.summaryValue(QStringLiteral("TUTAR")).value<Money>(),
+                     moneyFromVariant(conn().scalar(QStringLiteral("SELECT SUM(TUTAR) FROM read_probe"))));
+        }
+
+        // A read that fails half way: no list is left showing its first rows.
+        q.close();
+        q.setSql(QStringLiteral("SELECT SN, IF(SN = 3000, (SELECT 1 UNION SELECT 2), STOK_KODU) AS STOK_KODU, TUTAR") + pausing);
+        heldRows = -1;
+        QVERIFY_THROWS_EXCEPTION(DbError, q.open());
+        QVERIFY(heldRows >= SqlQuery::FirstRows && heldRows < 3000);
+        QVERIFY(!q.isActive());
+        QCOMPARE(g.rowCount(), 0);
+        QCOMPARE(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM read_probe")).toInt(), 5000);   // the connection serves again
+    }
+
     // The grid over a paged result: scrolled to its end it reads on; its
     // footer sums the whole result; a sort reads every row first.
     void gridOverAPagedResult()
@@ -813,11 +909,7 @@ private slots:
         q.setPageRows(500);
         q.open();
         Grid g;
-        g.setDataset(&q);
-        g.setSummary(QStringLiteral("DOLAR_SATIS"), SummaryKind::Sum);
-        g.resize(500, 300);
-        g.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QVERIFY(showSumming(g, q, "DOLAR_SATIS", {500, 300}));
         QCOMPARE(g.rowCount(), 500);
         QTRY_COMPARE(g.summaryValue(QStringLiteral("DOLAR_SATIS")).value<Money>(), Money(1200));
         g.view()->scrollToBottom();

@@ -94,6 +94,9 @@ Connection::~Connection()
     }
 }
 
+const QString Connection::HeldText =
+    QStringLiteral("Bir listenin satırları okunurken aynı bağlantıda başka bir sorgu çalıştırılamaz.");
+
 QSqlDatabase Connection::database() const { return QSqlDatabase::database(m_name, false); }
 
 bool Connection::open(const Params &params)
@@ -291,6 +294,7 @@ std::shared_ptr<SentSelect> Connection::sendAhead(const QString &statement)
 {
     auto sent = std::make_shared<SentSelect>(*this, statement);
     try {
+        if (m_held > 0) throw DbError(HeldText, statement);
         // Nothing is sent while a result is read a part at a time.
         if (!m_sent.empty() && m_sent.front()->m_reading) receiveSent();
         // Behind reads already on the wire it is sent as it is: the server

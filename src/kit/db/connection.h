@@ -121,6 +121,7 @@ public:
     // connection is reopened at the first statement after it.
     template <class Work> auto withReconnect(Work &&work) -> decltype(work())
     {
+        if (m_held > 0) throw DbError(HeldText);
         receiveSent();
         reopenIfDropped();
         try {
@@ -133,6 +134,21 @@ public:
         reopenIfDropped();
         return work();
     }
+    // While a read stops half way (a list's first rows drawn before the rest
+    // is read), the connection is held: any other statement would cut its
+    // rows short, so it is refused with HeldText instead.
+    class Held {
+    public:
+        explicit Held(Connection &c) : m_conn(c) { ++m_conn.m_held; }
+        ~Held() { --m_conn.m_held; }
+        Held(const Held &) = delete;
+        Held &operator=(const Held &) = delete;
+
+    private:
+        Connection &m_conn;
+    };
+    bool isHeld() const { return m_held > 0; }
+    static const QString HeldText;
     // The error numbers that say the connection is gone.
     static bool isConnectionLost(int code);
     // The driver's error as a DbError carrying the server's text and number.
@@ -174,6 +190,7 @@ private:
     quint64 m_serial = 0;
     bool m_rollbackOnly = false;
     bool m_dropped = false;   // a statement found the connection gone
+    int m_held = 0;           // reads stopped half way (Held)
     std::deque<std::shared_ptr<SentSelect>> m_sent;   // sent ahead, their rows still on the wire, in order
 };
 

@@ -318,6 +318,13 @@ void Dataset::appendRows(RowStore &&rows)
 {
     const int firstStore = m_rows.size();
     m_rows.appendAll(std::move(rows));
+    showStoreRowsFrom(firstStore);
+}
+
+// The store's rows from `firstStore` on, new behind the others: through the
+// filter, with the append signals.
+void Dataset::showStoreRowsFrom(int firstStore)
+{
     std::vector<int> shown;
     for (int i = firstStore; i < m_rows.size(); ++i) {
         m_recIds.push_back(m_nextRecId++);
@@ -335,6 +342,33 @@ void Dataset::appendRows(RowStore &&rows)
     }
     emit rowsAppended(first, first + int(shown.size()) - 1);
     if (wasEmpty) moveTo(0);
+}
+
+void Dataset::beginRest(RowStore &&first)
+{
+    m_readingRest = true;
+    loadRows(std::move(first));
+    emit firstRowsShown();
+}
+
+void Dataset::endRest(std::optional<RowStore> all)
+{
+    if (!m_readingRest) return;
+    if (!all) {
+        m_readingRest = false;
+        close();
+        emit restLoaded();
+        return;
+    }
+    // The held rows are the first of `all`: the whole store takes their
+    // place (and its version, which is what its rows were measured as while
+    // they were read), and the others are appended behind them.
+    takeSchema();   // the fields as read again, and the connection free for it
+    const int held = m_rows.size();
+    m_rows = std::move(*all);
+    showStoreRowsFrom(held);
+    m_readingRest = false;
+    emit restLoaded();
 }
 
 void Dataset::endLoad()

@@ -181,6 +181,10 @@ public:
     // RowStore::Watch), by a subclass that reads them so; one watch, or none.
     void setRowsWatch(std::shared_ptr<RowStore::Watch> watch) { m_rowsWatch = std::move(watch); }
     const std::shared_ptr<RowStore::Watch> &rowsWatch() const { return m_rowsWatch; }
+    // Between a list's first rows, shown while the rest is read, and the
+    // rest (firstRowsShown, restLoaded): sums over the rows held are not the
+    // list's yet, and no other statement can run on the connection.
+    bool isReadingRest() const { return m_readingRest; }
     QVariant storeValue(int storeRow, int col) const;
     QVariant storeValue(int storeRow, const QString &field) const;
     int storeRowOf(int visibleRow) const { return m_view[visibleRow]; }
@@ -207,6 +211,11 @@ signals:
     void rowInserted(int visibleRow);
     void aboutToAppendRows(int firstVisibleRow, int lastVisibleRow);
     void rowsAppended(int firstVisibleRow, int lastVisibleRow);
+    // A list's first rows are held (a reset came before) and can be drawn
+    // while the rest is read; restLoaded() follows the rest's append signals,
+    // or the list's close when the read failed.
+    void firstRowsShown();
+    void restLoaded();
     void aboutToRemoveRow(int visibleRow);
     void rowRemoved(int visibleRow);
     void rowChanged(int visibleRow);
@@ -225,6 +234,11 @@ protected:
     // Rows that follow the held ones (the next part of the same result): they
     // go behind them, through the filter, with the append signals.
     void appendRows(RowStore &&rows);
+    // A list's first rows held (loadRows) ahead of the rest: `all` is the
+    // whole list, the held ones first; the rest go behind them as appendRows
+    // puts them. Without `all` (the read failed) the list is closed.
+    void beginRest(RowStore &&first);
+    void endRest(std::optional<RowStore> all);
     // Writing through: a subclass persists a posted row (throw DbError to refuse).
     virtual void doPost(Row &row, bool inserting, const QVector<bool> &changed);
     virtual void doDelete(const Row &row);
@@ -240,6 +254,7 @@ private:
     void checkBrowse();
     void rebuildView();
     bool passes(int storeRow) const;
+    void showStoreRowsFrom(int firstStore);
     void moveTo(int row);
     void setState(State s);
     void takeSchema();
@@ -256,6 +271,7 @@ private:
     int m_cur = -1;
     bool m_eof = true;
     bool m_bof = true;
+    bool m_readingRest = false;
     qint64 m_nextRecId = 1;
 };
 

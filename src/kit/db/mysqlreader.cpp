@@ -10,6 +10,7 @@
 #include <QTime>
 
 #include <mysql.h>
+#include <poll.h>
 #include <mysqld_error.h>
 
 #include <cstdio>
@@ -588,6 +589,7 @@ Outcome readText(MYSQL *mysql, const QString &statement, std::vector<FieldDef> &
     std::vector<FieldDef> newDefs;
     std::vector<int> kinds;
     columnsOf(r.res, newDefs, kinds);
+    defs = newDefs;   // known before the rows, for whoever is told of the first ones
     RowStore out;
     out.clear(int(kinds.size()));
     RowStore::Reading reading(out, rows);
@@ -778,6 +780,14 @@ QVariant timeCell(const QString &serverText)
 
 bool isTimeColumn(int driverTypeId) { return driverTypeId == MYSQL_TYPE_TIME; }
 
+bool bytesWaiting(const QSqlDatabase &db)
+{
+    MYSQL *mysql = handleOf(db);
+    if (!mysql) return true;
+    pollfd p{int(mysql_get_socket(mysql)), POLLIN, 0};
+    return p.fd < 0 || ::poll(&p, 1, 0) != 0;
+}
+
 bool send(const QSqlDatabase &db, const QString &statement)
 {
     MYSQL *mysql = handleOf(db);
@@ -855,6 +865,7 @@ Outcome select(const QSqlDatabase &db, const QString &statement, const QString &
         newDefs[i].type = fieldTypeOf(kinds[i]);
         wire = wire && readFromWire(kinds[i]);
     }
+    defs = newDefs;   // known before the rows, for whoever is told of the first ones
     // Rows are read as the server sends them (not stored first), so the
     // server's sending and our storing overlap.
     RowStore out;

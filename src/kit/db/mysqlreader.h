@@ -44,6 +44,11 @@ bool isTimeColumn(int driverTypeId);
 Outcome select(const QSqlDatabase &db, const QString &statement, const QString &text, const QVariantList &values,
                std::vector<FieldDef> &defs, RowStore &rows);
 
+// Whether the server's next bytes are already waiting on the connection: a
+// reader that finds none has caught up with the server, which is still
+// working on the rest of the result.
+bool bytesWaiting(const QSqlDatabase &db);
+
 // A SELECT without values sent as plain text, its result left on the wire
 // for receiveStart(): the server works on it while the caller goes on. False
 // when the connection is not MariaDB's (nothing was sent); throws DbError when

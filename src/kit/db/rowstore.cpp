@@ -110,6 +110,12 @@ void RowStore::setWatch(std::shared_ptr<Watch> watch, int limit)
     m_told = size();
 }
 
+void RowStore::setOnFirstRows(int count, std::function<bool(const RowStore &)> f)
+{
+    m_firstRows = count;
+    m_onFirstRows = std::move(f);
+}
+
 void RowStore::tellWatch()
 {
     const int upTo = m_watchLimit >= 0 ? std::min(size(), m_watchLimit) : size();
@@ -131,6 +137,10 @@ void RowStore::dropTail(int keep)
 RowStore::Reading::Reading(RowStore &into, const RowStore &from) : m_into(into), m_watch(from.watch())
 {
     if (m_watch) m_into.setWatch(m_watch, from.m_watchLimit);
+    if (from.m_onFirstRows) {
+        m_into.setOnFirstRows(from.m_firstRows, from.m_onFirstRows);
+        m_carried = true;
+    }
 }
 
 void RowStore::Reading::finish()
@@ -144,6 +154,7 @@ void RowStore::Reading::finish()
 
 RowStore::Reading::~Reading()
 {
+    if (m_carried) m_into.setOnFirstRows(0, nullptr);
     if (!m_watch) return;
     m_into.m_watch.reset();
     m_watch->ended(m_whole, m_version);
@@ -274,6 +285,9 @@ void RowStore::endRow()
 {
     while (m_built < m_columns) addNull();
     m_rows.push_back(store(m_build.get(), m_buildSize));
+    if (m_onFirstRows && size() >= m_firstRows && (size() - m_firstRows) % FirstRowsStep == 0
+        && (m_onFirstRows(*this) || size() - m_firstRows >= FirstRowsSpan))
+        m_onFirstRows = nullptr;
     if (m_watch && size() - m_told >= Watch::Block) tellWatch();
 }
 
@@ -339,6 +353,17 @@ void RowStore::appendAll(RowStore &&other)
     }
     other.clear(other.m_columns);
     changed();
+}
+
+RowStore RowStore::firstRows(int count) const
+{
+    RowStore copy;
+    copy.clear(m_columns);
+    count = std::min(count, size());
+    copy.m_rows.reserve(size_t(count));
+    for (int r = 0; r < count; ++r) copy.m_rows.push_back(copy.store(m_rows[size_t(r)], recordSize(m_rows[size_t(r)])));
+    copy.m_others = m_others;   // the copied cells of no compact kind keep their places
+    return copy;
 }
 
 void RowStore::release(int row)

@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,8 @@ public:
     void erase(int row);
     // Moves the records of `other` (same column count) after this store's own.
     void appendAll(RowStore &&other);
+    // A store of its own holding copies of the first `count` rows.
+    RowStore firstRows(int count) const;
 
     // Building a row cell by cell, in column order (what a loader does with
     // the values as they come off the wire); cells not given are null.
@@ -102,11 +105,20 @@ public:
     private:
         RowStore &m_into;
         std::shared_ptr<Watch> m_watch;
+        bool m_carried = false;   // the first rows' call went with it
         bool m_whole = false;
         quint64 m_version = 0;
     };
     // `limit`: the watch is told of the first rows only (-1: of all).
     void setWatch(std::shared_ptr<Watch> watch, int limit = -1);
+    // Asked on the reading thread, once a reader has added `count` rows and
+    // every FirstRowsStep rows after, until it answers true (it has taken
+    // the rows so far, to show them while the rest is on the wire) or
+    // FirstRowsSpan rows have passed. Like the watch, it goes with a reading
+    // (Reading).
+    static constexpr int FirstRowsStep = 16;
+    static constexpr int FirstRowsSpan = 4096;
+    void setOnFirstRows(int count, std::function<bool(const RowStore &)> f);
     const std::shared_ptr<Watch> &watch() const { return m_watch; }
     // Drops the rows after the first `keep`. When the watch was never to be
     // told of them (beyond its limit), the version stays: the rows it was
@@ -187,6 +199,8 @@ private:
     std::shared_ptr<Watch> m_watch;   // of the reader adding rows, while it does
     int m_watchLimit = -1;
     int m_told = 0;                   // rows the watch was told of
+    int m_firstRows = 0;
+    std::function<bool(const RowStore &)> m_onFirstRows;
 };
 
 } // namespace kit

@@ -6,6 +6,7 @@
 #include "kit/db/sqltext.h"
 #include "kit/text/money.h"
 
+#include <QElapsedTimer>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -191,7 +192,45 @@ void SqlQuery::open()
         // the one beyond it, which only tells that another page follows).
         rows.setWatch(rowsWatch(), paged ? m_pageRows : -1);
         const QString suffix = paged ? firstPageSuffix() : QString();
-        if (!read(s, suffix, defs, rows)) continue;
+        // A whole list's first screen is drawn while the server still works
+        // on the rest: once the reader has had to wait for it (its next rows
+        // took a millisecond and more), or caught up with what it sent and
+        // more came since. A result the server sends at once (a sorted one)
+        // is already here when the reader catches up, and is drawn once,
+        // when it is in. The rest goes behind the rows drawn (see
+        // Dataset::endRest).
+        const bool firstRows = m_showsFirstRows && !paged && statements.size() == 1 && rowsWatch();
+        if (firstRows)
+            rows.setOnFirstRows(FirstRows, [this, &defs, caughtUp = false, since = QElapsedTimer()](const RowStore &sofar) mutable {
+                if (defs.empty() || int(defs.size()) != sofar.columnCount()) return true;
+                Connection *c = connection();
+                const bool waited = since.isValid() && since.nsecsElapsed() > 1000 * 1000;
+                since.start();
+                const bool waiting = mysqlreader::bytesWaiting(c->database());
+                const bool sentSinceCaughtUp = waiting && caughtUp;
+                caughtUp = caughtUp || !waiting;
+                if (!waited && !sentSinceCaughtUp) return false;
+                m_defs = defs;
+                const Connection::Held held(*c);
+                beginRest(sofar.firstRows(sofar.size()));
+                return true;
+            });
+        try {
+            if (!read(s, suffix, defs, rows)) {
+                endRest(std::nullopt);
+                continue;
+            }
+        } catch (...) {
+            endRest(std::nullopt);
+            throw;
+        }
+        if (isReadingRest()) {
+            m_read = rows.size();
+            m_defs = std::move(defs);
+            endRest(std::move(rows));
+            loaded = true;
+            continue;
+        }
         if (paged && rows.size() > m_pageRows) {
             rows.dropTail(m_pageRows);
             m_more = true;

@@ -53,6 +53,13 @@ public:
     // comes as the rows that follow (canFetchMore, fetchMore, fetchAll).
     // Never throws: open() reports what went wrong.
     void sendAhead(int firstRows = 0);
+    // A list shown in a grid (one that watches its rows, see setRowsWatch)
+    // holds its first rows, and the grid draws them, while the rest is
+    // still coming from the server; open() returns with every row.
+    void setShowsFirstRows(bool on) { m_showsFirstRows = on; }
+    // The rows it holds then, at least: a screen of them, and the lines a
+    // grid's columns are fitted by (the rest only widens its numbers and codes).
+    static constexpr int FirstRows = 64;
 
     // Paged reading, for a list over a large table: a text of one SELECT is
     // read `rows` rows at a time (LIMIT and OFFSET follow the text, so it has
@@ -105,6 +112,7 @@ private:
     QString m_keyField;
     QVariant m_lastInsertId;
     bool m_libraryReads = true;
+    bool m_showsFirstRows = false;
     int m_pageRows = 0;
     qint64 m_read = 0;       // rows of the result read so far (paged)
     bool m_more = false;     // rows of the result left to read (paged)

@@ -107,6 +107,7 @@ Grid::Grid(QWidget *parent) : QWidget(parent)
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
+    m_view->followRowCount();
     m_header->setSectionsMovable(true);
     m_header->setSectionsClickable(true);
     m_header->setHighlightSections(false);
@@ -301,6 +302,23 @@ void Grid::connectDataset()
     if (!m_ds) return;
     connect(m_ds, &Dataset::currentChanged, this, [this] {
         if (!m_syncing) scheduleCursorSync(true);
+    });
+    // A list's first rows are drawn at once, with the current row marked:
+    // the rest is still being read. The scroll bar waits for the list's
+    // length, or it would be drawn twice.
+    connect(m_ds, &Dataset::firstRowsShown, this, [this] {
+        if (!isVisible()) return;
+        syncSelectionToDataset(false);
+        m_view->verticalScrollBar()->setUpdatesEnabled(false);
+        m_view->paintNow();
+    });
+    // The rest measured with the first, as a whole list read is: what was
+    // learned while they were read serves them.
+    connect(m_ds, &Dataset::restLoaded, this, [this] {
+        m_view->verticalScrollBar()->setUpdatesEnabled(true);
+        forgetRowsWidths();
+        m_linesChanged = false;   // the lines sampled are the first rows, which stayed
+        fitColumns();
     });
     connect(m_ds, &QObject::destroyed, this, [this] {
         DatasetModel *old = m_ownModel;
@@ -516,6 +534,7 @@ void Grid::forgetRowsWidths()
 
 void Grid::rowsCame(int first, int last)
 {
+    if (m_ds && m_ds->isReadingRest()) return;   // a list's rest: measured when it is all in (restLoaded)
     // Many rows behind the others (the rest of a list, read after its first
     // screen) are measured in shares beside each other, as a whole list is.
     constexpr int ManyRows = 2048;
@@ -667,8 +686,9 @@ void Grid::fitColumns()
             m_model->useSumsAhead(ahead->version, std::move(sums));
         }
         // The footer's sums read every row as well: they are added beside the
-        // measure, unless rows are still to come (the sums are then asked of the server).
-        const bool sumsBeside = !m_model->dataset()->canFetchMore();
+        // measure, unless rows are still to come (the sums are then asked of
+        // the server, or added up once the rest of a list is in).
+        const bool sumsBeside = !m_model->dataset()->canFetchMore() && !m_model->dataset()->isReadingRest();
         if (!due.isEmpty())
             ColumnRows::measureRows(*m_model, due, sumsBeside ? std::function<void()>([this] { m_model->prepareSummaries(); }) : nullptr);
     }

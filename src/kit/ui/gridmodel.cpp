@@ -1,5 +1,6 @@
 #include "kit/ui/gridmodel.h"
 
+#include "kit/db/connection.h"
 #include "kit/db/datasetmodel.h"
 #include "kit/db/dberror.h"
 #include "kit/text/dates.h"
@@ -911,17 +912,19 @@ void GridModel::computeSummaries() const
         // else had every row read); the dataset gives them over its whole
         // result. That is a statement over all of it: the rows show first, the
         // totals follow once the window has painted them.
+        const auto askLater = [this] {
+            if (m_resultTotalsQueued) return;
+            m_resultTotalsQueued = true;
+            auto *self = const_cast<GridModel *>(this);
+            QMetaObject::invokeMethod(self, [self] {
+                self->m_resultTotalsQueued = false;
+                self->m_resultTotalsDue = true;
+                self->m_summariesDirty = true;
+                emit self->summariesChanged();
+            }, Qt::QueuedConnection);
+        };
         if (!m_resultTotalsDue) {
-            if (!m_resultTotalsQueued) {
-                m_resultTotalsQueued = true;
-                auto *self = const_cast<GridModel *>(this);
-                QMetaObject::invokeMethod(self, [self] {
-                    self->m_resultTotalsQueued = false;
-                    self->m_resultTotalsDue = true;
-                    self->m_summariesDirty = true;
-                    emit self->summariesChanged();
-                }, Qt::QueuedConnection);
-            }
+            askLater();
             return;
         }
         QVector<int> summed;
@@ -930,7 +933,12 @@ void GridModel::computeSummaries() const
         std::optional<Dataset::ResultTotals> t;
         try {
             t = ds->resultTotals(summed);
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            // Drawn while another list's rows held the connection: asked once it is free.
+            if (e.message() == Connection::HeldText) {
+                m_resultTotalsDue = false;
+                askLater();
+            }
             return;   // the footer stays empty; the list's next statement reports the connection
         }
         if (t) {
@@ -1065,6 +1073,8 @@ QString GridModel::summaryText(int col) const
 {
     const SummaryKind kind = summaryKind(col);
     if (kind == SummaryKind::None) return {};
+    // Only the list's first rows are held: their sums are not the list's.
+    if (const Dataset *ds = dataset(); ds && ds->isReadingRest()) return {};
     const QVariant v = summaryValue(col);
     const ColumnSettings &cs = m_resolved[size_t(col)];
     const FieldDef def = columnDef(col);

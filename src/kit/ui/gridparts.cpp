@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTextEdit>
@@ -62,6 +63,21 @@ public:
         const bool enabled = w ? w->isEnabled() : bool(item->state & State_Enabled);
         p->fillRect(item->rect, item->palette.brush(cellColorGroup(enabled, item->state), QPalette::AlternateBase));
     }
+    // A tall scroll bar is drawn a band at a time. The raster engine hands a
+    // shaded fill of more than 95 lines to its threads in pieces, and for a
+    // bar 14 pixels wide the handing over cost a millisecond a bar, many
+    // times the drawing; clipped to a band, each fill stays on this thread.
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex *opt, QPainter *p, const QWidget *w) const override
+    {
+        constexpr int Band = 90;
+        if (cc != CC_ScrollBar || opt->rect.height() <= Band) return QProxyStyle::drawComplexControl(cc, opt, p, w);
+        for (int y = opt->rect.top(); y <= opt->rect.bottom(); y += Band) {
+            p->save();
+            p->setClipRect(QRect(opt->rect.left(), y, opt->rect.width(), Band), Qt::IntersectClip);
+            QProxyStyle::drawComplexControl(cc, opt, p, w);
+            p->restore();
+        }
+    }
 };
 
 // The style whose item-view cell the grid's delegate draws as it does: panel,
@@ -81,6 +97,7 @@ GridView::GridView(Grid *grid) : QTableView(grid), m_grid(grid), m_delegate(new 
         auto *cells = new CellStyle(QStyleFactory::create(QApplication::style()->name()));
         cells->setParent(this);
         setStyle(cells);
+        verticalScrollBar()->setStyle(cells);
     }
     setItemDelegate(m_delegate);
     // A cut text keeps its start: a number keeps its leading digits.
@@ -88,6 +105,32 @@ GridView::GridView(Grid *grid) : QTableView(grid), m_grid(grid), m_delegate(new 
     // The cells keep the grid's pixel between them; its lines are drawn here
     // (see paintGridLines), not by the table.
     setGridStyle(Qt::NoPen);
+}
+
+void GridView::paintNow()
+{
+    executeDelayedItemsLayout();
+    viewport()->repaint();
+}
+
+void GridView::followRowCount()
+{
+    QHeaderView *rows = verticalHeader();
+    disconnect(rows, SIGNAL(sectionCountChanged(int,int)), this, SLOT(rowCountChanged(int,int)));
+    connect(rows, &QHeaderView::sectionCountChanged, this, &GridView::rowsCounted);
+    connect(model(), &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex &, int first, int) { m_insertedFirst = first; });
+}
+
+void GridView::rowsCounted(int oldCount, int newCount)
+{
+    const int first = std::exchange(m_insertedFirst, -1);
+    const int lastShown = rowAt(viewport()->height() - 1);
+    if (newCount > oldCount && lastShown >= 0 && first > lastShown) {
+        updateGeometries();
+        return;
+    }
+    rowCountChanged(oldCount, newCount);
 }
 
 bool GridView::viewportEvent(QEvent *e)

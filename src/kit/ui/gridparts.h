@@ -77,6 +77,14 @@ class GridView : public QTableView {
     Q_OBJECT
 public:
     explicit GridView(Grid *grid);
+    // Lays out and draws the rows now (a list's first rows, while the rest
+    // is still read), not when the event loop comes round.
+    void paintNow();
+    // After the model and the row header are set: rows added below the last
+    // one on screen change only the scroll bar. The table would lay out and
+    // draw every row on screen again (a list's rest, read behind its first
+    // screen, would have it drawn twice).
+    void followRowCount();
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -91,8 +99,10 @@ private:
     int groupAt(int line) const;
     void toggleGroup(int group);
     void paintGridLines(const QRegion &region);
+    void rowsCounted(int oldCount, int newCount);
     Grid *m_grid;
     GridDelegate *m_delegate;
+    int m_insertedFirst = -1;   // the first line of the rows being added
 };
 
 // A header whose sections' sizes are kept by their captions. The table asks

@@ -88,6 +88,7 @@ Tparcasecfrm::Tparcasecfrm(QWidget *parent, bool listFirst) : kit::Form(parent)
     IP = session().ip;
 
     sqlstok = new kit::SqlQuery(nullptr, QStringLiteral("sqlstok"), QString(), this);
+    sqlstok->setShowsFirstRows(true);
     stock::setSearch(*sqlstok, QString(), stock::SearchField::Name, stock::Match::StartsWith);   // bounded, by name
     // The first list and the group sums (which read every card) go to the
     // server before the window is built: it reads them while the window is

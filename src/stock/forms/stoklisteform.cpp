@@ -64,6 +64,7 @@ Tstoklistefrm::Tstoklistefrm(QWidget *parent) : kit::Form(parent)
 
     sqlstok = new kit::SqlQuery(&DataModule1->baglanti1, QStringLiteral("sqlstok"),
                                 stocklist::search(stocklist::Column::Code, QString()).sql, this);
+    sqlstok->setShowsFirstRows(true);
     frxReport1 = new kit::report::Report(this);
     frxReport1->setObjectName(QStringLiteral("frxReport1"));
 
