@@ -17,6 +17,7 @@
 #include "support/testdb.h"
 
 #include <QApplication>
+#include <QMutex>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -51,6 +52,26 @@ QUuid guid(int seven)
     return QUuid(QLatin1Char('{') + QStringLiteral("%1").arg(seven, 7, 16, QLatin1Char('0'))
                  + QStringLiteral("0-1234-4abc-8def-0123456789ab}"));
 }
+
+// What the other workstation's thread reports, read by the test's thread
+// while that thread may still be writing it.
+class Reported {
+public:
+    void set(const QString &text)
+    {
+        QMutexLocker l(&m_mutex);
+        m_text = text;
+    }
+    QString get() const
+    {
+        QMutexLocker l(&m_mutex);
+        return m_text;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QString m_text;
+};
 
 } // namespace
 
@@ -279,7 +300,7 @@ private slots:
     {
         kit::Transaction tx(conn());
         save(input(QStringLiteral("SRVAY2601010000001")));   // the plate's row is not committed yet
-        QString theirs;
+        Reported theirs;
         std::thread other([&] {
             testsupport::Workstation ws(QStringLiteral("ikinci"));
             JobSaveInput in = input(QStringLiteral("SRVAY2601010000002"));
@@ -288,16 +309,21 @@ private slots:
             GuidQueue q{{guid(0xabc0002)}};
             try {
                 accounts::saveJob(ws.conn, in, ServiceNumbers(ws.conn, q.source()));
+                theirs.set(QStringLiteral("done"));
             } catch (const kit::DbError &e) {
-                theirs = e.message();
+                theirs.set(e.message());
             } catch (...) {
-                theirs = QStringLiteral("refused");
+                theirs.set(QStringLiteral("refused"));
             }
         });
-        QTest::qWait(300);   // the other save is waiting on the plate's row by now
+        // The other save meets the plate's row this one holds, and is let through once it commits.
+        const bool waited = testsupport::waitForLockWait(conn());
+        const QString early = theirs.get();
         tx.commit();
         other.join();
-        QVERIFY2(theirs.isEmpty(), qPrintable(theirs));
+        QVERIFY(waited);
+        QVERIFY2(early.isEmpty(), qPrintable(early));
+        QCOMPARE(theirs.get(), QStringLiteral("done"));
         QCOMPARE(count(QStringLiteral("serviskart")), 2);
         QCOMPARE(count(QStringLiteral("arac_hesap")), 1);
         QCOMPARE(value(QStringLiteral("SELECT HESAP_KODU FROM arac_hesap")).toString(), Customer);
@@ -575,7 +601,7 @@ private slots:
         const QString no = QStringLiteral("SRVAY2601010000001");
         addCard(QStringLiteral("P1"), QStringLiteral("YP"));
         addLine(no, QStringLiteral("P1"), "2", "100");
-        QString met;
+        Reported met;
         kit::Transaction tx(conn());
         if (deleteFirst) conn().exec(QStringLiteral("DELETE FROM hesapkart WHERE HESAP_KODU = :K"), {Customer});
         else save(input(no));
@@ -588,21 +614,24 @@ private slots:
                 } else {
                     accounts::deleteAccount(ws.conn, QStringLiteral("HREF1"), QStringLiteral("ayşe"), 0);
                 }
-                met = QStringLiteral("done");
+                met.set(QStringLiteral("done"));
             } catch (const ServiceJobRefused &e) {
-                met = e.message();
+                met.set(e.message());
             } catch (const std::exception &e) {
-                met = QString::fromUtf8(e.what());
+                met.set(QString::fromUtf8(e.what()));
             }
         });
-        QTest::qWait(300);   // the other workstation waits on the customer's card by now
-        QVERIFY(met.isEmpty());
+        // The other workstation meets the customer's card this one holds.
+        const bool waited = testsupport::waitForLockWait(conn());
+        const QString early = met.get();
         tx.commit();
         other.join();
+        QVERIFY(waited);
+        QVERIFY2(early.isEmpty(), qPrintable(early));
         if (deleteFirst)
-            QCOMPARE(met, QStringLiteral("Cari hesap kartı bulunamadı: M000001\rBaşka bir kullanıcı silmiş olabilir."));
+            QCOMPARE(met.get(), QStringLiteral("Cari hesap kartı bulunamadı: M000001\rBaşka bir kullanıcı silmiş olabilir."));
         else
-            QCOMPARE(met, QStringLiteral("done"));
+            QCOMPARE(met.get(), QStringLiteral("done"));
         for (const char *t : {"serviskart", "aracbilgi", "arac_hesap"}) QCOMPARE(count(QLatin1String(t)), 0);
         QCOMPARE(count(QStringLiteral("hesapkart"), QStringLiteral("HESAP_KODU = :K"), {Customer}), 0);
         // A job the delete took along took its lines with it; the line of a
