@@ -27,6 +27,7 @@
 #include "support/testdb.h"
 #include "support/uitest.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDir>
 #include <QComboBox>
@@ -379,6 +380,51 @@ private slots:
         QVERIFY(!chooser);
         QCOMPARE(list->RzPanel1->text(), QStringLiteral("1 Kayıt Bulundu"));
         delete list.data();
+    }
+
+    // A card's copy differs from the stored paper whenever the user changed
+    // any field the card lets him edit: the fields are the editors found on
+    // the card itself, so one the comparison leaves out is found.
+    void everyEditedFieldMakesAnotherEntry_data() { deleteRightOnAllFour_data(); }
+    void everyEditedFieldMakesAnotherEntry()
+    {
+        QFETCH(PaperKind, kind);
+        const QString no = addPaper(kind, isCustomer(kind) ? QStringLiteral("M1") : QStringLiteral("S17"));
+        QVERIFY(withModal([&] { QVERIFY(openStoredPaper(tableOf(kind), no, nullptr)); },
+                          [&](QWidget *w) {
+                              auto *card = qobject_cast<PaperCard *>(w);
+                              QVERIFY(card);
+                              QStringList edited;
+                              for (QWidget *e : card->findChildren<QWidget *>()) {
+                                  auto *bound = dynamic_cast<kit::DataEditor *>(e);
+                                  if (!bound || bound->dataset() != card->hafiza) continue;
+                                  const auto *line = qobject_cast<QLineEdit *>(e);
+                                  const auto *spin = qobject_cast<QAbstractSpinBox *>(e);
+                                  if (!e->isEnabled() || e->focusPolicy() == Qt::NoFocus || (line && line->isReadOnly())
+                                      || (spin && spin->isReadOnly()))
+                                      continue;
+                                  edited << bound->fieldName();
+                              }
+                              for (const char *f : {"HESAP_KODU", "SERINO", "TARIH", "SAAT", "VADE_TARIHI", "TUTAR"})
+                                  QVERIFY2(edited.contains(QLatin1String(f)), f);
+                              const Paper stored = card->paper();
+                              for (const QString &name : std::as_const(edited)) {
+                                  const kit::Field f = card->hafiza->findField(name);
+                                  QVERIFY2(f.isValid(), qPrintable(name + QStringLiteral(": the card edits it, its record lacks it")));
+                                  card->hafiza->edit();
+                                  switch (f.type()) {
+                                  case kit::FieldType::Money: f.setValue(QVariant::fromValue(f.asMoney() + M("0.01"))); break;
+                                  case kit::FieldType::Date: f.setValue(f.isNull() ? QDate::currentDate() : f.asDate().addDays(1)); break;
+                                  case kit::FieldType::Time: f.setValue(f.isNull() ? QTime(9, 1) : f.asTime().addSecs(60)); break;
+                                  case kit::FieldType::Integer: f.setValue(f.asLargeInt() + 1); break;
+                                  default: f.setValue(f.asString() + QStringLiteral("x")); break;
+                                  }
+                                  QVERIFY2(!sameEntry(stored, card->paper()), qPrintable(name));
+                                  card->hafiza->cancel();
+                              }
+                              QVERIFY(sameEntry(stored, card->paper()));
+                              card->close();
+                          }));
     }
 
     // Without the delete right none of the four cards cancels or deletes.
