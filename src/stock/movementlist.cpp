@@ -22,9 +22,7 @@ const QString ByName = QStringLiteral("\nORDER BY STOK_ADI ASC, SN ASC");
 // row in search of the few that match (a month of a million movements took
 // seconds, and a month without movements walked them all). Ordered by an
 // expression of the name (same order) it narrows by the index of the
-// condition (the date, the code, the barcode) and sorts what that found; a
-// prefix of a column no index leads with reads the table once and sorts what
-// matched.
+// condition (the date, the code, the barcode) and sorts what that found.
 const QString SortedByName = QStringLiteral("\nORDER BY CONCAT(STOK_ADI, '') ASC, SN ASC");
 
 // A pattern with a leading wildcard, matched on the entries of the name index
@@ -65,11 +63,15 @@ mainsearch::Statement search(Column column, mainsearch::Match match, const QStri
     // The column list's entries are the part picker's first six, in its order.
     const QString name = stock::searchColumn(static_cast<stock::SearchField>(column));
     const QVariantList values{Counting, mainsearch::pattern(text, match)};
-    // A leading wildcard: no index can narrow it, so it is matched on the
-    // name index, which carries every searched column, the name order and
-    // the footer's amounts; only the rows of the page are read from the table.
-    if (match != mainsearch::Match::StartsWith) return {ByNameIndex.arg(name), values};
-    // A typed beginning of the name pages along the name index itself.
+    // A leading wildcard, or the beginning of a column no index leads with
+    // (serial number, make, model): no index can narrow it, so it is matched
+    // on the name index, which carries every searched column, the name order
+    // and the footer's amounts; only the rows of the page are read from the
+    // table, never the whole journal.
+    const bool ownIndex = column == Column::Code || column == Column::Name;
+    if (match != mainsearch::Match::StartsWith || !ownIndex) return {ByNameIndex.arg(name), values};
+    // A typed beginning of the name pages along the name index itself; one of
+    // the code narrows by the code's index.
     return {Select + QStringLiteral(" AND %1 LIKE :ARANAN").arg(name) + (column == Column::Name ? ByName : SortedByName),
             values};
 }
