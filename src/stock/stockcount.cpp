@@ -5,6 +5,7 @@
 #include "kit/db/recordversion.h"
 #include "kit/db/dberror.h"
 #include "kit/db/retry.h"
+#include "stock/stockcard.h"
 #include "stock/stockledger.h"
 
 #include <QSqlQuery>
@@ -104,17 +105,22 @@ QString StockCount::linesStatement()
     return QStringLiteral("SELECT * FROM sayimalt WHERE REFNO = :REFNO ORDER BY SN");
 }
 
-kit::Money StockCount::setCount(int sn, const kit::Money &counted)
+kit::Money StockCount::setCount(int sn, const QString &code, const kit::Money &counted)
 {
     return kit::runInTransaction(m_conn, [&] {
         const QVariant q = QVariant::fromValue(counted);
         QSqlQuery updated = m_conn.execNamed(QStringLiteral("UPDATE sayimgecici SET YENI_BAKIYE = :Q, GIREN_MIKTAR = :Q, "
                                                             "FARK = ABS(IFNULL(BAKIYE, 0) - :Q) WHERE SN = :SN"),
                                              {{QStringLiteral("Q"), q}, {QStringLiteral("SN"), sn}});
-        // Another workstation approved the count meanwhile: its refill took the
-        // row away, and a count must not be marked open for nothing typed.
-        if (updated.numRowsAffected() == 0 && !m_conn.scalar(QStringLiteral("SELECT 1 FROM sayimgecici WHERE SN = :SN"), {sn}).isValid())
+        // The row is gone, and a count must not be marked open for nothing
+        // typed. Either its card was deleted elsewhere (the delete takes the
+        // card's row off the sheet), which the user is told by the card's
+        // code, or an approval elsewhere refilled the sheet.
+        if (updated.numRowsAffected() == 0 && !m_conn.scalar(QStringLiteral("SELECT 1 FROM sayimgecici WHERE SN = :SN"), {sn}).isValid()) {
+            if (!StockCards(m_conn).codeExists(code))
+                throw kit::RecordConflict(kit::RecordConflict::Removed, StockCards::missingMessage(code));
             throw kit::DbError(QStringLiteral("Sayım listesi başka bir yerde onaylanıp yenilendi; liste yeniden okunuyor."));
+        }
         markCount(m_conn, CountOpen);
         return kit::moneyFromVariant(m_conn.scalar(QStringLiteral("SELECT FARK FROM sayimgecici WHERE SN = :SN"), {sn}));
     });

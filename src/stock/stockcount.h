@@ -73,11 +73,15 @@ public:
     static QString headsStatement();
     static QString linesStatement();
 
-    // Typing a counted quantity on sheet row `sn`: YENI_BAKIYE and
-    // GIREN_MIKTAR = counted, FARK = |BAKIYE - counted|, and the count is
-    // marked open. Returns the row's new FARK. A row an approval elsewhere
-    // has taken away is a kit::DbError (the sheet is to be read again).
-    kit::Money setCount(int sn, const kit::Money &counted);
+    // Typing a counted quantity on sheet row `sn`, the row of card `code`:
+    // YENI_BAKIYE and GIREN_MIKTAR = counted, FARK = |BAKIYE - counted|, and
+    // the count is marked open. Returns the row's new FARK. A row that is
+    // gone is refused and the sheet is to be read again: when its card was
+    // deleted elsewhere (which takes the card's row off the sheet) with
+    // kit::RecordConflict (removed) and the stock card's own "... Kodlu Stok
+    // Kartı Bulunamadı. Kart Silinmiş Olabilir."; when an approval elsewhere
+    // refilled the sheet, with a kit::DbError saying so.
+    kit::Money setCount(int sn, const QString &code, const kit::Money &counted);
     // Typing a shelf on sheet row `sn`; only the row changes.
     void setShelf(int sn, const QString &shelf);
     // "Listeyi Kaydet": marks the count open so the next opening keeps the sheet.

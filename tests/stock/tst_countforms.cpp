@@ -11,6 +11,7 @@
 #include "stock/forms/sayimlisteform.h"
 #include "stock/forms/sayimonayform.h"
 #include "stock/forms/stockopeners.h"
+#include "stock/stockcard.h"
 #include "support/datamodule1fixture.h"
 #include "support/dbrows.h"
 #include "support/testdb.h"
@@ -147,6 +148,28 @@ private slots:
             QCOMPARE(lines->rowCount(), 3);
             f->cikisBtn->click();
         }));
+    }
+
+    // Another workstation deletes a card while the sheet shows it: a count
+    // typed on its row is refused naming that card, and the sheet is read
+    // again without it.
+    void countForADeletedCardNamesTheCard()
+    {
+        addCard(QStringLiteral("A1"), QStringLiteral("Fren Balatası"), "12");
+        addCard(QStringLiteral("B2"), QStringLiteral("Yağ Filtresi"), "4");
+        testsupport::MessageRecorder messages;
+        QVERIFY(withModal([] { kit::runOpener(QStringLiteral("Yeni Sayım Yap")); }, [&](QWidget *w) {
+            auto *f = qobject_cast<Tsayimfrm *>(w);
+            QVERIFY(f);
+            testsupport::Workstation other(QStringLiteral("ikinci"));
+            stock::StockCards(other.conn).remove(QStringLiteral("B2"), 0);
+            type(f, QStringLiteral("B2"), QStringLiteral("YENI_BAKIYE"), QStringLiteral("3"));
+            QCOMPARE(messages.texts(), QStringList{QStringLiteral("B2 Kodlu Stok Kartı Bulunamadı. Kart Silinmiş Olabilir.")});
+            QCOMPARE(messages.last().icon, QMessageBox::Warning);
+            QCOMPARE(shownCodes(f), QStringList{QStringLiteral("A1")});
+            f->cikisBtn->click();
+        }));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT SAYIMEKSIK FROM parametreler")).toString(), QStringLiteral("0"));
     }
 };
 

@@ -2,6 +2,7 @@
 // carry-over of approved counts and the spreadsheet count load.
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
+#include "kit/db/recordversion.h"
 #include "kit/text/money.h"
 #include "stock/stockcard.h"
 #include "stock/stockcount.h"
@@ -52,6 +53,11 @@ class TestStockCount : public QObject {
     int sheetRow(const QString &code)
     {
         return conn().scalar(QStringLiteral("SELECT SN FROM sayimgecici WHERE STOK_KODU = :K"), {code}).toInt();
+    }
+    // The counted quantity typed on the sheet row of `code`.
+    Money typeCount(StockCount &count, const QString &code, const Money &counted)
+    {
+        return count.setCount(sheetRow(code), code, counted);
     }
 
     StockTotals stored(const QString &code) { return StockLedger(conn()).storedTotals(code); }
@@ -119,9 +125,9 @@ class TestStockCount : public QObject {
         StockLedger(conn()).recomputeAll();
         StockCount count(conn());
         count.open();
-        count.setCount(sheetRow(QStringLiteral("A1")), M("7"));
-        count.setCount(sheetRow(QStringLiteral("Z0")), M("0"));
-        count.setCount(sheetRow(QStringLiteral("kod-i")), M("6"));
+        typeCount(count, QStringLiteral("A1"), M("7"));
+        typeCount(count, QStringLiteral("Z0"), M("0"));
+        typeCount(count, QStringLiteral("kod-i"), M("6"));
     }
 
     void failOn(const char *table, const char *event)
@@ -154,7 +160,7 @@ private slots:
         QVERIFY(firstRow(conn(), QStringLiteral("sayimgecici"), QStringLiteral("STOK_KODU = 'A1'")).value("YENI_BAKIYE").isNull());
         QVERIFY(!count.isOpen());
 
-        count.setCount(sheetRow(QStringLiteral("A1")), M("9"));
+        typeCount(count, QStringLiteral("A1"), M("9"));
         QVERIFY(count.isOpen());
         addCard(QStringLiteral("B2"), "3");  // a card made while the count is open
         count.open();
@@ -183,7 +189,34 @@ private slots:
         count.open();
         const int stale = sheetRow(QStringLiteral("A1"));
         count.approve({QDate(2026, 2, 1), QTime(9, 0), QStringLiteral("X")});
-        QVERIFY_THROWS_EXCEPTION(kit::DbError, count.setCount(stale, M("3")));
+        try {
+            count.setCount(stale, QStringLiteral("A1"), M("3"));
+            QFAIL("a count on an approved sheet was taken");
+        } catch (const kit::DbError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Sayım listesi başka bir yerde onaylanıp yenilendi; liste yeniden okunuyor."));
+        }
+        QVERIFY(!count.isOpen());
+    }
+
+    // A count typed on the row of a card another workstation deleted names
+    // the card that is gone; nothing is written and no count is opened.
+    void countForADeletedCardNamesTheCard()
+    {
+        addCard(QStringLiteral("A1"), "12");
+        addCard(QStringLiteral("B2"), "0");   // a card without movements may be deleted
+        StockCount count(conn());
+        count.open();
+        const int stale = sheetRow(QStringLiteral("B2"));
+        StockCards(conn()).remove(QStringLiteral("B2"), 0);
+        const QStringList before = snapshot();
+        try {
+            count.setCount(stale, QStringLiteral("B2"), M("3"));
+            QFAIL("a count for a deleted card was taken");
+        } catch (const kit::RecordConflict &e) {
+            QCOMPARE(e.kind(), kit::RecordConflict::Removed);
+            QCOMPARE(e.message(), QStringLiteral("B2 Kodlu Stok Kartı Bulunamadı. Kart Silinmiş Olabilir."));
+        }
+        QCOMPARE(snapshot(), before);
         QVERIFY(!count.isOpen());
     }
 
@@ -207,7 +240,7 @@ private slots:
         addCard(QStringLiteral("A1"), book.toLatin1().constData());
         StockCount count(conn());
         count.open();
-        count.setCount(sheetRow(QStringLiteral("A1")), Money::fromString(counted));
+        typeCount(count, QStringLiteral("A1"), Money::fromString(counted));
         const QVariantMap row = firstRow(conn(), QStringLiteral("sayimgecici"), QStringLiteral("STOK_KODU = 'A1'"));
         QCOMPARE(Money::fromString(row.value("FARK").toString()), Money::fromString(difference));
         QCOMPARE(Money::fromString(row.value("BAKIYE").toString()), Money::fromString(book));
@@ -222,9 +255,9 @@ private slots:
         addCard(QStringLiteral("C3"), "7", "0", QStringLiteral("R3"));
         StockCount count(conn());
         count.open();
-        count.setCount(sheetRow(QStringLiteral("A1")), M("9"));
+        typeCount(count, QStringLiteral("A1"), M("9"));
         count.setShelf(sheetRow(QStringLiteral("A1")), QStringLiteral("Raf 5"));
-        count.setCount(sheetRow(QStringLiteral("C3")), M("7"));
+        typeCount(count, QStringLiteral("C3"), M("7"));
         const qint64 shelved = version(QStringLiteral("A1")), unshelved = version(QStringLiteral("C3"));
         const QString number = count.approve({QDate(2026, 2, 1), QTime(14, 35, 50), QStringLiteral("Ayşe")});
 
@@ -334,7 +367,7 @@ private slots:
         addCard(QStringLiteral("B2"), "4");
         StockCount count(conn());
         count.open();
-        count.setCount(sheetRow(QStringLiteral("A1")), M("9"));
+        typeCount(count, QStringLiteral("A1"), M("9"));
         const QStringList before = snapshot();
         failOn(table.toLatin1().constData(), event.toLatin1().constData());
         QVERIFY_THROWS_EXCEPTION(kit::DbError, count.approve({QDate(2026, 2, 1), QTime(9, 0), QStringLiteral("X")}));
@@ -364,7 +397,7 @@ private slots:
         // D4 was approved here: its live "Sayım" row keeps it out.
         StockCount count(conn());
         count.open();
-        count.setCount(sheetRow(QStringLiteral("D4")), M("2"));
+        typeCount(count, QStringLiteral("D4"), M("2"));
         count.approve({QDate(2026, 2, 1), QTime(9, 0), QStringLiteral("X")});
         conn().exec(QStringLiteral("DELETE FROM stok_hareket WHERE STOK_KODU <> 'D4'"));
         conn().exec(QStringLiteral("DELETE FROM sayimalt WHERE STOK_KODU <> 'D4' AND REFNO NOT IN ('S1', 'S2')"));
@@ -396,7 +429,7 @@ private slots:
         addCard(QStringLiteral("B2"), "0");
         StockCount count(conn());
         count.open();
-        count.setCount(sheetRow(QStringLiteral("B2")), M("3"));
+        typeCount(count, QStringLiteral("B2"), M("3"));
         StockCards(conn()).remove(QStringLiteral("B2"), 0);
         QCOMPARE(countRows(conn(), QStringLiteral("sayimgecici"), QStringLiteral("STOK_KODU = 'B2'")), 0);
         count.approve({QDate(2026, 2, 1), QTime(9, 0), QStringLiteral("X")});

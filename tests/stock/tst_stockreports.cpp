@@ -159,7 +159,8 @@ private slots:
         move(QStringLiteral("A1"), kind::Out, "4", QDate(2025, 7, 1));
         StockCount count(conn());
         count.open();
-        count.setCount(conn().scalar(QStringLiteral("SELECT SN FROM sayimgecici WHERE STOK_KODU = 'A1'")).toInt(), M("5"));
+        count.setCount(conn().scalar(QStringLiteral("SELECT SN FROM sayimgecici WHERE STOK_KODU = 'A1'")).toInt(), QStringLiteral("A1"),
+                       M("5"));
         count.approve({QDate::currentDate(), QTime(10, 0), QStringLiteral("X")});
 
         QCOMPARE(inventory(QDate(2025, 1, 1), QDate(2025, 12, 31)).value(QStringLiteral("A1")),

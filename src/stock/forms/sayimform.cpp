@@ -174,7 +174,8 @@ void Tsayimfrm::cellEdited(const QString &field)
         stock::StockCount count(conn());
         if (field.compare(QStringLiteral("YENI_BAKIYE"), Qt::CaseInsensitive) == 0) {
             const kit::Money counted = ds->fieldByName(QStringLiteral("YENI_BAKIYE")).asMoney();
-            const kit::Money difference = count.setCount(sn, counted);
+            const kit::Money difference =
+                count.setCount(sn, ds->fieldByName(QStringLiteral("STOK_KODU")).asString(), counted);
             ds->edit();
             ds->fieldByName(QStringLiteral("GIREN_MIKTAR")).setValue(QVariant::fromValue(counted));
             ds->fieldByName(QStringLiteral("FARK")).setValue(QVariant::fromValue(difference));
