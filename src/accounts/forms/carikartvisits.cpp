@@ -3,6 +3,8 @@
 // vehicle boxes are left.
 #include "accounts/forms/carikartform.h"
 
+#include "kit/db/columnkeys.h"
+
 #include "accounts/cardbuffers.h"
 #include "accounts/forms/eskiserinoform.h"
 #include "accounts/forms/mesajgosterform.h"
@@ -140,6 +142,12 @@ stock::JobRow TCariKart_Frm::jobRow() const
     return m_job.servisdurum == u"Eski" ? stock::JobRow::Saved : stock::JobRow::Unsaved;
 }
 
+bool TCariKart_Frm::rowOfThisCustomer(const QVariantMap &row) const
+{
+    const QString shown = jobAccount();
+    return shown.isEmpty() || kit::columnKey(row.value(QStringLiteral("HESAP_KODU")).toString()) == kit::columnKey(shown);
+}
+
 QVariantMap TCariKart_Frm::jobBufferValues() const
 {
     kit::Dataset *job = jobBuffer();
@@ -165,11 +173,14 @@ bool TCariKart_Frm::openJob(const QString &serviceRef)
     if (!jobBuffer()) return false;
     try {
         const QVariantMap row = accounts::storedJob(connection(), serviceRef);
-        if (row.isEmpty()) {
+        // A job moved to another customer meanwhile is that customer's now:
+        // this card neither shows nor saves it.
+        const bool moved = !row.isEmpty() && !rowOfThisCustomer(row);
+        if (row.isEmpty() || moved) {
             m_job = CardJob{};
             TDataModule2::emptyBuffer(jobBuffer());
             TDataModule2::emptyBuffer(DataModule2->hafizaparca);
-            Msg::warn(accounts::jobGoneText(serviceRef));
+            Msg::warn(moved ? accounts::jobMovedText(serviceRef) : accounts::jobGoneText(serviceRef));
             return false;
         }
         takeStoredJob(row);
@@ -204,8 +215,9 @@ void TCariKart_Frm::reloadJob()
     if (m_job.servisdurum != u"Eski" || m_job.SERVISREFNO.isEmpty() || !accounts::holdsRow(job)) return;
     try {
         const QVariantMap row = accounts::storedJob(connection(), m_job.SERVISREFNO);
-        // Gone meanwhile: the card keeps what was typed, and its save says so.
-        if (row.isEmpty()) return;
+        // Gone meanwhile, or moved to another customer: the card keeps what
+        // was typed and the version it had, and its save says so.
+        if (row.isEmpty() || !rowOfThisCustomer(row)) return;
         // A buffer left in edit is what asks "save?" when the card moves on.
         const bool editing = job->isEditing();
         if (editing) job->post();
