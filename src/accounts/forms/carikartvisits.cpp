@@ -3,14 +3,13 @@
 // vehicle boxes are left.
 #include "accounts/forms/carikartform.h"
 
-#include "kit/db/columnkeys.h"
-
 #include "accounts/cardbuffers.h"
 #include "accounts/forms/eskiserinoform.h"
 #include "accounts/forms/mesajgosterform.h"
 #include "accounts/servicejob.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
+#include "kit/db/columnkeys.h"
 #include "kit/db/dberror.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/dates.h"
