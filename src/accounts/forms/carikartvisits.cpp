@@ -143,8 +143,10 @@ stock::JobRow TCariKart_Frm::jobRow() const
 
 bool TCariKart_Frm::rowOfThisCustomer(const QVariantMap &row) const
 {
+    // A row (or a card) that names no customer names no other one either.
     const QString shown = jobAccount();
-    return shown.isEmpty() || kit::columnKey(row.value(QStringLiteral("HESAP_KODU")).toString()) == kit::columnKey(shown);
+    const QString stored = row.value(QStringLiteral("HESAP_KODU")).toString();
+    return shown.isEmpty() || stored.isEmpty() || kit::columnKey(stored) == kit::columnKey(shown);
 }
 
 QVariantMap TCariKart_Frm::jobBufferValues() const
