@@ -1,11 +1,16 @@
 #include "accounts/accountpicker.h"
 
+#include "accounts/accountservice.h"
+#include "accounts/servicejob.h"
+#include "data/accountcard.h"
 #include "data/datamodule1.h"
 #include "kit/db/connection.h"
 #include "kit/db/dataset.h"
 #include "kit/db/recordversion.h"
 #include "kit/db/retry.h"
 #include "stock/stockledger.h"
+
+#include <QSqlQuery>
 
 
 namespace accounts {
@@ -119,10 +124,20 @@ void fillPurchaseInvoiceHeader(kit::Dataset &header, const PickedAccount &a, con
 void moveJob(kit::Connection &conn, const JobMove &m)
 {
     kit::runInTransaction(conn, [&] {
-        // The job's account is what its editor writes back too: a card that
-        // loaded the job before the move must not move it back unseen.
         const QString job = QStringLiteral("HESAP_KODU = :FROM_CODE AND SERVISNO = :SERVISNO");
         const QVariantMap key{{QStringLiteral("FROM_CODE"), m.fromCode}, {QStringLiteral("SERVISNO"), m.serviceNo}};
+        // The job's row first, as its save and its lines take it: one moved
+        // or cancelled since the list was read is not there any more.
+        if (!conn.execNamed(QStringLiteral("SELECT SN FROM serviskart WHERE %1 FOR UPDATE").arg(job), key).next())
+            throw kit::RecordConflict(kit::RecordConflict::Removed, jobGoneText(m.serviceNo));
+        // Then the card the job goes under, before anything is written: one
+        // another workstation deleted (or made passive) since the picker
+        // listed it takes no job.
+        const std::optional<QString> state = data::lockAccountCardState(conn, m.toCode);
+        if (!state) throw AccountRefused(data::accountGoneText(m.toCode));
+        if (state->compare(data::ActiveAccount, Qt::CaseInsensitive) != 0) throw AccountRefused(data::accountPassiveText(m.toCode));
+        // The job's account is what its editor writes back too: a card that
+        // loaded the job before the move must not move it back unseen.
         kit::bumpVersions(conn, QStringLiteral("serviskart"), job, key);
         QVariantMap moved = key;
         moved.insert({{QStringLiteral("TO_CODE"), m.toCode},

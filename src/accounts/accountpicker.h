@@ -74,8 +74,13 @@ struct JobMove {
     QString toCode, toRef, toName;
 };
 // Gives the job and its part movements the new account, in one transaction
-// (joining the caller's). The job's lines, vehicle records and account
-// movements stay as they are. Throws kit::DbError; nothing changes then.
+// (joining the caller's). The job's row is locked first, then the new
+// account's card, before anything is written: a job no longer under
+// `fromCode` (moved or cancelled elsewhere) throws kit::RecordConflict, and a
+// new account deleted elsewhere or no longer active throws AccountRefused
+// (data::accountGoneText, data::accountPassiveText). The job's lines, vehicle
+// records and account movements stay as they are. Throws kit::DbError on a
+// database failure; nothing changes then.
 void moveJob(kit::Connection &conn, const JobMove &move);
 
 } // namespace accounts

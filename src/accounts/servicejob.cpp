@@ -2,6 +2,7 @@
 
 #include "cashbank/postings.h"
 #include "data/accountcard.h"
+#include "kit/db/columnkeys.h"
 #include "kit/db/connection.h"
 #include "kit/db/dataset.h"
 #include "kit/db/recordversion.h"
@@ -213,6 +214,16 @@ JobSaveResult saveJobOnce(kit::Connection &conn, const JobSaveInput &in, const S
     // moved it on since the window loaded it), before any other row is locked.
     QVariantMap values;
     if (in.existing && !serviceRef.isEmpty()) {
+        // The row names the customer it is stored under: one moved to another
+        // customer since the window read it is not moved back, and its card,
+        // deleted meanwhile, takes nothing written under it.
+        QSqlQuery owner = conn.exec(QStringLiteral("SELECT HESAP_KODU FROM serviskart WHERE SERVISREFNO = :SERVISREFNO FOR UPDATE"),
+                                    {serviceRef});
+        if (owner.next()) {
+            if (!in.accountCode.isEmpty() && kit::columnKey(owner.value(0).toString()) != kit::columnKey(in.accountCode))
+                throw kit::RecordConflict(kit::RecordConflict::Changed, kit::recordChangedText());
+            refuseGoneAccount(conn, in.accountCode);
+        }
         values = jobValues(in, serviceNo.isEmpty() ? serviceRef : serviceNo, serviceRef, arrival);
         r.version = kit::claimingUpdate(conn, {QStringLiteral("serviskart"), QStringLiteral("SERVISREFNO"), serviceRef},
                                         in.loadedVersion, values);
@@ -221,8 +232,6 @@ JobSaveResult saveJobOnce(kit::Connection &conn, const JobSaveInput &in, const S
         // the account delete takes it before the jobs it removes, so a card
         // deleted on another workstation refuses the job before a number is
         // made or anything written, and a delete waits until the job stands.
-        // A saved job needs no such look: the delete removes it with the card,
-        // and its claim above then finds it gone.
         refuseGoneAccount(conn, in.accountCode);
         // A job without a row: its number must be there and must be its own.
         const QString held = serviceNo.isEmpty() ? serviceRef : serviceNo;
@@ -297,6 +306,11 @@ QVariantMap storedJob(kit::Connection &conn, const QString &serviceRef)
 }
 
 QString jobGoneText(const QString &serviceNo) { return serviceNo + QStringLiteral(" Nolu Servis Kartı Bulunamadı."); }
+
+QString jobMovedText(const QString &serviceNo)
+{
+    return serviceNo + QStringLiteral(" Nolu Servis Kartı Başka Bir Müşterinin Hesabına Taşınmıştır.");
+}
 
 // ---------------------------------------------------------------- cancel
 

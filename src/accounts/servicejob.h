@@ -156,7 +156,10 @@ struct JobSaveResult : stock::JobTotals {
 // thrown and nothing is written, so a cancelled job never comes back. A new
 // job whose customer card another workstation deleted is refused
 // (ServiceJobRefused, data::accountGoneText) before a number is made or a row
-// written. Throws kit::DbError on a database failure (then nothing was written).
+// written; so is a saved job, whose row is locked first and then the card:
+// a row that names another customer than `accountCode` (moved to another
+// account since) throws kit::RecordConflict, so the job never moves back.
+// Throws kit::DbError on a database failure (then nothing was written).
 JobSaveResult saveJob(kit::Connection &conn, const JobSaveInput &in, const ServiceNumbers &numbers);
 
 // ---------------------------------------------------------------- reading
@@ -167,6 +170,9 @@ JobSaveResult saveJob(kit::Connection &conn, const JobSaveInput &in, const Servi
 QVariantMap storedJob(kit::Connection &conn, const QString &serviceRef);
 // "N Nolu Servis Kartı Bulunamadı."
 QString jobGoneText(const QString &serviceNo);
+// "N Nolu Servis Kartı Başka Bir Müşterinin Hesabına Taşınmıştır.": a card
+// that holds a job another workstation moved to another customer.
+QString jobMovedText(const QString &serviceNo);
 
 // ---------------------------------------------------------------- cancel
 

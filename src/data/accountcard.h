@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <optional>
+
 namespace kit {
 class Connection;
 }
@@ -22,5 +24,16 @@ QString accountGoneText(const QString &code);
 // ends; false when there is no such card. Call it inside the write's
 // transaction.
 bool lockAccountCard(kit::Connection &conn, const QString &code);
+
+// The same lock, with the card's state (DURUM: "Aktif", "Pasif"); none when
+// there is no such card. For a writer that may only name an active account.
+std::optional<QString> lockAccountCardState(kit::Connection &conn, const QString &code);
+
+// "... Kodlu Müşteri Pasif Durumdadır. ...": the refusal of a writer that
+// only takes an active account.
+QString accountPassiveText(const QString &code);
+
+// The account's "Aktif" state.
+inline const QString ActiveAccount = QStringLiteral("Aktif");
 
 } // namespace data

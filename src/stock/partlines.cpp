@@ -1,6 +1,7 @@
 #include "stock/partlines.h"
 
 #include "data/accountcard.h"
+#include "kit/db/columnkeys.h"
 #include "kit/db/connection.h"
 #include "kit/db/dataset.h"
 #include "kit/db/recordversion.h"
@@ -161,20 +162,28 @@ void PartLines::refuseIfBilled(const QString &serviceNo) const
     if (!invoice.isEmpty()) throw PartLineRefused(billedMessage(invoice));
 }
 
-void PartLines::claimJob(const QString &serviceNo, JobRow row) const
+void PartLines::claimJob(const QString &serviceNo, JobRow row, const QString &accountCode) const
 {
     if (row == JobRow::Unsaved) return refuseIfBilled(serviceNo);
-    const bool stored = m_conn.exec(QStringLiteral("SELECT SN FROM serviskart WHERE SERVISREFNO = :SERVISREFNO FOR UPDATE"),
-                                    {serviceNo})
-                            .next();
-    if (!stored) throw kit::RecordConflict(kit::RecordConflict::Removed, kit::recordRemovedText());
+    QSqlQuery q = m_conn.exec(QStringLiteral("SELECT HESAP_KODU FROM serviskart WHERE SERVISREFNO = :SERVISREFNO FOR UPDATE"),
+                              {serviceNo});
+    if (!q.next()) throw kit::RecordConflict(kit::RecordConflict::Removed, kit::recordRemovedText());
+    // A job moved to another customer since the window read it is no longer
+    // the job the window shows: its line would go under the wrong customer.
+    const QString owner = q.value(0).toString();
+    if (!accountCode.isEmpty() && kit::columnKey(owner) != kit::columnKey(accountCode))
+        throw kit::RecordConflict(kit::RecordConflict::Changed, kit::recordChangedText());
     // Billing locks the same row first, so an invoice saved meanwhile is seen here.
     if (!billedBy(serviceNo).isEmpty()) throw kit::RecordConflict(kit::RecordConflict::Changed, kit::recordChangedText());
+    // The line hangs on the job's customer too: a card deleted meanwhile
+    // (the job moved away from it first, or moved onto it as it went) takes
+    // no line.
+    if (!owner.isEmpty() && !data::lockAccountCard(m_conn, owner)) throw PartLineRefused(data::accountGoneText(owner));
 }
 
 void PartLines::claimCustomer(const ServiceJob &job) const
 {
-    // A saved job went with its customer's card; its claim has said so.
+    // A saved job's customer is the one its row names; its claim has taken it.
     if (job.row == JobRow::Saved || job.accountCode.isEmpty()) return;
     if (!data::lockAccountCard(m_conn, job.accountCode)) throw PartLineRefused(data::accountGoneText(job.accountCode));
 }
@@ -195,14 +204,15 @@ PartLine PartLines::add(const ServiceJob &job, const PartCard &card, const PartL
     return kit::runInTransaction(m_conn, [&] { return addOnce(job, card, input, ws); });
 }
 
-PartLine PartLines::edit(int sn, const QString &serviceNo, JobRow row, const PartLineInput &input)
+PartLine PartLines::edit(int sn, const QString &serviceNo, JobRow row, const PartLineInput &input,
+                         const QString &accountCode)
 {
-    return kit::runInTransaction(m_conn, [&] { return editOnce(sn, serviceNo, row, input); });
+    return kit::runInTransaction(m_conn, [&] { return editOnce(sn, serviceNo, row, input, accountCode); });
 }
 
-void PartLines::remove(int sn, const QString &serviceNo, JobRow row)
+void PartLines::remove(int sn, const QString &serviceNo, JobRow row, const QString &accountCode)
 {
-    kit::runInTransaction(m_conn, [&] { removeOnce(sn, serviceNo, row); });
+    kit::runInTransaction(m_conn, [&] { removeOnce(sn, serviceNo, row, accountCode); });
 }
 
 void PartLines::removeAll(const QString &serviceNo)
@@ -217,7 +227,7 @@ PartLine PartLines::addOnce(const ServiceJob &job, const PartCard &card, const P
     validate(input);
 
     kit::Transaction tx(m_conn);
-    claimJob(serviceNo, job.row);
+    claimJob(serviceNo, job.row, job.accountCode);
     claimCustomer(job);
     StockLedger ledger(m_conn);
     ledger.lockCards({card.code});
@@ -322,12 +332,13 @@ PartLine PartLines::addOnce(const ServiceJob &job, const PartCard &card, const P
     return l;
 }
 
-PartLine PartLines::editOnce(int sn, const QString &serviceNo, JobRow row, const PartLineInput &input)
+PartLine PartLines::editOnce(int sn, const QString &serviceNo, JobRow row, const PartLineInput &input,
+                             const QString &accountCode)
 {
     validate(input);
 
     kit::Transaction tx(m_conn);
-    claimJob(serviceNo.trimmed(), row);
+    claimJob(serviceNo.trimmed(), row, accountCode);
     StockLedger ledger(m_conn);
     if (const auto seen = line(sn)) ledger.lockCards({seen->code});   // a line's code never changes
     PartLine l = lockedLine(sn, serviceNo.trimmed());
@@ -371,10 +382,10 @@ PartLine PartLines::editOnce(int sn, const QString &serviceNo, JobRow row, const
     return l;
 }
 
-void PartLines::removeOnce(int sn, const QString &serviceNo, JobRow row)
+void PartLines::removeOnce(int sn, const QString &serviceNo, JobRow row, const QString &accountCode)
 {
     kit::Transaction tx(m_conn);
-    claimJob(serviceNo.trimmed(), row);
+    claimJob(serviceNo.trimmed(), row, accountCode);
     StockLedger ledger(m_conn);
     if (const auto seen = line(sn)) ledger.lockCards({seen->code});
     const PartLine l = lockedLine(sn, serviceNo.trimmed());

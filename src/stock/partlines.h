@@ -29,10 +29,14 @@ struct PartLineInput {
 
 // Whether the job of a line has been saved: a saved job has its serviskart
 // row, and every write of one of its lines locks that row first (before any
-// stock card). When the row is gone (the job was cancelled on another
-// workstation) or the job was billed meanwhile, the write is refused with
-// kit::RecordConflict (removed, changed) and nothing is written. A job that
-// was never saved has no row: its lines are stored under its number alone.
+// stock card), then the card of the customer the row names. When the row is
+// gone (the job was cancelled on another workstation), names another
+// customer than the window's (moved to another account meanwhile) or the job
+// was billed meanwhile, the write is refused with kit::RecordConflict
+// (removed, changed); a customer card deleted meanwhile refuses it with
+// PartLineRefused (data::accountGoneText). Nothing is written then. A job
+// that was never saved has no row: its lines are stored under its number and
+// its customer's card alone.
 enum class JobRow { Unsaved, Saved };
 
 // The job a line belongs to and its customer (the card's job and customer buffers).
@@ -155,6 +159,10 @@ public:
     virtual void markServiceChanged() = 0;
     // Whether the job the lines belong to has been saved.
     virtual JobRow jobRow() const = 0;
+    // The customer the form shows the job under (HESAP_KODU): a saved job
+    // stored under another customer since takes no line from this form.
+    // Empty: the form names none.
+    virtual QString jobAccount() const { return {}; }
 };
 
 // The part and labour lines of a service job. Each operation writes the parca
@@ -188,9 +196,11 @@ public:
     PartLine add(const ServiceJob &job, const PartCard &card, const PartLineInput &input, const Workstation &ws);
     // "Kaydet" on the edit page: reprices line `sn` of job `serviceNo` with the
     // line's own VAT rate and cost; code, operation code and date stay.
-    PartLine edit(int sn, const QString &serviceNo, JobRow row, const PartLineInput &input);
+    // `accountCode`: the customer the window shows the job under (empty: any).
+    PartLine edit(int sn, const QString &serviceNo, JobRow row, const PartLineInput &input,
+                  const QString &accountCode = {});
     // "Parça Çıkar": removes line `sn` of job `serviceNo` with its movement.
-    void remove(int sn, const QString &serviceNo, JobRow row);
+    void remove(int sn, const QString &serviceNo, JobRow row, const QString &accountCode = {});
     // Removes every line of a job with their movements (the job's cancel).
     void removeAll(const QString &serviceNo);
 
@@ -203,15 +213,16 @@ private:
     // One attempt of each write, in the caller's transaction; the public
     // entry points run them again after a deadlock.
     PartLine addOnce(const ServiceJob &job, const PartCard &card, const PartLineInput &input, const Workstation &ws);
-    PartLine editOnce(int sn, const QString &serviceNo, JobRow row, const PartLineInput &input);
-    void removeOnce(int sn, const QString &serviceNo, JobRow row);
+    PartLine editOnce(int sn, const QString &serviceNo, JobRow row, const PartLineInput &input, const QString &accountCode);
+    void removeOnce(int sn, const QString &serviceNo, JobRow row, const QString &accountCode);
     void removeAllOnce(const QString &serviceNo);
 
     void refuseIfBilled(const QString &serviceNo) const;
-    // The first step of every line write: a saved job's row locked, and the
-    // write refused when the row is gone or the job billed; a job never saved
-    // is only refused when billed.
-    void claimJob(const QString &serviceNo, JobRow row) const;
+    // The first step of every line write: a saved job's row locked, then the
+    // card of the customer it names; the write refused when the row is gone,
+    // names another customer than `accountCode` (when given), the card is
+    // gone or the job billed. A job never saved is only refused when billed.
+    void claimJob(const QString &serviceNo, JobRow row, const QString &accountCode) const;
     // A line of a job never saved hangs on the job's customer alone: the
     // customer's card is locked before any stock card (the account delete
     // takes it before the stock cards it gives back), and a card another

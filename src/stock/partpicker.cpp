@@ -279,7 +279,8 @@ PartLine addServicePart(kit::Connection &conn, const PickedCard &card, const Par
 PartLine editServicePart(kit::Connection &conn, int sn, const QString &serviceNo, const PartLineInput &input,
                          Dataset &lineBuffer, PartLineHost *host)
 {
-    const PartLine line = PartLines(conn).edit(sn, serviceNo, host ? host->jobRow() : JobRow::Unsaved, input);
+    const PartLine line = PartLines(conn).edit(sn, serviceNo, host ? host->jobRow() : JobRow::Unsaved, input,
+                                               host ? host->jobAccount() : QString());
     applyToCard(lineBuffer, line, host);
     return line;
 }

@@ -1,6 +1,8 @@
 // The customer card's job page as the user drives it: a new job, the checks
 // of the save and their messages, the cancel and its refusals, and closing
 // the card without saving a new job.
+#include "accounts/accountpicker.h"
+#include "accounts/accountservice.h"
 #include "accounts/forms/carikartform.h"
 #include "accounts/servicejob.h"
 #include "data/datamodule1.h"
@@ -470,6 +472,57 @@ private slots:
         QCOMPARE(job().fieldByName(QStringLiteral("MARKA")).asString(), QStringLiteral("Fiat"));
         QCOMPARE(job().fieldByName(QStringLiteral("KM")).asInteger(), 120500);
         QCOMPARE(job().fieldByName(QStringLiteral("PLAKA_NO")).asString(), Plate);
+    }
+
+    // Workstation A saves a new job on the customer and keeps the card open;
+    // B moves the job to another customer ("Servis Taşı") and deletes A's
+    // customer, who has no job left. A's "Parça Ekle" then stores no line
+    // under the customer that is gone, the card takes no version of a row
+    // that names another customer, and A's next "Servis Kayıt" is refused:
+    // the job is not moved back, no vehicle or plate row is made again.
+    void jobMovedAwayAndItsCustomerDeletedTakesNothingFromTheCard()
+    {
+        MessageRecorder rec;
+        addCard(QStringLiteral("P1"));
+        const QString no = saveNewJob();
+        QCOMPARE(card->currentJob().servisdurum, QStringLiteral("Eski"));
+        const qint64 saved = card->currentJob().SURUM;
+        {
+            testsupport::Workstation b(QStringLiteral("ikinci"));
+            b.conn.exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, DURUM) "
+                                       "VALUES ('M000002', 'HREF2', 'Can Yücel', 'Aktif')"));
+            accounts::moveJob(b.conn, {no, Customer, QStringLiteral("M000002"), QStringLiteral("HREF2"), QStringLiteral("Can Yücel")});
+            accounts::deleteAccount(b.conn, CustomerRef, QStringLiteral("veli"),
+                                    kit::storedVersion(b.conn, {QStringLiteral("hesapkart"), QStringLiteral("HESAPREFNO"), CustomerRef}));
+        }
+        QCOMPARE(count(QStringLiteral("hesapkart"), QStringLiteral("HESAP_KODU = :K"), {Customer}), 0);
+        rec.clear();
+
+        QVERIFY(testsupport::withModal([this] { card->RzToolButton1->click(); }, [&](QWidget *modal) {
+            auto *picker = qobject_cast<Tparcasecfrm *>(modal);
+            QVERIFY(picker);
+            QVERIFY(picker->sqlstok->locate(QStringLiteral("STOK_KODU"), QStringLiteral("P1")));
+            picker->RzBitBtn1Click();
+            picker->hafizagiris->edit();
+            picker->hafizagiris->fieldByName(QStringLiteral("MIKTAR")).setValue(QVariant::fromValue(Money(3)));
+            picker->hafizagiris->post();
+            picker->cxButton1->click();
+            testsupport::closeWindow(modal);
+        }));
+        QCOMPARE(rec.texts().size(), 1);
+        QCOMPARE(count(QStringLiteral("parca")), 0);
+        QCOMPARE(count(QStringLiteral("stok_hareket"), QStringLiteral("ISLEM = 'Servis'")), 0);
+        QCOMPARE(balance(QStringLiteral("P1")), Money(10));
+        // The picker's close read the job again: its row is another customer's now.
+        QCOMPARE(card->currentJob().SURUM, saved);
+
+        rec.clear();
+        card->RzToolbarButton7->click();
+        QCOMPARE(rec.texts().size(), 1);
+        QCOMPARE(count(QStringLiteral("serviskart"), QStringLiteral("SERVISREFNO = :R AND HESAP_KODU = 'M000002'"), {no}), 1);
+        QCOMPARE(count(QStringLiteral("serviskart"), QStringLiteral("HESAP_KODU = :K OR HESAPREFNO = :R"), {Customer, CustomerRef}), 0);
+        QCOMPARE(count(QStringLiteral("aracbilgi")), 0);
+        QCOMPARE(count(QStringLiteral("arac_hesap")), 0);
     }
 
     // Leaving the plate box takes the vehicle from the plate's last history

@@ -15,8 +15,10 @@
 // Every table that keeps a version must have its kind here, and every table
 // whose column names such a parent its write under a removed parent (or the
 // reason it needs none).
+#include "accounts/accountpicker.h"
 #include "accounts/accountservice.h"
 #include "accounts/paymentnotices.h"
+#include "accounts/platelink.h"
 #include "accounts/servicejob.h"
 #include "cashbank/cards.h"
 #include "cashbank/daybook.h"
@@ -45,6 +47,10 @@
 #include "support/salesfixture.h"
 #include "support/testdb.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -859,6 +865,36 @@ std::function<void()> addPart(kit::Connection &c, const QString &number, const Q
     };
 }
 
+// A third customer, A3, with no document of its own, so it may be deleted.
+void makeA3(kit::Connection &c)
+{
+    c.exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, DURUM) "
+                          "VALUES ('A3', 'A3', 'Cem Kaya', 'Aktif')"));
+}
+void removeA3(kit::Connection &c) { removeAccount(c, QStringLiteral("A3")); }
+
+// The job saved on A3's card with a part line, as a card shows it after "Parça Ekle".
+void makeJobOfA3(kit::Connection &c)
+{
+    makeA3(c);
+    accounts::JobSaveInput in = job(OrphanJob, Money(100));
+    in.accountCode = in.accountRef = QStringLiteral("A3");
+    in.accountName = QStringLiteral("Cem Kaya");
+    accounts::saveJob(c, in, accounts::ServiceNumbers(c));
+    stock::ServiceJob j = savedJob(OrphanJob);
+    j.accountCode = QStringLiteral("A3");
+    j.accountName = QStringLiteral("Cem Kaya");
+    const std::optional<stock::PartCard> card = stock::PartLines(c).readCard(QStringLiteral("S1"));
+    stock::PartLines(c).add(j, *card, {card->name, Money(1), Money(100), stock::PriceMode::UnitPrice}, Desk);
+}
+
+// "Servis Taşı" from A3 to A2, then A3 deleted: A3 has no job left.
+void moveAwayAndRemoveA3(kit::Connection &c)
+{
+    accounts::moveJob(c, {OrphanJob, QStringLiteral("A3"), QStringLiteral("A2"), QStringLiteral("A2"), QStringLiteral("Bora Oto")});
+    removeA3(c);
+}
+
 Orphan orphan(const QString &kind)
 {
     if (kind == u"part line, job cancelled")
@@ -997,6 +1033,13 @@ Orphan orphan(const QString &kind)
                     return [&c, r] { sales::saveInvoice(c, r); };
                 },
                 removeA1};
+    if (kind == u"purchase invoice, account deleted")
+        return {nothing,
+                [](kit::Connection &c) -> std::function<void()> {
+                    const sales::purchase::Request r = purchaseInvoice(sales::purchase::Kind::Goods, typed("AF-"), Money(2));
+                    return [&c, r] { sales::purchase::save(c, r); };
+                },
+                [](kit::Connection &c) { removeAccount(c, QStringLiteral("A2")); }};
     if (kind == u"retail sale, account deleted")
         return {nothing,
                 [](kit::Connection &c) -> std::function<void()> {
@@ -1022,6 +1065,84 @@ Orphan orphan(const QString &kind)
                     return [&c] { collections::saveAccountTransfer(c, accountTransfer(Money(40))); };
                 },
                 [](kit::Connection &c) { removeAccount(c, QStringLiteral("A2")); }};
+    // "Servis Taşı": the picker lists A3 on B; A deletes A3 (or makes it
+    // passive); B's "Seç" moves the job of A1, with its part movement.
+    const auto moveOntoA3 = [](kit::Connection &c) -> std::function<void()> {
+        return [&c] {
+            accounts::moveJob(c, {OrphanJob, QStringLiteral("A1"), QStringLiteral("A3"), QStringLiteral("A3"), QStringLiteral("Cem Kaya")});
+        };
+    };
+    const auto jobOfA1WithALine = [](kit::Connection &c) {
+        makeA3(c);
+        makeJob(c);
+        addPart(c, OrphanJob, QStringLiteral("S1"))();
+    };
+    if (kind == u"job moved onto an account deleted meanwhile") return {jobOfA1WithALine, moveOntoA3, removeA3};
+    if (kind == u"job moved onto an account made passive meanwhile")
+        return {jobOfA1WithALine, moveOntoA3,
+                [](kit::Connection &c) { c.exec(QStringLiteral("UPDATE hesapkart SET DURUM = 'Pasif' WHERE HESAP_KODU = 'A3'")); }};
+    // B's card shows A3's saved job; A moves the job to A2 and deletes A3.
+    if (kind == u"part line of a saved job, moved and its account deleted")
+        return {makeJobOfA3,
+                [](kit::Connection &c) -> std::function<void()> {
+                    stock::ServiceJob j = savedJob(OrphanJob);
+                    j.accountCode = QStringLiteral("A3");
+                    j.accountName = QStringLiteral("Cem Kaya");
+                    const std::optional<stock::PartCard> card = stock::PartLines(c).readCard(QStringLiteral("S1"));
+                    return [&c, j, card] {
+                        stock::PartLines(c).add(j, *card, {card->name, Money(1), Money(100), stock::PriceMode::UnitPrice}, Desk);
+                    };
+                },
+                moveAwayAndRemoveA3};
+    // The same card's "Servis Kayıt", even from a copy that took the row's
+    // version after the move (as a card that read the job again would).
+    if (kind == u"saved job's save, moved and its account deleted")
+        return {makeJobOfA3,
+                [](kit::Connection &c) -> std::function<void()> {
+                    return [&c] {
+                        const Copy now = stored(c, "serviskart", "SERVISREFNO", OrphanJob);
+                        accounts::JobSaveInput in = job(OrphanJob, Money(120), &now);
+                        in.accountCode = in.accountRef = QStringLiteral("A3");
+                        in.accountName = QStringLiteral("Cem Kaya");
+                        accounts::saveJob(c, in, accounts::ServiceNumbers(c));
+                    };
+                },
+                moveAwayAndRemoveA3};
+    if (kind == u"bank collection, account deleted")
+        return {makeA3,
+                [](kit::Connection &c) -> std::function<void()> {
+                    collections::MoneyPosting p = collection(Money());
+                    p.kind = collections::PayKind::Transfer;
+                    p.accountCode = QStringLiteral("A3");
+                    p.accountName = QStringLiteral("Cem Kaya");
+                    p.bank = QStringLiteral("B1");
+                    p.bankName = QStringLiteral("Ziraat");
+                    p.bankAmount = Money(40);
+                    return [&c, p] { collections::saveMoneyPosting(c, p); };
+                },
+                removeA3};
+    // The new-service page links a plate to the account its list shows.
+    const auto linkToA3 = [](kit::Connection &c) -> std::function<void()> {
+        return [&c] { accounts::linkPlate(c, QStringLiteral("06 XYZ 42"), QStringLiteral("A3"), QStringLiteral("Cem Kaya")); };
+    };
+    if (kind == u"new plate linked to an account deleted meanwhile") return {makeA3, linkToA3, removeA3};
+    if (kind == u"plate moved to an account deleted meanwhile")
+        return {[](kit::Connection &c) {
+                    makeA3(c);
+                    c.exec(QStringLiteral("INSERT INTO arac_hesap (PLAKA_NO, HESAP_KODU, HESAP_ADI) VALUES ('06 XYZ 42', 'A2', 'Bora Oto')"));
+                },
+                linkToA3, removeA3};
+    // A1's cheque in the portfolio, endorsed on B to A3, whom A deletes.
+    if (kind == u"cheque endorsed to an account deleted meanwhile")
+        return {makeA3,
+                [](kit::Connection &c) -> std::function<void()> {
+                    using namespace cheques;
+                    const QString no = PaperSteps(c).save(paper(PaperKind::CustomerCheque, Money(40)), {});
+                    const Paper shown = heldPaper(c, PaperKind::CustomerCheque, openPaper(c, PaperKind::CustomerCheque, no),
+                                                  state::Portfolio);
+                    return [&c, shown] { PaperSteps(c).endorse(shown, {QStringLiteral("A3"), Day, Noon, QStringLiteral("ciro")}); };
+                },
+                removeA3};
     qFatal("no such write: %s", qPrintable(kind));
 }
 
@@ -1042,6 +1163,7 @@ const std::vector<std::pair<const char *, QStringList>> OrphanTables{
     {"service job, account deleted", {"serviskart", "aracbilgi", "arac_hesap"}},
     {"payment notice, account deleted", {"odeme_bildirim"}},
     {"sales invoice, account deleted", {"fatura_ust"}},
+    {"purchase invoice, account deleted", {"fatura_ust", "fatura_alt"}},
     {"retail sale, account deleted", {"perakende_ana"}},
     {"customer cheque, account deleted", {"cektablo"}},
     {"company note, account deleted", {"senettablo"}},
@@ -1050,6 +1172,14 @@ const std::vector<std::pair<const char *, QStringList>> OrphanTables{
     {"day carry-over, cash box deleted", {"kasadevir"}},
     {"bank transfer, bank deleted", {"bankahareket", "virman"}},
     {"staff payment, staff card deleted", {"personel_odeme"}},
+    {"job moved onto an account deleted meanwhile", {"serviskart", "stok_hareket"}},
+    {"job moved onto an account made passive meanwhile", {"serviskart", "stok_hareket"}},
+    {"part line of a saved job, moved and its account deleted", {"parca", "stok_hareket"}},
+    {"saved job's save, moved and its account deleted", {"serviskart", "aracbilgi", "arac_hesap"}},
+    {"bank collection, account deleted", {"hesaphareket", "bankahareket"}},
+    {"new plate linked to an account deleted meanwhile", {"arac_hesap"}},
+    {"plate moved to an account deleted meanwhile", {"arac_hesap"}},
+    {"cheque endorsed to an account deleted meanwhile", {"cektablo", "hesaphareket"}},
 };
 const QStringList Orphans = [] {
     QStringList out;
@@ -1063,6 +1193,50 @@ const QStringList ParentColumns{"HESAP_KODU",  "HESAPKODU",   "K_HESAPKODU",  "H
                                 "STOK_KODU",   "STOKKODU",    "PERSONEL_KODU", "PERSONELADI", "PERSONEL_ADI",
                                 "PERSONEL",    "KASA_NO",     "KASAKODU",     "BANKA_NO",    "BANKAKODU",
                                 "BANKA_KODU",  "KB_KODU"};
+
+// The columns that name an account: its code and reference, and the codes
+// of the accounts an invoice line, a transfer, an e-invoice and an
+// endorsement name.
+const QStringList AccountColumns{"HESAP_KODU", "HESAPKODU", "HESAPREFNO", "K_HESAPKODU", "H_HESAPKODU", "MUSTERI_NO",
+                                 "CIRO_KODU"};
+
+// Every statement of the program that writes an account's code into a row,
+// as accountWriters() finds it ("file: INSERT INTO table", or UPDATE when
+// it sets such a column, or a statement whose table the code fills in), and
+// the write under an account deleted meanwhile that covers it.
+const std::vector<std::pair<const char *, const char *>> AccountWriters{
+    {"src/accounts/accountpicker.cpp: UPDATE serviskart", "job moved onto an account deleted meanwhile"},
+    {"src/stock/stockledger.cpp: UPDATE stok_hareket", "job moved onto an account deleted meanwhile"},
+    {"src/stock/stockledger.cpp: INSERT INTO stok_hareket", "part line of a saved job, moved and its account deleted"},
+    {"src/accounts/servicejob.cpp: INSERT INTO serviskart", "service job, account deleted"},
+    {"src/accounts/servicejob.cpp: INSERT INTO aracbilgi", "saved job's save, moved and its account deleted"},
+    {"src/accounts/servicejob.cpp: INSERT INTO arac_hesap", "saved job's save, moved and its account deleted"},
+    {"src/kit/db/recordversion.cpp: UPDATE %1", "saved job's save, moved and its account deleted"},
+    {"src/accounts/paymentnotices.cpp: INSERT INTO odeme_bildirim", "payment notice, account deleted"},
+    {"src/accounts/platelink.cpp: INSERT INTO arac_hesap", "new plate linked to an account deleted meanwhile"},
+    {"src/accounts/platelink.cpp: UPDATE arac_hesap", "plate moved to an account deleted meanwhile"},
+    {"src/cashbank/postings.cpp: INSERT INTO hesaphareket", "collection, account deleted"},
+    {"src/cashbank/postings.cpp: INSERT INTO kasahareket", "collection, account deleted"},
+    {"src/cashbank/postings.cpp: INSERT INTO bankahareket", "bank collection, account deleted"},
+    {"src/cheques/papersteps.cpp: INSERT INTO %1", "customer cheque, account deleted"},
+    {"src/cheques/papersteps.cpp: UPDATE %1", "cheque endorsed to an account deleted meanwhile"},
+    {"src/collections/transfers.cpp: INSERT INTO virman", "account transfer, account deleted"},
+    {"src/sales/invoicesave.cpp: INSERT INTO %1", "sales invoice, account deleted"},
+    {"src/sales/retailsale.cpp: INSERT INTO perakende_ana", "retail sale, account deleted"},
+};
+
+// Statements the search finds that write no account's code, and why.
+const std::vector<std::pair<const char *, const char *>> NotAccountWriters{
+    {"src/cashbank/cards.cpp: INSERT INTO %1", "the cash box and bank cards themselves"},
+    {"src/cashbank/cards.cpp: UPDATE %1", "the cash box and bank cards themselves"},
+    {"src/cashbank/postings.cpp: UPDATE %1", "the cards' stored totals, summed from their journal"},
+    {"src/kit/db/sqlquery.cpp: INSERT INTO %1", "the code lists a window edits whole (the data module's tables): none names an account"},
+    {"src/kit/db/sqlquery.cpp: UPDATE %1", "the code lists a window edits whole (the data module's tables): none names an account"},
+    {"src/stock/partlines.cpp: UPDATE serviskart", "the job's sums from its lines"},
+    {"src/stock/stockcount.cpp: UPDATE %1", "the stock cards' shelves after a count"},
+    {"src/data/datamodule1.cpp: INSERT INTO e_fatura", "the data module's draft statement, which nothing runs: the invoice save "
+                                                       "writes the draft with the invoice (invoicesave.cpp)"},
+};
 
 // Tables with such a column that need no write above, and why.
 const std::vector<std::pair<const char *, const char *>> NoWriteUnderParent{
@@ -1088,6 +1262,52 @@ const QStringList Tables{"hesaphareket", "kasahareket",  "bankahareket", "virman
                          "fatura_ust",   "fatura_alt",   "fatura_servis", "e_fatura",      "stokmaliyettablo", "serinotablo",
                          "perakende_ana", "perakende_tablo", "transferust", "transferalt", "haricitablo",    "islem_logs",
                          "personel_tablo", "odeme_bildirim", "kasadevir", "stok_araclar", "hesapkart",  "kasa",         "banka",         "stok",           "parametreler"};
+
+// The statements in the program's source that write a table of `tables`
+// (or a table the code fills in, "%1"): an INSERT always, an UPDATE when
+// what it sets names an account column or is filled in by the code. Each as
+// "file: INSERT INTO table", once per file.
+QStringList accountWriters(const QStringList &tables)
+{
+    static const QRegularExpression statement(QStringLiteral("(INSERT\\s+INTO|REPLACE\\s+INTO|UPDATE)\\s+`?([A-Za-z_0-9%]+)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QStringList columnWords;
+    for (const QString &c : AccountColumns) columnWords << QStringLiteral("\\b") + c + QStringLiteral("\\b");
+    const QRegularExpression accountColumn(columnWords.join(u'|'));
+    const QDir root(QStringLiteral(ARVELON_SOURCE_DIR));
+    QSet<QString> found;
+    QDirIterator files(root.filePath(QStringLiteral("src")), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(path));
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto it = statement.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch hit = it.next();
+            // Only statement texts: the words inside a string literal.
+            const qsizetype line = hit.capturedStart() == 0 ? 0 : text.lastIndexOf(u'\n', hit.capturedStart() - 1) + 1;
+            if (QStringView(text).mid(line, hit.capturedStart() - line).count(u'"') % 2 == 0) continue;
+            const QString table = hit.captured(2);
+            const QString verb = hit.captured(1).toUpper().simplified();
+            if (!table.contains(u'%')) {
+                if (!tables.contains(table.toLower())) continue;
+                if (verb == u"UPDATE") {
+                    // What it sets: up to its WHERE, within the C++ statement.
+                    const qsizetype end = text.indexOf(u';', hit.capturedEnd());
+                    QString set = text.mid(hit.capturedEnd(), end < 0 ? -1 : end - hit.capturedEnd());
+                    const qsizetype where = set.indexOf(QStringLiteral("WHERE"), 0, Qt::CaseInsensitive);
+                    if (where >= 0) set.truncate(where);
+                    if (!set.contains(u'%') && !accountColumn.match(set).hasMatch()) continue;
+                }
+            }
+            found.insert(root.relativeFilePath(path) + QStringLiteral(": ") + verb + u' ' + table);
+        }
+    }
+    QStringList out(found.cbegin(), found.cend());
+    out.sort();
+    return out;
+}
 
 } // namespace
 
@@ -1305,6 +1525,48 @@ private slots:
                  qPrintable(QStringLiteral("tables naming a parent card without a write under a removed parent: ") + missing.join(u", ")));
         for (const QString &t : covered + exempt)
             QVERIFY2(naming.contains(t), qPrintable(t + QStringLiteral(" names no parent card")));
+    }
+
+    // A statement that writes an account's code without its write under a
+    // deleted account above may store rows under a customer that is gone:
+    // every writer the program's source holds of a table naming an account
+    // (the tables from the schema) has its write above, or is named with why
+    // it writes no account's code.
+    void everyAccountWriterHasItsWrite()
+    {
+        QVariantMap columns;
+        QStringList marks;
+        for (int i = 0; i < AccountColumns.size(); ++i) {
+            marks << QStringLiteral(":C%1").arg(i);
+            columns.insert(QStringLiteral("C%1").arg(i), AccountColumns.at(i));
+        }
+        // The account card itself aside; the settings row's HESAPREFNO is the
+        // accounts' number counter, no account's code.
+        QSqlQuery q = conn().execNamed(QStringLiteral("SELECT DISTINCT TABLE_NAME FROM information_schema.COLUMNS WHERE "
+                                                      "TABLE_SCHEMA = DATABASE() AND COLUMN_NAME IN (%1) AND DATA_TYPE = 'varchar' "
+                                                      "AND TABLE_NAME <> 'hesapkart' ORDER BY TABLE_NAME")
+                                           .arg(marks.join(QStringLiteral(", "))),
+                                       columns);
+        QStringList tables;
+        while (q.next()) tables << q.value(0).toString().toLower();
+        QVERIFY2(tables.contains(QStringLiteral("serviskart")) && tables.contains(QStringLiteral("stok_hareket")),
+                 qPrintable(tables.join(u", ")));
+
+        const QStringList found = accountWriters(tables);
+        QStringList listed, missing, stale, uncovered;
+        for (const auto &[writer, write] : AccountWriters) {
+            listed << QLatin1String(writer);
+            if (!Orphans.contains(QLatin1String(write))) uncovered << QLatin1String(writer);
+        }
+        for (const auto &[writer, why] : NotAccountWriters) listed << QLatin1String(writer);
+        for (const QString &w : found)
+            if (!listed.contains(w)) missing << w;
+        for (const QString &w : listed)
+            if (!found.contains(w)) stale << w;
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("writers of an account's code without a write under a "
+                                                              "deleted account: ") + missing.join(u", ")));
+        QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("listed writers the source no longer holds: ") + stale.join(u", ")));
+        QVERIFY2(uncovered.isEmpty(), qPrintable(QStringLiteral("writers whose write is not above: ") + uncovered.join(u", ")));
     }
 
     // A kind missing here is a kind whose older copies nobody checks: every

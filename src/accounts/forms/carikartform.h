@@ -70,7 +70,8 @@ public:
 
     // Opens the saved job `serviceRef` from its stored row and lines as they
     // are now (never from a list's copy); false, with the buffers emptied,
-    // when it has no row any more.
+    // when it has no row any more or its row names another customer than the
+    // card's (moved to another account meanwhile).
     bool openJob(const QString &serviceRef);
     // The buffers hold a new job an opener started; it is not saved yet.
     void holdNewJob();
@@ -80,7 +81,10 @@ public:
     // loaded keeps what was typed, unless the row's value of it changed too
     // (then the version is kept, so the save is refused rather than either
     // value lost unseen). The state is the invoice's: it follows the row
-    // whenever the row's state changed. A job gone meanwhile stays as typed.
+    // whenever the row's state changed. A job gone meanwhile stays as typed,
+    // and so does one whose row now names another customer than the card's
+    // (moved to another account): the card keeps its version, so its next
+    // save is refused rather than moving the job back.
     void reloadJob();
 
     // ---- fields the openers and the editor share
@@ -210,6 +214,7 @@ public:
     void hesapla() override;
     void markServiceChanged() override { servisdegisim = QStringLiteral("x"); }
     stock::JobRow jobRow() const override;
+    QString jobAccount() const override;
     void gridkilitle();
     void ServisGridKilitle();
     void ServisGridKilitAc();
@@ -338,6 +343,8 @@ private:
     // Fills the job buffer from a stored row and its lines from parca, and
     // takes the row's reference, version and invoice.
     void takeStoredJob(const QVariantMap &row);
+    // The stored job row names the customer this card shows.
+    bool rowOfThisCustomer(const QVariantMap &row) const;
     QVariantMap jobBufferValues() const;
 
     CardJob m_job;

@@ -466,13 +466,15 @@ void TCariKart_Frm::RzToolButton2Click()
     if (sn <= 0 || code.isEmpty()) return;
     QString ref = lines->fieldByName(QStringLiteral("SERVISREFNO")).asString().trimmed();
     if (ref.isEmpty()) ref = m_job.SERVISREFNO;
-    if (!runShown<stock::PartLineRefused>([&] { stock::PartLines(connection()).remove(sn, ref, jobRow()); })) {
+    if (!runShown<stock::PartLineRefused>([&] { stock::PartLines(connection()).remove(sn, ref, jobRow(), jobAccount()); })) {
         reloadJob();
         return;
     }
     stock::removeFromCard(*lines, sn, this);
     parcagrid->view()->setFocus();
 }
+
+QString TCariKart_Frm::jobAccount() const { return customerField("HESAP_KODU"); }
 
 void TCariKart_Frm::hesapla()
 {

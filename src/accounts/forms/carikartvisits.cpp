@@ -9,6 +9,7 @@
 #include "accounts/servicejob.h"
 #include "data/datamodule1.h"
 #include "data/datamodule2.h"
+#include "kit/db/columnkeys.h"
 #include "kit/db/dberror.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/dates.h"
@@ -140,6 +141,14 @@ stock::JobRow TCariKart_Frm::jobRow() const
     return m_job.servisdurum == u"Eski" ? stock::JobRow::Saved : stock::JobRow::Unsaved;
 }
 
+bool TCariKart_Frm::rowOfThisCustomer(const QVariantMap &row) const
+{
+    // A row (or a card) that names no customer names no other one either.
+    const QString shown = jobAccount();
+    const QString stored = row.value(QStringLiteral("HESAP_KODU")).toString();
+    return shown.isEmpty() || stored.isEmpty() || kit::columnKey(stored) == kit::columnKey(shown);
+}
+
 QVariantMap TCariKart_Frm::jobBufferValues() const
 {
     kit::Dataset *job = jobBuffer();
@@ -165,11 +174,14 @@ bool TCariKart_Frm::openJob(const QString &serviceRef)
     if (!jobBuffer()) return false;
     try {
         const QVariantMap row = accounts::storedJob(connection(), serviceRef);
-        if (row.isEmpty()) {
+        // A job moved to another customer meanwhile is that customer's now:
+        // this card neither shows nor saves it.
+        const bool moved = !row.isEmpty() && !rowOfThisCustomer(row);
+        if (row.isEmpty() || moved) {
             m_job = CardJob{};
             TDataModule2::emptyBuffer(jobBuffer());
             TDataModule2::emptyBuffer(DataModule2->hafizaparca);
-            Msg::warn(accounts::jobGoneText(serviceRef));
+            Msg::warn(moved ? accounts::jobMovedText(serviceRef) : accounts::jobGoneText(serviceRef));
             return false;
         }
         takeStoredJob(row);
@@ -204,8 +216,9 @@ void TCariKart_Frm::reloadJob()
     if (m_job.servisdurum != u"Eski" || m_job.SERVISREFNO.isEmpty() || !accounts::holdsRow(job)) return;
     try {
         const QVariantMap row = accounts::storedJob(connection(), m_job.SERVISREFNO);
-        // Gone meanwhile: the card keeps what was typed, and its save says so.
-        if (row.isEmpty()) return;
+        // Gone meanwhile, or moved to another customer: the card keeps what
+        // was typed and the version it had, and its save says so.
+        if (row.isEmpty() || !rowOfThisCustomer(row)) return;
         // A buffer left in edit is what asks "save?" when the card moves on.
         const bool editing = job->isEditing();
         if (editing) job->post();

@@ -11,6 +11,7 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/served.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,12 +46,18 @@ bool moveJobHandOver(Thesapsecfrm &p, const accounts::PickedAccount &to)
                   QMessageBox::No)
         != QMessageBox::Yes)
         return false;
+    // A customer deleted or made passive elsewhere since the list was read
+    // takes no job: the user reads why, and the list shows the customers as
+    // they are now, to choose again.
+    if (!kit::served<accounts::AccountRefused>(
+            [&] { accounts::moveJob(connection(), {p.ESKI_SERVISNO, p.ESKI_HESAPNO, to.code, to.ref, to.name}); })) {
+        p.refreshList();
+        return false;
+    }
     try {
-        accounts::moveJob(connection(), {p.ESKI_SERVISNO, p.ESKI_HESAPNO, to.code, to.ref, to.name});
         if (DataModule1 && DataModule1->sqltumservisler->isActive()) DataModule1->sqltumservisler->refresh();
     } catch (const kit::DbError &e) {
         Msg::dbError(e);
-        return false;
     }
     return true;
 }
@@ -165,6 +172,16 @@ void Thesapsecfrm::openList(const QString &text)
 
 void Thesapsecfrm::listAll() { openList(QString()); }
 
+void Thesapsecfrm::refreshList()
+{
+    if (!sqlmusteri->isActive()) return;
+    try {
+        sqlmusteri->refresh();
+    } catch (const kit::DbError &e) {
+        Msg::dbError(e);
+    }
+}
+
 void Thesapsecfrm::cxButtonEdit1PropertiesButtonClick() { openList(cxButtonEdit1->text()); }
 
 // ---------------------------------------------------------------- buttons
@@ -190,13 +207,7 @@ void Thesapsecfrm::RzBitBtn3Click()
     f->cxCheckBox1->setVisible(true);
     f->RzBitBtn3->setVisible(true);
     f->showModal();
-    if (sqlmusteri->isActive()) {
-        try {
-            sqlmusteri->refresh();
-        } catch (const kit::DbError &e) {
-            Msg::dbError(e);
-        }
-    }
+    refreshList();
 }
 
 void Thesapsecfrm::RzBitBtn2Click() { reject(); }

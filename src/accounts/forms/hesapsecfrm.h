@@ -50,6 +50,8 @@ public:
 
     // Every active account, as a caller that shows the whole list at once opens it.
     void listAll();
+    // An open list read again as it stands (the same search).
+    void refreshList();
 
 public slots:
     void cxButtonEdit1PropertiesButtonClick();   // "Bul"
