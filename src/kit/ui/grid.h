@@ -220,8 +220,9 @@ public:
     // asks it before acting on the current row for a key given elsewhere
     // (Enter in a search box).
     bool takesRowInput() const;
-    // A read at least this long (ms) gives the user time to act on what it
-    // replaces; the input given during it is let go this long after.
+    // The input given during a read is let go this long (ms) after the
+    // window takes input again; a read shorter than twice this gives the
+    // user no time to act on the list it replaces, and holds nothing.
     static constexpr int InputSettleMsecs = 150;
 
     // Menus: the header menu is the grid's own; the row menu is the list's.
