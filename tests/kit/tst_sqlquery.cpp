@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -815,10 +817,10 @@ private slots:
     }
 
     // A list shown in a grid draws its first rows while the server still
-    // sends the rest: drawn then with no sums in its footer (they are not the
-    // list's yet), and not drawn again once the rest is in unless a row on
-    // screen changed; open() returns with every row, measured and summed
-    // whole, in the grid's order. The connection takes no other statement
+    // sends the rest (unless the grid sorts it): drawn then with no sums in
+    // its footer (they are not the list's yet), and not drawn again once the
+    // rest is in unless a row on screen changed; open() returns with every
+    // row, measured and summed whole, in the grid's order. The connection takes no other statement
     // meanwhile, and a read that fails half way leaves no list behind.
     void firstRowsDrawnWhileTheRestIsRead()
     {
@@ -870,7 +872,9 @@ private slots:
             QVERIFY2(heldRows >= SqlQuery::FirstRows && heldRows < 5000, qPrintable(QString::number(heldRows)));
             QCOMPARE(heldSum, QString());
             QCOMPARE(refused, Connection::HeldText);
-            QVERIFY(!paints.rects.isEmpty());   // drawn before open() returned
+            // Drawn before open() returned, unless sorted: a sorted list's
+            // first rows are not the ones its order puts on its first screen.
+            QCOMPARE(!paints.rects.isEmpty(), !sorted);
             const int drawnWhileRead = int(paints.rects.size());
             QCOMPARE(q.recordCount(), 5000);
             QCoreApplication::processEvents();
@@ -897,6 +901,150 @@ private slots:
         QVERIFY(!q.isActive());
         QCOMPARE(g.rowCount(), 0);
         QCOMPARE(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM read_probe")).toInt(), 5000);   // the connection serves again
+    }
+
+    // A double click or Enter given while a list is read reaches the grid
+    // once the list is whole. It takes the row that was drawn under it (or
+    // selected) when it was given, or nothing; never the row that has come
+    // there since. A sorted list draws no first screen: its first rows are
+    // not the ones its order puts there.
+    void inputAtTheFirstScreenTakesTheRowDrawn_data()
+    {
+        QTest::addColumn<bool>("sorted");
+        QTest::addColumn<bool>("enter");
+        QTest::newRow("double click, the statement's order") << false << false;
+        QTest::newRow("double click, sorted by the grid") << true << false;
+        QTest::newRow("Enter, the statement's order") << false << true;
+        QTest::newRow("Enter, sorted by the grid") << true << true;
+    }
+    void inputAtTheFirstScreenTakesTheRowDrawn()
+    {
+        QFETCH(bool, sorted);
+        QFETCH(bool, enter);
+        conn().exec(QStringLiteral("CREATE OR REPLACE TEMPORARY TABLE read_probe (SN INT PRIMARY KEY, STOK_KODU VARCHAR(25), "
+                                   "TUTAR DECIMAL(18,5))"));
+        const auto cleanup = qScopeGuard([&] { conn().exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS read_probe")); });
+        conn().exec(QStringLiteral("INSERT INTO read_probe SELECT seq, CONCAT('STK', LPAD(seq, 7, '0')), (seq * 7919) % 5000 "
+                                   "FROM seq_1_to_5000"));
+        // Long enough for the user to act while it is read.
+        SqlQuery q(&conn(), QStringLiteral("q"),
+                   QStringLiteral("SELECT SN, STOK_KODU, TUTAR FROM read_probe WHERE SLEEP(IF(SN % 500 = 0, 0.06, 0)) = 0 ORDER BY SN"));
+        q.setShowsFirstRows(true);
+        q.open();
+        Grid g;
+        QVERIFY(showSumming(g, q, "TUTAR", {700, 400}));
+        if (sorted) g.sortBy(QStringLiteral("TUTAR"), Qt::DescendingOrder);
+        QTest::qWait(2 * Grid::InputSettleMsecs);
+
+        struct Paints : QObject {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint) ++count;
+                return false;
+            }
+        } paints;
+        g.view()->viewport()->installEventFilter(&paints);
+        const int line = 10;
+        QString drawn;   // the code drawn where the user acts, when nothing else is drawn there
+        QObject probe;
+        connect(&q, &Dataset::firstRowsShown, &probe, [&] {
+            if (paints.count > 0)
+                drawn = g.displayText(enter ? g.currentDatasetRow() : g.orderedRows().value(line), QStringLiteral("STOK_KODU"));
+            QWidget *to = enter ? static_cast<QWidget *>(g.view()) : g.view()->viewport();
+            const QPoint at = g.view()->visualRect(g.model()->index(line, 1)).center();
+            const auto mouse = [&](QEvent::Type type) {
+                QCoreApplication::postEvent(to, new QMouseEvent(type, at, to->mapToGlobal(at), Qt::LeftButton,
+                                                                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                                                                Qt::NoModifier));
+            };
+            if (enter) {
+                QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+                return;
+            }
+            for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                         QEvent::MouseButtonRelease})
+                mouse(t);
+        });
+        QStringList taken;
+        const auto take = [&](int row) { taken << g.displayText(row, QStringLiteral("STOK_KODU")); };
+        connect(&g, &Grid::rowDoubleClicked, &probe, take);
+        connect(&g, &Grid::rowActivated, &probe, take);
+        q.close();
+        q.open();
+        QCOMPARE(q.recordCount(), 5000);
+        QCOMPARE(paints.count > 0, !sorted);   // a sorted list drew nothing while it was read
+        QTest::qWait(2 * Grid::InputSettleMsecs);
+        if (drawn.isEmpty()) QCOMPARE(taken, QStringList());
+        else QCOMPARE(taken, QStringList{drawn});   // the row the user saw, as the list now stands
+
+        // Once the list is whole and drawn, the row under the pointer is taken.
+        taken.clear();
+        const QPoint at = g.view()->visualRect(g.model()->index(line, 1)).center();
+        QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(g.view()->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(taken, QStringList{g.displayText(g.orderedRows().value(line), QStringLiteral("STOK_KODU"))});
+    }
+
+    // A read cut by a lost connection runs again from nothing: no row, id,
+    // view or half-read state of the first try is kept, whatever the second
+    // finds.
+    void readRunAgainStartsFromNothing()
+    {
+        conn().exec(QStringLiteral("CREATE OR REPLACE TABLE retry_probe (SN INT PRIMARY KEY, STOK_KODU VARCHAR(25), TUTAR DECIMAL(18,5))"));
+        const auto cleanup = qScopeGuard([&] { conn().exec(QStringLiteral("DROP TABLE IF EXISTS retry_probe")); });
+        conn().exec(QStringLiteral("INSERT INTO retry_probe SELECT seq, CONCAT('STK', LPAD(seq, 7, '0')), seq * 1.25 FROM seq_1_to_5000"));
+        SqlQuery q(&conn(), QStringLiteral("q"),
+                   QStringLiteral("SELECT SN, STOK_KODU, TUTAR FROM retry_probe WHERE SLEEP(IF(SN % 500 = 0, 0.02, 0)) = 0 ORDER BY SN"));
+        q.setShowsFirstRows(true);
+        q.open();
+        Grid g;
+        QVERIFY(showSumming(g, q, "TUTAR", {700, 400}));
+        QCoreApplication::processEvents();
+
+        Connection other(QStringLiteral("retry_other"));
+        QVERIFY2(other.open(conn().params()), qPrintable(other.lastError()));
+        const qint64 session = conn().scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        int held = -1;
+        QObject probe;
+        connect(&q, &Dataset::firstRowsShown, &probe, [&] {
+            if (held >= 0) return;
+            held = q.recordCount();
+            other.exec(QStringLiteral("DELETE FROM retry_probe WHERE SN > 10"));
+            other.exec(QStringLiteral("KILL CONNECTION %1").arg(session));
+        });
+        q.close();
+        q.open();
+        QVERIFY2(held >= SqlQuery::FirstRows, qPrintable(QString::number(held)));
+        QVERIFY(conn().scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong() != session);   // read on a new session
+        QCOMPARE(q.recordCount(), 10);
+        QVERIFY(!q.isReadingRest());
+        QCOMPARE(g.rowCount(), 10);
+        for (int r = 0; r < q.recordCount(); ++r) QCOMPARE(q.valueAt(r, 0).toInt(), r + 1);
+        QTRY_COMPARE(g.summaryValue(QStringLiteral("TUTAR")).value<Money>(), Money::fromString(QStringLiteral("68.75")));
+    }
+
+    // A list read ahead shows its first rows while the rest is on the wire;
+    // a rest that fails leaves the error and no list, as a list read at once
+    // does, never the first rows looking whole.
+    void restReadAheadThatFailsLeavesNoList()
+    {
+        conn().exec(QStringLiteral("CREATE OR REPLACE TEMPORARY TABLE read_probe (SN INT PRIMARY KEY, STOK_KODU VARCHAR(25))"));
+        const auto cleanup = qScopeGuard([&] { conn().exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS read_probe")); });
+        conn().exec(QStringLiteral("INSERT INTO read_probe SELECT seq, CONCAT('STK', LPAD(seq, 7, '0')) FROM seq_1_to_5000"));
+        SqlQuery q(&conn(), QStringLiteral("q"),
+                   QStringLiteral("SELECT SN, IF(SN = 3000, (SELECT 1 UNION SELECT 2), STOK_KODU) AS STOK_KODU FROM read_probe ORDER BY SN"));
+        QVERIFY_THROWS_EXCEPTION(DbError, q.open());   // read at once
+        QVERIFY(!q.isActive());
+        q.sendAhead(100);
+        q.open();
+        QCOMPARE(q.recordCount(), 100);
+        QVERIFY(q.canFetchMore());
+        QVERIFY_THROWS_EXCEPTION(DbError, q.fetchAll());
+        QVERIFY(!q.isActive());
+        QVERIFY(!q.canFetchMore());
+        QCOMPARE(q.recordCount(), 0);
+        QCOMPARE(count(QStringLiteral("read_probe")), 5000);   // the connection serves again
     }
 
     // The grid over a paged result: scrolled to its end it reads on; its

@@ -236,6 +236,30 @@ private slots:
         QVERIFY(w->Label1->text().endsWith(QStringLiteral("%1 Kayıtlı Müşteri Bulundu").arg(codes.size())));
     }
 
+    // A list read again that fails half way leaves an empty grid, and the
+    // heading counts what the grid shows, not the rows it had before.
+    void headingFollowsAListThatFailedToRead()
+    {
+        MessageRecorder rec;
+        QVERIFY(kit::runOpener(QStringLiteral("Tüm Müşteri Listesi")));
+        kit::SqlQuery *list = DataModule1->sqlhesap;
+        QVERIFY(list->recordCount() >= 3);
+        QCOMPARE(w->Label1->text(), QStringLiteral("MÜŞTERİ LİSTESİ  -  %1 Kayıtlı Müşteri Bulundu").arg(list->recordCount()));
+        const QString kept = list->sql();
+        const auto restore = qScopeGuard([&] {
+            list->setSql(kept);
+            list->open();
+        });
+        // The third customer's row cannot be sent: the server stops the list there.
+        list->setSql(QStringLiteral("SELECT *, IF(HESAP_KODU = 'M3', (SELECT 1 UNION SELECT 2), 0) AS BOZUK "
+                                    "FROM hesapkart ORDER BY HESAP_KODU"));
+        w->refreshLists();   // "Güncelle"
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(!list->isActive());
+        QCOMPARE(w->hesapgrid->rowCount(), 0);
+        QTRY_COMPARE(w->Label1->text(), QStringLiteral("MÜŞTERİ LİSTESİ  -  0 Kayıtlı Müşteri Bulundu"));
+    }
+
     void moneyFormatsFollowHane()
     {
         dataModule.db().exec(QStringLiteral("UPDATE parametreler SET HANE=3, PARA_BIRIMI='TL'"));

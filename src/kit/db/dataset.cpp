@@ -371,6 +371,17 @@ void Dataset::endRest(std::optional<RowStore> all)
     emit restLoaded();
 }
 
+void Dataset::dropRest()
+{
+    if (!m_readingRest) return;
+    m_readingRest = false;
+    beginLoad();   // no row, id or view of the try given up is kept
+    m_bof = m_eof = true;
+    emit reset();
+    emit currentChanged(m_cur);
+    emit restLoaded();
+}
+
 void Dataset::endLoad()
 {
     takeSchema();

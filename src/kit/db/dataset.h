@@ -216,6 +216,11 @@ signals:
     // or the list's close when the read failed.
     void firstRowsShown();
     void restLoaded();
+    // Around the read of a list that shows its first rows while the rest is
+    // read (the window takes no input meanwhile): whatever is done to a list
+    // between the two was given before the list was whole.
+    void readBegins();
+    void readEnded();
     void aboutToRemoveRow(int visibleRow);
     void rowRemoved(int visibleRow);
     void rowChanged(int visibleRow);
@@ -239,6 +244,9 @@ protected:
     // puts them. Without `all` (the read failed) the list is closed.
     void beginRest(RowStore &&first);
     void endRest(std::optional<RowStore> all);
+    // The first rows held and the rest given up (a read to be run again):
+    // the list is empty, as before the read began.
+    void dropRest();
     // Writing through: a subclass persists a posted row (throw DbError to refuse).
     virtual void doPost(Row &row, bool inserting, const QVector<bool> &changed);
     virtual void doDelete(const Row &row);

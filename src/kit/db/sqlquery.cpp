@@ -7,6 +7,7 @@
 #include "kit/text/money.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -141,7 +142,8 @@ RowStore SqlQuery::readResult(QSqlQuery &q, std::vector<FieldDef> &defs)
     return rows;
 }
 
-bool SqlQuery::read(const QString &statement, const QString &suffix, std::vector<FieldDef> &defs, RowStore &rows)
+bool SqlQuery::read(const QString &statement, const QString &suffix, std::vector<FieldDef> &defs, RowStore &rows,
+                    const std::function<void()> &eachTry)
 {
     Connection *c = connection();
     const QString s = statement + suffix;
@@ -164,11 +166,14 @@ bool SqlQuery::read(const QString &statement, const QString &suffix, std::vector
     if (m_libraryReads) {
         // The reader works on the driver's own handle, so a dropped
         // connection is reopened for it as for any other statement.
-        const auto outcome =
-            c->withReconnect([&] { return mysqlreader::select(c->database(), s, prepared.text, values, defs, rows); });
+        const auto outcome = c->withReconnect([&] {
+            if (eachTry) eachTry();
+            return mysqlreader::select(c->database(), s, prepared.text, values, defs, rows);
+        });
         if (outcome == mysqlreader::Outcome::Loaded) return true;
         if (outcome == mysqlreader::Outcome::NoRows) return false;
     }
+    if (eachTry) eachTry();
     QSqlQuery q = c->select(s, values);
     if (!q.isSelect()) return false;
     rows = readResult(q, defs);
@@ -200,7 +205,12 @@ void SqlQuery::open()
         // when it is in. The rest goes behind the rows drawn (see
         // Dataset::endRest).
         const bool firstRows = m_showsFirstRows && !paged && statements.size() == 1 && rowsWatch();
-        if (firstRows)
+        // Every try starts from nothing: a read cut by a lost connection and
+        // run again keeps no row, id or first screen of the try before it.
+        const auto eachTry = [this, &defs, &rows, firstRows] {
+            defs.clear();
+            if (isReadingRest()) dropRest();
+            if (!firstRows) return;
             rows.setOnFirstRows(FirstRows, [this, &defs, caughtUp = false, since = QElapsedTimer()](const RowStore &sofar) mutable {
                 if (defs.empty() || int(defs.size()) != sofar.columnCount()) return true;
                 Connection *c = connection();
@@ -215,8 +225,13 @@ void SqlQuery::open()
                 beginRest(sofar.firstRows(sofar.size()));
                 return true;
             });
+        };
+        if (firstRows) emit readBegins();
+        const auto ended = qScopeGuard([this, firstRows] {
+            if (firstRows) emit readEnded();
+        });
         try {
-            if (!read(s, suffix, defs, rows)) {
+            if (!read(s, suffix, defs, rows, eachTry)) {
                 endRest(std::nullopt);
                 continue;
             }
@@ -274,9 +289,16 @@ void SqlQuery::readFollowing(qint64 limit)
 {
     if (!canFetchMore()) return;
     if (const std::shared_ptr<SentSelect> rest = std::exchange(m_rest, nullptr)) {
-        // The rest of a list sent ahead comes whole, whatever was asked.
+        // The rest of a list sent ahead comes whole, whatever was asked. A
+        // rest that fails leaves no list, as a list read at once does: its
+        // first rows alone would look whole.
         RowStore rows;
-        rest->takeRest(rows);
+        try {
+            rest->takeRest(rows);
+        } catch (...) {
+            close();
+            throw;
+        }
         m_read += rows.size();
         if (rows.columnCount() == fieldCount()) appendRows(std::move(rows));
         return;

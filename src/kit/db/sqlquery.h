@@ -94,8 +94,10 @@ private:
     QVariantList valuesFor(const QStringList &names) const;
     static RowStore readResult(QSqlQuery &q, std::vector<FieldDef> &defs);
     // Runs one SELECT (`suffix` after its text) into `rows`; false when the
-    // statement returns no rows.
-    bool read(const QString &statement, const QString &suffix, std::vector<FieldDef> &defs, RowStore &rows);
+    // statement returns no rows. `eachTry` runs before every try of the
+    // statement: a read cut by a lost connection runs again from nothing.
+    bool read(const QString &statement, const QString &suffix, std::vector<FieldDef> &defs, RowStore &rows,
+              const std::function<void()> &eachTry = {});
     // What follows a paged text for its first page (one row beyond it).
     QString firstPageSuffix() const;
     // The rows of the page text from the ones read so far; `limit` 0: to the end.

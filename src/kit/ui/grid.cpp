@@ -188,6 +188,7 @@ Grid::Grid(QWidget *parent) : QWidget(parent)
         if (row >= 0 && m_detailSource) setDetailExpanded(row, !isDetailExpanded(row));
     });
     m_view->viewport()->installEventFilter(this);
+    m_view->installEventFilter(this);
     m_header->viewport()->installEventFilter(this);
     connect(m_model, &GridModel::linesRebuilt, this, [this] { updateGroupBar(); });
     connect(m_model, &GridModel::summariesChanged, m_footer, qOverload<>(&QWidget::update));
@@ -306,11 +307,33 @@ void Grid::connectDataset()
     // A list's first rows are drawn at once, with the current row marked:
     // the rest is still being read. The scroll bar waits for the list's
     // length, or it would be drawn twice.
+    // A sorted or grouped list draws no first screen: its first rows are not
+    // the ones its final order shows there.
     connect(m_ds, &Dataset::firstRowsShown, this, [this] {
-        if (!isVisible()) return;
+        if (!isVisible() || !sortField().isEmpty() || !groupField().isEmpty()) return;
         syncSelectionToDataset(false);
         m_view->verticalScrollBar()->setUpdatesEnabled(false);
         m_view->paintNow();
+        m_firstScreenKept = true;
+    });
+    // Input given while the list was read reaches the grid once it is whole.
+    // Where the rows drawn meanwhile keep their lines, it acts on the row
+    // drawn under it; otherwise it is let go (see takesRowInput).
+    connect(m_ds, &Dataset::readBegins, this, [this] {
+        m_readClock.start();
+        m_firstScreenKept = false;
+    });
+    connect(m_ds, &Dataset::readEnded, this, [this] {
+        // A read of a moment gives the user no time to act on the list it replaces.
+        if (!m_readClock.isValid() || m_firstScreenKept || m_readClock.elapsed() < 2 * InputSettleMsecs || !isVisible())
+            return;
+        m_inputHeld = true;
+        m_inputCaughtUp = false;
+        // Behind whatever was posted while the list was read.
+        QMetaObject::invokeMethod(this, [this] {
+            m_inputCaughtUp = true;
+            m_caughtUpClock.start();
+        }, Qt::QueuedConnection);
     });
     // The rest measured with the first, as a whole list read is: what was
     // learned while they were read serves them.
@@ -1554,8 +1577,40 @@ void Grid::showEvent(QShowEvent *e)
     fitColumns();
 }
 
+bool Grid::takesRowInput() const
+{
+    if (!m_inputHeld) return true;
+    // Input given while the list was read waits behind what was posted then,
+    // and the window system's own queue follows within moments: a click on
+    // the list as it now stands comes later.
+    if (m_inputCaughtUp && m_caughtUpClock.elapsed() >= InputSettleMsecs) m_inputHeld = false;
+    return !m_inputHeld;
+}
+
+// The mouse on the rows and the keys that act on a row or move the cursor.
+static bool actsOnRows(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const auto *k = static_cast<const QKeyEvent *>(event);
+        switch (k->key()) {
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return false;
+        default: return !(k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F35);
+        }
+    }
+    default: return false;
+    }
+}
+
 bool Grid::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((watched == m_view->viewport() || watched == m_view) && actsOnRows(event) && !takesRowInput()) return true;
     // A header dragged onto the group-by box groups by its column; whatever
     // move the header made of the drag is undone.
     if (m_groupBox && watched == m_header->viewport()) {

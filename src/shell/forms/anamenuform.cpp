@@ -100,6 +100,11 @@ TAnaMenu_Frm::TAnaMenu_Frm(QWidget *parent) : QMainWindow(parent)
     cxPageControl1->addTab(buildNewServicePage(), QStringLiteral("tab_yeniservis"));
     cxPageControl1->tabBar()->hide();
     cxPageControl1->setCurrentIndex(ServicePage);
+    // Looked at once the statement that closed a list has run its course: a
+    // list closed to be read again is open by then.
+    for (kit::Dataset *list : {static_cast<kit::Dataset *>(DataModule1->sqlhesap),
+                               static_cast<kit::Dataset *>(DataModule1->sqltumservisler)})
+        connect(list, &kit::Dataset::stateChanged, this, [this, list] { headingListChanged(list); }, Qt::QueuedConnection);
     lay->addWidget(cxPageControl1, 1);
     buildToolbar(central);
     setCentralWidget(central);
@@ -681,12 +686,29 @@ void TAnaMenu_Frm::checkOnly(QCheckBox *box)
 
 void TAnaMenu_Frm::setCustomerTitle(const QString &suffix)
 {
-    Label1->setText(QStringLiteral("MÜŞTERİ LİSTESİ  -  %1 %2").arg(DataModule1->sqlhesap->recordCount()).arg(suffix));
+    setHeading(DataModule1->sqlhesap,
+               [suffix](int n) { return QStringLiteral("MÜŞTERİ LİSTESİ  -  %1 %2").arg(n).arg(suffix); });
 }
 
 void TAnaMenu_Frm::setServiceTitle(const QString &suffix)
 {
-    Label1->setText(QStringLiteral("SERVİS LİSTESİ  -  %1 %2").arg(DataModule1->sqltumservisler->recordCount()).arg(suffix));
+    setHeading(DataModule1->sqltumservisler,
+               [suffix](int n) { return QStringLiteral("SERVİS LİSTESİ  -  %1 %2").arg(n).arg(suffix); });
+}
+
+void TAnaMenu_Frm::setHeading(kit::Dataset *list, std::function<QString(int)> text)
+{
+    m_headingList = list;
+    m_headingText = std::move(text);
+    Label1->setText(m_headingText(list->recordCount()));
+}
+
+void TAnaMenu_Frm::headingListChanged(kit::Dataset *list)
+{
+    // A list read again keeps the heading it was given (the search leaves
+    // it); one that a failed read left closed shows no rows, and neither
+    // does the heading.
+    if (list == m_headingList && !list->isActive() && m_headingText) Label1->setText(m_headingText(0));
 }
 
 Criterion TAnaMenu_Frm::checkedCriterion() const
@@ -748,10 +770,11 @@ void TAnaMenu_Frm::serviceFilter(ServiceList list)
         break;
     case ServiceList::UnderWarranty:
     case ServiceList::OutOfWarranty: {
-        const int n = DataModule1->sqltumservisler->recordCount();
-        Label1->setText(list == ServiceList::UnderWarranty
-                            ? QStringLiteral("Garanti Kapsamında Bulunan %1 Adet Cihaz Bulundu").arg(n)
-                            : QStringLiteral("Garanti Kapsamında Bulunmayan %1 Adet Cihaz Bulundu").arg(n));
+        const bool under = list == ServiceList::UnderWarranty;
+        setHeading(DataModule1->sqltumservisler, [under](int n) {
+            return under ? QStringLiteral("Garanti Kapsamında Bulunan %1 Adet Cihaz Bulundu").arg(n)
+                         : QStringLiteral("Garanti Kapsamında Bulunmayan %1 Adet Cihaz Bulundu").arg(n);
+        });
         checkOnly(RzCheckBox6);
         cxPageControl1->setCurrentIndex(ServicePage);
         untoggle();

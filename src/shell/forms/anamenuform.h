@@ -1,4 +1,5 @@
 #pragma once
+#include "kit/db/dataset.h"
 #include "kit/ui/form.h"
 
 #include <QCheckBox>
@@ -6,11 +7,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+
+#include <functional>
 
 namespace kit {
 class Grid;
@@ -126,6 +130,11 @@ private:
     void checkOnly(QCheckBox *box);
     void setCustomerTitle(const QString &suffix);
     void setServiceTitle(const QString &suffix);
+    // The heading counts the rows of `list` (the text for a count); a list
+    // left closed by a read that failed is counted again, so the heading
+    // never claims the rows of a list no longer shown.
+    void setHeading(kit::Dataset *list, std::function<QString(int)> text);
+    void headingListChanged(kit::Dataset *list);
     void moveRecord(int how);
     void blink();
     void showListPage();
@@ -134,6 +143,8 @@ private:
     kit::FormBehaviour *m_behaviour;
     QHash<QString, QAction *> m_items;
     QList<QCheckBox *> m_criteria;
+    QPointer<kit::Dataset> m_headingList;
+    std::function<QString(int)> m_headingText;
 
     // ---- asked of the main window by the forms it opens
 public:
