@@ -5,26 +5,48 @@
 
 #include <utility>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace kit {
+
+namespace {
+
+// Qt's pool hands a runnable to its thread under a lock of its own, which
+// ThreadSanitizer cannot see (Qt is not built with it): the hand-over is told
+// to it here, or everything written before a start would look unordered.
+#if defined(__SANITIZE_THREAD__)
+char handOver;
+void handingOver() { __tsan_release(&handOver); }
+void takenOver() { __tsan_acquire(&handOver); }
+#else
+void handingOver() {}
+void takenOver() {}
+#endif
+
+} // namespace
 
 void PoolTasks::start(std::function<void()> task)
 {
-    // The runnable is made before the lock is taken: the task, locking it
-    // first, sees it whole, and everything written before.
-    QRunnable *runnable = QRunnable::create([this, task = std::move(task)] {
-        { std::lock_guard<std::mutex> handedOver(m_mutex); }
+    // Everything written before this call, the runnable included, is the task's to read.
+    QRunnable *runnable = QRunnable::create([this, task = std::move(task)]() mutable {
+        takenOver();
         std::exception_ptr failed;
         try {
             task();
         } catch (...) {
             failed = std::current_exception();
         }
+        // What the task holds goes before it is joined, not after, with the runnable.
+        task = nullptr;
         ran(failed);
     });
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_running;
     }
+    handingOver();
     if (QThreadPool::globalInstance()->tryStart(runnable)) return;
     // No thread free: run here, as a thread would.
     runnable->run();
