@@ -473,6 +473,22 @@ private slots:
         card->close();
         QTRY_VERIFY(card.isNull());
     }
+
+    // The record closed with one of its editors focused (a new account from
+    // the account picker's "Yeni"): the focus moving on as its editors go
+    // reaches nothing of the record. Under scripts/sanitize.sh address a
+    // call into it after its destructor is reported, and fails this test.
+    void closedWithAnEditorFocused()
+    {
+        QPointer<Tmusterikayitform> f = Tmusterikayitform::createNew(QStringLiteral("Ali Veli"));
+        f->show();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->cxTextEdit7->setFocus();
+        QTRY_VERIFY(f->cxTextEdit7->hasFocus());
+        delete f.data();
+        QVERIFY(f.isNull());
+        QCoreApplication::processEvents();
+    }
 };
 
 ARVELON_DB_TEST_MAIN(TestMusteriKayit)

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
 using namespace Qt::StringLiterals;
 using kit::SheetCell;
@@ -100,6 +101,27 @@ bool writeWithPython(const QString &path, const QString &kind)
     return true;
 }
 
+// A workbook written by libxlsxwriter whose first sheet is then replaced by
+// `sheetData` (the rows of a <sheetData>), as a crafted file could hold them.
+bool writeCraftedSheet(const QString &path, const QByteArray &sheetData)
+{
+    lxw_workbook *wb = workbook_new(path.toUtf8().constData());
+    if (!wb) return false;
+    worksheet_write_string(workbook_add_worksheet(wb, "Musteri"), 0, 0, "yer", nullptr);
+    if (workbook_close(wb) != LXW_NO_ERROR) return false;
+    static QByteArray xml;   // kept until the archive is written
+    xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+          "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+          + sheetData + "</sheetData></worksheet>";
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), 0, &err);
+    if (!z) return false;
+    zip_source_t *src = zip_source_buffer(z, xml.constData(), zip_uint64_t(xml.size()), 0);
+    const bool added = src && zip_file_add(z, "xl/worksheets/sheet1.xml", src, ZIP_FL_OVERWRITE) >= 0;
+    if (!added && src) zip_source_free(src);
+    return zip_close(z) == 0 && added;
+}
+
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -124,6 +146,8 @@ private slots:
     void cellNamesAndRowRange();
     void loadsRangeIntoMemoryTable();
     void badAmountNamesItsCellAndLeavesNothing();
+    void cellBeyondTheSheetIsRefused_data();
+    void cellBeyondTheSheetIsRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -311,6 +335,43 @@ void TestSheetReader::badAmountNamesItsCellAndLeavesNothing()
         QVERIFY(e.message().contains(u"C12"_s));
     }
     QVERIFY(table.isEmpty());
+}
+
+void TestSheetReader::cellBeyondTheSheetIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("sheetData");
+    QTest::addColumn<QString>("named");   // the reference the message names; empty: read, not refused
+    const QByteArray name = "<c r=\"B1\" t=\"inlineStr\"><is><t>Soyad</t></is></c>";
+    // Its column is 2 once the letters wrap an int: its text would land over "Soyad".
+    QTest::newRow("column past int") << QByteArray("<row r=\"1\">" + name + "<c r=\"MWLQKWX1\" t=\"inlineStr\"><is><t>x</t></is></c></row>")
+                                     << u"MWLQKWX1"_s;
+    QTest::newRow("column past XFD") << QByteArray("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>") << u"XFE1"_s;
+    QTest::newRow("row of INT_MAX") << QByteArray("<row r=\"2147483647\"><c><v>1</v></c></row>") << u"2147483647"_s;
+    QTest::newRow("cell in row past int") << QByteArray("<row r=\"1\"><c r=\"A99999999999\"><v>1</v></c></row>") << u"A99999999999"_s;
+    QTest::newRow("row past the sheet") << QByteArray("<row r=\"1048577\"><c><v>1</v></c></row>") << u"1048577"_s;
+    // Within the sheet, past Z: read, the cell not taken.
+    QTest::newRow("AA, the last row") << QByteArray("<row r=\"1048576\"><c r=\"B1048576\" t=\"inlineStr\"><is><t>Soyad</t></is></c>"
+                                                    "<c r=\"AA1048576\"><v>1</v></c><c><v>2</v></c></row>")
+                                      << QString();
+}
+
+void TestSheetReader::cellBeyondTheSheetIsRefused()
+{
+    QFETCH(QByteArray, sheetData);
+    QFETCH(QString, named);
+    const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + u".xlsx"_s);
+    QVERIFY(writeCraftedSheet(path, sheetData));
+    try {
+        const kit::Sheet sheet = kit::readFirstSheet(path);
+        QVERIFY2(named.isEmpty(), "a cell beyond the sheet was read");
+        QCOMPARE(sheet.lastRow(), 1048576);
+        QCOMPARE(sheet.cell(1048576, 2).value, u"Soyad"_s);
+        for (int c = 1; c <= kit::Sheet::MaxColumn; ++c)
+            if (c != 2) QVERIFY(sheet.cell(1048576, c).isEmpty());
+    } catch (const kit::SheetError &e) {
+        QVERIFY2(!named.isEmpty(), qPrintable(e.reason()));
+        QVERIFY2(e.reason().contains(u"geçerli bir hücre adresi değil"_s) && e.reason().contains(named), qPrintable(e.reason()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSheetReader)

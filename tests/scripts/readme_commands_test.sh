@@ -5,7 +5,7 @@
 # period scripts on the private server of ./run and in their form for another
 # server (that server's address in place of the example's), then
 # "./run --stop", do what the README says.
-# ./run, ./test and the cmake line build the program; the scripts among them
+# ./run, ./test, scripts/sanitize.sh and the cmake line build the program; the scripts among them
 # are only checked for their run bit here.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -68,7 +68,7 @@ while IFS= read -r line; do
       || bad "$line: the server still answers"
     n=$((n + 1))
     ;;
-  ./run|./test|cmake\ *) ;;
+  ./run|./test|cmake\ *|scripts/sanitize.sh\ *) ;;
   *) bad "a README command this test does not know: $line" ;;
   esac
 done < <(printf '%s\n' "$commands" | grep scripts/; printf '%s\n' "$commands" | grep -v scripts/)   # --stop last

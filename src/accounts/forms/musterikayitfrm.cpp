@@ -138,13 +138,15 @@ Tmusterikayitform::Tmusterikayitform(QWidget *parent) : kit::Form(parent)
     for (QGroupBox *g : {musteriGroup, iletisimGroup})
         static_cast<QGridLayout *>(g->layout())->setColumnMinimumWidth(0, captions);
 
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { markGroup(now); });
+    // Left in the destructor: the editors going with the window move the focus once more.
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { markGroup(now); });
     connect(cxLookupComboBox2, &QComboBox::currentTextChanged, this, [this](const QString &p) { loadDistricts(p); });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 Tmusterikayitform::~Tmusterikayitform()
 {
+    disconnect(m_focusWatch);
     if (musterikayitform == this) musterikayitform = nullptr;
 }
 

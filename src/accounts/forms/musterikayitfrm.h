@@ -116,6 +116,7 @@ protected:
     void formShow() override;
 
 private:
+    QMetaObject::Connection m_focusWatch;   // the application's focus, for the group markers
     // A new form with its pick lists read afresh and the user's workstation.
     static Tmusterikayitform *withLists(QWidget *parent);
     void buildHeader();

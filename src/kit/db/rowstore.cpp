@@ -165,8 +165,9 @@ RowStore::Reading::~Reading()
 void RowStore::beginRow()
 {
     m_buildSize = 0;
-    std::memset(room(qsizetype(markCount(m_columns)) * qsizetype(sizeof(quint16))), 0xFF,
-                size_t(markCount(m_columns)) * sizeof(quint16));
+    // A record of up to MarkEvery cells has no marks, and its first row no buffer yet.
+    if (const qsizetype marks = qsizetype(markCount(m_columns)) * qsizetype(sizeof(quint16)); marks > 0)
+        std::memset(room(marks), 0xFF, size_t(marks));
     m_built = 0;
 }
 

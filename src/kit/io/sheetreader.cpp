@@ -6,6 +6,7 @@
 #include <QXmlStreamReader>
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -223,13 +224,39 @@ WorkbookInfo workbookInfo(const Zip &zip)
     return info;
 }
 
-// "BC12" → column 55, row 12.
+// A worksheet ends at column XFD and row 1,048,576: a cell or row beyond
+// them is no workbook's (its number would not even fit an int), and the
+// file is refused rather than read into a column or a row range it does not name.
+constexpr int LastSheetColumn = 16384, LastSheetRow = 1048576;
+
+[[noreturn]] void refuseReference(QStringView ref)
+{
+    throw SheetError(QStringLiteral("Dosya bozuk: \"%1\" geçerli bir hücre adresi değil (bir sayfa A1 ile XFD1048576 arasındadır).")
+                         .arg(ref.left(40)));
+}
+
+// A row number as the sheet gives it (1 to LastSheetRow).
+int sheetRow(QStringView digits, QStringView ref)
+{
+    bool ok = false;
+    const qlonglong row = digits.toLongLong(&ok);
+    if (!ok || row < 1 || row > LastSheetRow) refuseReference(ref);
+    return int(row);
+}
+
+// "BC12" → column 55, row 12; row 0 when the reference names no row.
 void splitReference(QStringView ref, int &row, int &column)
 {
     column = 0;
-    int i = 0;
-    for (; i < ref.size() && ref.at(i).isLetter(); ++i) column = column * 26 + (ref.at(i).toUpper().unicode() - 'A' + 1);
-    row = ref.mid(i).toInt();
+    qsizetype i = 0;
+    for (; i < ref.size() && ref.at(i).isLetter(); ++i) {
+        const char16_t c = ref.at(i).toUpper().unicode();
+        // Three letters reach XFD: a longer run is refused before it can overflow.
+        if (c < u'A' || c > u'Z' || i >= 3) refuseReference(ref);
+        column = column * 26 + (c - u'A' + 1);
+    }
+    if (column > LastSheetColumn) refuseReference(ref);
+    row = i < ref.size() ? sheetRow(ref.mid(i), ref) : 0;
 }
 
 SheetCell xlsxCell(const QString &type, const QString &value, bool dateStyle, const QStringList &strings,
@@ -268,13 +295,15 @@ Sheet readXlsx(const QString &path)
         if (!xml.isStartElement()) continue;
         if (xml.name() == u"row") {
             const QStringView r = xml.attributes().value(QLatin1String("r"));
-            row = r.isEmpty() ? row + 1 : r.toInt();
+            if (!r.isEmpty()) row = sheetRow(r, r);
+            else if (++row > LastSheetRow) refuseReference(QString::number(row));
             column = 0;
         } else if (xml.name() == u"c") {
             const auto a = xml.attributes();
             const QStringView ref = a.value(QLatin1String("r"));
             if (ref.isEmpty()) {
-                ++column;
+                // Past Z the column is not taken (see Sheet::set), however far it goes.
+                column = std::min(column + 1, LastSheetColumn);
             } else {
                 int refRow = 0;
                 splitReference(ref, refRow, column);

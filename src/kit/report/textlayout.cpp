@@ -7,7 +7,9 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <memory>
 #include <mutex>
+#include <unordered_map>
 
 namespace kit::report {
 
@@ -43,7 +45,9 @@ const QFontMetricsF &fontMetrics(const FontStyle &style)
 {
     // Measuring runs for every text of every band: keep one metrics object
     // per font, and the last one at hand (neighbouring texts share a font).
-    static QHash<QString, QFontMetricsF *> cache;
+    // A report uses a handful of fonts; they are freed with the program.
+    // (Each in a place of its own: a reference handed out stays good as others join.)
+    static std::unordered_map<QString, std::unique_ptr<QFontMetricsF>> cache;
     static FontStyle last;
     static const QFontMetricsF *lastMetrics = nullptr;
     if (lastMetrics && style == last) return *lastMetrics;
@@ -54,10 +58,10 @@ const QFontMetricsF &fontMetrics(const FontStyle &style)
                             .arg(style.italic)
                             .arg(style.underline);
     auto it = cache.find(key);
-    if (it == cache.end()) it = cache.insert(key, new QFontMetricsF(makeFont(style)));
+    if (it == cache.end()) it = cache.emplace(key, std::make_unique<QFontMetricsF>(makeFont(style))).first;
     last = style;
-    lastMetrics = *it;
-    return **it;
+    lastMetrics = it->second.get();
+    return *lastMetrics;
 }
 
 double lineHeightMm(const FontStyle &style) { return unitsToMm(fontMetrics(style).lineSpacing()); }

@@ -234,6 +234,7 @@ Grid::~Grid()
     if (m_autoSave && m_userChanged) saveLayout();
     if (m_watchedWindow) m_watchedWindow->removeEventFilter(this);
     watchRowsOf(nullptr);
+    m_header->gridGoes();
 }
 
 // ---------------------------------------------------------------- data
@@ -712,8 +713,12 @@ void Grid::fitColumns()
         // measure, unless rows are still to come (the sums are then asked of
         // the server, or added up once the rest of a list is in).
         const bool sumsBeside = !m_model->dataset()->canFetchMore() && !m_model->dataset()->isReadingRest();
-        if (!due.isEmpty())
-            ColumnRows::measureRows(*m_model, due, sumsBeside ? std::function<void()>([this] { m_model->prepareSummaries(); }) : nullptr);
+        if (!due.isEmpty()) {
+            // The sums' task is given the rows it adds, never the model this thread reads.
+            const std::shared_ptr<GridModel::Summing> summing = sumsBeside ? m_model->summingBeside() : nullptr;
+            ColumnRows::measureRows(*m_model, due, summing ? std::function<void()>([summing] { summing->run(); }) : nullptr);
+            if (summing) m_model->adoptSummaries(*summing);
+        }
     }
     bool changed = false;
     for (Column &c : m_columns) {
@@ -1613,11 +1618,13 @@ bool Grid::eventFilter(QObject *watched, QEvent *event)
     if ((watched == m_view->viewport() || watched == m_view) && actsOnRows(event) && !takesRowInput()) return true;
     // A header dragged onto the group-by box groups by its column; whatever
     // move the header made of the drag is undone.
-    if (m_groupBox && watched == m_header->viewport()) {
+    // The event is taken as a mouse event only once its type says it is one.
+    const bool press = event->type() == QEvent::MouseButtonPress, release = event->type() == QEvent::MouseButtonRelease;
+    if (m_groupBox && watched == m_header->viewport() && (press || release)) {
         auto *me = static_cast<QMouseEvent *>(event);
-        if (event->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+        if (press && me->button() == Qt::LeftButton) {
             m_pressedSection = m_header->logicalIndexAt(me->position().toPoint());
-        } else if (event->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton && m_pressedSection >= 0) {
+        } else if (release && me->button() == Qt::LeftButton && m_pressedSection >= 0) {
             const QString field = m_model->fieldName(m_pressedSection);
             m_pressedSection = -1;
             const QPoint at = m_groupBar->mapFromGlobal(m_header->viewport()->mapToGlobal(me->position().toPoint()));

@@ -951,10 +951,49 @@ void GridModel::computeSummaries() const
             return;
         }
     }
-    std::vector<int> taken;
+    const std::shared_ptr<Summing> summing = summingOf(ds);
+    summing->run();
+    adoptSummaries(*summing);
+}
+
+std::shared_ptr<GridModel::Summing> GridModel::summingOf(const Dataset *ds) const
+{
+    auto s = std::make_shared<Summing>();
+    s->ds = ds;
+    const int cols = ds->fieldCount();
     const auto *only = dynamic_cast<const SummaryRows *>(findChild<QObject *>(SummaryRows::Name, Qt::FindDirectChildrenOnly));
-    if (only) std::copy_if(m_order.begin(), m_order.end(), std::back_inserter(taken), only->counts);
-    const std::vector<int> &rows = only ? taken : m_order;
+    if (only) std::copy_if(m_order.begin(), m_order.end(), std::back_inserter(s->rows), only->counts);
+    else s->rows = m_order;
+    // The sums added while the rows were read serve while every row of those rows is summed.
+    const bool ahead = m_sumsAheadVersion != 0 && m_sumsAheadVersion == ds->rowsVersion() && !only && !ds->isFiltered()
+                       && int(s->rows.size()) == ds->storeRowCount();
+    if (ahead) s->ahead = m_sumsAhead;
+    for (int c = 0; c < cols; ++c) {
+        s->kinds.push_back(c < int(m_resolved.size()) ? m_resolved[size_t(c)].summary : SummaryKind::None);
+        s->defs.push_back(ds->fieldDefs()[size_t(c)]);
+    }
+    return s;
+}
+
+std::shared_ptr<GridModel::Summing> GridModel::summingBeside() const
+{
+    const Dataset *ds = dataset();
+    if (!m_summariesDirty || !ds || !ds->isActive() || ds->canFetchMore()) return nullptr;
+    return summingOf(ds);
+}
+
+void GridModel::adoptSummaries(Summing &summing) const
+{
+    m_summaries = std::move(summing.summaries);
+    m_summaryOverflow = std::move(summing.overflow);
+    m_summariesDirty = false;
+}
+
+void GridModel::Summing::run()
+{
+    const int cols = int(kinds.size());
+    summaries.assign(size_t(cols), QVariant());
+    overflow.assign(size_t(cols), false);
     // Sums and averages in one pass over the rows: a row's cells are stored
     // together, and a long list is read from memory once, not once a column.
     // Added exactly, in any order: a total shows whatever the order of its
@@ -965,16 +1004,13 @@ void GridModel::computeSummaries() const
         bool overflow = false;
         bool added = false;   // while the rows were read
     };
-    // The sums added while the rows were read serve while every row of those rows is summed.
-    const bool ahead = m_sumsAheadVersion != 0 && m_sumsAheadVersion == ds->rowsVersion() && !only && !ds->isFiltered()
-                       && int(rows.size()) == ds->storeRowCount();
     std::vector<Adding> adding;
     bool toAdd = false;
-    for (int c = 0; c < cols && c < int(m_resolved.size()); ++c) {
-        const SummaryKind kind = m_resolved[size_t(c)].summary;
+    for (int c = 0; c < cols; ++c) {
+        const SummaryKind kind = kinds[size_t(c)];
         if (kind != SummaryKind::Sum && kind != SummaryKind::Avg) continue;
-        const auto known = ahead ? m_sumsAhead.constFind(c) : m_sumsAhead.constEnd();
-        if (known != m_sumsAhead.constEnd()) adding.push_back({c, *known, false, true});
+        const auto known = ahead.constFind(c);
+        if (known != ahead.constEnd()) adding.push_back({c, *known, false, true});
         else adding.push_back({c, MoneySum()}), toAdd = true;
     }
     if (toAdd) {
@@ -1007,18 +1043,18 @@ void GridModel::computeSummaries() const
             a.overflow = true;
         }
         if (a.overflow) {
-            m_summaryOverflow[size_t(a.column)] = true;
+            overflow[size_t(a.column)] = true;
             continue;
         }
-        const bool avg = m_resolved[size_t(a.column)].summary == SummaryKind::Avg;
-        m_summaries[size_t(a.column)] = QVariant::fromValue(avg ? (a.sum.counted ? total / a.sum.counted : Money()) : total);
+        const bool avg = kinds[size_t(a.column)] == SummaryKind::Avg;
+        summaries[size_t(a.column)] = QVariant::fromValue(avg ? (a.sum.counted ? total / a.sum.counted : Money()) : total);
     }
-    for (int c = 0; c < cols && c < int(m_resolved.size()); ++c) {
-        const SummaryKind kind = m_resolved[size_t(c)].summary;
+    for (int c = 0; c < cols; ++c) {
+        const SummaryKind kind = kinds[size_t(c)];
         if (kind == SummaryKind::None) continue;
-        const FieldDef &def = ds->fieldDefs()[size_t(c)];
+        const FieldDef &def = defs[size_t(c)];
         switch (kind) {
-        case SummaryKind::Count: m_summaries[size_t(c)] = qint64(rows.size()); break;
+        case SummaryKind::Count: summaries[size_t(c)] = qint64(rows.size()); break;
         case SummaryKind::Sum:
         case SummaryKind::Avg: break;   // added above
         case SummaryKind::Min:
@@ -1034,7 +1070,7 @@ void GridModel::computeSummaries() const
                     bestKey = k;
                 }
             }
-            if (best >= 0) m_summaries[size_t(c)] = ds->valueAt(best, c);
+            if (best >= 0) summaries[size_t(c)] = ds->valueAt(best, c);
             break;
         }
         case SummaryKind::None: break;
@@ -1056,11 +1092,6 @@ void GridModel::useSumsAhead(quint64 version, QHash<int, MoneySum> sums)
 {
     m_sumsAheadVersion = version;
     m_sumsAhead = std::move(sums);
-}
-
-void GridModel::prepareSummaries() const
-{
-    if (m_summariesDirty) computeSummaries();
 }
 
 QVariant GridModel::summaryValue(int col) const

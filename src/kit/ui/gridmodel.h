@@ -164,10 +164,25 @@ public:
 
     SummaryKind summaryKind(int col) const;
     QVariant summaryValue(int col) const;
-    // The footer's values worked out now if they are due (they are otherwise
-    // when first asked for). With every row read, this only reads the rows,
-    // and may run on another thread while this one reads them too.
-    void prepareSummaries() const;
+    // The footer's values over the rows held, worked out by any thread: what
+    // they read is taken from the model here, on its own thread (the rows to
+    // add, each column's kind and field, the sums added while the rows were
+    // read); run() then reads only the dataset's cells of those rows, which
+    // stay as they are until the task is joined, and writes only its own
+    // results, which adoptSummaries takes back on the model's thread.
+    struct Summing {
+        const Dataset *ds = nullptr;
+        std::vector<int> rows;
+        std::vector<SummaryKind> kinds;   // by column
+        std::vector<FieldDef> defs;       // by column
+        QHash<int, MoneySum> ahead;       // by column
+        std::vector<QVariant> summaries;
+        std::vector<bool> overflow;
+        void run();
+    };
+    // Null when the footer is not due, or needs the model (rows still to be read).
+    std::shared_ptr<Summing> summingBeside() const;
+    void adoptSummaries(Summing &summing) const;
     QString summaryText(int col) const;
     // The dataset's columns whose amounts the footer adds up (a sum or an average).
     QVector<int> summedColumns() const;
@@ -228,6 +243,7 @@ private:
     bool needsEveryRow() const;
     void readEveryRowIfNeeded();
     void computeSummaries() const;
+    std::shared_ptr<Summing> summingOf(const Dataset *ds) const;
     void computeComputed() const;
     int fieldCount() const;
     struct Computed {

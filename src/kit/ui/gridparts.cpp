@@ -546,6 +546,7 @@ void GridHeader::setFilterRowVisible(bool on)
 
 void GridHeader::ensureEditors()
 {
+    if (!m_grid) return;
     const int n = m_filterVisible ? count() : 0;
     while (m_edits.size() > n) delete m_edits.takeLast();
     while (m_edits.size() < n) {
@@ -577,9 +578,16 @@ void GridHeader::setFilterText(int logical, const QString &text)
     }
 }
 
+void GridHeader::gridGoes()
+{
+    // The table (and this header with it) goes after the grid: what it
+    // still tells the header, a section count or geometry, asks the grid nothing.
+    m_grid = nullptr;
+}
+
 void GridHeader::layoutEditors()
 {
-    if (!m_filterVisible) return;
+    if (!m_filterVisible || !m_grid) return;
     const int h = editHeight();
     const int top = viewport()->height() - h;
     for (int l = 0; l < m_edits.size(); ++l) {

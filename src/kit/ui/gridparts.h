@@ -137,6 +137,8 @@ public:
     void setFilterText(int logical, const QString &text); // without filterEdited
     QLineEdit *filterEdit(int logical) const;
     void layoutEditors();
+    // Called by the grid's destructor: the header asks the grid nothing more.
+    void gridGoes();
     QSize sizeHint() const override;
 
 signals:

@@ -17,9 +17,9 @@ namespace kit {
 // ---------------------------------------------------------------- RowAppender
 
 RowAppender::RowAppender(kit::Grid *grid, kit::SqlQuery *table, QStringList textFields, QObject *parent)
-    : QObject(parent ? parent : grid), m_grid(grid), m_table(table), m_textFields(std::move(textFields))
+    : QObject(parent ? parent : grid), m_grid(grid), m_view(grid->view()), m_table(table), m_textFields(std::move(textFields))
 {
-    m_grid->view()->installEventFilter(this);
+    m_view->installEventFilter(this);
 }
 
 void RowAppender::appendRow()
@@ -97,7 +97,9 @@ bool RowAppender::currentIsBlankNew() const
 
 bool RowAppender::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_grid->view() || event->type() != QEvent::KeyPress) return false;
+    // The view hears its focus leave while the grid is being destroyed: only
+    // a key, which no view then takes, may reach the grid.
+    if (event->type() != QEvent::KeyPress || watched != m_view) return false;
     auto *k = static_cast<QKeyEvent *>(event);
     if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
     const bool down = k->key() == Qt::Key_Down && currentIsLast();

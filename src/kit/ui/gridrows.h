@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QStyledItemDelegate>
+#include <QTableView>
 
 #include <functional>
 
@@ -46,6 +47,7 @@ private:
     bool currentIsBlankNew() const;
 
     kit::Grid *m_grid;
+    QTableView *m_view;   // the grid's, compared with before the grid is asked anything
     kit::SqlQuery *m_table;
     QStringList m_textFields;
     QList<qint64> m_added;

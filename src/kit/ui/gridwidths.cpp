@@ -2,9 +2,7 @@
 
 #include "kit/ui/gridmodel.h"
 
-#include <QSemaphore>
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <exception>
@@ -176,12 +174,12 @@ void ColumnRows::fill(Share &share, Way way, const Cells &cells, int column, int
         share.later << row;
     } else if (null) {
         if (share.null < 0) share.null = row;
-    } else if (!share.texts->addKnownUtf8(utf8, size, row)) {
+    } else if (!share.texts->addKnownUtf8(*share.known, utf8, size, row)) {
         share.later << row;
     }
 }
 
-// The font's tables are only read: a share runs beside others.
+// A share reads the rows and its own copy of the font's tables: it runs beside others.
 void ColumnRows::takeInto(Share &share, int column, int row) const
 {
     fill(share, way(), DatasetCells{m_ds}, column, row);
@@ -217,29 +215,10 @@ void ColumnRows::measureRows(const GridModel &model, const QVector<QPair<ColumnR
     }
     // The work beside the measure goes first, on a thread of its own: it
     // reads the rows as long as a share does, and would otherwise be what
-    // this thread waits for.
-    // Whatever happens here, nothing leaves while a thread still works on this frame's data.
-    struct Joined {
-        QSemaphore done;
-        int running = 0;
-        ~Joined() { done.acquire(running); }
-    } besideJoin;
-    std::exception_ptr besideFailed;
-    if (beside && QThreadPool::globalInstance()->tryStart([&] {
-            try {
-                beside();
-            } catch (...) {
-                besideFailed = std::current_exception();
-            }
-            besideJoin.done.release();
-        }))
-        besideJoin.running = 1;
-    const auto besideEnded = [&] {
-        if (!beside) return;
-        if (!besideJoin.running) return beside();
-        besideJoin.done.acquire(std::exchange(besideJoin.running, 0));
-        if (besideFailed) std::rethrow_exception(besideFailed);
-    };
+    // this thread waits for. It reads what it was given, never the model.
+    // Whatever happens here, nothing leaves while a task still works on this frame's data.
+    PoolTasks besideTask;
+    if (beside) besideTask.start(beside);
     // The first rows on this thread: they measure the letters and pairs the
     // list uses, which the shares then find measured.
     constexpr int Alone = 512, RowsPerShare = 512;
@@ -252,35 +231,34 @@ void ColumnRows::measureRows(const GridModel &model, const QVector<QPair<ColumnR
     if (shared.isEmpty() || shares < 2) {
         for (int r = first; r < n; ++r)
             for (const auto &[rows, l] : columns) rows->take(model, l, r);
-        besideEnded();
+        besideTask.join();
         return;
     }
-    // shares x columns, each share's made here (a font's tables are found on this thread).
+    // shares x columns, each share's made here, with a copy of the font's
+    // tables as the first rows left them (the tables are this thread's).
     std::vector<std::vector<Share>> work(size_t(shares), std::vector<Share>(size_t(shared.size())));
     for (auto &row : work)
         for (int i = 0; i < shared.size(); ++i)
-            if (shared[i].first->m_kind == Kind::Text) row[size_t(i)].texts.emplace(shared[i].first->m_texts->font());
+            if (shared[i].first->m_kind == Kind::Text) {
+                Share &share = row[size_t(i)];
+                share.texts.emplace(shared[i].first->m_texts->font());
+                share.known = share.texts->known();
+            }
     const auto run = [&](int s) {
         const int from = first + int(qint64(n - first) * s / shares), to = first + int(qint64(n - first) * (s + 1) / shares);
         std::vector<Share> &mine = work[size_t(s)];
         for (int r = from; r < to; ++r)
             for (int i = 0; i < shared.size(); ++i) shared[i].first->takeInto(mine[size_t(i)], shared[i].second, r);
     };
-    Joined sharesJoin;
-    for (int s = 1; s < shares; ++s) {
-        if (QThreadPool::globalInstance()->tryStart([&, s] {
-                run(s);
-                sharesJoin.done.release();
-            }))
-            ++sharesJoin.running;
-        else
-            run(s);
+    {
+        PoolTasks sharesTasks;
+        for (int s = 1; s < shares; ++s) sharesTasks.start([&run, s] { run(s); });
+        run(0);
+        sharesTasks.join();
     }
-    run(0);
-    sharesJoin.done.acquire(std::exchange(sharesJoin.running, 0));
-    besideEnded();
+    besideTask.join();
     // The columns that read through the model, and what the shares left,
-    // once no share reads the font's tables.
+    // once every share has ended.
     for (int r = first; r < n; ++r)
         for (const auto &[rows, l] : std::as_const(alone)) rows->take(model, l, r);
     for (int s = 0; s < shares; ++s)
@@ -380,12 +358,17 @@ QVector<int> ColumnRows::candidates() const
 
 RowsAhead::Block &RowsAhead::newBlock()
 {
-    // Made on the reading thread: a font's tables are found on it.
+    // Made on the reading thread (the GUI thread, whose the font's tables
+    // are): its task estimates from a copy of them as they are now.
     auto block = std::make_unique<Block>();
     const Plan &plan = m_reading->plan;
     block->shares.resize(size_t(plan.measured.size()));
     for (int i = 0; i < plan.measured.size(); ++i)
-        if (plan.measured[i].second.kind == ColumnRows::Kind::Text) block->shares[size_t(i)].texts.emplace(plan.font);
+        if (plan.measured[i].second.kind == ColumnRows::Kind::Text) {
+            ColumnRows::Share &share = block->shares[size_t(i)];
+            share.texts.emplace(plan.font);
+            share.known = share.texts->known();
+        }
     block->sums.resize(size_t(plan.summed.size()));
     m_blocks.push_back(std::move(block));
     return *m_blocks.back();
@@ -440,13 +423,7 @@ void RowsAhead::submit()
     Block &block = newBlock();
     auto records = std::make_shared<const std::vector<const char *>>(std::exchange(m_pending, {}));
     const int first = m_pendingFirst;
-    if (QThreadPool::globalInstance()->tryStart([this, &block, records, first] {
-            work(block, *records, first);
-            m_done.release();
-        }))
-        ++m_running;
-    else
-        work(block, *records, first);
+    m_tasks.start([this, &block, records, first] { work(block, *records, first); });
 }
 
 void RowsAhead::ended(bool whole, quint64 version)
@@ -456,7 +433,7 @@ void RowsAhead::ended(bool whole, quint64 version)
         Block &block = newBlock();
         work(block, std::exchange(m_pending, {}), m_pendingFirst);
     }
-    m_done.acquire(std::exchange(m_running, 0));
+    m_tasks.join();   // work() throws nothing: a failure marks its block
     m_read.reset();
     const bool sound = std::none_of(m_blocks.begin(), m_blocks.end(), [](const auto &b) { return b->failed; });
     if (m_reading && whole && sound) {

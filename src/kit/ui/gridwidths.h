@@ -12,7 +12,7 @@
 #include "kit/text/money.h"
 #include "kit/ui/textwidth.h"
 
-#include <QSemaphore>
+#include "kit/ui/pooltasks.h"
 
 #include <memory>
 #include <vector>
@@ -97,6 +97,8 @@ public:
     struct Share {
         Extremes numbers;
         std::optional<WidestTexts> texts;
+        // The font's tables as they were when the share was made: all it estimates from.
+        std::shared_ptr<const TextAdvances::Known> known;
         int null = -1;   // a text column's first null: every null shows the same text
         QVector<int> later;
     };
@@ -107,8 +109,8 @@ private:
     bool shareable() const { return way().shareable(); }
     void takeInto(Share &share, int column, int row) const;
     // A cell of `row` into `share`, read from `cells` (a source of stored
-    // cells: the dataset, or records as read), the font's tables only read:
-    // a text in letters they lack is left for later.
+    // cells: the dataset, or records as read), estimated from the share's
+    // copy of the font's tables: a text in letters it lacks is left for later.
     template <class Cells>
     static void fill(Share &share, Way way, const Cells &cells, int column, int row);
     void merge(Share &share, const GridModel &model, int column);
@@ -185,8 +187,7 @@ private:
     int m_pendingFirst = 0;
     int m_columns = 0;
     bool m_planned = false;
-    QSemaphore m_done;
-    int m_running = 0;
+    PoolTasks m_tasks;
 };
 
 } // namespace kit

@@ -40,6 +40,8 @@ struct TextAdvances::Tables {
     QHash<char32_t, qreal> wideAdvance;
     QHash<quint64, qreal> wideKerning;
     qreal slack = 2;
+    // The last copy handed out, while nothing was measured since.
+    std::shared_ptr<const Known> known;
 
     static QString text(char32_t c) { return QString::fromUcs4(&c, 1); }
     qreal measure(char32_t c) { return fm.horizontalAdvance(text(c)); }
@@ -50,7 +52,10 @@ struct TextAdvances::Tables {
     }
     Q_NEVER_INLINE qreal measureAdvance(char32_t c)
     {
-        if (c < TableSize) return advance[c] = float(measure(c));
+        if (c < TableSize) {
+            known.reset();
+            return advance[c] = float(measure(c));
+        }
         auto it = wideAdvance.constFind(c);
         if (it == wideAdvance.constEnd()) it = wideAdvance.insert(c, measure(c));
         return *it;
@@ -66,23 +71,38 @@ struct TextAdvances::Tables {
     }
     Q_NEVER_INLINE qreal measureStep(char32_t a, char32_t b)
     {
-        if (a < TableSize && b < TableSize) return step[size_t(a) * TableSize + b] = float(measurePair(a, b) + advanceOf(b));
+        if (a < TableSize && b < TableSize) {
+            const float s = float(measurePair(a, b) + advanceOf(b));
+            known.reset();
+            return step[size_t(a) * TableSize + b] = s;
+        }
         const quint64 key = (quint64(a) << 32) | b;
         auto it = wideKerning.constFind(key);
         if (it == wideKerning.constEnd()) it = wideKerning.insert(key, measurePair(a, b));
         return *it + advanceOf(b);
     }
-    // The same from the tables alone: false at the first character or pair not measured.
-    template <class Next> bool knownEstimate(Next next, qreal &out) const
+    std::shared_ptr<const Known> copy()
+    {
+        if (known) return known;
+        std::shared_ptr<Known> k(new Known);
+        k->advance.reset(new float[TableSize]);
+        std::copy(std::begin(advance), std::end(advance), k->advance.get());
+        k->step.reset(new float[size_t(TableSize) * TableSize]);
+        std::copy_n(step.get(), size_t(TableSize) * TableSize, k->step.get());
+        known = k;
+        return known;
+    }
+    // An estimate from a copy alone: false at the first character or pair not measured.
+    template <class Next> static bool knownEstimate(const Known &k, Next next, qreal &out)
     {
         char32_t prev, c;
         out = 0;
         if (!next(prev)) return true;
-        if (prev >= TableSize || advance[prev] < 0) return false;
-        qreal sum = advance[prev];
+        if (prev >= TableSize || k.advance[prev] < 0) return false;
+        qreal sum = k.advance[prev];
         while (next(c)) {
             if (prev >= TableSize || c >= TableSize) return false;
-            const float s = step[size_t(prev) * TableSize + c];
+            const float s = k.step[size_t(prev) * TableSize + c];
             if (std::isnan(s)) return false;
             sum += s;
             prev = c;
@@ -162,9 +182,11 @@ struct Utf8Points {
 
 qreal TextAdvances::ofUtf8(const char *utf8, qsizetype size) { return m_t->estimate(Utf8Points(utf8, size)); }
 
-bool TextAdvances::knownOfUtf8(const char *utf8, qsizetype size, qreal &out) const
+std::shared_ptr<const TextAdvances::Known> TextAdvances::known() const { return m_t->copy(); }
+
+bool TextAdvances::Known::ofUtf8(const char *utf8, qsizetype size, qreal &out) const
 {
-    return m_t->knownEstimate(Utf8Points(utf8, size), out);
+    return Tables::knownEstimate(*this, Utf8Points(utf8, size), out);
 }
 
 // ---------------------------------------------------------------- the widest texts
@@ -209,11 +231,11 @@ void WidestTexts::addUtf8(const char *utf8, qsizetype size, int key)
     insert(estimate, QString::fromUtf8(utf8, size), key);
 }
 
-bool WidestTexts::addKnownUtf8(const char *utf8, qsizetype size, int key)
+bool WidestTexts::addKnownUtf8(const TextAdvances::Known &known, const char *utf8, qsizetype size, int key)
 {
     if (size <= 0) return true;
     qreal estimate;
-    if (!m_advances.knownOfUtf8(utf8, size, estimate)) return false;
+    if (!known.ofUtf8(utf8, size, estimate)) return false;
     if (m_kept.size() == Kept && estimate <= m_kept.last().estimate) {
         m_floor = qMax(m_floor, estimate);
         return true;

@@ -18,20 +18,32 @@ namespace kit {
 // (kerning narrows "AV", "LT", ...), so a text with no kerned pairs could lose
 // its place among the widest to narrower ones. With the pairs counted, a
 // laid-out width stays within slack() of its estimate.
+// The tables are measured and read on the GUI thread only; a thread of the
+// pool estimates from a Known copy handed to it.
 class TextAdvances {
 public:
+    struct Tables;
     explicit TextAdvances(const QFont &font);
     qreal of(const QString &text);
     // The same for a text kept as UTF-8 (a list's stored cell), without decoding it.
     qreal ofUtf8(const char *utf8, qsizetype size);
-    // The same from what is measured already, measuring nothing (so safe
-    // beside other threads doing the same while no thread measures): false
-    // when a character or pair of the text is not measured yet.
-    bool knownOfUtf8(const char *utf8, qsizetype size, qreal &out) const;
+    // What the font's tables hold at this moment, copied, never written
+    // again: a thread of the pool estimates from it while this thread goes
+    // on measuring into the tables. Made anew only once something was measured since.
+    class Known {
+    public:
+        // The text's estimate, as ofUtf8 gives it; false when a character
+        // or pair of the text was not measured when the copy was made.
+        bool ofUtf8(const char *utf8, qsizetype size, qreal &out) const;
+
+    private:
+        friend struct Tables;
+        Known() = default;
+        std::unique_ptr<float[]> advance, step;
+    };
+    std::shared_ptr<const Known> known() const;
     // How much wider than its estimate a text may lay out, in px.
     qreal slack() const;
-
-    struct Tables;
 
 private:
     std::shared_ptr<Tables> m_t;
@@ -53,9 +65,10 @@ public:
     // narrower than width() says, which only measuring them all again tells.
     bool change(int key, const QString &text);
     bool changeUtf8(int key, const char *utf8, qsizetype size);
-    // addUtf8 from what the font's tables hold already (see
-    // TextAdvances::knownOfUtf8); false, with nothing added, otherwise.
-    bool addKnownUtf8(const char *utf8, qsizetype size, int key);
+    // addUtf8 estimated from `known` (a copy of this font's tables, see
+    // TextAdvances::Known); false, with nothing added, when it lacks a letter of the text.
+    bool addKnownUtf8(const TextAdvances::Known &known, const char *utf8, qsizetype size, int key);
+    std::shared_ptr<const TextAdvances::Known> known() const { return m_advances.known(); }
     // The texts of another (in the same font, with other keys) as if added here.
     void merge(const WidestTexts &other);
     bool drop(int key);
