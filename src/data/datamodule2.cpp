@@ -670,7 +670,9 @@ static void refuseEmptyNumber(Field f, const QVariant &former)
 {
     f.setValue(former);
     throw kit::FieldRefusal(f.name(), [](const QString &name) {
-        return QStringLiteral("'' geçerli bir sayı değil (%1).").arg(name);
+        kit::NumberLimits limits;
+        limits.required = true;
+        return kit::numberRefusal(kit::ParsedNumber{}, name, QString(), limits);
     });
 }
 

@@ -315,7 +315,7 @@ private slots:
         edit.selectAll();
         QTest::keyClick(&edit, Qt::Key_Backspace);
         QCOMPARE(messages.count(), 1);
-        QVERIFY2(messages.last().text.contains(QStringLiteral("geçerli bir sayı değil")), qPrintable(messages.last().text));
+        QVERIFY2(messages.last().text.contains(QStringLiteral("alanına bir sayı yazılmalı.")), qPrintable(messages.last().text));
         QCOMPARE(line("MIKTAR").asMoney(), m("4"));
         QCOMPARE(line("KZ").asMoney(), m("200"));
     }

@@ -156,7 +156,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("text beyond its width")
             << "SERINO" << QString(60, u'x') << "Seri No alanı en çok 50 karakter alabilir; yazılan 60 karakter.";
-        QTest::newRow("number left empty") << "MIKTAR" << "" << "'' geçerli bir sayı değil (Miktar).";
+        QTest::newRow("number left empty") << "MIKTAR" << "" << "Miktar alanına bir sayı yazılmalı.";
     }
     void gridCellRefusesByItsCaption()
     {
@@ -175,7 +175,7 @@ private slots:
         // A rule of the line's, as an invoice's quantity refuses to be left empty.
         t.onFieldEdited = [](Dataset &, Field f) {
             if (f.name() == u"MIKTAR" && f.isNull())
-                throw FieldRefusal(f.name(), [](const QString &name) { return QStringLiteral("'' geçerli bir sayı değil (%1).").arg(name); });
+                throw FieldRefusal(f.name(), [](const QString &name) { return QStringLiteral("%1 alanına bir sayı yazılmalı.").arg(name); });
         };
         Grid g;
         g.addColumn(QStringLiteral("SERINO"), QStringLiteral("Seri No"));
@@ -191,6 +191,46 @@ private slots:
         QCOMPARE(messages.texts(), QStringList{message});
         QVERIFY(!t.isEditing());
         QCOMPARE(t[field].asString(), before);
+    }
+
+    // A number a line needs (its limits require one) may not be emptied:
+    // refused by the column's caption first, the line keeps it; a blank cell
+    // left blank is no edit, and a number no line needs may be emptied.
+    void aRequiredNumberIsNotEmptied()
+    {
+        MemTable t(QStringLiteral("hafiza"), {{QStringLiteral("MIKTAR"), FieldType::Money, 0, {}},
+                                              {QStringLiteral("ISK"), FieldType::Money, 0, {}}});
+        t.open();
+        for (const char *quantity : {"2", ""}) {
+            t.append();
+            if (*quantity) t[QStringLiteral("MIKTAR")].setValue(QVariant::fromValue(Money(2)));
+            t[QStringLiteral("ISK")].setValue(QVariant::fromValue(Money(5)));
+            t.post();
+        }
+        Grid g;
+        g.addColumn(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"));
+        g.addColumn(QStringLiteral("ISK"), QStringLiteral("İsk1 %"));
+        g.setDataset(&t);
+        for (const char *f : {"MIKTAR", "ISK"}) g.setColumnEditable(QString::fromLatin1(f), true);
+        g.model()->setLineLimits(QStringLiteral("MIKTAR"), [](int, const NumberLimits &column) {
+            NumberLimits limits = column;
+            limits.required = true;
+            return limits;
+        });
+        GridModel *m = g.model();
+        const int quantity = m->columnOf(QStringLiteral("MIKTAR")), discount = m->columnOf(QStringLiteral("ISK"));
+        testsupport::MessageRecorder messages;
+
+        QVERIFY(!m->setData(m->index(0, quantity), QString(), Qt::EditRole));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Miktar alanına bir sayı yazılmalı.")});
+        QCOMPARE(t.valueAt(0, t.fieldIndex(QStringLiteral("MIKTAR"))).value<Money>(), Money(2));
+        QVERIFY(!t.isEditing());
+
+        messages.clear();
+        QVERIFY(m->setData(m->index(1, quantity), QStringLiteral(" "), Qt::EditRole));   // blank as it was
+        QVERIFY(m->setData(m->index(0, discount), QString(), Qt::EditRole));
+        QVERIFY(messages.isEmpty());
+        QVERIFY(t.valueAt(0, t.fieldIndex(QStringLiteral("ISK"))).isNull());
     }
 
     // The footer of two amounts of nine trillion says it cannot show their

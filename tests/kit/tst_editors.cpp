@@ -631,7 +631,7 @@ private slots:
         t.post();
         t.onFieldEdited = [](Dataset &, Field f) {
             if (f.isNull())
-                throw FieldRefusal(f.name(), [](const QString &name) { return QStringLiteral("'' geçerli bir sayı değil (%1).").arg(name); });
+                throw FieldRefusal(f.name(), [](const QString &name) { return QStringLiteral("%1 alanına bir sayı yazılmalı.").arg(name); });
         };
         QWidget form;
         auto *quantity = new DbMoneyEdit(&form);
@@ -640,7 +640,7 @@ private slots:
         testsupport::MessageRecorder messages;
         quantity->selectAll();
         QTest::keyClick(quantity, Qt::Key_Backspace);
-        QCOMPARE(messages.texts(), QStringList{QStringLiteral("'' geçerli bir sayı değil (Miktar).")});
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Miktar alanına bir sayı yazılmalı.")});
     }
 
     // A money editor bound to nothing keeps its own amount, read at each

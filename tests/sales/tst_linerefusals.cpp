@@ -170,6 +170,95 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
+    // Every number a line of an invoice or of the retail basket is typed
+    // with, found in the window's own grid, refuses alike at its cell:
+    // emptied, and a number its line cannot be worked out with, each told
+    // by the column's caption first; the line keeps what it had.
+    void everyLineNumberRefusesAlike_data()
+    {
+        QTest::addColumn<int>("window");
+        for (int i = 0; i < int(std::size(openers)); ++i)
+            if (QByteArray(openers[i].name).contains("Fatura") || QByteArray(openers[i].name).contains("Perakende"))
+                QTest::newRow(openers[i].name) << i;
+    }
+    void everyLineNumberRefusesAlike()
+    {
+        QFETCH(int, window);
+        kit::Form *f = openers[window].open();
+        QVERIFY(f);
+        f->show();
+        QCoreApplication::processEvents();
+        const QList<kit::Grid *> grids = lineGrids(f);
+        QVERIFY2(!grids.isEmpty(), "the window has no grid to type into");
+        QStringList wrong, numbers;
+        for (kit::Grid *g : grids) {
+            kit::GridModel *model = g->model();
+            kit::Dataset *ds = model->dataset();
+            // A line of a card: 10 × 100, its discounts and VAT typed.
+            int code = model->columnOf(QStringLiteral("STOKKODU"));
+            if (code < 0) code = model->columnOf(QStringLiteral("STOK_KODU"));
+            QVERIFY(code >= 0);
+            {
+                MessageRecorder quiet(QMessageBox::No);
+                QVERIFY(model->setData(firstLine(g, code), QStringLiteral("FR-100"), Qt::EditRole));
+                QTest::qWait(50);   // the card's line is filled (the purchase's lookup follows the cell)
+                QVERIFY(model->setData(firstLine(g, model->columnOf(QStringLiteral("MIKTAR"))), QStringLiteral("10"),
+                                       Qt::EditRole));
+                QTest::qWait(50);
+            }
+            // The card's line, wherever the window put it (a new line may follow it).
+            int row = -1;
+            for (int r = 0; r < ds->recordCount() && row < 0; ++r)
+                if (ds->valueAt(r, model->fieldName(code) == u"STOKKODU" ? ds->fieldIndex(QStringLiteral("STOKKODU"))
+                                                                          : ds->fieldIndex(QStringLiteral("STOK_KODU")))
+                        .toString()
+                    == u"FR-100")
+                    row = r;
+            QVERIFY(row >= 0);
+            QCOMPARE(kit::moneyFromVariant(ds->valueAt(row, ds->fieldIndex(QStringLiteral("MIKTAR")))), Money(10));
+            // Its price without VAT, so that a VAT rate, too, can take it beyond what an amount holds.
+            ds->setRow(row);
+            ds->edit();
+            ds->fieldByName(QStringLiteral("DAHILMI")).setValue(QString());
+            ds->post();
+            for (int col = 0; col < model->columnCount(); ++col) {
+                const QModelIndex cell = model->index(model->lineOfDatasetRow(row), col);
+                if (!(model->flags(cell) & Qt::ItemIsEditable) || model->isComputed(col)) continue;
+                const kit::FieldDef &def = ds->fieldDefs()[size_t(col)];
+                if (def.type != kit::FieldType::Money && def.type != kit::FieldType::Integer) continue;
+                const QString caption = model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+                numbers << model->fieldName(col);
+                if (ds->valueAt(row, col).isNull()) {
+                    MessageRecorder quiet(QMessageBox::No);
+                    QVERIFY(model->setData(cell, QStringLiteral("2"), Qt::EditRole));
+                }
+                const struct {
+                    const char *kind;
+                    QString typed, told;
+                } cases[] = {
+                    {"emptied", QString(), QStringLiteral("%1 alanına bir sayı yazılmalı.").arg(caption)},
+                    {"beyond its line", QStringLiteral("9.000.000.000.000"),
+                     QStringLiteral("%1 alanına yazılan \"9.000.000.000.000\" çok büyük: en çok ").arg(caption)},
+                };
+                for (const auto &c : cases) {
+                    const QVariant before = ds->valueAt(row, col);
+                    MessageRecorder messages(QMessageBox::No);
+                    const bool taken = model->setData(cell, c.typed, Qt::EditRole);
+                    QCoreApplication::processEvents();
+                    const QString where = QStringLiteral("%1 (%2) %3").arg(caption, model->fieldName(col), QLatin1String(c.kind));
+                    if (taken) wrong << where + QStringLiteral(": taken");
+                    if (!kit::Dataset::sameValue(def, ds->valueAt(row, col), before))
+                        wrong << where + QStringLiteral(": the line changed to ") + ds->valueAt(row, col).toString();
+                    if (messages.count() != 1 || !messages.last().text.startsWith(c.told))
+                        wrong << where + QStringLiteral(": told ") + messages.texts().join(u'|');
+                }
+            }
+        }
+        closeQuietly(f);
+        QVERIFY2(numbers.contains(QStringLiteral("MIKTAR")), qPrintable(numbers.join(u' ')));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    }
+
     // A key bound to a button ("Malzeme Çıkar [F7]") pressed while a cell
     // holds a refused text: the refusal is told, the text goes and the
     // cell's value comes back, so typing again starts afresh (not "abcabc").

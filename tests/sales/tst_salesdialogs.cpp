@@ -332,6 +332,51 @@ private slots:
         QCOMPARE(f->E_Devam, 0);
     }
 
+    // The payment list that "Tamam" opens when no payment kind is chosen:
+    // letters typed there find the kind by its code or its name, and Enter
+    // takes it; letters that find none leave the list as it was.
+    void paymentKindTypedIntoItsList_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("a name") << "Na" << "10";
+        QTest::newRow("a name in upper case") << "NA" << "10";
+        QTest::newRow("a code") << "42" << "42";
+        QTest::newRow("nothing found") << "zz" << "";
+    }
+    void paymentKindTypedIntoItsList()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, chosen);
+        kit::SqlQuery account(&DataModule1->baglanti1, QStringLiteral("sqlmusteri"),
+                              QStringLiteral("Select * from hesapkart Where HESAP_KODU='M1'"));
+        account.open();
+        f->hesapSecildi(account);
+        SalesFixture::addLine({{QStringLiteral("STOKKODU"), QStringLiteral("FR-100")},
+                               {QStringLiteral("MIKTAR"), QVariant::fromValue(Money(1))},
+                               {QStringLiteral("BIRIMFIYATI"), QVariant::fromValue(Money(100))}});
+        MessageRecorder messages(QMessageBox::Yes);
+        QString taken = QStringLiteral("(the dialog did not open)");
+        QVERIFY(testsupport::withModal([this] { f->cxButton8->click(); },
+                                       [&](QWidget *w) {
+                                           auto *d = qobject_cast<Tefaturaonayfrm *>(w);
+                                           QVERIFY(d);
+                                           QVERIFY(QTest::qWaitForWindowActive(d));
+                                           d->cxButton1->click();
+                                           QCOMPARE(messages.last().text, QStringLiteral("Lütfen Ödeme Şeklini Belirtiniz"));
+                                           QTRY_VERIFY(QApplication::activePopupWidget());
+                                           QWidget *popup = QApplication::activePopupWidget();
+                                           QWidget *list = popup->focusWidget() ? popup->focusWidget() : popup;
+                                           testsupport::typeText(list, typed, false);
+                                           QTest::keyClick(list, Qt::Key_Return);
+                                           QTRY_VERIFY(!QApplication::activePopupWidget());
+                                           taken = d->cxLookupComboBox1->currentText();
+                                           d->cxButton2->click();
+                                       }));
+        QCOMPARE(taken, chosen);
+        QCOMPARE(f->E_Devam, 0);
+    }
+
     // "Tamam" with a list left empty: a plain message, the dialog stays open
     // on that list and hands back nothing.
     void eInvoiceRefusals_data()

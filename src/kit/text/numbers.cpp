@@ -144,8 +144,9 @@ QString numberRefusal(const ParsedNumber &parsed, const QString &field, QStringV
     const QString quoted = u'"' + typed.trimmed().toString() + u'"';
     const QString pattern = limits.wholeOnly() ? QStringLiteral(",0") : QStringLiteral(",0.######");
     switch (parsed.status) {
-    case ParsedNumber::Ok:
-    case ParsedNumber::Empty: return {};
+    case ParsedNumber::Ok: return {};
+    case ParsedNumber::Empty:
+        return limits.required ? QStringLiteral("%1 alanına bir sayı yazılmalı.").arg(field) : QString();
     case ParsedNumber::NotANumber: return QStringLiteral("%1 alanına yazılan %2 bir sayı değil.").arg(field, quoted);
     case ParsedNumber::NotWhole: return QStringLiteral("%1 alanına yazılan %2 bir tam sayı değil.").arg(field, quoted);
     case ParsedNumber::TooPrecise:

@@ -14,6 +14,8 @@ struct NumberLimits {
     Money lowest = Money::min();
     Money highest = Money::max();
     int decimals = Money::Scale;
+    // A number must be typed: a blank is refused, not taken as no number.
+    bool required = false;
 
     bool wholeOnly() const { return decimals == 0; }
     bool holds(Money v) const { return v >= lowest && v <= highest; }
@@ -69,7 +71,8 @@ ParsedNumber parseNumber(QStringView text, const NumberLimits &limits = {});
 ParsedNumber parseWholeNumber(QStringView text, qint64 lowest = 0, qint64 highest = 2147483647LL);
 
 // The message for a refused entry, naming the field ("Miktar", "Km") and
-// quoting what was typed. Empty for Ok and Empty.
+// quoting what was typed. Empty for Ok, and for Empty unless the limits
+// require a number.
 QString numberRefusal(const ParsedNumber &parsed, const QString &field, QStringView typed,
                       const NumberLimits &limits = {});
 

@@ -1,6 +1,7 @@
 #include "kit/ui/form.h"
 
 #include "kit/ui/editors.h"
+#include "kit/ui/listsearch.h"
 #include "kit/ui/msg.h"
 #include "kit/ui/windowfit.h"
 
@@ -84,8 +85,8 @@ QComboBox *comboOfPopup(const QWidget *w)
     return qobject_cast<QComboBox *>(popup->parentWidget());
 }
 
-// Keys that move in an open list (or search it by typing); the others close
-// it or belong to the window.
+// Keys that move in an open list; letters typed search it (they choose only
+// what they find), the others close it or belong to the window.
 bool movesInList(const QKeyEvent *e)
 {
     switch (e->key()) {
@@ -224,6 +225,7 @@ bool FormBehaviour::popupEvent(QComboBox *combo, QWidget *receiver, QEvent *even
             m_popupCombo = combo;
             m_popupMoved = false;
             m_popupMouse = QCursor::pos();
+            resetTypedSearch(combo);
         }
         return false;
     }
@@ -233,6 +235,10 @@ bool FormBehaviour::popupEvent(QComboBox *combo, QWidget *receiver, QEvent *even
     }
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return false;
     auto *e = static_cast<QKeyEvent *>(event);
+    if (type == QEvent::KeyPress && typesIntoList(e)) {
+        typeIntoOpenList(combo, e->text());
+        return true;
+    }
     if (!isEnter(e)) {
         if (type == QEvent::KeyPress && combo == m_popupCombo && movesInList(e)) m_popupMoved = true;
         return false;
@@ -252,6 +258,27 @@ bool FormBehaviour::popupEvent(QComboBox *combo, QWidget *receiver, QEvent *even
     }
     moveOnFromPopup(combo);
     return true;
+}
+
+// Letters typed into an open list go to the row they find, which Enter then
+// takes; letters that find none leave the list on the combo's own value, so
+// Enter changes nothing.
+void FormBehaviour::typeIntoOpenList(QComboBox *combo, const QString &text)
+{
+    QAbstractItemView *view = combo->view();
+    // The list stands on the combo's value until the user moved in it (the
+    // list may mark its first row current on opening without a choice).
+    int current = combo->currentIndex();
+    if (combo == m_popupCombo && m_popupMoved && view->currentIndex().isValid()) current = view->currentIndex().row();
+    const int row = searchTypedList(combo, text, current);
+    const int kept = row >= 0 ? row : combo->currentIndex();
+    view->selectionModel()->clear();
+    if (kept >= 0) {
+        const QModelIndex index = combo->model()->index(kept, combo->modelColumn(), combo->rootModelIndex());
+        view->setCurrentIndex(index);
+        view->scrollTo(index);
+    }
+    if (combo == m_popupCombo) m_popupMoved = row >= 0;
 }
 
 // The key of an Enter that closed a list moves on from its combo, unless a
@@ -352,6 +379,14 @@ bool FormBehaviour::handleKey(QWidget *receiver, QKeyEvent *e)
 {
     if (keyDown && keyDown(e)) return true;
     if (runBinding(e)) return true;
+
+    // A closed list that takes no typing: a letter chooses what it finds
+    // (Space still opens the list).
+    if (auto *combo = qobject_cast<QComboBox *>(receiver);
+        combo && !combo->isEditable() && e->key() != Qt::Key_Space && typesIntoList(e)) {
+        chooseTypedRow(combo, e->text());
+        return true;
+    }
 
     if (isEnter(e)) {
         if (isClickButton(receiver) && !keepsEnter(receiver)) {

@@ -32,6 +32,9 @@ namespace kit {
 //    too; it chooses the highlighted item only when the user moved in the list
 //    (a key or the mouse), so a list that opened by itself on entry is passed
 //    through without changing the value;
+//  - letters typed into a combo box's list (open, or closed and taking no
+//    typing) find the row whose code or shown name starts with them
+//    (listsearch.h); Enter after letters that find none changes nothing;
 //  - Esc closes the window (unless turned off, or a cell editor of an item view
 //    has the focus);
 //  - a click on a button is a key's twin: an editor that refuses what it
@@ -84,6 +87,7 @@ private:
     bool clickRefused(QWidget *target, QEvent *event);
     bool popupEvent(QComboBox *combo, QWidget *receiver, QEvent *event);
     void moveOnFromPopup(QComboBox *combo);
+    void typeIntoOpenList(QComboBox *combo, const QString &text);
 
     QPointer<QWidget> m_window;
     std::vector<Binding> m_bindings;

@@ -1232,18 +1232,22 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         // barcode looked up again) and the form's follow-ups do not run.
         const QVariant before = ds->isEditing() && ds->row() == row ? f.value() : ds->valueAt(row, index.column());
         const FieldDef &def = ds->fieldDefs()[size_t(index.column())];
-        if (def.type == FieldType::Money || def.type == FieldType::Integer) {
-            const NumberLimits limits = cellLimits(index.column(), row);
-            const ParsedNumber n = parseNumber(typed, limits);
-            if (!n.ok() && n.status != ParsedNumber::Empty) {
-                // A stored value with more decimals than the column shows, left as it was, stays.
-                const ParsedNumber held = parseNumber(typed, def.numberLimits());
-                if (held.ok() && Dataset::sameValue(def, before, f.valueOfText(typed))) return true;
-                Msg::warn(numberRefusal(n, caption(index.column()), typed, limits));
-                return false;
-            }
+        const bool number = def.type == FieldType::Money || def.type == FieldType::Integer;
+        const NumberLimits limits = number ? cellLimits(index.column(), row) : NumberLimits();
+        const ParsedNumber n = number ? parseNumber(typed, limits) : ParsedNumber();
+        if (number && !n.ok() && n.status != ParsedNumber::Empty) {
+            // A stored value with more decimals than the column shows, left as it was, stays.
+            const ParsedNumber held = parseNumber(typed, def.numberLimits());
+            if (held.ok() && Dataset::sameValue(def, before, f.valueOfText(typed))) return true;
+            Msg::warn(numberRefusal(n, caption(index.column()), typed, limits));
+            return false;
         }
         if (Dataset::sameValue(def, before, f.valueOfText(typed))) return true;
+        // A number the line needs, emptied: a cell left blank as it was is no edit.
+        if (number && n.status == ParsedNumber::Empty && limits.required) {
+            Msg::warn(numberRefusal(n, caption(index.column()), typed, limits));
+            return false;
+        }
         ds->setRow(row);
         ds->edit();
         f.setText(typed);

@@ -78,7 +78,8 @@ public:
     // What a number typed into `field` on a line may be besides what its
     // column holds: a line whose arithmetic multiplies the quantity by the
     // price can take no quantity whose amount no amount holds. `limits` gets
-    // the line's dataset row and the column's limits and returns them narrowed.
+    // the line's dataset row and the column's limits and returns them narrowed
+    // (`required`: a number held there may not be emptied).
     using LineLimits = std::function<NumberLimits(int datasetRow, const NumberLimits &column)>;
     void setLineLimits(const QString &field, LineLimits limits) { m_lineLimits.insert(key(field), std::move(limits)); }
     // The name the user knows a field by: its column's caption, else the field name.

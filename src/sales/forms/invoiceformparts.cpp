@@ -147,26 +147,47 @@ QString lineText(kit::Dataset &lines, int row, const char *field)
     return lines.valueAt(row, col).toString();
 }
 
-// Whether invoice line `row` is worked out, and the invoice's totals with
-// it, when `member` of its input holds `v`: every amount within what an
-// amount holds.
-bool invoiceLineWorksOut(kit::Dataset &lines, int row, Money linecalc::LineInput::*member, Money v,
-                         const linecalc::Rates &rates)
+// The numbers a line is worked out from, as the invoices and the retail
+// basket name them (the basket's one discount ISKONTO is the first), and
+// whether one must be typed: the quantity and the price make the line; a
+// VAT rate or a discount of none is typed as 0, never left empty.
+struct LineNumber {
+    const char *field;
+    Money linecalc::LineInput::*member;
+};
+const LineNumber LineNumbers[] = {
+    {"MIKTAR", &linecalc::LineInput::quantity},       {"BIRIMFIYATI", &linecalc::LineInput::unitPrice},
+    {"KDV", &linecalc::LineInput::vatRate},           {"CARIISK", &linecalc::LineInput::accountDiscount},
+    {"ISK1", &linecalc::LineInput::discount1},        {"ISK2", &linecalc::LineInput::discount2},
+    {"ISK3", &linecalc::LineInput::discount3},        {"ISKONTO", &linecalc::LineInput::discount1},
+};
+
+// Line `row` as its arithmetic reads it.
+linecalc::LineInput lineInput(kit::Dataset &lines, int row)
 {
     linecalc::LineInput in;
     in.currency = lineText(lines, row, "PARA_BIRIMI");
     in.vatIncluded = kit::isXText(lineText(lines, row, "DAHILMI"));
-    in.unitPrice = lineMoney(lines, row, "BIRIMFIYATI");
-    in.vatRate = lineMoney(lines, row, "KDV");
-    in.quantity = lineMoney(lines, row, "MIKTAR");
-    in.accountDiscount = lineMoney(lines, row, "CARIISK");
-    in.discount1 = lineMoney(lines, row, "ISK1");
-    in.discount2 = lineMoney(lines, row, "ISK2");
-    in.discount3 = lineMoney(lines, row, "ISK3");
+    for (const LineNumber &n : LineNumbers)
+        if (lines.fieldIndex(QString::fromLatin1(n.field)) >= 0) in.*n.member = lineMoney(lines, row, n.field);
+    return in;
+}
+
+// Whether line `row` is worked out, and the document's totals with it, when
+// `member` of its input holds `v`: every amount within what an amount holds.
+bool lineWorksOut(kit::Dataset &lines, int row, LineArithmetic kind, Money linecalc::LineInput::*member, Money v,
+                  const linecalc::Rates &rates)
+{
+    linecalc::LineInput in = lineInput(lines, row);
     in.*member = v;
+    const bool basket = kind == LineArithmetic::Basket;
     try {
-        const linecalc::LineResult r = linecalc::computeLine(in, rates, {});
-        const Money profit = linecalc::lineProfit(in.unitPrice, lineMoney(lines, row, "MALIYET"), in.quantity);
+        const linecalc::LineResult r = basket ? linecalc::computeRetailLine(in, rates, {})
+                                              : linecalc::computeLine(in, rates, {});
+        const Money cost = lineMoney(lines, row, basket ? "BIRIMMALIYET" : "MALIYET");
+        const Money profit = basket ? linecalc::saleProfit(r.amounts.gross - r.amounts.discount, cost,
+                                                           linecalc::liraRate(in.currency, rates), in.quantity)
+                                    : linecalc::lineProfit(in.unitPrice, cost, in.quantity);
         linecalc::DocumentTotals t;
         for (int other = 0; other < lines.recordCount(); ++other) {
             if (other == row) continue;
@@ -210,20 +231,22 @@ kit::NumberLimits narrowedTo(const kit::NumberLimits &column, const std::functio
     return limits;
 }
 
-// The sales and warranty invoice's quantity and price: no more than its
-// line, and the invoice's totals with it, can be worked out with.
-void limitInvoiceLineArithmetic(kit::Grid *grid, kit::Dataset *lines)
-{
-    const std::pair<const char *, Money linecalc::LineInput::*> typed[] = {
-        {"MIKTAR", &linecalc::LineInput::quantity}, {"BIRIMFIYATI", &linecalc::LineInput::unitPrice}};
-    for (const auto &[field, member] : typed)
-        grid->model()->setLineLimits(QString::fromLatin1(field), [lines, member](int row, const kit::NumberLimits &column) {
-            const linecalc::Rates rates = DataModule2->invoiceRates();
-            return narrowedTo(column, [&](Money v) { return invoiceLineWorksOut(*lines, row, member, v, rates); });
-        });
-}
-
 } // namespace
+
+void limitLineNumbers(kit::Grid *grid, kit::Dataset *lines, LineArithmetic kind, std::function<linecalc::Rates()> rates)
+{
+    for (const LineNumber &n : LineNumbers) {
+        if (lines->fieldIndex(QString::fromLatin1(n.field)) < 0) continue;
+        grid->model()->setLineLimits(
+            QString::fromLatin1(n.field), [lines, kind, rates, member = n.member](int row, const kit::NumberLimits &column) {
+                const linecalc::Rates r = rates();
+                kit::NumberLimits limits =
+                    narrowedTo(column, [&](Money v) { return lineWorksOut(*lines, row, kind, member, v, r); });
+                limits.required = true;
+                return limits;
+            });
+    }
+}
 
 void addLineColumns(kit::Grid *grid, kit::Dataset *lines, const std::vector<LineColumn> &columns)
 {
@@ -231,7 +254,8 @@ void addLineColumns(kit::Grid *grid, kit::Dataset *lines, const std::vector<Line
     grid->setDataset(lines);
     for (const LineColumn &c : columns)
         if (c.editable) grid->setColumnEditable(QString::fromLatin1(c.field), true);
-    if (DataModule2 && lines == DataModule2->faturahafiza) limitInvoiceLineArithmetic(grid, lines);
+    if (DataModule2 && lines == DataModule2->faturahafiza)
+        limitLineNumbers(grid, lines, LineArithmetic::Invoice, [] { return DataModule2->invoiceRates(); });
 }
 
 void setupLineView(kit::Grid *grid)

@@ -29,6 +29,10 @@ class Grid;
 class SqlQuery;
 }
 
+namespace linecalc {
+struct Rates;
+}
+
 namespace sales {
 
 class SaveRefused;
@@ -76,6 +80,15 @@ std::vector<LineColumn> invoiceLineColumns(std::initializer_list<const char *> f
                                            std::initializer_list<LineColumn> own = {});
 // The grid over `lines` with `columns` in that order, the typed ones editable.
 void addLineColumns(kit::Grid *grid, kit::Dataset *lines, const std::vector<LineColumn> &columns);
+// How a grid's lines are worked out: as an invoice's, or as the retail basket's.
+enum class LineArithmetic { Invoice, Basket };
+// The numbers a line of `grid` is worked out from (quantity, price, VAT,
+// discounts), one table for every invoice and the retail basket: each is
+// refused at its cell, by its column's caption, when it is emptied or when
+// its line, and the document's totals with it, cannot be worked out with
+// it (converted with `rates`). The sales and warranty grids get it from
+// addLineColumns.
+void limitLineNumbers(kit::Grid *grid, kit::Dataset *lines, LineArithmetic kind, std::function<linecalc::Rates()> rates);
 // Once the grid's columns stand (its layout restored): the line numbers at
 // the left, Tab (and the editors' Enter) from cell to cell, "PARA_BIRIMI"
 // chosen from "TL", "Dolar", "Euro".

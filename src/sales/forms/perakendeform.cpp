@@ -15,6 +15,7 @@
 #include "kit/ui/mainwindow.h"
 #include "kit/ui/msg.h"
 #include "sales/forms/documentform.h"
+#include "sales/forms/invoiceformparts.h"
 #include "sales/forms/retailgridcells.h"
 #include "sales/forms/satistahsilatform.h"
 
@@ -260,6 +261,8 @@ void Tperakendefrm::buildGrid()
     for (const Column &c : BasketColumns)
         if (c.editable) perakendegrid->setColumnEditable(QString::fromLatin1(c.field), true);
     perakendegrid->setUserSortable(false);
+    sales::limitLineNumbers(perakendegrid, DataModule2->hafizaliste, sales::LineArithmetic::Basket,
+                            [] { return DataModule2->retailRates(); });
     perakendegrid->setDisplayFormat(QStringLiteral("MIKTAR"), kit::quantityPattern());
     perakendegrid->setDisplayFormat(QStringLiteral("BIRIMFIYATI"), PriceFormat);
     for (const char *f : FooterSums) perakendegrid->setSummary(QString::fromLatin1(f), kit::SummaryKind::Sum);

@@ -91,6 +91,7 @@ void PurchaseEditor::buildHeader(QWidget *page)
 void PurchaseEditor::buildGrid()
 {
     addLineColumns(afaturagrid, faturahafiza, lineColumns(m_profile.movesStock));
+    limitLineNumbers(afaturagrid, faturahafiza, LineArithmetic::Invoice, [this] { return purchase::headerRates(*faturaust); });
     for (const char *f : {"ISK1", "ISK2", "ISK3"}) afaturagrid->setDisplayFormat(QString::fromLatin1(f), QStringLiteral(",0.00"));
     afaturagrid->setFooterVisible(true);
     afaturagrid->setColumnWidth(QStringLiteral("STOKCINSI"), 220);
