@@ -55,8 +55,9 @@ RowKind buttonsOnly()
             -1};
 }
 
-// A search bar: a label, a list, a panel that stretches (an editor that may
-// shrink), option buttons and tool buttons.
+// A search bar: a label, a list, a list and an editor that share the room
+// left by their stretch factors (the editor may shrink), option buttons and
+// tool buttons.
 RowKind searchBar()
 {
     return {[](QWidget *p) {
@@ -64,7 +65,9 @@ RowKind searchBar()
                 combo->addItems({QStringLiteral("Müşteri Bilgisine Göre"), QStringLiteral("Tarih Kriterine Göre")});
                 auto *edit = new QLineEdit(p);
                 edit->setMinimumWidth(180);
-                QList<QPair<QWidget *, int>> out{{new QLabel(QStringLiteral("Arama Türü"), p), 0}, {combo, 0}, {edit, 1},
+                auto *fields = new QComboBox(p);
+                fields->addItems({QStringLiteral("Müşteri Kodu"), QStringLiteral("Personel Adı")});
+                QList<QPair<QWidget *, int>> out{{new QLabel(QStringLiteral("Arama Türü"), p), 0}, {combo, 0}, {fields, 2}, {edit, 1},
                                                  {new QRadioButton(QStringLiteral("ile başlayan"), p), 0},
                                                  {new QRadioButton(QStringLiteral("içeren"), p), 0}};
                 for (const char *t : {"Excel", "Html", "Xml"}) {
