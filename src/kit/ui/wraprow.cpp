@@ -93,15 +93,18 @@ void shareOut(std::vector<Slot> &chain, int pos, int space, int gap)
         // Room to spare: by stretch, else to the expansive, else to all alike.
         int n = n0;
         int spaceLeft = space - sumSpacing;
+        // An item whose size is settled leaves the share-out.
+        const auto settle = [&](Slot &s, int size) {
+            s.size = size;
+            s.done = true;
+            spaceLeft -= size;
+            sumStretch -= s.stretch;
+            if (s.expansive) --expandingCount;
+            --n;
+        };
         for (Slot &s : chain)
-            if (!s.done && (s.most <= smartHint(s) || (!allEmptyNonstretch && s.empty && !s.expansive && s.stretch == 0))) {
-                s.size = smartHint(s);
-                s.done = true;
-                spaceLeft -= s.size;
-                sumStretch -= s.stretch;
-                if (s.expansive) --expandingCount;
-                --n;
-            }
+            if (!s.done && (s.most <= smartHint(s) || (!allEmptyNonstretch && s.empty && !s.expansive && s.stretch == 0)))
+                settle(s, smartHint(s));
         extraspace = spaceLeft;
         int surplus, deficit;
         do {
@@ -122,25 +125,11 @@ void shareOut(std::vector<Slot> &chain, int pos, int space, int gap)
             }
             if (deficit > 0 && surplus <= deficit) {
                 for (Slot &s : chain)
-                    if (!s.done && s.size < smartHint(s)) {
-                        s.size = smartHint(s);
-                        s.done = true;
-                        spaceLeft -= s.size;
-                        sumStretch -= s.stretch;
-                        if (s.expansive) --expandingCount;
-                        --n;
-                    }
+                    if (!s.done && s.size < smartHint(s)) settle(s, smartHint(s));
             }
             if (surplus > 0 && surplus >= deficit) {
                 for (Slot &s : chain)
-                    if (!s.done && s.size > s.most) {
-                        s.size = s.most;
-                        s.done = true;
-                        spaceLeft -= s.size;
-                        sumStretch -= s.stretch;
-                        if (s.expansive) --expandingCount;
-                        --n;
-                    }
+                    if (!s.done && s.size > s.most) settle(s, s.most);
             }
         } while (n > 0 && surplus != deficit);
         if (n == 0) extraspace = spaceLeft;
