@@ -1,10 +1,11 @@
 // Every window the main menu opens, on a small period whose amounts run into
 // millions and whose codes and names are as long as their columns take, on a
-// 1280x800 screen: no window is larger than the screen, each stands inside it
-// centred (on the screen or over the window that opened it) unless it opens
-// maximised, also the windows a list or a document opens, no number in a grid
-// cell or footer is narrower than its text (on any page of the window), and
-// the export dialog a window opens stands in front of it. The customer card
+// 1280x800 screen and on a 1024x768 one: no window is larger than the screen,
+// each stands inside it centred (on the screen or over the window that opened
+// it) unless it opens maximised, every button whole and in reach (also the
+// windows a list or a document opens), no number in a grid cell or footer is
+// narrower than its text (on any page of the window), and the export dialog
+// a window opens stands in front of it. The customer card
 // after a job's sales invoice and its collection shows every amount of its
 // movements whole and in view. In every window with a save key (and the
 // customer card's posting windows), a value typed into an amount, quantity or
@@ -28,6 +29,7 @@
 #include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/menuregistry.h"
+#include "kit/ui/wraprow.h"
 #include "support/mainwindowfixture.h"
 #include "support/testdb.h"
 #include "sales/forms/mavufaturalisteform.h"
@@ -38,6 +40,12 @@
 #include "support/uitest.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QMainWindow>
+#include <QTabBar>
+#include <QToolButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
@@ -59,8 +67,19 @@ using testsupport::MessageRecorder;
 
 namespace {
 
-constexpr int ScreenWidth = 1280;
-constexpr int ScreenHeight = 800;
+// The screen the windows stand on: 1280x800, the workstations' own, or the
+// one ARVELON_TEST_SCREEN names ("1024x768", the smallest the program is
+// made for). ctest runs the walk on both.
+QSize testScreen()
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d+)x(\\d+)$"));
+    const QRegularExpressionMatch m = re.match(qEnvironmentVariable("ARVELON_TEST_SCREEN"));
+    return m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize(1280, 800);
+}
+const int ScreenWidth = testScreen().width();
+const int ScreenHeight = testScreen().height();
+// The workstations' screen, where every row of buttons stands on one line.
+bool onWorkstationScreen() { return ScreenWidth >= 1280 && ScreenHeight >= 800; }
 
 // A number as the lists show it: an amount with its currency, a count, a
 // date; "34 AB 1" or "STK001" are not.
@@ -250,6 +269,82 @@ void checkSize(QWidget *win, QStringList &problems)
     else if (least.width() > ScreenWidth || least.height() > ScreenHeight)
         problems << QStringLiteral("%1: needs at least %2x%3 px, more than the screen")
                         .arg(nameOf(win)).arg(least.width()).arg(least.height());
+}
+
+// A button of the form itself, not a part of a list, an editor or a tab bar.
+bool formButtonOf(const QAbstractButton *b)
+{
+    if (b->text().isEmpty()) return false;
+    for (const QWidget *p = b->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView *>(p) || qobject_cast<const QAbstractSpinBox *>(p)
+            || qobject_cast<const QComboBox *>(p) || qobject_cast<const QTabBar *>(p) || qobject_cast<const QLineEdit *>(p)
+            || qobject_cast<const QCalendarWidget *>(p))
+            return false;
+    return true;
+}
+
+// Every button the window shows lies whole within the screen and within
+// what holds it (a list that scrolls holds it wherever it is scrolled to),
+// as wide as its text asks: none is cut or pushed out of reach. On the
+// workstations' screen every row of buttons that may wrap stands on one line.
+void checkButtons(QWidget *win, QStringList &problems)
+{
+    settle();
+    const QRect area = win->screen()->availableGeometry();
+    for (QAbstractButton *b : win->findChildren<QAbstractButton *>()) {
+        if (!b->isVisible() || !formButtonOf(b)) continue;
+        const QString button = QStringLiteral("%1: button \"%2\" (%3)").arg(nameOf(win), b->text().simplified(), b->objectName());
+        const QRect global(b->mapToGlobal(QPoint(0, 0)), b->size());
+        if (!area.contains(global))
+            problems << QStringLiteral("%1 at %2,%3 %4x%5, outside the screen")
+                            .arg(button).arg(global.x()).arg(global.y()).arg(global.width()).arg(global.height());
+        for (const QWidget *holder = b->parentWidget(); holder; holder = holder->parentWidget()) {
+            if (qobject_cast<const QAbstractScrollArea *>(holder->parentWidget())) break;   // scrolled to
+            const QRect inHolder(b->mapTo(holder, QPoint(0, 0)), b->size());
+            if (!holder->rect().contains(inHolder)) {
+                problems << QStringLiteral("%1 at %2,%3 %4x%5 cut by %6 \"%7\" of %8x%9")
+                                .arg(button).arg(inHolder.x()).arg(inHolder.y()).arg(inHolder.width()).arg(inHolder.height())
+                                .arg(QString::fromLatin1(holder->metaObject()->className()), holder->objectName())
+                                .arg(holder->width()).arg(holder->height());
+                break;
+            }
+            if (holder == win) break;
+        }
+        if (b->sizeHint().width() > b->width())
+            problems << QStringLiteral("%1 %2 px wide, its text needs %3").arg(button).arg(b->width()).arg(b->sizeHint().width());
+    }
+    if (!onWorkstationScreen()) return;
+    for (const QLayout *layout : win->findChildren<QLayout *>())
+        if (const auto *row = dynamic_cast<const kit::WrapRow *>(layout);
+            row && row->parentWidget() && row->parentWidget()->isVisible() && row->lineCount() > 1)
+            problems << QStringLiteral("%1: a row of buttons under %2 takes %3 lines at %4 px")
+                            .arg(nameOf(win), row->parentWidget()->objectName()).arg(row->lineCount()).arg(row->geometry().width());
+}
+
+// Every menu of the window's menu bar whole on the bar, within the screen;
+// or, where the bar is too narrow for them all, behind the bar's extension
+// button, which then stands whole on the bar within the screen.
+void checkMenuBar(QMainWindow *win, QStringList &problems)
+{
+    settle();
+    QMenuBar *bar = win->menuBar();
+    const QRect area = win->screen()->availableGeometry();
+    const QRect shown = QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()).intersected(area);
+    const auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button"));
+    const bool extended = more && more->isVisible();
+    const QRect moreAt = extended ? QRect(more->mapToGlobal(QPoint(0, 0)), more->size()) : QRect();
+    if (extended && !shown.contains(moreAt))
+        problems << QStringLiteral("%1: the menu bar's extension at %2,%3 is off the screen").arg(nameOf(win)).arg(moreAt.x()).arg(moreAt.y());
+    for (QAction *a : bar->actions()) {
+        if (!a->isVisible() || a->isSeparator()) continue;
+        const QRect item(bar->mapToGlobal(bar->actionGeometry(a).topLeft()), bar->actionGeometry(a).size());
+        const bool whole = shown.contains(item) && !item.intersects(moreAt);
+        const bool behindExtension = extended && (item.intersects(moreAt) || item.right() > moreAt.left());
+        if (!whole && !behindExtension)
+            problems << QStringLiteral("%1: menu \"%2\" at %3,%4 %5x%6 is not whole on the screen's %7x%8")
+                            .arg(nameOf(win), a->text()).arg(item.x()).arg(item.y()).arg(item.width()).arg(item.height())
+                            .arg(area.width()).arg(area.height());
+    }
 }
 
 // The longest identifiers of the period's lists, each as long as its column
@@ -712,9 +807,29 @@ private slots:
         walkItem(item, [](QWidget *win, QStringList &problems) {
             waitForFrame(win, QString::fromUtf8(QTest::currentDataTag()) + u' ' + win->windowTitle());
             checkSize(win, problems);
+            checkButtons(win, problems);
             checkGrids(win, problems);
             checkExport(win, problems);
         });
+    }
+
+    // The main window itself: no larger than the screen, every menu of its
+    // bar in reach, the buttons of each of its pages whole and in reach.
+    void mainWindowOnScreen()
+    {
+        MessageRecorder rec(QMessageBox::No);
+        waitForFrame(w, QStringLiteral("main window"));
+        QStringList problems;
+        checkSize(w, problems);
+        checkMenuBar(w, problems);
+        const int shown = w->cxPageControl1->currentIndex();
+        for (int page = 0; page < w->cxPageControl1->count(); ++page) {
+            w->cxPageControl1->setCurrentIndex(page);
+            checkButtons(w, problems);
+        }
+        w->cxPageControl1->setCurrentIndex(shown);
+        problems.removeDuplicates();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
     void keySaves_data() { windows_data(); }
@@ -818,7 +933,10 @@ private slots:
             QVERIFY(g->isVisible());
             QCOMPARE(g->rowCount(), 2);
             const int room = g->view()->viewport()->width();
+            // On a 1024x768 screen the list is narrower than what its columns
+            // keep at least (kit::Grid): it scrolls sideways there.
             for (const QString &field : {QStringLiteral("BORC"), QStringLiteral("ALACAK"), QStringLiteral("TotalBakiye")}) {
+                if (!onWorkstationScreen()) break;
                 const int l = g->model()->columnOf(field);
                 const int left = g->header()->sectionViewportPosition(l);
                 const int right = left + g->header()->sectionSize(l);
@@ -880,6 +998,7 @@ private slots:
             settle();
             waitForFrame(win, QString::fromUtf8(QTest::currentDataTag()) + QStringLiteral(" window"));
             checkFrame(win, problems);
+            checkButtons(win, problems);
             if (checkIdentifiers(win, problems) == 0) problems << nameOf(win) + QStringLiteral(": no long identifier shown");
             testsupport::closeWindow(win);
         };
@@ -949,6 +1068,7 @@ private slots:
             waitForFrame(win, QString::fromUtf8(QTest::currentDataTag()));
             seen = true;
             checkFrame(win, problems);
+            checkButtons(win, problems);
             // The button row within the area, its exit button last.
             const QRect area = win->screen()->availableGeometry();
             for (QAbstractButton *b : win->findChildren<QAbstractButton *>(QStringLiteral("cxButton11"))) {
@@ -1258,16 +1378,20 @@ private:
     }
 };
 
-// The screen of the workstations the program is made for: 1280x800.
+// The screen of the workstations the program is made for, 1280x800, or the
+// one ARVELON_TEST_SCREEN names.
 int main(int argc, char **argv)
 {
     QTemporaryFile screen(QDir::tempPath() + QStringLiteral("/arvelon-screen-XXXXXX.json"));
     if (!screen.open()) return 1;
-    screen.write("{ \"screens\": [ { \"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": 1280, \"height\": 800,"
-                 " \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1 } ] }");
+    screen.write(QStringLiteral("{ \"screens\": [ { \"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": %2,"
+                                " \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1 } ] }")
+                     .arg(ScreenWidth)
+                     .arg(ScreenHeight)
+                     .toUtf8());
     screen.flush();
-    // ARVELON_TEST_ON_DISPLAY runs it on the display there is (a 1280x800 X
-    // server with a window manager), where windows get real frames.
+    // ARVELON_TEST_ON_DISPLAY runs it on the display there is (an X server
+    // of that size with a window manager), where windows get real frames.
     if (!qEnvironmentVariableIsSet("ARVELON_TEST_ON_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen.fileName()));
     QApplication app(argc, argv);

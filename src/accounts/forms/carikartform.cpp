@@ -20,6 +20,7 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/wraprow.h"
 #include "messaging/forms/messagingopeners.h"
 
 #include <QAction>
@@ -427,7 +428,7 @@ QWidget *TCariKart_Frm::buildJobPage()
     outer->addLayout(extras);
 
     // Part and labour lines
-    auto *lineTools = new QHBoxLayout;
+    auto *lineTools = new kit::WrapRow;
     RzToolButton1 = toolButton(page, "RzToolButton1", "Parça Ekle");
     RzToolButton2 = toolButton(page, "RzToolButton2", "Parça Çıkar");
     RzToolButton5 = toolButton(page, "RzToolButton5", "Mail Gönder");
@@ -539,7 +540,8 @@ QWidget *TCariKart_Frm::buildVisitsPage()
 {
     auto *page = named(new QWidget, "cxTabSheet2");
     auto *v = new QVBoxLayout(page);
-    auto *bar = new QHBoxLayout;
+    // On a narrow screen its buttons go on to a second line.
+    auto *bar = new kit::WrapRow;
     RadioButton1 = named(new QRadioButton(QStringLiteral("Ay Bazında Sorgula"), page), "RadioButton1");
     RadioButton2 = named(new QRadioButton(QStringLiteral("Tarih Aralığına Göre Sorgula"), page), "RadioButton2");
     RadioButton1->setChecked(true);
@@ -619,7 +621,7 @@ QWidget *TCariKart_Frm::buildMovementsPage()
 {
     auto *page = named(new QWidget, "cxTabSheet4");
     auto *v = new QVBoxLayout(page);
-    auto *bar = new QHBoxLayout;
+    auto *bar = new kit::WrapRow;
     RzMenuToolbarButton1 = toolButton(page, "RzMenuToolbarButton1", "İŞLEMLER");
     RzMenuToolbarButton1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     Popupislemler = named(new QMenu(RzMenuToolbarButton1), "Popupislemler");

@@ -3,6 +3,7 @@
 #include "kit/db/dataset.h"
 #include "kit/db/datasetmodel.h"
 #include "kit/ui/editors.h"
+#include "kit/ui/wraprow.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -62,9 +63,9 @@ QLabel *headingLabel(QWidget *parent, const char *name, const QString &text, qre
     return l;
 }
 
-QHBoxLayout *buttonRow(std::initializer_list<QWidget *> left, QWidget *right)
+WrapRow *buttonRow(std::initializer_list<QWidget *> left, QWidget *right)
 {
-    auto *row = new QHBoxLayout;
+    auto *row = new WrapRow;
     for (QWidget *w : left) row->addWidget(w);
     row->addStretch();
     row->addWidget(right);

@@ -1,4 +1,6 @@
 #pragma once
+#include "kit/ui/wraprow.h"
+
 #include <QDate>
 #include <QIcon>
 #include <QString>
@@ -38,8 +40,9 @@ QLabel *headingLabel(QWidget *parent, const char *name, const QString &text, qre
 // `date` at first.
 DbDateEdit *blankableDateEdit(QWidget *parent, const char *name, const QDate &date = QDate::currentDate());
 
-// A form's foot: `left` side by side, a gap, then `right` (the exit).
-QHBoxLayout *buttonRow(std::initializer_list<QWidget *> left, QWidget *right);
+// A form's foot: `left` side by side, a gap, then `right` (the exit). Too
+// narrow for them all (a small screen), the buttons go on to a further line.
+WrapRow *buttonRow(std::initializer_list<QWidget *> left, QWidget *right);
 
 // A plain table over `model` that shows only `columns` (field, caption), in
 // that order; fields its dataset lacks are passed over.

@@ -4,6 +4,7 @@
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/wraprow.h"
 
 #include <QComboBox>
 #include <QFileDialog>

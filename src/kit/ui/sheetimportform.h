@@ -14,7 +14,6 @@
 
 class QComboBox;
 class QGridLayout;
-class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -22,6 +21,7 @@ class QSpinBox;
 namespace kit {
 class Grid;
 class MemTable;
+class WrapRow;
 }
 
 namespace kit {
@@ -68,7 +68,7 @@ protected:
     // preview and a range whose end is not before its start.
     bool transferAllowed();
     // Foot buttons to the left of "Çıkış".
-    QHBoxLayout *buttons() const { return m_buttons; }
+    kit::WrapRow *buttons() const { return m_buttons; }
 
 private:
     void layOut(int chooserColumns);
@@ -77,7 +77,7 @@ private:
     QList<SheetField> m_fields;
     QList<QComboBox *> m_choosers;
     QString m_path;
-    QHBoxLayout *m_buttons = nullptr;
+    kit::WrapRow *m_buttons = nullptr;
 };
 
 } // namespace kit

@@ -8,6 +8,7 @@
 #include "kit/report/resolver.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/wraprow.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/kayitform.h"
 #include "kit/ui/msg.h"
@@ -131,7 +132,7 @@ void InvoiceEditor::build(kit::Dataset *header, kit::Dataset *lines, kit::Datase
     cxButton11 = kit::formButton(this, "cxButton11", QStringLiteral("Çıkış\n[Esc]"));
     // The account panel has the window's width: its totals are never cut.
     cxPageControl2 = infoPanel(this, sqlhesapbilgi, stockInfo);
-    QHBoxLayout *buttons = !cxButton2                ? kit::buttonRow({cxButton3, cxButton8, cxButton10}, cxButton11)
+    kit::WrapRow *buttons = !cxButton2                ? kit::buttonRow({cxButton3, cxButton8, cxButton10}, cxButton11)
                            : m_kind.has(EditorKind::PrintBeforeCancel) ? kit::buttonRow({cxButton3, cxButton8, cxButton2, cxButton10}, cxButton11)
                                                       : kit::buttonRow({cxButton3, cxButton8, cxButton10, cxButton2}, cxButton11);
 

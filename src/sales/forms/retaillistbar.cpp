@@ -3,6 +3,7 @@
 #include "kit/text/dates.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/wraprow.h"
 #include "sales/retaillists.h"
 
 #include <QComboBox>
@@ -108,14 +109,13 @@ RetailListBar::RetailListBar(QWidget *parent, const QStringList &kinds, bool dat
     d->addWidget(RzToolbarButton32);
     d->addStretch();
 
-    m_tools = new QHBoxLayout;
-    auto *row = new QHBoxLayout(m_content);
-    row->setContentsMargins(6, 2, 6, 2);
-    row->addWidget(new QLabel(QStringLiteral("Arama Türü"), m_content));
-    row->addWidget(cxComboBox1);
-    row->addWidget(m_searchPanel, 1);
-    row->addWidget(m_datePanel, 1);
-    row->addLayout(m_tools);
+    // On a narrow screen the tool buttons go on to a second line.
+    m_row = new kit::WrapRow(m_content);
+    m_row->setContentsMargins(6, 2, 6, 2);
+    m_row->addWidget(new QLabel(QStringLiteral("Arama Türü"), m_content));
+    m_row->addWidget(cxComboBox1);
+    m_row->addWidget(m_searchPanel, 1);
+    m_row->addWidget(m_datePanel, 1);
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -149,7 +149,7 @@ RetailListBar::RetailListBar(QWidget *parent, const QStringList &kinds, bool dat
 QToolButton *RetailListBar::addTool(const char *name, const QString &text, const QString &hint)
 {
     QToolButton *b = kit::formToolButton(m_content, name, text, hint);
-    m_tools->addWidget(b);
+    m_row->addWidget(b);
     return b;
 }
 
@@ -176,7 +176,9 @@ void RetailListBar::setOpen(bool open)
 {
     cxButton1->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
     m_content->setVisible(open);
-    setFixedHeight(open ? 80 : 23);
+    // Open, 80 high, more when its row takes a second line.
+    setMinimumHeight(open ? 80 : 23);
+    setMaximumHeight(open ? QWIDGETSIZE_MAX : 23);
 }
 
 void RetailListBar::kindChanged()

@@ -3,7 +3,8 @@
 // kind, a panel to search as one types ("Başlık", "Aranan", the three match
 // options) and a date panel (a month or a range, "Listele"), and the list's
 // tool buttons. It only gathers: the list connects its signals to its own
-// queries. Collapsible: open, the bar is 80 high; closed, 23.
+// queries. Collapsible: open, the bar is 80 high (more where a narrow screen
+// puts its tool buttons on a second line); closed, 23.
 #include "data/mainsearch.h"
 
 #include <QDate>
@@ -13,9 +14,9 @@
 class QComboBox;
 namespace kit {
 class DbDateEdit;
+class WrapRow;
 }
 class QFrame;
-class QHBoxLayout;
 class QLineEdit;
 class QRadioButton;
 class QToolButton;
@@ -68,7 +69,7 @@ private:
     QWidget *m_searchPanel = nullptr;
     QWidget *m_datePanel = nullptr;
     QList<QWidget *> m_monthWidgets, m_rangeWidgets;
-    QHBoxLayout *m_tools = nullptr;
+    kit::WrapRow *m_row = nullptr;
 };
 
 } // namespace sales

@@ -17,6 +17,7 @@
 #include "kit/ui/mainwindow.h"
 #include "kit/ui/menuregistry.h"
 #include "kit/ui/msg.h"
+#include "kit/ui/wraprow.h"
 #include "shell/forms/calendarpage.h"
 #include "shell/forms/definitionopeners.h"
 #include "shell/forms/hakkindaform.h"
@@ -209,11 +210,14 @@ void TAnaMenu_Frm::buildTopPanel(QWidget *host)
     left->addLayout(modes);
     grid->addLayout(left, 1);
 
+    // Beside the criteria; on a narrow screen on two lines rather than past its edge.
+    auto *buttons = new kit::WrapRow;
+    grid->addLayout(buttons);
     const auto button = [&](const char *name, const char *caption, const char *hint) {
         auto *b = named(new QPushButton(QString::fromUtf8(caption), panel), name);
         b->setToolTip(QString::fromUtf8(hint));
         b->setAutoDefault(false);
-        grid->addWidget(b);
+        buttons->addWidget(b);
         return b;
     };
     RzBitBtn3 = button("RzBitBtn3", "A", "Açık Servisler");
@@ -407,7 +411,7 @@ QWidget *TAnaMenu_Frm::buildNewServicePage()
 
 void TAnaMenu_Frm::buildToolbar(QWidget *host)
 {
-    auto *bar = new QHBoxLayout;
+    auto *bar = new kit::WrapRow;
     const auto button = [&](const char *name, const char *caption) {
         auto *b = named(new QToolButton(host), name);
         b->setText(QString::fromUtf8(caption));

@@ -3,6 +3,7 @@
 #include "data/datamodule1.h"
 #include "kit/db/memtable.h"
 #include "kit/ui/formparts.h"
+#include "kit/ui/wraprow.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
 #include "kit/ui/served.h"

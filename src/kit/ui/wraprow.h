@@ -1,0 +1,58 @@
+#pragma once
+#include <QLayout>
+#include <QList>
+
+namespace kit {
+
+// A row of buttons (and of what stands beside them) that goes on to a
+// further line when the width it gets cannot hold it, rather than widening
+// its window past a small screen (1024x768) or cutting its last buttons. Its
+// least width is that of its widest item; its height follows its width.
+//
+// While the row fits on one line (its items' least widths side by side) it
+// stands exactly as a QHBoxLayout of the same items with the same stretch
+// factors: the same sizes, gaps and places, the stretch (addStretch) taking
+// what is left, so what follows it stands at the right end. Wrapped, each
+// line holds as many items at their size hints as it can, in their order,
+// and is laid out the same way; a stretch goes with the item after it, so
+// what follows the stretch keeps to the right end of its line.
+class WrapRow : public QLayout {
+public:
+    explicit WrapRow(QWidget *parent = nullptr);
+    ~WrapRow() override;
+
+    void addWidget(QWidget *widget, int stretch = 0);
+    // At `index` among the items (the stretch counted), as QBoxLayout::insertWidget.
+    void insertWidget(int index, QWidget *widget, int stretch = 0);
+    void addLayout(QLayout *layout, int stretch = 0);
+    void addStretch();
+    // How many lines the row takes at `width` (margins included); at its own width.
+    int lineCount(int width) const;
+    int lineCount() const { return lineCount(geometry().width()); }
+
+    void addItem(QLayoutItem *item) override;
+    QLayoutItem *itemAt(int index) const override;
+    QLayoutItem *takeAt(int index) override;
+    int count() const override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    QSize maximumSize() const override;
+    Qt::Orientations expandingDirections() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    void setGeometry(const QRect &rect) override;
+
+private:
+    struct Entry {
+        QLayoutItem *item;
+        int stretch;
+    };
+    int gap() const;
+    int lineGap() const;
+    QList<QList<int>> lines(int width) const;
+    int place(const QRect &rect, bool apply) const;   // the height taken
+
+    QList<Entry> m_items;
+};
+
+} // namespace kit
