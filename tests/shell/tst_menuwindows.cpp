@@ -1396,6 +1396,9 @@ private slots:
         program.db().exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, DURUM, VNO, ADRES,"
                                          " ACIKLAMA, UYARIMESAJ) VALUES ('M7','M7','Satır Sonu','Aktif','1234567890',:A,:N,:W)"),
                           {address, note, warning});
+        // The account's other fields as the save asks them without e-invoicing.
+        const QString eInvoice = std::exchange(DataModule1->M_EFATURA, QString());
+        const qint64 version = program.db().scalar(QStringLiteral("SELECT SURUM FROM hesapkart WHERE HESAP_KODU = 'M7'")).toLongLong();
         MessageRecorder rec(QMessageBox::No);
         kit::runOpener(QStringLiteral("Tüm Müşteri Listesi"));
         DataModule1->sqlhesap->refresh();
@@ -1419,12 +1422,16 @@ private slots:
                                            testsupport::closeWindow(win);
                                        }));
         QCOMPARE(shown, (QStringList{address, note, warning}));
+        // Saved: the row written afresh, nothing refused.
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'\n')));
+        QVERIFY(program.db().scalar(QStringLiteral("SELECT SURUM FROM hesapkart WHERE HESAP_KODU = 'M7'")).toLongLong() != version);
         const QString stored = program.db()
                                    .scalar(QStringLiteral("SELECT CONCAT_WS('|', ADRES, ACIKLAMA, UYARIMESAJ) FROM hesapkart"
                                                           " WHERE HESAP_KODU = 'M7'"))
                                    .toString();
         QCOMPARE(stored, QStringList({address, note, warning}).join(u'|'));
         program.db().exec(QStringLiteral("DELETE FROM hesapkart WHERE HESAP_KODU = 'M7'"));
+        DataModule1->M_EFATURA = eInvoice;
     }
 
 private:
