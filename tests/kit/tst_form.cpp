@@ -58,14 +58,15 @@ public:
         inBox->setObjectName(QStringLiteral("inBox"));
         boxLay->addWidget(inBox);
         box->setProperty("enterKeepsFocus", true);
+        // A message's text: its line breaks are what it holds.
         memo = static_cast<QPlainTextEdit *>(add(new QPlainTextEdit, "memo"));
+        FormBehaviour::keepLineBreaks(memo);
         check = static_cast<QCheckBox *>(add(new QCheckBox(QStringLiteral("tik")), "check"));
         last = static_cast<QLineEdit *>(add(new QLineEdit, "last"));
         save = static_cast<QPushButton *>(add(new QPushButton(QStringLiteral("Kaydet")), "save"));
         other = static_cast<QPushButton *>(add(new QPushButton(QStringLiteral("Diğer")), "other"));
-        // A one-line note shown as a memo: Enter leaves it as any field.
+        // A note in a memo: Enter and Tab leave it as any field.
         note = static_cast<QPlainTextEdit *>(add(new QPlainTextEdit, "note"));
-        setEnterOptOut(note, false);
         connect(save, &QPushButton::clicked, this, [this] { ++saveClicks; });
         connect(other, &QPushButton::clicked, this, [this] { ++otherClicks; });
         connect(password, &QLineEdit::returnPressed, this, [this] { ++passwordReturns; });
@@ -113,8 +114,11 @@ private slots:
         QTest::newRow("check box is a field") << "check" << "last" << int(Qt::Key_Return) << 0 << 0;
         QTest::newRow("opted out keeps enter") << "password" << "password" << int(Qt::Key_Return) << 0 << 1;
         QTest::newRow("property on a parent") << "inBox" << "inBox" << int(Qt::Key_Return) << 0 << 0;
-        QTest::newRow("memo keeps enter") << "memo" << "memo" << int(Qt::Key_Return) << 0 << 0;
-        QTest::newRow("memo opted out moves on") << "note" << "first" << int(Qt::Key_Return) << 0 << 0;
+        QTest::newRow("a message's text keeps enter") << "memo" << "memo" << int(Qt::Key_Return) << 0 << 0;
+        QTest::newRow("a message's text is left by tab") << "memo" << "check" << int(Qt::Key_Tab) << 0 << 0;
+        QTest::newRow("a memo moves on") << "note" << "first" << int(Qt::Key_Return) << 0 << 0;
+        QTest::newRow("a memo is left by tab") << "note" << "first" << int(Qt::Key_Tab) << 0 << 0;
+        QTest::newRow("a memo is left back by shift+tab") << "note" << "other" << int(Qt::Key_Backtab) << 0 << 0;
         QTest::newRow("button is clicked") << "save" << "save" << int(Qt::Key_Return) << 1 << 0;
     }
     void enterMovesToTheNextField()
@@ -129,13 +133,15 @@ private slots:
         auto *start = testsupport::findChildNamed<QWidget>(&f, from.toLatin1().constData());
         start->setFocus();
         QCOMPARE(QApplication::focusWidget(), start);
-        const Qt::KeyboardModifiers mods = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        const Qt::KeyboardModifiers mods = key == Qt::Key_Enter     ? Qt::KeypadModifier
+                                           : key == Qt::Key_Backtab ? Qt::ShiftModifier
+                                                                    : Qt::NoModifier;
         QTest::keyClick(start, Qt::Key(key), mods);
         QCOMPARE(QApplication::focusWidget()->objectName(), expectFocus);
         QCOMPARE(f.saveClicks, saveClicks);   // Enter never presses a default button
         QCOMPARE(f.passwordReturns, passwordReturns);
         QVERIFY(f.isVisible());
-        if (from == QLatin1String("memo")) QCOMPARE(f.memo->toPlainText(), QStringLiteral("\n"));
+        QCOMPARE(f.memo->toPlainText(), from == QLatin1String("memo") && key == Qt::Key_Return ? QStringLiteral("\n") : QString());
         QCOMPARE(f.note->toPlainText(), QString());
     }
 

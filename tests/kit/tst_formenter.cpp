@@ -46,7 +46,6 @@ public:
         search->addButton(QStringLiteral("Bul"));
         add(memo = new QPlainTextEdit, "memo");
         memo->setPlainText(QStringLiteral("Bağdat Cad.\nKadıköy"));
-        FormBehaviour::leaveMemoOnEnter(memo);
         add(after = new QLineEdit, "after");
         combo->installEventFilter(this);
         connect(picked, &ButtonEdit::buttonClicked, this, [this] { ++pickerOpened; });

@@ -14,7 +14,13 @@
 // is refused naming its field, or taken and shown exactly.
 #include "accounts/forms/carikartform.h"
 #include "accounts/forms/hesapsecfrm.h"
+#include "accounts/forms/mesajgosterform.h"
+#include "accounts/forms/odemebildirimiform.h"
+#include "cheques/forms/chequeopeners.h"
+#include "cheques/forms/papercard.h"
 #include "collections/forms/devirbakiyeform.h"
+#include "collections/forms/mavufaturatahsilatform.h"
+#include "collections/forms/mavufaturatediyeform.h"
 #include "collections/forms/mavutahsilatform.h"
 #include "collections/forms/mavutediyeform.h"
 #include "collections/forms/moneyform.h"
@@ -29,12 +35,15 @@
 #include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/menuregistry.h"
+#include "kit/ui/savenotice.h"
 #include "kit/ui/wraprow.h"
+#include "messaging/forms/kimeform.h"
 #include "support/mainwindowfixture.h"
 #include "support/testdb.h"
 #include "sales/forms/mavufaturalisteform.h"
 #include "sales/forms/satislisteform.h"
 #include "sales/forms/serviscagirform.h"
+#include "staff/forms/pislemform.h"
 #include "stock/forms/stokform.h"
 #include "stock/forms/stoklisteform.h"
 #include "support/uitest.h"
@@ -50,14 +59,18 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QScreen>
@@ -1252,6 +1265,293 @@ private slots:
             QVERIFY(testsupport::withModal([kind] { kit::runOpener(kind); }, inspect));
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+private:
+    // Memos whose line breaks are what they hold: Enter breaks a line there,
+    // each for its reason; Tab leaves them too, but where it indents a line
+    // of code. Every other memo is a field Enter and Tab leave.
+    struct LineBreakMemo {
+        const char *window;
+        const char *editor;
+        const char *reason;
+        bool tabIndents;
+    };
+    static constexpr LineBreakMemo LineBreakMemos[] = {
+        {"Tsmsfrm", "cxMemo1", "the SMS text: the message goes out line by line as typed", false},
+        {"Tmaillistfrm", "cxMemo1", "the mail body: a letter's lines", false},
+        {"kit::report::DesignerWindow", "scriptEdit", "a report's script: a statement a line, indented", true},
+    };
+    QStringList m_memosSeen;           // every memo met, with what Enter and Tab did there
+    QSet<QString> m_lineBreakMemosSeen;
+
+    static const LineBreakMemo *lineBreakMemo(const QWidget *win, const QWidget *memo)
+    {
+        for (const LineBreakMemo &m : LineBreakMemos)
+            if (win->metaObject()->className() == QByteArray(m.window) && memo->objectName() == QLatin1String(m.editor))
+                return &m;
+        return nullptr;
+    }
+    static QString memoText(const QWidget *e)
+    {
+        if (auto *p = qobject_cast<const QPlainTextEdit *>(e)) return p->toPlainText();
+        return static_cast<const QTextEdit *>(e)->toPlainText();
+    }
+    static void setMemoText(QWidget *e, const QString &text)
+    {
+        if (auto *p = qobject_cast<QPlainTextEdit *>(e)) p->setPlainText(text);
+        else static_cast<QTextEdit *>(e)->setPlainText(text);
+    }
+    // The caret before the memo's first character, where a key typed would
+    // go in front of a text the opener filled in.
+    static void caretToStart(QWidget *e)
+    {
+        if (auto *p = qobject_cast<QPlainTextEdit *>(e)) p->moveCursor(QTextCursor::Start);
+        else static_cast<QTextEdit *>(e)->moveCursor(QTextCursor::Start);
+    }
+    // Shows the page that holds `w` in every tab control and stack above it.
+    static void showPageOf(QWidget *w, QWidget *win)
+    {
+        for (QWidget *p = w; p && p != win; p = p->parentWidget()) {
+            auto *stack = qobject_cast<QStackedWidget *>(p->parentWidget());
+            if (!stack) continue;
+            auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget());
+            if (tabs && tabs->indexOf(p) >= 0) tabs->setCurrentIndex(tabs->indexOf(p));
+            else if (!tabs) stack->setCurrentWidget(p);
+        }
+        settle();
+    }
+
+    // Every multi-line editor of the window, on whatever page it stands,
+    // given Enter and then Tab with the caret at its start: each key leaves
+    // it for the next field and types nothing, but Enter in a memo whose
+    // line breaks are its content. A memo in a list's cell belongs to the
+    // list.
+    void checkMemos(QWidget *win, QStringList &problems)
+    {
+        QTimer stray;
+        closeStrayWindows(stray, win);
+        QHash<QStackedWidget *, QPointer<QWidget>> shownPages;
+        for (QStackedWidget *s : win->findChildren<QStackedWidget *>()) shownPages.insert(s, s->currentWidget());
+        QList<QPointer<QWidget>> memos;
+        for (QAbstractScrollArea *a : win->findChildren<QAbstractScrollArea *>()) {
+            if ((!qobject_cast<QPlainTextEdit *>(a) && !qobject_cast<QTextEdit *>(a)) || a->window() != win) continue;
+            bool inList = false;
+            for (QWidget *p = a->parentWidget(); p && p != win; p = p->parentWidget())
+                inList = inList || qobject_cast<QAbstractItemView *>(p);
+            if (!inList) memos << a;
+        }
+        for (const QPointer<QWidget> &memo : memos) {
+            if (!memo) continue;
+            QWidget *e = memo;
+            showPageOf(e, win);
+            const QString name = QStringLiteral("%1 \"%2\" (%3)")
+                                     .arg(QString::fromLatin1(win->metaObject()->className()), win->windowTitle(),
+                                          kit::fieldCaption(e).isEmpty() ? e->objectName()
+                                                                         : kit::fieldCaption(e) + u' ' + e->objectName());
+            if (!e->isVisible() || !e->isEnabled() || e->focusPolicy() == Qt::NoFocus) {
+                m_memosSeen << name + QStringLiteral(": not shown");
+                continue;
+            }
+            const LineBreakMemo *lineBreaks = lineBreakMemo(win, e);
+            if (lineBreaks) m_lineBreakMemosSeen << QString::fromLatin1(lineBreaks->window);
+            QStringList kept;
+            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+                const QString keyName = key == Qt::Key_Return ? QStringLiteral("Enter") : QStringLiteral("Tab");
+                QApplication::setActiveWindow(win);
+                e->setFocus(Qt::TabFocusReason);
+                settle();
+                if (QApplication::focusWidget() != e) {
+                    problems << name + QStringLiteral(": takes no focus");
+                    break;
+                }
+                caretToStart(e);
+                const QString before = memoText(e);
+                QTest::keyClick(e, key);
+                settle();
+                if (QWidget *popup = QApplication::activePopupWidget()) popup->close();
+                const bool typed = memoText(e) != before;
+                const bool stayed = QApplication::focusWidget() == e;
+                if (typed) setMemoText(e, before);
+                if (!typed && !stayed) continue;
+                kept << keyName + (typed ? QStringLiteral(" typed into it") : QStringLiteral(" left the focus in it"));
+                if (!(lineBreaks && (key == Qt::Key_Return || lineBreaks->tabIndents)))
+                    problems << name + QStringLiteral(": ") + kept.last();
+            }
+            const QString readOnly = e->property("readOnly").toBool() ? QStringLiteral(" (read-only)") : QString();
+            m_memosSeen << name + readOnly + QStringLiteral(": ")
+                               + (kept.isEmpty() ? QStringLiteral("Enter and Tab leave it") : kept.join(QStringLiteral(", ")))
+                               + (lineBreaks ? QStringLiteral(" [kept: %1]").arg(QString::fromLatin1(lineBreaks->reason))
+                                             : QString());
+        }
+        if (!memos.isEmpty()) waitForFrame(win, QStringLiteral("memos ") + win->windowTitle());
+        for (auto it = shownPages.cbegin(); it != shownPages.cend(); ++it)
+            if (it.value()) it.key()->setCurrentWidget(it.value());
+    }
+
+private slots:
+    // In every window the menu opens, every memo passes Enter and Tab on to
+    // the next field and keeps its text, but a memo whose line breaks are
+    // its content.
+    void memosLeaveOnEnterAndTab_data() { windows_data(); }
+    void memosLeaveOnEnterAndTab()
+    {
+        QFETCH(int, item);
+        walkItem(item, [this](QWidget *win, QStringList &problems) { checkMemos(win, problems); });
+    }
+
+    // The same in the windows other windows open: the customer card's
+    // "Müşteri Düzenle" and postings, the invoice payment dialogs, every
+    // choice of the staff ledger, a paper's collection, and the main
+    // window's own pages.
+    void memosLeaveOnEnterAndTabInDialogs_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        for (const char *d : {"Müşteri Düzenle", "TAHSİLAT", "TEDİYE", "DEKONT", "FATURA TAHSİLAT", "FATURA TEDİYE",
+                              "staff ledger", "ÇEK TAHSİLAT", "SENET TAHSİLAT", "Kime", "UYARINIZ VAR", "Ödeme Bildirimi",
+                              "main window"})
+            QTest::newRow(d) << QString::fromUtf8(d);
+    }
+    void memosLeaveOnEnterAndTabInDialogs()
+    {
+        QFETCH(QString, dialog);
+        MessageRecorder rec(QMessageBox::No);
+        QStringList problems;
+        int inspected = 0;
+        const auto inspect = [&](QWidget *win) {
+            settle();
+            ++inspected;
+            checkMemos(win, problems);
+            testsupport::closeWindow(win);
+        };
+        if (dialog == u"Müşteri Düzenle") {
+            kit::runOpener(QStringLiteral("Tüm Müşteri Listesi"));
+            QVERIFY(DataModule1->sqlhesap->locate(QStringLiteral("HESAP_KODU"), QStringLiteral("M1")));
+            QVERIFY(testsupport::withModal([] { kit::runOpener(QStringLiteral("Müşteri Kartını Aç")); }, [&](QWidget *win) {
+                auto *card = qobject_cast<TCariKart_Frm *>(win);
+                QVERIFY(card);
+                QVERIFY(testsupport::withModal([card] { card->RzToolbarButton19->click(); }, inspect));
+                testsupport::closeWindow(win);
+            }));
+        } else if (dialog == u"TAHSİLAT" || dialog == u"TEDİYE") {
+            auto *money = dialog == u"TAHSİLAT" ? static_cast<collections::MoneyForm *>(new Tmavutahsilatfrm(w))
+                                                : new Tmavutediyefrm(w);
+            money->prepare(QStringLiteral(",0.00 TL"));
+            QVERIFY(testsupport::withModal([money] { money->showModal(); }, inspect));
+        } else if (dialog == u"DEKONT" || dialog == u"Kime" || dialog == u"UYARINIZ VAR" || dialog == u"Ödeme Bildirimi") {
+            kit::Form *f = dialog == u"DEKONT"         ? static_cast<kit::Form *>(new Tdevirbakiyefrm(w))
+                           : dialog == u"Kime"         ? Tkimefrm::instance()
+                           : dialog == u"UYARINIZ VAR" ? static_cast<kit::Form *>(new Tmesajgosterfrm(w))
+                                                       : new Todemebildirimifrm(w);
+            QVERIFY(testsupport::withModal([f] { f->showModal(); }, inspect));
+        } else if (dialog.startsWith(u"FATURA")) {
+            collections::InvoicePaymentDialog *d = dialog == u"FATURA TAHSİLAT"
+                                                       ? static_cast<collections::InvoicePaymentDialog *>(new Tmavufaturatahsilatfrm(w))
+                                                       : new Tmavufaturatediyefrm(w);
+            const auto side = dialog == u"FATURA TAHSİLAT" ? collections::InvoiceSide::Sale : collections::InvoiceSide::Purchase;
+            d->prepare({{side, QStringLiteral("SF1"), QStringLiteral("M1"), QStringLiteral("Ali Can"), QStringLiteral("PC"),
+                         QStringLiteral("10.0.0.2")},
+                        kit::Money::fromInt(1180), QStringLiteral("1.180,00"), QStringLiteral("0,00 TL"),
+                        QStringLiteral("0,00 TL"), QStringLiteral("0,00 TL")});
+            QVERIFY(testsupport::withModal([d] { d->showModal(); }, inspect));
+        } else if (dialog == u"staff ledger") {
+            // Each choice of the ledger's chooser opens its own window; the
+            // chooser closes itself after one.
+            qsizetype choices = 0;
+            {
+                Tpislemfrm probe(w);
+                choices = probe.buttons.size();
+            }
+            QVERIFY(choices > 0);
+            for (qsizetype choice = 0; choice < choices; ++choice) {
+                QPointer<Tpislemfrm> chooser = new Tpislemfrm(w);
+                chooser->PERSONEL_KODU = QStringLiteral("P1");
+                QVERIFY(testsupport::withModal([chooser] { chooser->showModal(); }, [&](QWidget *) {
+                    QPushButton *b = chooser->buttons.at(choice);
+                    const QString caption = b->text();
+                    if (!testsupport::withModal([b] { b->click(); }, inspect))
+                        problems << QStringLiteral("staff ledger: \"%1\" opened no window").arg(caption);
+                    if (chooser && chooser->isVisible()) testsupport::closeWindow(chooser);
+                }));
+            }
+        } else if (dialog.endsWith(u"TAHSİLAT")) {
+            const bool cheque = dialog.startsWith(u"ÇEK");
+            QVERIFY(testsupport::withModal(
+                [&] {
+                    cheques::openStoredPaper(cheque ? cheques::PaperTable::Cheques : cheques::PaperTable::Notes,
+                                             cheque ? QStringLiteral("C1") : QStringLiteral("N1"), w);
+                },
+                [&](QWidget *win) {
+                    auto *card = qobject_cast<cheques::PaperCard *>(win);
+                    QVERIFY(card);
+                    QVERIFY(card->RzBitBtn6->isVisible() && card->RzBitBtn6->isEnabled());
+                    QVERIFY(testsupport::withModal([card] { card->RzBitBtn6->click(); }, inspect));
+                    if (card->isVisible()) testsupport::closeWindow(card);
+                }));
+        } else {
+            ++inspected;
+            checkMemos(w, problems);
+        }
+        QVERIFY(inspected > 0);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // The walks met the program's memos, the ones whose line breaks are
+    // their content among them.
+    void memosFoundAcrossTheProgram()
+    {
+        qInfo().noquote() << QStringLiteral("Memos met:\n  ") + m_memosSeen.join(QStringLiteral("\n  "));
+        for (const LineBreakMemo &m : LineBreakMemos)
+            QVERIFY2(m_lineBreakMemosSeen.contains(QString::fromLatin1(m.window)), m.window);
+        QVERIFY2(m_memosSeen.size() >= 20, qPrintable(QString::number(m_memosSeen.size())));
+    }
+
+    // Line breaks stored in an account's memos are shown as stored; Enter
+    // and Tab in each memo add nothing, and the save keeps them.
+    void storedLineBreaksShownAndKept()
+    {
+        kit::SaveNotice::setDurationMs(0);
+        const QString address = QStringLiteral("Bağdat Cad. No 5\nKadıköy"), note = QStringLiteral("Kapıda\nödeme"),
+                      warning = QStringLiteral("Borcu var\nönce tahsilat");
+        program.db().exec(QStringLiteral("INSERT INTO hesapkart (HESAP_KODU, HESAPREFNO, HESAP_ADI, DURUM, VNO, ADRES,"
+                                         " ACIKLAMA, UYARIMESAJ) VALUES ('M7','M7','Satır Sonu','Aktif','1234567890',:A,:N,:W)"),
+                          {address, note, warning});
+        // The account's other fields as the save asks them without e-invoicing.
+        const QString eInvoice = std::exchange(DataModule1->M_EFATURA, QString());
+        const qint64 version = program.db().scalar(QStringLiteral("SELECT SURUM FROM hesapkart WHERE HESAP_KODU = 'M7'")).toLongLong();
+        MessageRecorder rec(QMessageBox::No);
+        kit::runOpener(QStringLiteral("Tüm Müşteri Listesi"));
+        DataModule1->sqlhesap->refresh();
+        QVERIFY(DataModule1->sqlhesap->locate(QStringLiteral("HESAP_KODU"), QStringLiteral("M7")));
+        QStringList shown;
+        QVERIFY(testsupport::withModal([] { kit::runOpener(QStringLiteral("Müşteri Listesi: Müşteri Bilgilerini Düzenle")); },
+                                       [&](QWidget *win) {
+                                           settle();
+                                           for (QPlainTextEdit *m : win->findChildren<QPlainTextEdit *>()) {
+                                               shown << m->toPlainText();
+                                               for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+                                                   QApplication::setActiveWindow(win);
+                                                   m->setFocus(Qt::TabFocusReason);
+                                                   m->moveCursor(QTextCursor::Start);
+                                                   QTest::keyClick(m, key);
+                                               }
+                                           }
+                                           QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : win,
+                                                           Qt::Key_F3);
+                                           settle();
+                                           testsupport::closeWindow(win);
+                                       }));
+        QCOMPARE(shown, (QStringList{address, note, warning}));
+        // Saved: the row written afresh, nothing refused.
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'\n')));
+        QVERIFY(program.db().scalar(QStringLiteral("SELECT SURUM FROM hesapkart WHERE HESAP_KODU = 'M7'")).toLongLong() != version);
+        const QString stored = program.db()
+                                   .scalar(QStringLiteral("SELECT CONCAT_WS('|', ADRES, ACIKLAMA, UYARIMESAJ) FROM hesapkart"
+                                                          " WHERE HESAP_KODU = 'M7'"))
+                                   .toString();
+        QCOMPARE(stored, QStringList({address, note, warning}).join(u'|'));
+        program.db().exec(QStringLiteral("DELETE FROM hesapkart WHERE HESAP_KODU = 'M7'"));
+        DataModule1->M_EFATURA = eInvoice;
     }
 
 private:

@@ -97,8 +97,6 @@ void TCariKart_Frm::prepareJobEntry()
     for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     // A staff member no longer on the list still shows on the jobs he was named on.
     for (kit::DbComboBox *c : {teknisyenBox, teslimEdenBox, kontrolUstasiBox}) c->setShowsUnlisted(true);
-    // The note is passed by Enter and Tab like the fields around it.
-    kit::FormBehaviour::leaveMemoOnEnter(servisNotuMemo);
 }
 
 // ---------------------------------------------------------------- numbers

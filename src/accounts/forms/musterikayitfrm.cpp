@@ -241,10 +241,7 @@ QGroupBox *Tmusterikayitform::buildContactGroup()
     cxMemo1 = named(new QPlainTextEdit, "cxMemo1");
     cxMemo2 = named(new QPlainTextEdit, "cxMemo2");
     cxMemo3 = named(new QPlainTextEdit, "cxMemo3");
-    for (QPlainTextEdit *m : {cxMemo1, cxMemo2, cxMemo3}) {
-        m->setTabChangesFocus(true);
-        m->setFixedHeight(48);
-    }
+    for (QPlainTextEdit *m : {cxMemo1, cxMemo2, cxMemo3}) m->setFixedHeight(48);
     cxCheckBox2 = named(new QCheckBox(QStringLiteral("Aktif")), "cxCheckBox2");
 
     const auto add = [g](int row, int col, const QString &caption, QWidget *editor, int span = 1) {

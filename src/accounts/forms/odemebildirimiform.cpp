@@ -35,10 +35,6 @@ Todemebildirimifrm::Todemebildirimifrm(QWidget *parent) : kit::Form(parent)
     cxMemo1->setObjectName(QStringLiteral("cxMemo1"));
     cxMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     cxMemo1->setFixedHeight(70);
-    // The note is one line: Enter moves on from it as from every field, and
-    // so does Tab (no tab character goes into it).
-    setEnterOptOut(cxMemo1, false);
-    cxMemo1->setTabChangesFocus(true);
     cxComboBox1 = new QComboBox(this);
     cxComboBox1->setObjectName(QStringLiteral("cxComboBox1"));
     cxComboBox1->setEditable(true);

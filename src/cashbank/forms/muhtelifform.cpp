@@ -131,7 +131,6 @@ Tmuhteliffrm::Tmuhteliffrm(QWidget *parent) : kit::Form(parent)
 
     cxMemo1 = new QPlainTextEdit(this);
     cxMemo1->setObjectName(QStringLiteral("cxMemo1"));
-    cxMemo1->setTabChangesFocus(true);
     cxMemo1->setMaximumHeight(90);
     cxCurrencyEdit1 = new kit::DbMoneyEdit(this);
     cxCurrencyEdit1->setObjectName(QStringLiteral("cxCurrencyEdit1"));

@@ -84,8 +84,6 @@ MoneyForm::MoneyForm(Direction direction, QWidget *parent) : kit::Form(parent), 
     cxLookupComboBox1 = staffCombo(this, "cxLookupComboBox1");
     cxMemo1 = new QPlainTextEdit(this);
     cxMemo1->setObjectName(QStringLiteral("cxMemo1"));
-    // Enter moves on from the note too: it never starts a new line there.
-    kit::FormBehaviour::leaveMemoOnEnter(cxMemo1);
     cxMemo1->setFixedHeight(48);
     // The cash row stores the note alone; where other rows add names to it
     // the save checks the whole.

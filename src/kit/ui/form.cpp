@@ -37,6 +37,18 @@ bool isEnter(const QKeyEvent *e)
     return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier;
 }
 
+// Tab forward or back (Shift+Tab), as the window's focus chain takes it.
+bool isTab(const QKeyEvent *e, bool *forward)
+{
+    const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+    if (e->key() == Qt::Key_Tab && mods == Qt::NoModifier) *forward = true;
+    else if ((e->key() == Qt::Key_Backtab || e->key() == Qt::Key_Tab) && mods == Qt::ShiftModifier) *forward = false;
+    else return false;
+    return true;
+}
+
+bool isMemo(const QWidget *w) { return qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QTextEdit *>(w); }
+
 bool isEscape(const QKeyEvent *e)
 {
     return e->key() == Qt::Key_Escape && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
@@ -66,15 +78,14 @@ struct FocusAccess : QWidget {
     using QWidget::focusNextPrevChild;
 };
 
-void focusNext(QWidget *from)
+void focusNext(QWidget *from, bool forward = true)
 {
     bool (QWidget::*next)(bool) = &FocusAccess::focusNextPrevChild;
-    // A multi-line editor that Enter leaves (it may keep Tab for itself) and
-    // a time editor (it takes Tab to its next section) move on as their
-    // window would move on from them.
-    if (qobject_cast<QPlainTextEdit *>(from) || qobject_cast<QTextEdit *>(from) || qobject_cast<QDateTimeEdit *>(from))
-        from = from->window();
-    (from->*next)(true);
+    // A memo (it may take Tab as a character) and a time editor (it takes
+    // Tab to its next section) move on as their window would move on from
+    // them.
+    if (isMemo(from) || qobject_cast<QDateTimeEdit *>(from)) from = from->window();
+    (from->*next)(forward);
 }
 
 // The combo box whose drop-down list `w` is part of, or null.
@@ -197,18 +208,16 @@ bool FormBehaviour::keepsEnter(const QWidget *w)
     for (const QWidget *p = w; p; p = p->parentWidget()) {
         const QVariant v = p->property(enterProperty);
         if (v.isValid()) return v.toBool();
-        if (qobject_cast<const QPlainTextEdit *>(p) || qobject_cast<const QTextEdit *>(p)
-            || qobject_cast<const QAbstractItemView *>(p))
-            return true;
+        if (qobject_cast<const QAbstractItemView *>(p)) return true;
         if (p->isWindow()) break;
     }
     return false;
 }
 
-void FormBehaviour::leaveMemoOnEnter(QPlainTextEdit *memo)
+void FormBehaviour::keepLineBreaks(QPlainTextEdit *memo)
 {
     if (!memo) return;
-    setEnterOptOut(memo, false);
+    setEnterOptOut(memo, true);
     memo->setTabChangesFocus(true);
 }
 
@@ -396,6 +405,12 @@ bool FormBehaviour::handleKey(QWidget *receiver, QKeyEvent *e)
         if (keepsEnter(receiver)) return false;
         QWidget *from = m_window->focusWidget();
         focusNext(from ? from : receiver);
+        return true;
+    }
+    // Every memo is left by Tab, one that keeps Enter too; a memo in a
+    // list's cell belongs to the list.
+    if (bool forward; isTab(e, &forward) && isMemo(receiver) && !insideItemView(receiver)) {
+        focusNext(receiver, forward);
         return true;
     }
     if (isEscape(e)) {

@@ -23,11 +23,16 @@ namespace kit {
 //    click on the button takes the focus away, a key does not); when that
 //    was refused, the key does nothing more;
 //  - Enter/Return moves the focus to the next field like Tab, in one press
-//    from a time or date-time editor too (not one section at a time). Widgets
-//    that keep Enter: those marked with setEnterOptOut() (the "enterKeepsFocus"
-//    property, looked up on the widget and its parents, nearest wins),
-//    multi-line text edits (unless leaveMemoOnEnter()), item views and their
-//    cell editors. Enter on a focused push or tool button clicks it;
+//    from a time or date-time editor too (not one section at a time), and
+//    from a multi-line editor (a memo) too: a memo is a field like any other,
+//    and the line breaks it holds are shown and kept, but a key never adds
+//    one. Widgets that keep Enter: those marked with setEnterOptOut() (the
+//    "enterKeepsFocus" property, looked up on the widget and its parents,
+//    nearest wins), a memo whose line breaks are its content
+//    (keepLineBreaks()), item views and their cell editors. Enter on a
+//    focused push or tool button clicks it;
+//  - Tab and Shift+Tab leave every memo of the window (also one that keeps
+//    Enter): a memo never takes a tab character from the keyboard;
 //  - Enter in the open drop-down list of a combo box of the window moves on
 //    too; it chooses the highlighted item only when the user moved in the list
 //    (a key or the mouse), so a list that opened by itself on entry is passed
@@ -68,9 +73,9 @@ public:
 
     static void setEnterOptOut(QWidget *w, bool optOut = true);
     static bool keepsEnter(const QWidget *w);
-    // A memo that Enter and Tab leave for the next field, as a one-line field;
-    // the line breaks it holds are shown and kept.
-    static void leaveMemoOnEnter(QPlainTextEdit *memo);
+    // A memo whose line breaks are what it holds (a message's text, a mail's
+    // body): Enter breaks a line there. Tab still leaves it.
+    static void keepLineBreaks(QPlainTextEdit *memo);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

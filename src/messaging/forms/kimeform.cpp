@@ -52,7 +52,6 @@ Tkimefrm::Tkimefrm(QWidget *parent) : kit::Form(parent)
 
     cxMemo1 = new QPlainTextEdit(this);
     cxMemo1->setObjectName(QStringLiteral("cxMemo1"));
-    cxMemo1->setTabChangesFocus(true);
     cxMemo1->setFixedHeight(cxMemo1->fontMetrics().lineSpacing() * 3 + 14);
     RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Tamam"));
     RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("İptal"));

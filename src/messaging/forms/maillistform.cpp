@@ -35,7 +35,8 @@ Tmaillistfrm::Tmaillistfrm(QWidget *parent) : kit::Form(parent)
     cxTextEdit4 = messaging::lineEdit(this, "cxTextEdit4");
     cxMemo1 = new QPlainTextEdit(this);
     cxMemo1->setObjectName(QStringLiteral("cxMemo1"));
-    cxMemo1->setTabChangesFocus(true);
+    // A letter's lines: Enter breaks a line here.
+    kit::FormBehaviour::keepLineBreaks(cxMemo1);
     RzBitBtn3 = kit::formButton(this, "RzBitBtn3", QStringLiteral("Yeni"));
     RzBitBtn1 = kit::formButton(this, "RzBitBtn1", QStringLiteral("Gönder"));
     RzBitBtn2 = kit::formButton(this, "RzBitBtn2", QStringLiteral("Kapat"));

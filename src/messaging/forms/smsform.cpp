@@ -141,7 +141,8 @@ Tsmsfrm::Tsmsfrm(QWidget *parent) : kit::Form(parent)
     // Right: the message.
     cxMemo1 = new QPlainTextEdit(this);
     cxMemo1->setObjectName(QStringLiteral("cxMemo1"));
-    cxMemo1->setTabChangesFocus(true);
+    // The message goes out line by line as typed: Enter breaks a line here.
+    kit::FormBehaviour::keepLineBreaks(cxMemo1);
     cxMemo1->installEventFilter(this);
     karakterLabel = new QLabel(QStringLiteral("160/160"), this);
     karakterLabel->setObjectName(QStringLiteral("karakterLabel"));

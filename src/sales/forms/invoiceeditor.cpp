@@ -95,8 +95,6 @@ void InvoiceEditor::build(kit::Dataset *header, kit::Dataset *lines, kit::Datase
     cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
     auto *accountPage = new QWidget(cxPageControl1);
     buildHeader(accountPage);
-    // The address is passed by Enter and Tab like every header field.
-    kit::FormBehaviour::leaveMemoOnEnter(cxDBMemo1);
     cxPageControl1->addTab(accountPage, QStringLiteral("Hesap Bilgileri"));
     auto *notePage = new QWidget(cxPageControl1);
     cxDBMemo2 = boundEditor<kit::DbMemo>(notePage, "cxDBMemo2", m_header, "ACIKLAMA");

@@ -166,8 +166,6 @@ void Ttransferfrm::buildLayout()
     cxDBMemo1->setObjectName(QStringLiteral("cxDBMemo1"));
     cxDBMemo1->setFixedHeight(54);
     cxDBMemo1->bind(hafizaust, QStringLiteral("EK_BILGI"));
-    // Passed by Enter and Tab like the fields above it.
-    kit::FormBehaviour::leaveMemoOnEnter(cxDBMemo1);
 
     auto *fields = new QGridLayout(box);
     const auto label = [box](const QString &t) { return new QLabel(t, box); };
