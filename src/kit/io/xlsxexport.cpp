@@ -227,11 +227,13 @@ bool writeXlsx(const ExportSource &src, const QString &path, QString *error)
         for (int c = 0; c < cols.size() && !err; ++c) {
             const QVariant v = src.summaryValue(c);
             if (!v.isValid() || v.isNull()) continue;
-            if (v.metaType() == QMetaType::fromType<Money>() || v.metaType().id() == QMetaType::LongLong) {
-                const bool isCount = v.metaType().id() == QMetaType::LongLong;
+            const int id = v.metaType().id();
+            const bool whole = id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::ULongLong || id == QMetaType::UInt;
+            if (v.metaType() == QMetaType::fromType<Money>() || whole) {
+                // Shown as the list's footer shows it.
                 QString pattern = src.summaryFormat(c);
-                if (pattern.isEmpty()) pattern = isCount ? QStringLiteral("0") : QStringLiteral(",0.00");
-                const double d = isCount ? double(v.toLongLong()) : v.value<Money>().toDouble();
+                if (pattern.isEmpty()) pattern = whole ? QStringLiteral("0") : QStringLiteral(",0.00");
+                const double d = whole ? double(v.toLongLong()) : v.value<Money>().toDouble();
                 err = worksheet_write_number(ws, r, lxw_col_t(c), d, book.numberFormat(excelNumberFormat(pattern), true));
             } else if (v.metaType().id() == QMetaType::QDate && v.toDate().isValid()) {
                 lxw_datetime dt = toLxw(v.toDate());
