@@ -218,8 +218,9 @@ private slots:
     }
 
     // The list's spreadsheet shows the footer's totals as the list does:
-    // numbers with their decimals and grouping, 99.999.999.999,99 whole
-    // (not rounded to whole liras as the footer's own pattern would).
+    // numbers with their decimals and grouping, 99.999.999.999,99 whole (not
+    // rounded to whole liras as the footer's own pattern would, nor "####" in
+    // a column too narrow for it).
     void spreadsheetFooterShowsTheTotalsWhole()
     {
         const QString largest = QStringLiteral("99999999999.99");
@@ -243,7 +244,8 @@ private slots:
                   QStringLiteral("import sys, openpyxl\n"
                                  "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
                                  "for c in ws[3]:\n"
-                                 "    if c.value is not None: print(ws.cell(1, c.column).value, c.data_type, repr(c.value), c.number_format, sep='|')\n"),
+                                 "    if c.value is not None: print(c.column_letter, c.data_type, repr(c.value), c.number_format,\n"
+                                 "                                  ws.column_dimensions[c.column_letter].width, sep='|')\n"),
                   file});
         QVERIFY(py.waitForFinished(20000));
         const QStringList footer = QString::fromUtf8(py.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
@@ -254,6 +256,7 @@ private slots:
             QCOMPARE(cell.value(1), QStringLiteral("n"));
             QCOMPARE(cell.value(2), QStringLiteral("99999999999.99"));
             QVERIFY2(cell.value(3).startsWith(QStringLiteral("#,##0.00")), qPrintable(line));
+            QVERIFY2(cell.value(4).toDouble() >= QStringLiteral("99.999.999.999,99").size() + 2, qPrintable(line));
         }
     }
 
