@@ -6,11 +6,14 @@
 
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 
 #include <zip.h>
+
+#include <cmath>
 
 using namespace kit;
 
@@ -260,6 +263,54 @@ private slots:
         g.ungroup();
         QVERIFY(exportGrid(g, file, ExportKind::Xlsx, &error));
         QCOMPARE(readSheet(file)["A2"].value, QStringLiteral("K001"));
+    }
+
+    // The footer of a list as a spreadsheet: every figure a number whose
+    // format shows it as the list's footer does (its decimals, its grouping),
+    // whatever the footer's own pattern says: none, fewer decimals than its
+    // column (as the invoice list's totals), its own, a count.
+    void xlsxFooterFiguresShowAsTheFooter_data()
+    {
+        QTest::addColumn<QString>("display");   // the column's pattern
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("pattern");   // the footer's
+        QTest::newRow("sum, no pattern") << ",0.00;-,0.00" << int(SummaryKind::Sum) << "";
+        QTest::newRow("sum, whole numbers of an amount column") << ",0.00;-,0.00" << int(SummaryKind::Sum) << "0";
+        QTest::newRow("sum, its own pattern") << ",0.00;-,0.00" << int(SummaryKind::Sum) << ",0.00";
+        QTest::newRow("sum, column without pattern") << "" << int(SummaryKind::Sum) << "";
+        QTest::newRow("sum, whole numbers, column without pattern") << "" << int(SummaryKind::Sum) << "0";
+        QTest::newRow("average") << ",0.00;-,0.00" << int(SummaryKind::Avg) << "";
+        QTest::newRow("average, whole numbers") << ",0.00" << int(SummaryKind::Avg) << "0";
+        QTest::newRow("count") << ",0.00;-,0.00" << int(SummaryKind::Count) << "";
+        QTest::newRow("largest") << ",0.00 TL" << int(SummaryKind::Max) << "";
+    }
+    void xlsxFooterFiguresShowAsTheFooter()
+    {
+        QFETCH(QString, display);
+        QFETCH(int, kind);
+        QFETCH(QString, pattern);
+        Grid &g = *m_grid;
+        g.setDisplayFormat(QStringLiteral("TUTAR"), display);
+        g.setSummary(QStringLiteral("TUTAR"), SummaryKind(kind), pattern);
+        const QString file = m_dir.filePath(QStringLiteral("FaturaListe.xlsx"));
+        QString error;
+        QVERIFY2(exportGrid(g, file, ExportKind::Xlsx, &error), qPrintable(error));
+        const Cell foot = readSheet(file).value(QStringLiteral("D152"));
+        QVERIFY2(isNumberCell(foot) && !foot.value.isEmpty(), qPrintable(foot.type + u':' + foot.value));
+        QCOMPARE(foot.value.toDouble(), moneyFromVariant(g.summaryValue(QStringLiteral("TUTAR"))).toDouble());
+
+        // The footer's text: "12.556,50" is grouped with two decimals.
+        const QString shown = g.summaryText(QStringLiteral("TUTAR")).remove(QStringLiteral(" TL"));
+        const int comma = shown.indexOf(u',');
+        const int decimals = comma < 0 ? 0 : int(shown.size() - comma - 1);
+        // The cell's format, its first section without quoted text: "#,##0.00".
+        QString format = styleFormats(file).value(foot.style);
+        QVERIFY2(!format.isEmpty() && format != u"General", qPrintable(format));
+        format = format.section(u';', 0, 0).remove(QRegularExpression(QStringLiteral("\"[^\"]*\"")));
+        const int point = format.indexOf(u'.');
+        const int formatDecimals = point < 0 ? 0 : int(format.mid(point + 1).count(QRegularExpression(QStringLiteral("[0#]"))));
+        QCOMPARE(formatDecimals, decimals);
+        if (std::abs(foot.value.toDouble()) >= 1000) QCOMPARE(format.contains(u','), shown.contains(u'.'));
     }
 
     void htmlIsAWellFormedTable()

@@ -515,6 +515,47 @@ private slots:
         QCOMPARE(w->lines.join(u' '), words);
     }
 
+    // A text that prints one number keeps it on one line, its currency with
+    // it: too wide for its box, even one with room for a second line, it
+    // prints smaller; a number that fits keeps its size, and a text of words
+    // around a number still breaks between the words.
+    void numberStaysOnOneLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("shrinks");     // the object's own setting
+        QTest::addColumn<bool>("smaller");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("fits") << u"[tutar]"_s << u",0.00 TL"_s << false << false << true;
+        QTest::newRow("too wide") << u"[tutar * 10000000]"_s << u",0.00 TL"_s << false << true << true;
+        QTest::newRow("too wide, shrinking box") << u"[tutar * 10000000]"_s << u",0.00 TL"_s << true << true << true;
+        QTest::newRow("too wide, text of a number") << u"[metin]"_s << u",0.00"_s << false << true << true;
+        QTest::newRow("words around a number") << u"Genel toplam tutarı [tutar * 100] TL"_s << u",0.00"_s << false
+                                               << false << false;
+    }
+    void numberStaysOnOneLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, format);
+        QFETCH(bool, shrinks);
+        QFETCH(bool, smaller);
+        QFETCH(bool, oneLine);
+        Template t;
+        t.setVariableValue(u"tutar"_s, QVariant::fromValue(m("9999.99")));
+        t.setVariableValue(u"metin"_s, u"99999999999,99"_s);
+        t.addBand(BandType::ReportTitle, u"T"_s, 12)
+            .addText(u"A"_s, {0, 0, 30, 12}, text)
+            .setBold()
+            .setNumberFormat(format)
+            .setShrinkToFit(shrinks);
+        const RenderedPage page = render(t, {}).pages[0];
+        const RenderOp *a = opOn(page, u"A"_s);
+        QCOMPARE(a->font.size < 10, smaller);
+        QCOMPARE(a->lines.size() == 1, oneLine);
+        QCOMPARE(a->lines.join(u' '), a->text);   // broken, if at all, between words
+        for (const QString &line : a->lines) QVERIFY2(textWidthMm(line, a->font) <= 30 - 2 * a->padding + 0.01, qPrintable(line));
+    }
+
     // Three labels across a 130 × 40 mm sheet, columns 42 mm wide.
     void labelSheetFillsColumnsThenPages()
     {

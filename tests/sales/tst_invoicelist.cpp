@@ -10,6 +10,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/gridexport.h"
 #include "kit/ui/msg.h"
 #include "sales/forms/efaturaonayform.h"
 #include "sales/forms/invoiceeditor.h"
@@ -21,6 +22,10 @@
 #include "support/uitest.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -210,6 +215,49 @@ private slots:
         QFETCH(bool, kindCell);
         QFETCH(QColor, colour);
         QCOMPARE(textColour(turu, kindCell).value_or(QColor()), colour);
+    }
+
+    // The list's spreadsheet shows the footer's totals as the list does:
+    // numbers with their decimals and grouping, 99.999.999.999,99 whole (not
+    // rounded to whole liras as the footer's own pattern would, nor "####" in
+    // a column too narrow for it).
+    void spreadsheetFooterShowsTheTotalsWhole()
+    {
+        const QString largest = QStringLiteral("99999999999.99");
+        invoice({{QStringLiteral("FATURANO"), QStringLiteral("SF1")}, {QStringLiteral("REFNO"), QStringLiteral("SF1")},
+                 {QStringLiteral("TURU"), QStringLiteral("Satış Faturası")},
+                 {QStringLiteral("FATURATARIH"), QStringLiteral("2026-03-01")}, {QStringLiteral("TOPLAMTUTAR"), largest},
+                 {QStringLiteral("ISKTUTAR"), largest}, {QStringLiteral("KDVTUTAR"), largest},
+                 {QStringLiteral("GENELTOPLAM"), largest}});
+        Tmavufaturalistefrm l;
+        l.RzRadioButton4->click();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("FaturaListe.xlsx"));
+        QString error;
+        QVERIFY2(kit::exportGrid(*l.cxGrid1, file, kit::ExportKind::Xlsx, &error), qPrintable(error));
+        if (const QByteArray keep = qgetenv("ARVELON_PRINT_DIR"); !keep.isEmpty())
+            QFile::copy(file, QDir(QString::fromLocal8Bit(keep)).filePath(QStringLiteral("FaturaListe.xlsx")));
+        // Each footer cell (the row under the invoice): its value, its type and its number format.
+        QProcess py;
+        py.start(QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, openpyxl\n"
+                                 "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                 "for c in ws[3]:\n"
+                                 "    if c.value is not None: print(c.column_letter, c.data_type, repr(c.value), c.number_format,\n"
+                                 "                                  ws.column_dimensions[c.column_letter].width, sep='|')\n"),
+                  file});
+        QVERIFY(py.waitForFinished(20000));
+        const QStringList footer = QString::fromUtf8(py.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(py.exitCode() == 0, py.readAllStandardError().constData());
+        QCOMPARE(footer.size(), 4);
+        for (const QString &line : footer) {
+            const QStringList cell = line.split(u'|');
+            QCOMPARE(cell.value(1), QStringLiteral("n"));
+            QCOMPARE(cell.value(2), QStringLiteral("99999999999.99"));
+            QVERIFY2(cell.value(3).startsWith(QStringLiteral("#,##0.00")), qPrintable(line));
+            QVERIFY2(cell.value(4).toDouble() >= QStringLiteral("99.999.999.999,99").size() + 2, qPrintable(line));
+        }
     }
 
     // Two lists open at once: filtering one leaves the other's rows and current row.

@@ -1,9 +1,12 @@
 // Every template the program ships, printed with the longest values its
-// columns can hold: each text column filled to its width, amounts in the
-// millions, dates and times. Nothing printed may be cut off by its box or
-// print over another text, and every value must be found whole in its box:
-// a code, a number or a date on one line, a text of words in its order over
-// the box's lines.
+// columns can hold: each text column filled to its width, dates and times,
+// and the figures twice: amounts in the millions with quantities in the ten
+// thousands, then every amount (and so every total) 99.999.999.999,99.
+// Nothing printed may be cut off by its box or print over another text, a
+// text that prints one number (an amount or a total with its currency) prints
+// it on one line, and every value must be found whole in its box: a code, a
+// number or a date on one line, a text of words in its order over the box's
+// lines.
 //
 // With ARVELON_PRINT_DIR set, each print is also written there as a PDF to
 // look at.
@@ -15,7 +18,9 @@
 #include "kit/report/reporterror.h"
 #include "kit/report/resolver.h"
 #include "kit/report/textlayout.h"
+#include "kit/text/format.h"
 #include "kit/text/money.h"
+#include "kit/text/numbers.h"
 #include "support/testdb.h"
 
 #include <QDir>
@@ -105,26 +110,41 @@ QString longText(const QString &field, int width)
     return out;
 }
 
+// What every amount and every quantity of a print is filled with.
+struct Figures {
+    Money amount;
+    Money quantity;
+};
+
+// How a figure may print, by the object's format.
+QStringList shownAs(Money m)
+{
+    QStringList out;
+    for (const char *pattern : {",0.00", "0.00", ",0.##", "0.##"}) out << formatNumber(m, QString::fromLatin1(pattern));
+    out.removeDuplicates();
+    return out;
+}
+
 struct Filled {
     FieldType type;
     QVariant value;
     QStringList printed;   // how the value may print, by the object's format
 };
 
-Filled fill(const QString &field, const Column &c)
+Filled fill(const QString &field, const Column &c, const Figures &figures)
 {
     Filled f{c.type, {}, {}};
     switch (c.type) {
     case FieldType::Money:
         if (isQuantity(field)) {
-            f.value = QVariant::fromValue(Money::fromString(u"12345.67"));
-            f.printed = {QStringLiteral("12.345,67"), QStringLiteral("12345,67")};
+            f.value = QVariant::fromValue(figures.quantity);
+            f.printed = shownAs(figures.quantity);
         } else if (field == u"KDV") {
             f.value = QVariant::fromValue(Money::fromString(u"20"));
             f.printed = {QStringLiteral("20")};
         } else {
-            f.value = QVariant::fromValue(Money::fromString(u"1234567.89"));
-            f.printed = {QStringLiteral("1.234.567,89"), QStringLiteral("1234567,89")};
+            f.value = QVariant::fromValue(figures.amount);
+            f.printed = shownAs(figures.amount);
         }
         break;
     case FieldType::Integer:
@@ -254,11 +274,20 @@ private slots:
     void longestValuesPrintWhole_data()
     {
         QTest::addColumn<QString>("file");
-        for (const QString &f : shippedTemplates()) QTest::newRow(qPrintable(f)) << f;
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("quantity");
+        for (const QString &f : shippedTemplates()) {
+            QTest::addRow("%s, amounts in millions", qPrintable(f)) << f << "1234567.89" << "12345.67";
+            // One of each line, so a total is as large as its lines.
+            QTest::addRow("%s, amounts of 99 billion", qPrintable(f)) << f << "99999999999.99" << "1";
+        }
     }
     void longestValuesPrintWhole()
     {
         QFETCH(QString, file);
+        QFETCH(QString, amount);
+        QFETCH(QString, quantity);
+        const Figures figures{Money::fromString(amount), Money::fromString(quantity)};
         Report report;
         report.loadFromFile(resolveTemplate(QString(), file), Report::MissingFile::Throw);
         if (file == u"tahsilat.fr3" || file == u"kasatediye.fr3") {
@@ -268,15 +297,26 @@ private slots:
             v.date = QStringLiteral("31.12.2026");
             v.number = longText(QStringLiteral("ISLEMNO"), columnOf("kasahareketler", "ISLEMNO").width);
             v.note = longText(QStringLiteral("ACIKLAMA"), columnOf("kasahareketler", "ACIKLAMA").width);
-            v.total = Money::fromString(u"1234567.89");
-            v.totalShown = QStringLiteral("1.234.567,89 TL");
-            v.amountShown = QStringLiteral("1.234.567,89");
+            v.total = figures.amount;
+            v.amountShown = formatNumber(figures.amount, QStringLiteral(",0.00"));
+            v.totalShown = v.amountShown + QStringLiteral(" TL");
             collections::loadReceipt(report, resolveTemplate(QString(), file), v);
         }
 
-        // An invoice's amount in words, of the largest amount.
-        if (report.templ().variable(QStringLiteral("yazi")))
-            report.setVariableValue(QStringLiteral("yazi"), sayioku::TutarYazi(sayioku::Upper, Money::fromString(u"1234567.89")));
+        // An invoice's amount in words; every amount the program hands over in
+        // a variable (VAT bases and amounts, foreign currency totals, a balance
+        // carried over) as large, each of the four VAT rates shown.
+        static const QRegularExpression rate(QStringLiteral("^kdv[0-9]$")), count(QStringLiteral("sayisi$"));
+        for (const Variable &v : report.templ().variables) {
+            if (v.name == u"yazi")
+                report.setVariableValue(v.name, sayioku::TutarYazi(sayioku::Upper, figures.amount));
+            else if (count.match(v.name).hasMatch())
+                report.setVariableValue(v.name, 4);
+            else if (rate.match(v.name).hasMatch())
+                report.setVariableValue(v.name, 20);
+            else if (parseNumber(v.expression.trimmed()).ok())
+                report.setVariableValue(v.name, QVariant::fromValue(figures.amount));
+        }
 
         // Every field the template names, by dataset, with its longest value.
         static const QRegularExpression ref(QStringLiteral("([A-Za-z0-9_]+)\\.\"([^\"]+)\""));
@@ -299,7 +339,7 @@ private slots:
             for (const QString &text : texts)
                 for (const auto &m : ref.globalMatch(text)) {
                     const QString ds = m.captured(1), f = m.captured(2);
-                    if (!fields[ds].count(f)) fields[ds].emplace(f, fill(f, columnOf(ds, f)));
+                    if (!fields[ds].count(f)) fields[ds].emplace(f, fill(f, columnOf(ds, f), figures));
                 }
         }
         std::vector<std::unique_ptr<MemTable>> tables;
@@ -323,7 +363,7 @@ private slots:
             QFAIL(qPrintable(e.message()));
         }
         if (const QByteArray dir = qgetenv("ARVELON_PRINT_DIR"); !dir.isEmpty())
-            report.exportPdf(QDir(QString::fromLocal8Bit(dir)).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf")));
+            report.exportPdf(QDir(QString::fromLocal8Bit(dir)).filePath(QFileInfo(file).completeBaseName() + u'-' + amount + QStringLiteral(".pdf")));
         QVERIFY(printed.pageCount() > 0);
         std::vector<RenderOp> texts;
         QStringList faults;
@@ -333,6 +373,9 @@ private slots:
                 if (op.kind != RenderOp::Kind::Text) continue;
                 QString why;
                 if (!fitsBox(op, &why)) faults << QStringLiteral("%1 cut off: %2").arg(op.objectName, why);
+                // A number, with its currency, reads only on one line.
+                if (op.value.isValid() && op.lines.size() > 1)
+                    faults << QStringLiteral("%1 breaks its number: %2").arg(op.objectName, op.lines.join(u'|'));
                 texts.push_back(op);
                 if (op.text.trimmed().isEmpty()) continue;
                 // No text prints over another.

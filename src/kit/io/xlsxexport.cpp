@@ -14,6 +14,8 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
+
 namespace kit {
 
 namespace {
@@ -56,6 +58,10 @@ lxw_datetime toLxw(const QDate &d, const QTime &t = QTime(0, 0))
     dt.sec = t.second() + t.msec() / 1000.0;
     return dt;
 }
+
+// The column width (in the spreadsheet's characters) a number's text needs,
+// with the cell's margins.
+double shownWidth(const QString &text) { return text.size() + 2.0; }
 
 // Text cells hold at most this many characters.
 constexpr int MaxCellText = 32767;
@@ -199,10 +205,14 @@ bool writeXlsx(const ExportSource &src, const QString &path, QString *error)
     format_set_bg_color(groupFmt, 0xEEEEEE);
 
     QVector<lxw_format *> formats;
+    // A spreadsheet shows a number too wide for its column as "####": each
+    // column is made as wide as its widest number (and its footer) needs.
+    QVector<double> widths;
+    QVector<Money> largest(cols.size());   // the number of the most digits, by size
     for (int c = 0; c < cols.size(); ++c) {
         const QString f = cols[c].asText ? QString() : defaultExcelFormat(cols[c]);
         formats << (f.isEmpty() ? nullptr : book.numberFormat(f));
-        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), qBound(4.0, cols[c].widthPx / 7.0, 100.0), nullptr);
+        widths << qBound(4.0, cols[c].widthPx / 7.0, 100.0);
     }
 
     lxw_error err = LXW_NO_ERROR;
@@ -218,8 +228,14 @@ bool writeXlsx(const ExportSource &src, const QString &path, QString *error)
         }
         for (int c = 0; c < cols.size() && !err; ++c) {
             const ExportColumn &col = cols[c];
-            err = writeValue(ws, r, lxw_col_t(c), col, src.value(line, c),
-                             writtenAsShown(col) ? src.text(line, c) : QString(), formats[c]);
+            const QVariant v = src.value(line, c);
+            err = writeValue(ws, r, lxw_col_t(c), col, v, writtenAsShown(col) ? src.text(line, c) : QString(), formats[c]);
+            if (!writtenAsShown(col) && (col.type == FieldType::Money || col.type == FieldType::Integer) && v.isValid()
+                && !v.isNull()) {
+                const Money m = col.type == FieldType::Money ? moneyFromVariant(v) : Money::fromInt(v.toLongLong());
+                const qint64 size = m.abs().raw(), most = largest[c].abs().raw();
+                if (size > most || (size == most && m.sign() < 0)) largest[c] = m;
+            }
         }
     }
 
@@ -227,12 +243,16 @@ bool writeXlsx(const ExportSource &src, const QString &path, QString *error)
         for (int c = 0; c < cols.size() && !err; ++c) {
             const QVariant v = src.summaryValue(c);
             if (!v.isValid() || v.isNull()) continue;
-            if (v.metaType() == QMetaType::fromType<Money>() || v.metaType().id() == QMetaType::LongLong) {
-                const bool isCount = v.metaType().id() == QMetaType::LongLong;
+            const int id = v.metaType().id();
+            const bool whole = id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::ULongLong || id == QMetaType::UInt;
+            if (v.metaType() == QMetaType::fromType<Money>() || whole) {
+                // Shown as the list's footer shows it.
                 QString pattern = src.summaryFormat(c);
-                if (pattern.isEmpty()) pattern = isCount ? QStringLiteral("0") : QStringLiteral(",0.00");
-                const double d = isCount ? double(v.toLongLong()) : v.value<Money>().toDouble();
+                if (pattern.isEmpty()) pattern = whole ? QStringLiteral("0") : QStringLiteral(",0.00");
+                const double d = whole ? double(v.toLongLong()) : v.value<Money>().toDouble();
                 err = worksheet_write_number(ws, r, lxw_col_t(c), d, book.numberFormat(excelNumberFormat(pattern), true));
+                // Bold digits are wider.
+                widths[c] = std::max(widths[c], shownWidth(src.summaryText(c)) * 1.1);
             } else if (v.metaType().id() == QMetaType::QDate && v.toDate().isValid()) {
                 lxw_datetime dt = toLxw(v.toDate());
                 err = worksheet_write_datetime(ws, r, lxw_col_t(c), &dt, book.numberFormat(QStringLiteral("dd.mm.yyyy"), true));
@@ -241,6 +261,16 @@ bool writeXlsx(const ExportSource &src, const QString &path, QString *error)
                 if (!t.isEmpty()) err = worksheet_write_string(ws, r, lxw_col_t(c), cellText(t).constData(), groupFmt);
             }
         }
+    }
+
+    for (int c = 0; c < cols.size(); ++c) {
+        if (!largest[c].isZero()) {
+            const QString pattern = cols[c].numberFormat.isEmpty()
+                                        ? (cols[c].type == FieldType::Money ? QStringLiteral(",0.00") : QStringLiteral("0"))
+                                        : cols[c].numberFormat;
+            widths[c] = std::max(widths[c], shownWidth(formatNumber(largest[c], pattern)));
+        }
+        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::min(widths[c], 255.0), nullptr);
     }
 
     const lxw_error closed = workbook_close(wb); // frees the workbook in every case

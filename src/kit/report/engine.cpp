@@ -18,6 +18,7 @@
 #include <QScopedValueRollback>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace kit::report {
@@ -111,13 +112,20 @@ QString withoutClosingSemicolons(const QString &expression)
     return text;
 }
 
+// A value the text prints as a number: a number, or with a number format a
+// text that is a plain decimal number.
+bool printsAsNumber(const QVariant &v, const TextObject &t)
+{
+    return v.metaType() == QMetaType::fromType<Money>()
+           || (v.metaType().id() == QMetaType::QString && !t.numberFormat.isEmpty() && isPlainNumberText(v.toString()));
+}
+
 QString formatValue(const QVariant &raw, const TextObject &t)
 {
     const QVariant v = values::normalize(raw);
     if (!v.isValid()) return {};
     const int id = v.metaType().id();
-    const bool isMoney = v.metaType() == QMetaType::fromType<Money>();
-    if (isMoney || (id == QMetaType::QString && !t.numberFormat.isEmpty() && isPlainNumberText(v.toString()))) {
+    if (printsAsNumber(v, t)) {
         bool ok = true;
         const Money m = values::toNumber(v, &ok);
         if (ok) {
@@ -602,7 +610,8 @@ void Renderer::buildObject(CBand &b, CObject &co, BandOutput &out, double &heigh
     case ObjectKind::Text: {
         const auto &t = static_cast<const TextObject &>(o);
         QVariant single;
-        op.setFrom(t, expand(&t, &single));
+        const QString shown = expand(&t, &single);
+        op.setFrom(t, shown, co.text.isSingleExpression() && printsAsNumber(single, t));
         if (values::isNumber(single)) op.value = single;
         op.numberFormat = t.numberFormat;
         if (b.band->stretch && t.stretch) {
@@ -954,7 +963,7 @@ int Renderer::run(int totalPages, const std::function<void(RenderedPage &&)> &do
 
 } // namespace
 
-void RenderOp::setFrom(const TextObject &t, const QString &shownText)
+void RenderOp::setFrom(const TextObject &t, const QString &shownText, bool oneNumber)
 {
     kind = Kind::Text;
     text = shownText;
@@ -966,8 +975,15 @@ void RenderOp::setFrom(const TextObject &t, const QString &shownText)
     fill = t.fill;
     frame = t.frame;
     const double width = rect.width() - 2 * t.padding;
-    if (t.shrinkToFit) font.size = fittingFontSize(text, t.font, width, rect.height() - 2 * t.padding, t.wordWrap);
-    lines = wrapText(text, font, width, t.wordWrap);
+    // A number broken between its digits, or parted from its currency, is
+    // misread, and cut off by its box it reads as a smaller one: a number
+    // stays on one line and prints smaller when its box is too narrow for it.
+    const bool wrap = t.wordWrap && !oneNumber;
+    if (t.shrinkToFit)
+        font.size = fittingFontSize(text, t.font, width, rect.height() - 2 * t.padding, wrap);
+    else if (oneNumber && width > 0 && textWidthMm(text, font) > width)
+        font.size = fittingFontSize(text, t.font, width, std::numeric_limits<double>::max(), false);
+    lines = wrapText(text, font, width, wrap);
 }
 
 void RenderOp::setFrom(const LineObject &l)

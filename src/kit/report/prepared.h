@@ -65,8 +65,10 @@ struct RenderOp {
     bool showText = true;
 
     // The look of a template object, the same in the designer as in print;
-    // `rect` is already where the object goes on the page.
-    void setFrom(const TextObject &t, const QString &shownText);
+    // `rect` is already where the object goes on the page. A text that shows
+    // one number (`oneNumber`) keeps it on one line, smaller when its box is
+    // too narrow.
+    void setFrom(const TextObject &t, const QString &shownText, bool oneNumber = false);
     void setFrom(const LineObject &l);
     void setFrom(const RectObject &r);
 };

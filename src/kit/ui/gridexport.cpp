@@ -62,12 +62,7 @@ public:
     bool hasSummary() const override { return m_summary; }
     QVariant summaryValue(int col) const override { return m_model->summaryValue(m_logical[col]); }
     QString summaryText(int col) const override { return m_model->summaryText(m_logical[col]); }
-    QString summaryFormat(int col) const override
-    {
-        const GridModel::ColumnSettings cs = m_model->settings(m_cols[col].field);
-        if (m_model->summaryKind(m_logical[col]) == SummaryKind::Count) return cs.summaryPattern;
-        return cs.summaryPattern.isEmpty() ? cs.pattern : cs.summaryPattern;
-    }
+    QString summaryFormat(int col) const override { return m_model->summaryNumberPattern(m_logical[col]); }
 
 private:
     struct Line {

@@ -1100,6 +1100,33 @@ QVariant GridModel::summaryValue(int col) const
     return col >= 0 && col < int(m_summaries.size()) ? m_summaries[size_t(col)] : QVariant();
 }
 
+QString GridModel::summaryNumberPattern(int col) const
+{
+    const SummaryKind kind = summaryKind(col);
+    if (kind == SummaryKind::None || col < 0 || col >= int(m_resolved.size())) return {};
+    const ColumnSettings &cs = m_resolved[size_t(col)];
+    const FieldDef def = columnDef(col);
+    const QString &pattern = cs.summaryPattern;
+    switch (kind) {
+    case SummaryKind::Count: return pattern;
+    case SummaryKind::Sum:
+    case SummaryKind::Avg: {
+        // A footer shows no fewer decimals than its column: a sum of 126,23 and 60 is 186,23, not "186".
+        const int shown = shownDecimals(cs, def.type);
+        const bool coarser = !pattern.isEmpty() && shown >= 0
+                             && readNumberSection(numberPatternSections(pattern).value(0)).decimals < shown;
+        if (!pattern.isEmpty() && !coarser) return pattern;
+        if (!cs.pattern.isEmpty() && isNumericType(def.type)) return cs.pattern;
+        if (def.type == FieldType::Integer && kind == SummaryKind::Sum) return QStringLiteral(",0");
+        return def.type == FieldType::Money ? QStringLiteral(",0.00") : QStringLiteral(",0.##");
+    }
+    default:
+        // The smallest or largest value, shown as its column shows it.
+        if (!isNumericType(def.type)) return {};
+        return pattern.isEmpty() ? cs.pattern : pattern;
+    }
+}
+
 QString GridModel::summaryText(int col) const
 {
     const SummaryKind kind = summaryKind(col);
@@ -1107,28 +1134,19 @@ QString GridModel::summaryText(int col) const
     // Only the list's first rows are held: their sums are not the list's.
     if (const Dataset *ds = dataset(); ds && ds->isReadingRest()) return {};
     const QVariant v = summaryValue(col);
-    const ColumnSettings &cs = m_resolved[size_t(col)];
     const FieldDef def = columnDef(col);
-    const QString &pattern = cs.summaryPattern;
+    const QString pattern = summaryNumberPattern(col);
     switch (kind) {
     case SummaryKind::Count:
         return pattern.isEmpty() ? QString::number(v.toLongLong()) : formatNumber(Money::fromInt(v.toLongLong()), pattern);
     case SummaryKind::Sum:
-    case SummaryKind::Avg: {
+    case SummaryKind::Avg:
         if (size_t(col) < m_summaryOverflow.size() && m_summaryOverflow[size_t(col)]) return QStringLiteral("Taşma");
-        const Money m = v.value<Money>();
-        // A footer shows no fewer decimals than its column: a sum of 126,23 and 60 is 186,23, not "186".
-        const int shown = shownDecimals(cs, def.type);
-        const bool coarser = !pattern.isEmpty() && shown >= 0
-                             && readNumberSection(numberPatternSections(pattern).value(0)).decimals < shown;
-        if (!pattern.isEmpty() && !coarser) return formatNumber(m, pattern);
-        if (!cs.pattern.isEmpty() && isNumericType(def.type)) return formatNumber(m, cs.pattern);
-        if (def.type == FieldType::Integer && kind == SummaryKind::Sum) return formatNumber(m, QStringLiteral(",0"));
-        return formatNumber(m, def.type == FieldType::Money ? QStringLiteral(",0.00") : QStringLiteral(",0.##"));
-    }
+        return formatNumber(v.value<Money>(), pattern);
     default:
         if (isNullValue(v)) return {};
-        if (!pattern.isEmpty() && isNumericType(def.type)) return formatNumber(moneyFromVariant(v), pattern);
+        if (!m_resolved[size_t(col)].summaryPattern.isEmpty() && isNumericType(def.type))
+            return formatNumber(moneyFromVariant(v), pattern);
         return cellText(col, v);
     }
 }

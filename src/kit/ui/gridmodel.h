@@ -185,6 +185,10 @@ public:
     std::shared_ptr<Summing> summingBeside() const;
     void adoptSummaries(Summing &summing) const;
     QString summaryText(int col) const;
+    // The number pattern the footer shows its figure with, so a spreadsheet
+    // shows it alike: its own pattern, or its column's where that has more
+    // decimals; empty for a count without one (a plain number).
+    QString summaryNumberPattern(int col) const;
     // The dataset's columns whose amounts the footer adds up (a sum or an average).
     QVector<int> summedColumns() const;
     // Amounts added up over every row of the dataset's rows of `version`,
