@@ -426,8 +426,8 @@ public:
     {
         stock::StockCount count(*g_conn);
         count.refill();
-        QSqlQuery q = g_conn->exec(QStringLiteral("SELECT SN FROM sayimgecici ORDER BY SN LIMIT 100"));
-        while (q.next()) count.setCount(q.value(0).toInt(), kit::Money(7));
+        QSqlQuery q = g_conn->exec(QStringLiteral("SELECT SN, STOK_KODU FROM sayimgecici ORDER BY SN LIMIT 100"));
+        while (q.next()) count.setCount(q.value(0).toInt(), q.value(1).toString(), kit::Money(7));
     }
     void once() override
     {
