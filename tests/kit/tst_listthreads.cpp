@@ -7,6 +7,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/text/money.h"
 #include "kit/ui/grid.h"
+#include "support/gridcheck.h"
 #include "support/testdb.h"
 
 #include <QScopeGuard>
@@ -19,19 +20,9 @@ class TestListThreads : public QObject {
     Q_OBJECT
     Connection &conn() { return *Connection::defaultConnection(); }
 
-    // Every row's cell of `field` fits its column.
     static bool whole(Grid &g, SqlQuery &q, const char *field)
     {
-        const int l = q.fieldIndex(QString::fromLatin1(field));
-        const int width = g.columnWidth(QString::fromLatin1(field));
-        for (int r = 0; r < q.recordCount(); ++r) {
-            const int need = g.view()->sizeHintForIndex(g.model()->index(g.lineOfDatasetRow(r), l)).width();
-            if (width < need) {
-                qWarning("%s of row %d (%s): %d < %d", field, r, qPrintable(q.valueAt(r, l).toString()), width, need);
-                return false;
-            }
-        }
-        return true;
+        return testsupport::columnHoldsEveryRow(g, q, QString::fromLatin1(field));
     }
 
 private slots:

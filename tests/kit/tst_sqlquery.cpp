@@ -6,6 +6,7 @@
 #include "kit/db/transaction.h"
 #include "kit/text/money.h"
 #include "kit/ui/grid.h"
+#include "support/gridcheck.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -777,18 +778,7 @@ private slots:
         g.resize(900, 400);
         g.show();
         QVERIFY(QTest::qWaitForWindowExposed(&g));
-        const auto whole = [&](const char *field) {
-            const int l = q.fieldIndex(QString::fromLatin1(field));
-            const int width = g.columnWidth(QString::fromLatin1(field));
-            for (int r = 0; r < q.recordCount(); ++r) {
-                const int need = g.view()->sizeHintForIndex(g.model()->index(g.lineOfDatasetRow(r), l)).width();
-                if (width < need) {
-                    qWarning("%s of row %d (%s): %d < %d", field, r, qPrintable(q.valueAt(r, l).toString()), width, need);
-                    return false;
-                }
-            }
-            return true;
-        };
+        const auto whole = [&](const char *field) { return testsupport::columnHoldsEveryRow(g, q, QString::fromLatin1(field)); };
         const auto served = [&](const char *sum) { return moneyFromVariant(conn().scalar(QString::fromLatin1(sum))); };
         const QStringList changes{
             QStringLiteral("UPDATE read_probe SET STOK_KODU = :K, TUTAR = 98765432.12345 WHERE SN = :SN"),
