@@ -59,8 +59,8 @@ lxw_datetime toLxw(const QDate &d, const QTime &t = QTime(0, 0))
     return dt;
 }
 
-// The column width (in the spreadsheet's characters) a number's text needs,
-// with the cell's margins.
+// The column width (in the spreadsheet's characters, a layout measure, not an
+// amount) a number's text needs, with the cell's margins.
 double shownWidth(const QString &text) { return text.size() + 2.0; }
 
 // Text cells hold at most this many characters.
@@ -249,6 +249,8 @@ bool writeXlsx(const ExportSource &src, const QString &path, QString *error)
                 // Shown as the list's footer shows it.
                 QString pattern = src.summaryFormat(c);
                 if (pattern.isEmpty()) pattern = whole ? QStringLiteral("0") : QStringLiteral(",0.00");
+                // A spreadsheet cell holds its number as a double: the amount is
+                // converted only here, at the file's edge, as the rows' cells are.
                 const double d = whole ? double(v.toLongLong()) : v.value<Money>().toDouble();
                 err = worksheet_write_number(ws, r, lxw_col_t(c), d, book.numberFormat(excelNumberFormat(pattern), true));
                 // Bold digits are wider.
