@@ -84,6 +84,42 @@ QModelIndex firstLine(kit::Grid *g, int column)
 
 QString cellText(kit::Grid *g, const QModelIndex &cell) { return g->model()->data(cell, Qt::DisplayRole).toString(); }
 
+
+// Types a line of a card into `g`: 10 × 100, its discounts and VAT typed.
+// Returns the line's row, wherever the window put it (a new line may follow
+// it), or -1 when the grid did not take it.
+int typeCardLine(kit::Grid *g)
+{
+    kit::GridModel *model = g->model();
+    kit::Dataset *ds = model->dataset();
+    int code = model->columnOf(QStringLiteral("STOKKODU"));
+    if (code < 0) code = model->columnOf(QStringLiteral("STOK_KODU"));
+    if (code < 0) return -1;
+    {
+        MessageRecorder quiet(QMessageBox::No);
+        if (!model->setData(firstLine(g, code), QStringLiteral("FR-100"), Qt::EditRole)) return -1;
+        QTest::qWait(50);   // the card's line is filled (the purchase's lookup follows the cell)
+        if (!model->setData(firstLine(g, model->columnOf(QStringLiteral("MIKTAR"))), QStringLiteral("10"), Qt::EditRole))
+            return -1;
+        QTest::qWait(50);
+    }
+    const int codeField = ds->fieldIndex(model->fieldName(code));
+    for (int r = 0; r < ds->recordCount(); ++r)
+        if (ds->valueAt(r, codeField).toString() == u"FR-100")
+            return kit::moneyFromVariant(ds->valueAt(r, ds->fieldIndex(QStringLiteral("MIKTAR")))) == Money(10) ? r : -1;
+    return -1;
+}
+
+// Marks line `row` as priced with its VAT included (`included`) or not.
+void setVatIncluded(kit::Dataset *ds, int row, bool included)
+{
+    if (ds->fieldIndex(QStringLiteral("DAHILMI")) < 0) return;
+    ds->setRow(row);
+    ds->edit();
+    ds->fieldByName(QStringLiteral("DAHILMI")).setValue(included ? QStringLiteral("X") : QString());
+    ds->post();
+}
+
 } // namespace
 
 class TestLineRefusals : public QObject {
@@ -194,33 +230,10 @@ private slots:
         for (kit::Grid *g : grids) {
             kit::GridModel *model = g->model();
             kit::Dataset *ds = model->dataset();
-            // A line of a card: 10 × 100, its discounts and VAT typed.
-            int code = model->columnOf(QStringLiteral("STOKKODU"));
-            if (code < 0) code = model->columnOf(QStringLiteral("STOK_KODU"));
-            QVERIFY(code >= 0);
-            {
-                MessageRecorder quiet(QMessageBox::No);
-                QVERIFY(model->setData(firstLine(g, code), QStringLiteral("FR-100"), Qt::EditRole));
-                QTest::qWait(50);   // the card's line is filled (the purchase's lookup follows the cell)
-                QVERIFY(model->setData(firstLine(g, model->columnOf(QStringLiteral("MIKTAR"))), QStringLiteral("10"),
-                                       Qt::EditRole));
-                QTest::qWait(50);
-            }
-            // The card's line, wherever the window put it (a new line may follow it).
-            int row = -1;
-            for (int r = 0; r < ds->recordCount() && row < 0; ++r)
-                if (ds->valueAt(r, model->fieldName(code) == u"STOKKODU" ? ds->fieldIndex(QStringLiteral("STOKKODU"))
-                                                                          : ds->fieldIndex(QStringLiteral("STOK_KODU")))
-                        .toString()
-                    == u"FR-100")
-                    row = r;
+            const int row = typeCardLine(g);
             QVERIFY(row >= 0);
-            QCOMPARE(kit::moneyFromVariant(ds->valueAt(row, ds->fieldIndex(QStringLiteral("MIKTAR")))), Money(10));
             // Its price without VAT, so that a VAT rate, too, can take it beyond what an amount holds.
-            ds->setRow(row);
-            ds->edit();
-            ds->fieldByName(QStringLiteral("DAHILMI")).setValue(QString());
-            ds->post();
+            setVatIncluded(ds, row, false);
             for (int col = 0; col < model->columnCount(); ++col) {
                 const QModelIndex cell = model->index(model->lineOfDatasetRow(row), col);
                 if (!(model->flags(cell) & Qt::ItemIsEditable) || model->isComputed(col)) continue;
@@ -256,6 +269,53 @@ private slots:
         }
         closeQuietly(f);
         QVERIFY2(numbers.contains(QStringLiteral("MIKTAR")), qPrintable(numbers.join(u' ')));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    }
+
+    // A VAT rate is a percent of the price: on a line whose price includes
+    // its VAT, where no rate takes an amount beyond what it holds, a rate
+    // beyond 100 or below 0 is refused as the line without VAT refuses it.
+    void aVatRateIsRefusedBeyondTheWholePrice_data() { everyLineNumberRefusesAlike_data(); }
+    void aVatRateIsRefusedBeyondTheWholePrice()
+    {
+        QFETCH(int, window);
+        kit::Form *f = openers[window].open();
+        QVERIFY(f);
+        f->show();
+        QCoreApplication::processEvents();
+        kit::Grid *g = lineGrids(f).value(0);
+        QVERIFY(g);
+        kit::GridModel *model = g->model();
+        const int row = typeCardLine(g);
+        QVERIFY(row >= 0);
+        setVatIncluded(model->dataset(), row, true);
+        const int col = model->columnOf(QStringLiteral("KDV"));
+        QVERIFY(col >= 0);
+        const QModelIndex cell = model->index(model->lineOfDatasetRow(row), col);
+        const QString caption = model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+        const struct {
+            QString typed, told;
+        } cases[] = {
+            {QStringLiteral("99999999999"), QStringLiteral("%1 alanına yazılan \"99999999999\" çok büyük: en çok 100 olabilir.")},
+            {QStringLiteral("100,01"), QStringLiteral("%1 alanına yazılan \"100,01\" çok büyük: en çok 100 olabilir.")},
+            {QStringLiteral("-1"), QStringLiteral("%1 alanına yazılan \"-1\" çok küçük: en az 0 olabilir.")},
+            {QStringLiteral("100"), QString()},
+            {QStringLiteral("0"), QString()},
+        };
+        QStringList wrong;
+        for (const auto &c : cases) {
+            MessageRecorder messages(QMessageBox::No);
+            const QVariant before = model->dataset()->valueAt(row, col);
+            const bool taken = model->setData(cell, c.typed, Qt::EditRole);
+            QCoreApplication::processEvents();
+            const QString told = c.told.isEmpty() ? QString() : c.told.arg(caption);
+            const QString shown = messages.texts().join(u'|');
+            if (taken != told.isEmpty() || shown != told)
+                wrong << QStringLiteral("%1: %2, told \"%3\"").arg(c.typed, taken ? QStringLiteral("taken") : QStringLiteral("refused"), shown);
+            else if (!taken && model->dataset()->valueAt(row, col) != before)
+                wrong << c.typed + QStringLiteral(": the line changed");
+        }
+        closeQuietly(f);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 

@@ -243,6 +243,15 @@ void limitLineNumbers(kit::Grid *grid, kit::Dataset *lines, LineArithmetic kind,
                 kit::NumberLimits limits =
                     narrowedTo(column, [&](Money v) { return lineWorksOut(*lines, row, kind, member, v, r); });
                 limits.required = true;
+                if (member == &linecalc::LineInput::vatRate) {
+                    // A VAT rate is a percent of the price, none below nothing and
+                    // none beyond the whole price. A line whose price includes its
+                    // VAT would work out at any rate (the VAT only takes more of the
+                    // same amount), so without this bound it took a mistyped rate
+                    // the line without VAT refuses.
+                    limits.highest = std::min(limits.highest, Money(100));
+                    limits.lowest = std::max(limits.lowest, Money());
+                }
                 return limits;
             });
     }
