@@ -27,6 +27,7 @@
 #include "data/datamodule1.h"
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
+#include "kit/text/format.h"
 #include "kit/text/numbers.h"
 #include "kit/ui/codefield.h"
 #include "kit/ui/editors.h"
@@ -53,6 +54,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QMainWindow>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QToolButton>
 #include <QApplication>
@@ -76,6 +78,7 @@
 #include <QScreen>
 #include <QWindow>
 
+using kit::Money;
 using testsupport::MessageRecorder;
 
 namespace {
@@ -308,7 +311,10 @@ void checkButtons(QWidget *win, QStringList &problems)
         if (!b->isVisible() || !formButtonOf(b)) continue;
         const QString button = QStringLiteral("%1: button \"%2\" (%3)").arg(nameOf(win), b->text().simplified(), b->objectName());
         const QRect global(b->mapToGlobal(QPoint(0, 0)), b->size());
-        if (!area.contains(global))
+        bool scrolled = false;   // in a band that scrolls to it (its scroll area is checked as the window's part)
+        for (const QWidget *p = b->parentWidget(); p && !scrolled; p = p->parentWidget())
+            scrolled = qobject_cast<const QAbstractScrollArea *>(p->parentWidget()) != nullptr;
+        if (!scrolled && !area.contains(global))
             problems << QStringLiteral("%1 at %2,%3 %4x%5, outside the screen")
                             .arg(button).arg(global.x()).arg(global.y()).arg(global.width()).arg(global.height());
         for (const QWidget *holder = b->parentWidget(); holder; holder = holder->parentWidget()) {
@@ -332,6 +338,30 @@ void checkButtons(QWidget *win, QStringList &problems)
             row && row->parentWidget() && row->parentWidget()->isVisible() && row->lineCount() > 1)
             problems << QStringLiteral("%1: a row of buttons under %2 takes %3 lines at %4 px")
                             .arg(nameOf(win), row->parentWidget()->objectName()).arg(row->lineCount()).arg(row->geometry().width());
+}
+
+// Every amount editor the window shows holds an amount of 1.234.567,89 whole,
+// with its sign and its currency (a rate of four decimals 12.345,6789): no
+// layout, however tight the screen, squeezes a total to its last digits.
+void checkAmountEditors(QWidget *win, QStringList &problems)
+{
+    settle();
+    for (kit::DbMoneyEdit *e : win->findChildren<kit::DbMoneyEdit *>()) {
+        if (!e->isVisible()) continue;
+        const Money amount = e->decimals() <= 2 ? Money::fromString(u"-1234567.89") : Money::fromString(u"-12345.6789");
+        const QString text = kit::formatMoney(amount, e->decimals(), e->currency());
+        QStyleOptionFrame option;
+        option.initFrom(e);
+        option.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, e) : 0;
+        const QMargins margins = e->textMargins();
+        // QLineEdit draws its text 2 px inside the contents on each side.
+        const int room = e->style()->subElementRect(QStyle::SE_LineEditContents, &option, e).width() - margins.left()
+                         - margins.right() - 4;
+        const int need = e->fontMetrics().horizontalAdvance(text);
+        if (need > room)
+            problems << QStringLiteral("%1: amount editor %2 shows %3 px of the %4 \"%5\" needs")
+                            .arg(nameOf(win), e->objectName()).arg(room).arg(need).arg(text);
+    }
 }
 
 // Every menu of the window's menu bar whole on the bar, within the screen;
@@ -821,6 +851,7 @@ private slots:
             waitForFrame(win, QString::fromUtf8(QTest::currentDataTag()) + u' ' + win->windowTitle());
             checkSize(win, problems);
             checkButtons(win, problems);
+            checkAmountEditors(win, problems);
             checkGrids(win, problems);
             checkExport(win, problems);
         });
@@ -1012,6 +1043,7 @@ private slots:
             waitForFrame(win, QString::fromUtf8(QTest::currentDataTag()) + QStringLiteral(" window"));
             checkFrame(win, problems);
             checkButtons(win, problems);
+            checkAmountEditors(win, problems);
             if (checkIdentifiers(win, problems) == 0) problems << nameOf(win) + QStringLiteral(": no long identifier shown");
             testsupport::closeWindow(win);
         };

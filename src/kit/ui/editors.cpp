@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -585,12 +586,14 @@ void DbMoneyEdit::setDecimals(int hane)
 {
     m_decimals = std::clamp(hane, 0, 6);
     sync(true);
+    updateGeometry();
 }
 
 void DbMoneyEdit::setCurrency(const QString &paraBirimi)
 {
     m_currency = paraBirimi;
     sync(true);
+    updateGeometry();
 }
 
 Money DbMoneyEdit::value() const
@@ -618,6 +621,24 @@ void DbMoneyEdit::focusInEvent(QFocusEvent *e)
 }
 
 QString DbMoneyEdit::shownText(Money v) const { return formatMoney(v, m_decimals, m_currency); }
+
+QSize DbMoneyEdit::minimumSizeHint() const
+{
+    QSize s = QLineEdit::minimumSizeHint();
+    // Measured as QLineEdit measures its own hint: the text, the editor's
+    // inner margin on each side, its text margins, then the frame.
+    const QMargins margins = textMargins();
+    // Nine digits with the sign: -1.234.567,89 with two decimals, -12.345,6789 with four.
+    qint64 digits = 123456789;
+    for (int d = m_decimals; d < Money::Scale; ++d) digits *= 10;
+    const int text = fontMetrics().horizontalAdvance(shownText(-Money::fromRaw(digits)));
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QSize need = style()->sizeFromContents(
+        QStyle::CT_LineEdit, &option, QSize(text + 4 + margins.left() + margins.right(), s.height()), this);
+    s.setWidth(std::max(s.width(), need.width()));
+    return s;
+}
 
 NumberLimits DbMoneyEdit::numberLimits() const
 {

@@ -213,6 +213,10 @@ public:
     Money value() const;
     // Shows `v` and takes it (a bound field is written).
     void setValue(Money v);
+    // However tight its window, an amount editor keeps room for nine digits
+    // with the sign, the separators and the currency (-1.234.567,89 with two
+    // decimals): a total the layout squeezed showed only its last digits.
+    QSize minimumSizeHint() const override;
 
 protected:
     void showField(const Field &f) override;

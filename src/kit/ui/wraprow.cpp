@@ -1,5 +1,6 @@
 #include "kit/ui/wraprow.h"
 
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QStyle>
 #include <QWidget>
@@ -353,6 +354,49 @@ void WrapRow::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
     place(rect, true);
+}
+
+} // namespace kit
+
+namespace kit {
+
+SideScroll::SideScroll(QWidget *band, QWidget *parent) : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    band->setAutoFillBackground(false);
+    setWidget(band);
+    viewport()->setAutoFillBackground(false);
+}
+
+int SideScroll::barHeight() const
+{
+    return width() < widget()->minimumSizeHint().width() ? horizontalScrollBar()->sizeHint().height() : 0;
+}
+
+QSize SideScroll::sizeHint() const
+{
+    const QSize band = widget()->sizeHint();
+    return {band.width(), qMax(band.height(), widget()->minimumSizeHint().height()) + barHeight()};
+}
+
+QSize SideScroll::minimumSizeHint() const
+{
+    // Narrow enough for any screen the program is made for; the band scrolls.
+    return {qMin(widget()->minimumSizeHint().width(), 200), sizeHint().height()};
+}
+
+void SideScroll::resizeEvent(QResizeEvent *e)
+{
+    QScrollArea::resizeEvent(e);
+    // Taller by the scroll bar once it is needed, shorter once it is not.
+    if (const int bar = barHeight(); bar != m_bar) {
+        m_bar = bar;
+        updateGeometry();
+    }
 }
 
 } // namespace kit

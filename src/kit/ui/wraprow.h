@@ -56,3 +56,31 @@ private:
 };
 
 } // namespace kit
+
+#include <QScrollArea>
+
+namespace kit {
+
+// A band of fields (a document's header) too wide for a small screen to show
+// whole: it scrolls sideways rather than squeezing its fields below what
+// their contents need (an amount to its last digits) or widening its window
+// past the screen. Where the width holds the band it stands exactly as the
+// band would, with no scroll bar and no frame; narrower, it takes the band's
+// least width inside and a scroll bar below, and the field the focus goes to
+// is scrolled into sight. It never scrolls up and down: it is as tall as the
+// band, plus the scroll bar when there is one.
+class SideScroll : public QScrollArea {
+public:
+    explicit SideScroll(QWidget *band, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    int barHeight() const;
+    int m_bar = 0;
+};
+
+} // namespace kit

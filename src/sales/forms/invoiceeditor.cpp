@@ -145,10 +145,14 @@ void InvoiceEditor::build(kit::Dataset *header, kit::Dataset *lines, kit::Datase
         lay->addWidget(Label1);
     }
     if (sideGroup) {
-        auto *top = new QHBoxLayout;
+        // The header and the side group side by side are wider than a small
+        // screen: they scroll sideways there rather than cut the totals.
+        auto *band = new QWidget;
+        auto *top = new QHBoxLayout(band);
+        top->setContentsMargins(0, 0, 0, 0);
         top->addWidget(cxPageControl1, 1);
         top->addWidget(sideGroup);
-        lay->addLayout(top);
+        lay->addWidget(new kit::SideScroll(band, this));
     } else {
         lay->addWidget(cxPageControl1);
     }

@@ -157,10 +157,14 @@ void Tmavusatisfaturafrm::buildHeader(QWidget *page)
     auto *dateTime = new QHBoxLayout;
     dateTime->addWidget(cxDBDateEdit1);
     dateTime->addWidget(cxDBTimeEdit1);
+    // A tax number (ten digits) or an identity number (eleven) shown whole
+    // however narrow the screen; the tax number stands in the second column,
+    // under the address's fields, where the first has no room for it.
+    for (QLineEdit *number : {static_cast<QLineEdit *>(cxDBTextEdit6), static_cast<QLineEdit *>(cxDBTextEdit4)})
+        number->setMinimumWidth(number->fontMetrics().horizontalAdvance(QStringLiteral("00000000000"))
+                                + number->fontMetrics().averageCharWidth() * 2);
     auto *tax = new QHBoxLayout;
     tax->addWidget(cxDBTextEdit3, 1);
-    tax->addWidget(Label13);
-    tax->addWidget(cxDBTextEdit6, 1);
     tax->addWidget(cxDBTextEdit4, 1);
     auto *rates = new QHBoxLayout;
     rates->addWidget(cxDBCurrencyEdit1);
@@ -192,6 +196,8 @@ void Tmavusatisfaturafrm::buildHeader(QWidget *page)
     });
     g->addWidget(Label10, 6, 0);
     g->addLayout(tax, 6, 1);
+    g->addWidget(Label13, 6, 2);
+    g->addWidget(cxDBTextEdit6, 6, 3);
     // The due date is kept but not shown.
     cxDBDateEdit2->hide();
     g->setColumnStretch(1, 3);
