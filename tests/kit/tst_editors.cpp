@@ -357,6 +357,24 @@ private slots:
         QCOMPARE(text.dataset(), nullptr);
     }
 
+    // A stored text longer than its editor is shown from its beginning,
+    // whichever row brought it, as a user reads an address.
+    void longTextShowsItsBeginning()
+    {
+        auto t = sampleTable();
+        DbTextEdit e;
+        e.resize(60, e.sizeHint().height());
+        e.show();
+        e.bind(t.get(), QStringLiteral("NOTLAR"));
+        t->edit();
+        t->fieldByName("NOTLAR").setValue(QStringLiteral("Caferağa Mahallesi Moda Caddesi No: 5 Kadıköy"));
+        t->post();
+        QCOMPARE(e.cursorPosition(), 0);
+        t->next();
+        t->first();
+        QCOMPARE(e.cursorPosition(), 0);
+    }
+
     void textEditTakesTheFieldWidth()
     {
         auto t = sampleTable();

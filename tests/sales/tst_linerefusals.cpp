@@ -274,7 +274,7 @@ private slots:
 
     // A VAT rate is a percent of the price: on a line whose price includes
     // its VAT, where no rate takes an amount beyond what it holds, a rate
-    // beyond 100 or below 0 is refused as the line without VAT refuses it.
+    // beyond 100 is refused as the line without VAT refuses it.
     void aVatRateIsRefusedBeyondTheWholePrice_data() { everyLineNumberRefusesAlike_data(); }
     void aVatRateIsRefusedBeyondTheWholePrice()
     {
@@ -298,7 +298,6 @@ private slots:
         } cases[] = {
             {QStringLiteral("99999999999"), QStringLiteral("%1 alanına yazılan \"99999999999\" çok büyük: en çok 100 olabilir.")},
             {QStringLiteral("100,01"), QStringLiteral("%1 alanına yazılan \"100,01\" çok büyük: en çok 100 olabilir.")},
-            {QStringLiteral("-1"), QStringLiteral("%1 alanına yazılan \"-1\" çok küçük: en az 0 olabilir.")},
             {QStringLiteral("100"), QString()},
             {QStringLiteral("0"), QString()},
         };

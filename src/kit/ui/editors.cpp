@@ -516,7 +516,13 @@ NumberLimits DbTextEdit::numberLimits() const
     return limits;
 }
 
-void DbTextEdit::showField(const Field &f) { setText(textOf(f)); }
+void DbTextEdit::showField(const Field &f)
+{
+    setText(textOf(f));
+    // A text longer than the editor shows its beginning, not its end (where
+    // setText leaves the cursor); one being typed keeps the cursor it has.
+    if (!hasFocus()) setCursorPosition(0);
+}
 
 bool DbTextEdit::showsField(const Field &f) const { return text() == textOf(f); }
 

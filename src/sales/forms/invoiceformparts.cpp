@@ -244,13 +244,13 @@ void limitLineNumbers(kit::Grid *grid, kit::Dataset *lines, LineArithmetic kind,
                     narrowedTo(column, [&](Money v) { return lineWorksOut(*lines, row, kind, member, v, r); });
                 limits.required = true;
                 if (member == &linecalc::LineInput::vatRate) {
-                    // A VAT rate is a percent of the price, none below nothing and
-                    // none beyond the whole price. A line whose price includes its
-                    // VAT would work out at any rate (the VAT only takes more of the
-                    // same amount), so without this bound it took a mistyped rate
-                    // the line without VAT refuses.
+                    // A VAT rate is a percent of the price, none beyond the whole
+                    // price. A line whose price includes its VAT works out at any
+                    // rate above it (the VAT only takes more of the same amount),
+                    // so without this bound it took a mistyped rate the line
+                    // without VAT refuses. Below zero the line's own arithmetic
+                    // answers, as it does for -100 on a price with VAT.
                     limits.highest = std::min(limits.highest, Money(100));
-                    limits.lowest = std::max(limits.lowest, Money());
                 }
                 return limits;
             });
