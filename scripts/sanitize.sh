@@ -27,6 +27,12 @@ case "$kind" in
     # Every report is printed; the program then ends with status 66, which fails its test.
     export TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1:history_size=4:suppressions=$supp/tsan.supp"
     slower=10
+    # Qt starts a program (QProcess) through a clone that shares the memory, which this
+    # ThreadSanitizer takes for a fork: scripts/sanitize/vforkclone.c hands such a clone to the
+    # C library, or the rest of that test would go unchecked (see there).
+    mkdir -p "$root/build-$kind"
+    cc -O2 -shared -fPIC -o "$root/build-$kind/vforkclone.so" "$supp/vforkclone.c" -ldl
+    export LD_PRELOAD="$root/build-$kind/vforkclone.so${LD_PRELOAD:+:$LD_PRELOAD}"
     ;;
   *)
     echo "usage: scripts/sanitize.sh address|thread [ctest arguments]" >&2

@@ -40,11 +40,16 @@ private slots:
     }
     void cleanupTestCase() { conn().exec(QStringLiteral("DROP TABLE IF EXISTS thread_probe")); }
 
-    // A list shown while it arrives, in a font no list used before: the
-    // first screen is measured on the GUI thread, into the font's tables,
-    // while the tasks measure the rows that came before it from a copy.
-    // Then it is read hidden and shown in another new font: its rows are
-    // measured on the pool, the footer added up beside them.
+    // A list shown in a font no list used before, and read again wider
+    // while shown, as a list window does when its condition changes. A first
+    // read gives the pool nothing while it arrives (the grid learns its
+    // columns with its first screen); the second hands the pool a block of
+    // rows every 512 from the first, and its first screen, drawn once the
+    // reader has had to wait, comes after one block or more: it is measured
+    // on the GUI thread, into the font's tables (most of its letter pairs
+    // are new to them), while the tasks estimate the blocks before it from
+    // their copy. Then it is read hidden and shown in another new font: its
+    // rows are measured on the pool, the footer added up beside them.
     void aListArrivingInAFreshFont_data()
     {
         QTest::addColumn<int>("pixels");
@@ -57,9 +62,8 @@ private slots:
     {
         QFETCH(int, pixels);
         QFETCH(bool, sorted);
-        // The server stops a moment every 2,000 rows: the reader catches up with it.
-        SqlQuery q(&conn(), QStringLiteral("q"),
-                   QStringLiteral("SELECT SN, KOD, TUTAR FROM thread_probe WHERE SLEEP(IF(SN % 2000 = 0, 0.002, 0)) = 0 ORDER BY SN"));
+        // The first codes: a handful of letters and pairs.
+        SqlQuery q(&conn(), QStringLiteral("q"), QStringLiteral("SELECT SN, KOD, TUTAR FROM thread_probe WHERE SN <= 40 ORDER BY SN"));
         q.setShowsFirstRows(true);
         Grid g;
         QFont font(QStringLiteral("DejaVu Sans"));
@@ -72,6 +76,17 @@ private slots:
         g.show();
         QVERIFY(QTest::qWaitForWindowExposed(&g));
         q.open();
+        QCoreApplication::processEvents();
+        QCOMPARE(q.recordCount(), 40);
+
+        // Every code: the first screen is drawn at the latest when the server
+        // stops a while, after three blocks.
+        int heldRows = -1;
+        QObject probe;
+        connect(&q, &Dataset::firstRowsShown, &probe, [&] { heldRows = q.recordCount(); });
+        q.setSql(QStringLiteral("SELECT SN, KOD, TUTAR FROM thread_probe WHERE SLEEP(IF(SN = 1600, 0.1, 0)) = 0 ORDER BY SN"));
+        q.open();
+        QVERIFY2(heldRows >= SqlQuery::FirstRows && heldRows <= 1600 + RowStore::FirstRowsStep, qPrintable(QString::number(heldRows)));
         QCoreApplication::processEvents();
         QCOMPARE(q.recordCount(), 20000);
         const Money total = moneyFromVariant(conn().scalar(QStringLiteral("SELECT SUM(TUTAR) FROM thread_probe")));

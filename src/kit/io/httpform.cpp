@@ -105,10 +105,14 @@ HttpReply HttpForm::post(const QString &url, const Fields &fields, int timeoutSe
     } else {
         // The exchange on a thread of its own while this one keeps painting
         // (and answers a server living in the same process, as tests have).
+        // The worker wakes the loop with a plain Quit event: a queued call
+        // of a member would make a slot object on the worker that the loop's
+        // thread deletes, ordered only by Qt's own reference count, which
+        // scripts/sanitize.sh thread cannot see.
         QEventLoop loop;
         std::thread worker([&] {
             outcome = perform(target, body, timeout);
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+            QCoreApplication::postEvent(&loop, new QEvent(QEvent::Quit));
         });
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         worker.join();
