@@ -17,7 +17,10 @@ case "$kind" in
   address)
     flags="-fsanitize=address,undefined -fno-omit-frame-pointer"
     # The first report ends the test program, with the stack that made it.
-    export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=0:strict_string_checks=0:suppressions=$supp/asan.supp"
+    # Qt's libraries keep no frame pointers: an allocation's stack is taken from the unwind
+    # tables (fast_unwind_on_malloc=0), or it would end at the first Qt frame and a leak inside
+    # Qt could be told by no more than the allocator it called (about twice as slow).
+    export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=0:strict_string_checks=0:suppressions=$supp/asan.supp"
     export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
     slower=4

@@ -76,7 +76,11 @@ class TestCariKartPrint : public QObject {
     QStringList preview(void (TCariKart_Frm::*handler)())
     {
         QStringList texts;
-        const bool shown = testsupport::withModal([&] { (card->*handler)(); },
+        // Called through a local: GCC 12 under -fsanitize=undefined loads a member named in a
+        // call through a member-function pointer on the virtual branch only, and the plain
+        // branch then reads the test's object from a stale register.
+        TCariKart_Frm *const form = card;
+        const bool shown = testsupport::withModal([&] { (form->*handler)(); },
                                                   [&](QWidget *w) {
                                                       auto *p = qobject_cast<kit::report::PreviewWindow *>(w);
                                                       QVERIFY(p);

@@ -184,7 +184,9 @@ private slots:
             QVERIFY(d);
             d->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(d));
-            QCOMPARE(QApplication::focusWidget(), d->cxCurrencyEdit1);
+            // The platform may call the window active before the application has moved the
+            // focus into it (seen on a slow, loaded run): the focus is waited for.
+            QTRY_COMPARE(QApplication::focusWidget(), d->cxCurrencyEdit1);
             QCOMPARE(d->cxCurrencyEdit1->text(), QStringLiteral("0,00"));
             QTest::keyClicks(d->cxCurrencyEdit1, QStringLiteral("10"));
             QCOMPARE(d->cxCurrencyEdit1->text(), QStringLiteral("10"));
