@@ -3,6 +3,7 @@
 // at the right end); too narrow, it goes on to further lines, each button
 // whole, in its order and within the row, what follows the stretch at the
 // right end of its line, and its window may be as narrow as its widest button.
+// A band of fields too wide for its window scrolls sideways instead.
 #include "kit/ui/wraprow.h"
 
 #include <QComboBox>
@@ -11,8 +12,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <memory>
@@ -194,6 +197,41 @@ private slots:
                 const QWidget *last = wrap.widgets.last();
                 QVERIFY2(last->geometry().right() == inside.right(), qPrintable(QStringLiteral("width %1: %2").arg(width).arg(place(last))));
             }
+        }
+    }
+
+    // A band of fields in a window: where the window holds it, it stands as
+    // the band alone would, as tall as the band and with no scroll bar; in a
+    // narrower window it keeps its least width and scrolls, the bar below it
+    // and nothing of it cut in height.
+    void aBandScrollsSidewaysOnlyWhereItCannotStand()
+    {
+        QWidget window;
+        auto *band = new QWidget;
+        auto *fields = new QHBoxLayout(band);
+        for (int i = 0; i < 4; ++i) {
+            auto *amount = new QLineEdit(QStringLiteral("1.234.567,89"));
+            amount->setMinimumWidth(150);
+            fields->addWidget(amount);
+        }
+        auto *scroll = new kit::SideScroll(band);
+        auto *below = new QLabel(QStringLiteral("Kalem Sayısı : 0"));
+        auto *lay = new QVBoxLayout(&window);
+        lay->addWidget(scroll);
+        lay->addWidget(below, 1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int least = band->minimumSizeHint().width();
+        const int height = band->sizeHint().height();
+        for (const int width : {least + 200, least - 200}) {
+            window.resize(width, 300);
+            QTest::qWait(50);
+            const QString where = QStringLiteral("window %1 px, band's least %2").arg(width).arg(least);
+            const bool fits = width > least + 50;
+            QVERIFY2(scroll->horizontalScrollBar()->isVisible() == !fits, qPrintable(where));
+            QVERIFY2(band->width() == (fits ? scroll->viewport()->width() : least), qPrintable(where));
+            QVERIFY2(scroll->viewport()->height() == band->height() && band->height() >= height, qPrintable(where));
+            QVERIFY2(below->geometry().top() >= scroll->geometry().bottom(), qPrintable(where));
         }
     }
 };

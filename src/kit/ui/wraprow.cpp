@@ -356,10 +356,6 @@ void WrapRow::setGeometry(const QRect &rect)
     place(rect, true);
 }
 
-} // namespace kit
-
-namespace kit {
-
 SideScroll::SideScroll(QWidget *band, QWidget *parent) : QScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QLayout>
 #include <QList>
+#include <QScrollArea>
 
 namespace kit {
 
@@ -54,12 +55,6 @@ private:
 
     QList<Entry> m_items;
 };
-
-} // namespace kit
-
-#include <QScrollArea>
-
-namespace kit {
 
 // A band of fields (a document's header) too wide for a small screen to show
 // whole: it scrolls sideways rather than squeezing its fields below what
