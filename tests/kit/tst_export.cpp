@@ -242,6 +242,37 @@ private slots:
         QCOMPARE(cells["D152"].value.toDouble(), sum);
     }
 
+    // An amount goes out as a number where the file's number keeps every
+    // digit of it (15 significant digits), and as its exact text where it
+    // would not: no digit of an amount is lost in the file.
+    void xlsxKeepsEveryDigitOfAnAmount_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("number");
+        QTest::newRow("the largest total a print shows") << "99999999999.99" << true;
+        QTest::newRow("the largest amount of two decimals") << "-9223372036854.77" << true;
+        QTest::newRow("a small price of six decimals") << "0.123456" << true;
+        QTest::newRow("sixteen digits") << "1234567890123.456" << false;
+        QTest::newRow("a large price of six decimals") << "-1234567890123.456789" << false;
+    }
+    void xlsxKeepsEveryDigitOfAnAmount()
+    {
+        QFETCH(QString, amount);
+        QFETCH(bool, number);
+        MemTable &t = *m_table;
+        t.first();
+        t.edit();
+        t["TUTAR"].setValue(QVariant::fromValue(Money::fromString(amount)));
+        t.post();
+        const QString file = m_dir.filePath(QStringLiteral("tutar.xlsx"));
+        QString error;
+        QVERIFY2(exportGrid(*m_grid, file, ExportKind::Xlsx, &error), qPrintable(error));
+        const Cell cell = readSheet(file).value(QStringLiteral("D2"));
+        QCOMPARE(isNumberCell(cell), number);
+        if (number) QCOMPARE(cell.value.toDouble(), amount.toDouble());
+        else QCOMPARE(cell.value, amount);
+    }
+
     void xlsxWritesGroupsExpandedAndOnlyTheFilter()
     {
         Grid &g = *m_grid;

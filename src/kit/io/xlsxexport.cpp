@@ -68,6 +68,25 @@ constexpr int MaxCellText = 32767;
 
 QByteArray cellText(const QString &s) { return s.left(MaxCellText).toUtf8(); }
 
+// A spreadsheet keeps a number as a binary double, which it reads back
+// exactly to 15 significant digits: an amount of no more digits (every amount
+// of two decimals the program holds) goes out as a number, converted only
+// here at the file's edge. An amount of more (a price of six decimals on a
+// large whole part) goes out as its exact text, so that the file drops no digit.
+lxw_error writeAmount(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, Money m, lxw_format *fmt)
+{
+    const QString exact = m.toString(Money::Scale);
+    QString digits = exact;
+    digits.remove(u'-').remove(u'.');
+    while (digits.startsWith(u'0')) digits.remove(0, 1);
+    while (digits.endsWith(u'0')) digits.chop(1);
+    if (digits.size() <= 15) return worksheet_write_number(ws, r, c, m.toDouble(), fmt);
+    QString text = exact;
+    while (text.endsWith(u'0')) text.chop(1);
+    if (text.endsWith(u'.')) text.chop(1);
+    return worksheet_write_string(ws, r, c, cellText(text).constData(), fmt);
+}
+
 class Book {
 public:
     explicit Book(lxw_workbook *wb) : m_wb(wb) {}
@@ -120,12 +139,11 @@ lxw_error writeValue(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, const ExportCo
             if (col.nullText.isEmpty()) return LXW_NO_ERROR;
             const ParsedNumber n = parseNumber(col.nullText);
             if (!n.ok()) return worksheet_write_string(ws, r, c, cellText(col.nullText).constData(), nullptr);
-            return worksheet_write_number(ws, r, c, n.value.toDouble(), fmt);
+            return writeAmount(ws, r, c, n.value, fmt);
         }
-        // The spreadsheet keeps numbers as binary floating point; the value goes
-        // out with its full decimal text (up to 15 digits survive exactly).
-        const double d = col.type == FieldType::Money ? moneyFromVariant(v).toDouble() : double(v.toLongLong());
-        return worksheet_write_number(ws, r, c, d, fmt);
+        // A whole number (a count, a code) is exact in a double up to 2^53.
+        if (col.type == FieldType::Integer) return worksheet_write_number(ws, r, c, double(v.toLongLong()), fmt);
+        return writeAmount(ws, r, c, moneyFromVariant(v), fmt);
     }
     case FieldType::Date: {
         const QDate d = dateFromVariant(v);
@@ -249,10 +267,9 @@ bool writeXlsx(const ExportSource &src, const QString &path, QString *error)
                 // Shown as the list's footer shows it.
                 QString pattern = src.summaryFormat(c);
                 if (pattern.isEmpty()) pattern = whole ? QStringLiteral("0") : QStringLiteral(",0.00");
-                // A spreadsheet cell holds its number as a double: the amount is
-                // converted only here, at the file's edge, as the rows' cells are.
-                const double d = whole ? double(v.toLongLong()) : v.value<Money>().toDouble();
-                err = worksheet_write_number(ws, r, lxw_col_t(c), d, book.numberFormat(excelNumberFormat(pattern), true));
+                lxw_format *footFmt = book.numberFormat(excelNumberFormat(pattern), true);
+                err = whole ? worksheet_write_number(ws, r, lxw_col_t(c), double(v.toLongLong()), footFmt)
+                            : writeAmount(ws, r, lxw_col_t(c), v.value<Money>(), footFmt);
                 // Bold digits are wider.
                 widths[c] = std::max(widths[c], shownWidth(src.summaryText(c)) * 1.1);
             } else if (v.metaType().id() == QMetaType::QDate && v.toDate().isValid()) {
