@@ -52,6 +52,17 @@ const Opener openers[] = {
      }},
 };
 
+// Opens window `window` of the table above and shows it.
+kit::Form *openWindow(int window)
+{
+    kit::Form *f = openers[window].open();
+    if (f) {
+        f->show();
+        QCoreApplication::processEvents();
+    }
+    return f;
+}
+
 // Closes a window without its questions.
 void closeQuietly(kit::Form *f)
 {
@@ -150,10 +161,8 @@ private slots:
     void everyLineCellRefusesByItsCaption()
     {
         QFETCH(int, window);
-        kit::Form *f = openers[window].open();
+        kit::Form *f = openWindow(window);
         QVERIFY(f);
-        f->show();
-        QCoreApplication::processEvents();
         const QList<kit::Grid *> grids = lineGrids(f);
         QVERIFY2(!grids.isEmpty(), "the window has no grid to type into");
         QStringList wrong;
@@ -220,10 +229,8 @@ private slots:
     void everyLineNumberRefusesAlike()
     {
         QFETCH(int, window);
-        kit::Form *f = openers[window].open();
+        kit::Form *f = openWindow(window);
         QVERIFY(f);
-        f->show();
-        QCoreApplication::processEvents();
         const QList<kit::Grid *> grids = lineGrids(f);
         QVERIFY2(!grids.isEmpty(), "the window has no grid to type into");
         QStringList wrong, numbers;
@@ -279,10 +286,8 @@ private slots:
     void aVatRateIsRefusedBeyondTheWholePrice()
     {
         QFETCH(int, window);
-        kit::Form *f = openers[window].open();
+        kit::Form *f = openWindow(window);
         QVERIFY(f);
-        f->show();
-        QCoreApplication::processEvents();
         kit::Grid *g = lineGrids(f).value(0);
         QVERIFY(g);
         kit::GridModel *model = g->model();
@@ -333,9 +338,8 @@ private slots:
     {
         QFETCH(int, window);
         QFETCH(QString, field);
-        kit::Form *f = openers[window].open();
+        kit::Form *f = openWindow(window);
         QVERIFY(f);
-        f->show();
         QVERIFY(QTest::qWaitForWindowActive(f));
         kit::Grid *g = lineGrids(f).value(0);
         QVERIFY(g);
@@ -380,10 +384,8 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, caption);
         QFETCH(QString, typed);
-        auto *f = static_cast<Tmavusatisfaturafrm *>(openers[0].open());
+        auto *f = static_cast<Tmavusatisfaturafrm *>(openWindow(0));
         QVERIFY(f);
-        f->show();
-        QCoreApplication::processEvents();
         kit::GridModel *model = f->sfaturagrid->model();
         const auto cell = [&](const char *name) { return firstLine(f->sfaturagrid, model->columnOf(QString::fromLatin1(name))); };
         {
@@ -428,9 +430,8 @@ private slots:
     void aToolButtonActsOnTheClickAfterARefusal()
     {
         QFETCH(int, window);
-        kit::Form *f = openers[window].open();
+        kit::Form *f = openWindow(window);
         QVERIFY(f);
-        f->show();
         QVERIFY(QTest::qWaitForWindowActive(f));
         kit::Grid *g = lineGrids(f).value(0);
         QVERIFY(g);
