@@ -209,9 +209,10 @@ JobSaveResult saveJobOnce(kit::Connection &conn, const JobSaveInput &in, const S
     QString serviceNo = in.job.serviceNo.trimmed();
     QString serviceRef = in.serviceRef.trimmed();
 
-    // A saved job is written over in place, never inserted again: its row is
-    // claimed first (locked, and refused when it is gone or another save
-    // moved it on since the window loaded it), before any other row is locked.
+    // A saved job is written over in place, never inserted again. Its row is
+    // locked before any other (as the cancel takes it), then its customer's
+    // card; the write itself is the claim, refused when the row is gone or
+    // another save moved it on since the window loaded it.
     QVariantMap values;
     if (in.existing && !serviceRef.isEmpty()) {
         // The row names the customer it is stored under: one moved to another

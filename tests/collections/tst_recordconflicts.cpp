@@ -50,6 +50,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -1201,41 +1202,56 @@ const QStringList AccountColumns{"HESAP_KODU", "HESAPKODU", "HESAPREFNO", "K_HES
                                  "CIRO_KODU"};
 
 // Every statement of the program that writes an account's code into a row,
-// as accountWriters() finds it ("file: INSERT INTO table", or UPDATE when
-// it sets such a column, or a statement whose table the code fills in), and
-// the write under an account deleted meanwhile that covers it.
+// as accountWriters() finds it ("file, function(): INSERT INTO table", or
+// UPDATE when it sets such a column, or a statement whose table the code
+// fills in; each statement on its own), and the write under an account
+// deleted meanwhile that covers it.
 const std::vector<std::pair<const char *, const char *>> AccountWriters{
-    {"src/accounts/accountpicker.cpp: UPDATE serviskart", "job moved onto an account deleted meanwhile"},
-    {"src/stock/stockledger.cpp: UPDATE stok_hareket", "job moved onto an account deleted meanwhile"},
-    {"src/stock/stockledger.cpp: INSERT INTO stok_hareket", "part line of a saved job, moved and its account deleted"},
-    {"src/accounts/servicejob.cpp: INSERT INTO serviskart", "service job, account deleted"},
-    {"src/accounts/servicejob.cpp: INSERT INTO aracbilgi", "saved job's save, moved and its account deleted"},
-    {"src/accounts/servicejob.cpp: INSERT INTO arac_hesap", "saved job's save, moved and its account deleted"},
-    {"src/kit/db/recordversion.cpp: UPDATE %1", "saved job's save, moved and its account deleted"},
-    {"src/accounts/paymentnotices.cpp: INSERT INTO odeme_bildirim", "payment notice, account deleted"},
-    {"src/accounts/platelink.cpp: INSERT INTO arac_hesap", "new plate linked to an account deleted meanwhile"},
-    {"src/accounts/platelink.cpp: UPDATE arac_hesap", "plate moved to an account deleted meanwhile"},
-    {"src/cashbank/postings.cpp: INSERT INTO hesaphareket", "collection, account deleted"},
-    {"src/cashbank/postings.cpp: INSERT INTO kasahareket", "collection, account deleted"},
-    {"src/cashbank/postings.cpp: INSERT INTO bankahareket", "bank collection, account deleted"},
-    {"src/cheques/papersteps.cpp: INSERT INTO %1", "customer cheque, account deleted"},
-    {"src/cheques/papersteps.cpp: UPDATE %1", "cheque endorsed to an account deleted meanwhile"},
-    {"src/collections/transfers.cpp: INSERT INTO virman", "account transfer, account deleted"},
-    {"src/sales/invoicesave.cpp: INSERT INTO %1", "sales invoice, account deleted"},
-    {"src/sales/retailsale.cpp: INSERT INTO perakende_ana", "retail sale, account deleted"},
+    {"src/accounts/accountpicker.cpp, moveJob(): UPDATE serviskart", "job moved onto an account deleted meanwhile"},
+    {"src/stock/stockledger.cpp, StockLedger::reassignAccount(): UPDATE stok_hareket", "job moved onto an account deleted meanwhile"},
+    {"src/stock/stockledger.cpp, StockLedger::post(): INSERT INTO stok_hareket",
+     "part line of a saved job, moved and its account deleted"},
+    {"src/accounts/servicejob.cpp, saveJobOnce(): INSERT INTO serviskart", "service job, account deleted"},
+    {"src/accounts/servicejob.cpp, saveJobOnce(): INSERT INTO aracbilgi", "saved job's save, moved and its account deleted"},
+    {"src/accounts/servicejob.cpp, saveJobOnce(): INSERT INTO arac_hesap", "saved job's save, moved and its account deleted"},
+    {"src/kit/db/recordversion.cpp, claimingUpdate(): UPDATE %1", "saved job's save, moved and its account deleted"},
+    {"src/accounts/paymentnotices.cpp, PaymentNotices::save(): INSERT INTO odeme_bildirim", "payment notice, account deleted"},
+    {"src/accounts/platelink.cpp, linkPlate(): INSERT INTO arac_hesap", "new plate linked to an account deleted meanwhile"},
+    {"src/accounts/platelink.cpp, linkPlate(): UPDATE arac_hesap", "plate moved to an account deleted meanwhile"},
+    {"src/cashbank/postings.cpp, Postings::post(): INSERT INTO hesaphareket", "collection, account deleted"},
+    {"src/cashbank/postings.cpp, Postings::postMovement(): INSERT INTO kasahareket", "collection, account deleted"},
+    {"src/cashbank/postings.cpp, Postings::postMovement(): INSERT INTO bankahareket", "bank collection, account deleted"},
+    {"src/cheques/papersteps.cpp, insertPaper(): INSERT INTO %1", "customer cheque, account deleted"},
+    {"src/cheques/papersteps.cpp, changePaper(): UPDATE %1", "cheque endorsed to an account deleted meanwhile"},
+    {"src/collections/transfers.cpp, saveAccountTransfer(): INSERT INTO virman", "account transfer, account deleted"},
+    {"src/collections/transfers.cpp, saveCashBankTransfer(): INSERT INTO virman", "bank transfer, bank deleted"},
+    {"src/sales/invoicesave.cpp, insertRows(): INSERT INTO %1", "sales invoice, account deleted"},
+    {"src/sales/retailsale.cpp, RetailSales::saveOnce(): INSERT INTO perakende_ana", "retail sale, account deleted"},
 };
 
 // Statements the search finds that write no account's code, and why.
 const std::vector<std::pair<const char *, const char *>> NotAccountWriters{
-    {"src/cashbank/cards.cpp: INSERT INTO %1", "the cash box and bank cards themselves"},
-    {"src/cashbank/cards.cpp: UPDATE %1", "the cash box and bank cards themselves"},
-    {"src/cashbank/postings.cpp: UPDATE %1", "the cards' stored totals, summed from their journal"},
-    {"src/kit/db/sqlquery.cpp: INSERT INTO %1", "the code lists a window edits whole (the data module's tables): none names an account"},
-    {"src/kit/db/sqlquery.cpp: UPDATE %1", "the code lists a window edits whole (the data module's tables): none names an account"},
-    {"src/stock/partlines.cpp: UPDATE serviskart", "the job's sums from its lines"},
-    {"src/stock/stockcount.cpp: UPDATE %1", "the stock cards' shelves after a count"},
-    {"src/data/datamodule1.cpp: INSERT INTO e_fatura", "the data module's draft statement, which nothing runs: the invoice save "
-                                                       "writes the draft with the invoice (invoicesave.cpp)"},
+    {"src/cashbank/cards.cpp, insertCard(): INSERT INTO %1", "the cash box and bank cards themselves"},
+    {"src/cashbank/cards.cpp, updateCard(): UPDATE %1", "the cash box and bank cards themselves"},
+    {"src/cashbank/postings.cpp, recomputeChunk(): UPDATE %1", "the cards' stored totals, summed from their journal"},
+    {"src/kit/db/sqlquery.cpp, SqlQuery::doPost(): INSERT INTO %1",
+     "the code lists a window edits whole (the data module's tables), a row of defaults: none names an account"},
+    {"src/kit/db/sqlquery.cpp, SqlQuery::doPost(): INSERT INTO %1 #2",
+     "the code lists a window edits whole (the data module's tables): none names an account"},
+    {"src/kit/db/sqlquery.cpp, SqlQuery::doPost(): UPDATE %1",
+     "the code lists a window edits whole (the data module's tables): none names an account"},
+    {"src/kit/db/recordversion.cpp, claimVersion(): UPDATE %1", "sets the record's version alone"},
+    {"src/kit/db/recordversion.cpp, stampVersion(): UPDATE %1", "sets the record's version alone"},
+    {"src/kit/db/recordversion.cpp, bumpVersions(): UPDATE %1", "sets the records' version alone"},
+    {"src/stock/partlines.cpp, PartLines::updateJobTotals(): UPDATE serviskart", "the job's sums from its lines"},
+    {"src/stock/stockcount.cpp, setLabels(): UPDATE %1", "the stock cards' shelves after a count"},
+    {"src/stock/stockledger.cpp, StockLedger::applyCount(): INSERT INTO stok_hareket",
+     "a count's movements, from the count sheet: they name no account"},
+    {"src/stock/stockledger.cpp, StockLedger::carryOverCounts(): INSERT INTO stok_hareket",
+     "the opening movements carried over from approved counts: they name no account"},
+    {"src/data/datamodule1.cpp, TDataModule1::TDataModule1(): INSERT INTO e_fatura",
+     "the data module's draft statement, which nothing runs: the invoice save writes the draft with the invoice "
+     "(invoicesave.cpp)"},
 };
 
 // Tables with such a column that need no write above, and why.
@@ -1263,50 +1279,160 @@ const QStringList Tables{"hesaphareket", "kasahareket",  "bankahareket", "virman
                          "perakende_ana", "perakende_tablo", "transferust", "transferalt", "haricitablo",    "islem_logs",
                          "personel_tablo", "odeme_bildirim", "kasadevir", "stok_araclar", "hesapkart",  "kasa",         "banka",         "stok",           "parametreler"};
 
-// The statements in the program's source that write a table of `tables`
-// (or a table the code fills in, "%1"): an INSERT always, an UPDATE when
-// what it sets names an account column or is filled in by the code. Each as
-// "file: INSERT INTO table", once per file.
+// The SQL texts of a source file: the string literals of each C++
+// statement joined as the program joins them (adjacent literals, literals
+// added together), with "%" where code comes between two of them (a table's
+// name, a column list the code builds). Each with where its first literal
+// stands.
+struct SqlText {
+    qsizetype at;
+    QString text;
+};
+
+QList<SqlText> sqlTexts(const QString &src)
+{
+    // What may stand between two literals that the program joins into one text.
+    static const QRegularExpression joins(
+        QStringLiteral("\\b(QStringLiteral|QLatin1String|QLatin1StringView|QString|QStringView|fromLatin1|fromUtf8|u8|u|L|U|R)"
+                       "\\b|::|[\\s+()]"));
+    static const QRegularExpression separate(QStringLiteral("[,{}]"));
+    QList<SqlText> out;
+    QString text, between;
+    qsizetype at = -1;
+    const auto statementEnds = [&] {
+        if (at >= 0) out.append({at, text});
+        text.clear();
+        between.clear();
+        at = -1;
+    };
+    const qsizetype n = src.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = src[i];
+        const QChar next = i + 1 < n ? src[i + 1] : QChar();
+        if (c == u'/' && next == u'/') {
+            i = src.indexOf(u'\n', i);
+            if (i < 0) break;
+        } else if (c == u'/' && next == u'*') {
+            i = src.indexOf(QStringLiteral("*/"), i + 2);
+            if (i < 0) break;
+            i += 2;
+        } else if (c == u'\'') {
+            // A character literal, '"' among them.
+            for (++i; i < n && src[i] != u'\''; ++i)
+                if (src[i] == u'\\') ++i;
+            ++i;
+            between += u'c';
+        } else if (c == u'"') {
+            const qsizetype begins = i;
+            QString literal;
+            if (i > 0 && src[i - 1] == u'R') {
+                const qsizetype open = src.indexOf(u'(', i);
+                const QString close = u')' + src.mid(i + 1, open - i - 1) + u'"';
+                const qsizetype end = src.indexOf(close, open);
+                literal = src.mid(open + 1, end - open - 1);
+                i = end + close.size();
+            } else {
+                for (++i; i < n && src[i] != u'"'; ++i) {
+                    if (src[i] == u'\\' && i + 1 < n) literal += src[i++];
+                    literal += src[i];
+                }
+                ++i;
+            }
+            // Literals apart (arguments, a list's items) are texts apart.
+            if (at >= 0 && between.contains(separate)) {
+                out.append({at, text});
+                text.clear();
+                at = -1;
+            }
+            if (at < 0) at = begins;
+            else if (!QString(between).remove(joins).isEmpty()) text += QStringLiteral(" % ");
+            text += literal;
+            between.clear();
+        } else {
+            if (c == u';') statementEnds();
+            else if (at >= 0) between += c;
+            ++i;
+        }
+    }
+    statementEnds();
+    return out;
+}
+
+// The function a position of a source file lies in: the last definition
+// begun at the line's start before it.
+QString functionAt(const QString &src, qsizetype at)
+{
+    static const QRegularExpression definition(
+        QStringLiteral("^(?![\\s/#{}]|namespace\\b|using\\b|class\\b|struct\\b|template\\b|enum\\b)[^;=\\n]*?"
+                       "((?:\\w+::)*~?[A-Za-z_]\\w*)\\s*\\("),
+        QRegularExpression::MultilineOption);
+    QString name;
+    for (auto it = definition.globalMatch(QStringView(src).left(at)); it.hasNext();) name = it.next().captured(1);
+    return name.isEmpty() ? QStringLiteral("(file)") : name;
+}
+
+// The statements of one source file that write a table of `tables` (or a
+// table the code fills in, "%1" or code between the literals): an INSERT or
+// REPLACE always, in any of its forms, an UPDATE when what it sets names an
+// account column or is filled in by the code. Each statement on its own, as
+// "file, function(): INSERT INTO table", the second of the same words in
+// one function with " #2", and so on.
+QStringList writersIn(const QString &file, const QString &src, const QStringList &tables)
+{
+    static const QRegularExpression statement(
+        QStringLiteral("\\b(INSERT(?:\\s+(?:LOW_PRIORITY|DELAYED|HIGH_PRIORITY|IGNORE))*(?:\\s+INTO)?"
+                       "|REPLACE(?:\\s+(?:LOW_PRIORITY|DELAYED))*(?:\\s+INTO)?"
+                       "|UPDATE(?:\\s+(?:LOW_PRIORITY|IGNORE))*)\\s+`?([A-Za-z_0-9%]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression accountColumn = [] {
+        QStringList words;
+        for (const QString &c : AccountColumns) words << QStringLiteral("\\b") + c + QStringLiteral("\\b");
+        return QRegularExpression(words.join(u'|'));
+    }();
+    static const QRegularExpression clause(QStringLiteral("\\b(KEY|FOR)\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    QHash<QString, int> seen;
+    for (const SqlText &sql : sqlTexts(src)) {
+        for (auto it = statement.globalMatch(sql.text); it.hasNext();) {
+            const QRegularExpressionMatch hit = it.next();
+            const QString table = hit.captured(2);
+            const QString verb = hit.captured(1).toUpper().simplified();
+            // "ON DUPLICATE KEY UPDATE" sets columns of the row its INSERT
+            // writes; "FOR UPDATE" locks what a SELECT reads.
+            if (clause.match(QStringView(sql.text).left(hit.capturedStart())).hasMatch()) continue;
+            if (!table.contains(u'%')) {
+                if (!tables.contains(table.toLower())) continue;
+                if (verb.startsWith(u"UPDATE")) {
+                    // What it sets: up to its WHERE.
+                    QString set = sql.text.mid(hit.capturedEnd());
+                    const qsizetype where = set.indexOf(QStringLiteral("WHERE"), 0, Qt::CaseInsensitive);
+                    if (where >= 0) set.truncate(where);
+                    if (!set.contains(u'%') && !accountColumn.match(set).hasMatch()) continue;
+                }
+            }
+            const QString key = QStringLiteral("%1, %2(): %3 %4").arg(file, functionAt(src, sql.at), verb, table);
+            const int count = ++seen[key];
+            out << (count == 1 ? key : key + QStringLiteral(" #%1").arg(count));
+        }
+    }
+    return out;
+}
+
+// Every such statement of the program's source (src/, its .cpp and .h files).
 QStringList accountWriters(const QStringList &tables)
 {
-    static const QRegularExpression statement(QStringLiteral("(INSERT\\s+INTO|REPLACE\\s+INTO|UPDATE)\\s+`?([A-Za-z_0-9%]+)"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    QStringList columnWords;
-    for (const QString &c : AccountColumns) columnWords << QStringLiteral("\\b") + c + QStringLiteral("\\b");
-    const QRegularExpression accountColumn(columnWords.join(u'|'));
     const QDir root(QStringLiteral(ARVELON_SOURCE_DIR));
-    QSet<QString> found;
+    QStringList found;
     QDirIterator files(root.filePath(QStringLiteral("src")), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(path));
-        const QString text = QString::fromUtf8(f.readAll());
-        for (auto it = statement.globalMatch(text); it.hasNext();) {
-            const QRegularExpressionMatch hit = it.next();
-            // Only statement texts: the words inside a string literal.
-            const qsizetype line = hit.capturedStart() == 0 ? 0 : text.lastIndexOf(u'\n', hit.capturedStart() - 1) + 1;
-            if (QStringView(text).mid(line, hit.capturedStart() - line).count(u'"') % 2 == 0) continue;
-            const QString table = hit.captured(2);
-            const QString verb = hit.captured(1).toUpper().simplified();
-            if (!table.contains(u'%')) {
-                if (!tables.contains(table.toLower())) continue;
-                if (verb == u"UPDATE") {
-                    // What it sets: up to its WHERE, within the C++ statement.
-                    const qsizetype end = text.indexOf(u';', hit.capturedEnd());
-                    QString set = text.mid(hit.capturedEnd(), end < 0 ? -1 : end - hit.capturedEnd());
-                    const qsizetype where = set.indexOf(QStringLiteral("WHERE"), 0, Qt::CaseInsensitive);
-                    if (where >= 0) set.truncate(where);
-                    if (!set.contains(u'%') && !accountColumn.match(set).hasMatch()) continue;
-                }
-            }
-            found.insert(root.relativeFilePath(path) + QStringLiteral(": ") + verb + u' ' + table);
-        }
+        found << writersIn(root.relativeFilePath(path), QString::fromUtf8(f.readAll()), tables);
     }
-    QStringList out(found.cbegin(), found.cend());
-    out.sort();
-    return out;
+    found.sort();
+    return found;
 }
 
 } // namespace
@@ -1496,6 +1622,35 @@ private slots:
         QCOMPARE(snapshot(), before);
     }
 
+    void jobSaveAfterAMoveRefused_data()
+    {
+        QTest::addColumn<bool>("readAfterMove");
+        QTest::newRow("copy read before the move") << false;
+        QTest::newRow("copy that took the row's version after the move") << true;
+    }
+    // B's card of A3 shows A3's job; A moves the job to A2, whose card
+    // stays. B's "Servis Kayıt" would store the job under A3 again: it is
+    // refused and changes no row, also from a copy that holds the row's
+    // version after the move (a card that read the job again), and the job
+    // stays A2's.
+    void jobSaveAfterAMoveRefused()
+    {
+        QFETCH(bool, readAfterMove);
+        Workstation b(QStringLiteral("ws-b"));
+        makeJobOfA3(conn());
+        Copy onB = stored(b.conn, "serviskart", "SERVISREFNO", OrphanJob);
+        accounts::moveJob(conn(), {OrphanJob, QStringLiteral("A3"), QStringLiteral("A2"), QStringLiteral("A2"), QStringLiteral("Bora Oto")});
+        if (readAfterMove) onB = stored(b.conn, "serviskart", "SERVISREFNO", OrphanJob);
+        accounts::JobSaveInput in = job(OrphanJob, Money(120), &onB);
+        in.accountCode = in.accountRef = QStringLiteral("A3");
+        in.accountName = QStringLiteral("Cem Kaya");
+        const QStringList before = snapshot();
+        QCOMPARE(outcome([&] { accounts::saveJob(b.conn, in, accounts::ServiceNumbers(b.conn)); }), QStringLiteral("changed"));
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(conn().scalar(QStringLiteral("SELECT HESAP_KODU FROM serviskart WHERE SERVISREFNO = :R"), {OrphanJob}).toString(),
+                 QStringLiteral("A2"));
+    }
+
     // A table naming a parent card without a write above is a table whose
     // rows may outlive their card: every such table has its write under a
     // removed parent, or is named with why it needs none.
@@ -1567,6 +1722,63 @@ private slots:
                                                               "deleted account: ") + missing.join(u", ")));
         QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("listed writers the source no longer holds: ") + stale.join(u", ")));
         QVERIFY2(uncovered.isEmpty(), qPrintable(QStringLiteral("writers whose write is not above: ") + uncovered.join(u", ")));
+    }
+
+    void theWriterSearchFindsEveryStatement_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QStringList>("found");
+        const auto in = [](const char *body) {
+            return QStringLiteral("namespace accounts {\n\nvoid linkPlate(kit::Connection &conn, const QString &table)\n{\n")
+                   + QString::fromUtf8(body) + QStringLiteral("\n}\n\n} // namespace accounts\n");
+        };
+        const auto as = [](const char *words) { return QStringLiteral("f.cpp, linkPlate(): ") + QLatin1String(words); };
+        QTest::newRow("the same statement twice")
+            << in("    conn.exec(QStringLiteral(\"INSERT INTO arac_hesap (PLAKA_NO, HESAP_KODU) VALUES (:P, :H)\"));\n"
+                  "    if (table.isEmpty())\n"
+                  "        conn.exec(QStringLiteral(\"INSERT INTO arac_hesap (PLAKA_NO, HESAP_KODU) VALUES (:P, :H)\"));")
+            << QStringList{as("INSERT INTO arac_hesap"), as("INSERT INTO arac_hesap #2")};
+        QTest::newRow("its other forms")
+            << in("    conn.exec(QStringLiteral(\"insert ignore into arac_hesap (HESAP_KODU) VALUES (:H)\"));\n"
+                  "    conn.exec(QStringLiteral(\"INSERT LOW_PRIORITY IGNORE INTO `arac_hesap` (HESAP_KODU) VALUES (:H)\"));\n"
+                  "    conn.exec(QStringLiteral(\"INSERT arac_hesap SET HESAP_KODU = :H\"));\n"
+                  "    conn.exec(QStringLiteral(\"REPLACE DELAYED INTO arac_hesap (HESAP_KODU) VALUES (:H)\"));\n"
+                  "    conn.exec(QStringLiteral(\"UPDATE LOW_PRIORITY IGNORE arac_hesap SET HESAP_KODU = :H\"));")
+            << QStringList{as("INSERT IGNORE INTO arac_hesap"), as("INSERT LOW_PRIORITY IGNORE INTO arac_hesap"),
+                           as("INSERT arac_hesap"), as("REPLACE DELAYED INTO arac_hesap"),
+                           as("UPDATE LOW_PRIORITY IGNORE arac_hesap")};
+        QTest::newRow("verb and table in literals apart")
+            << in("    conn.exec(QStringLiteral(\"INSERT INTO \") + QStringLiteral(\"arac_hesap (HESAP_KODU) VALUES (:H)\"));\n"
+                  "    conn.exec(QStringLiteral(\"INSERT INTO \"\n"
+                  "                             \"arac_hesap (HESAP_KODU) VALUES (:H)\"));")
+            << QStringList{as("INSERT INTO arac_hesap"), as("INSERT INTO arac_hesap #2")};
+        QTest::newRow("table filled in by the code")
+            << in("    conn.exec(QStringLiteral(\"INSERT INTO \") + table + QStringLiteral(\" (HESAP_KODU) VALUES (:H)\"));\n"
+                  "    conn.exec(QStringLiteral(\"UPDATE %1 SET KM = 0\").arg(table));")
+            << QStringList{as("INSERT INTO %"), as("UPDATE %1")};
+        QTest::newRow("no statement's text")
+            << in("    // INSERT INTO arac_hesap (HESAP_KODU) VALUES ('A1');\n"
+                  "    /* UPDATE arac_hesap SET HESAP_KODU = 'A1' */\n"
+                  "    const QChar quote = '\"'; // INSERT INTO arac_hesap\n"
+                  "    conn.exec(QStringLiteral(\"UPDATE arac_hesap SET KM = :K WHERE HESAP_KODU = :H\"));\n"
+                  "    conn.exec(QStringLiteral(\"INSERT INTO sehir (AD) VALUES (:A)\"));\n"
+                  "    if (!conn.exec(QStringLiteral(\"SELECT SN FROM arac_hesap FOR UPDATE\")).next())\n"
+                  "        conn.exec(QStringLiteral(\"UPDATE arac_hesap SET KM = 0\"));\n"
+                  "    for (const char *word : {\"insert\", \"update\", \"replace\"}) table.startsWith(QLatin1String(word));")
+            << QStringList{};
+        QTest::newRow("an update of the inserted row")
+            << in("    conn.exec(QStringLiteral(\"INSERT INTO arac_hesap (PLAKA_NO, HESAP_KODU) VALUES (:P, :H) \"\n"
+                  "                             \"ON DUPLICATE KEY UPDATE HESAP_KODU = VALUES(HESAP_KODU)\"));")
+            << QStringList{as("INSERT INTO arac_hesap")};
+    }
+    // The search below takes every statement on its own, whatever its form
+    // and however its text is put together; words that are no statement's
+    // text (a comment) are none.
+    void theWriterSearchFindsEveryStatement()
+    {
+        QFETCH(QString, source);
+        QFETCH(QStringList, found);
+        QCOMPARE(writersIn(QStringLiteral("f.cpp"), source, {QStringLiteral("arac_hesap")}), found);
     }
 
     // A kind missing here is a kind whose older copies nobody checks: every
