@@ -15,7 +15,9 @@
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QDropEvent>
 #include <QPlainTextEdit>
@@ -460,6 +462,56 @@ private slots:
         QCOMPARE(t->fieldByName("TUTAR").asMoney(), Money::fromString(stored));
         emit e.editingFinished();   // leaving the editor
         QCOMPARE(e.text(), shown);
+    }
+
+    void amountEditorHoldsNineDigitsSqueezed_data()
+    {
+        QTest::addColumn<int>("hane");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("2 decimals with a currency") << 2 << "TL" << "-1234567.89";
+        QTest::newRow("4 decimals") << 4 << "" << "-12345.6789";
+        QTest::newRow("0 decimals with a currency") << 0 << "USD" << "-123456789";
+    }
+    // Squeezed beside a field that takes all the room it can, in a window as
+    // narrow as its layout allows, an amount editor still shows nine digits
+    // with the sign, the separators and the currency whole: with the cursor
+    // at the amount's end, its beginning stays where an empty editor's is.
+    void amountEditorHoldsNineDigitsSqueezed()
+    {
+        QFETCH(int, hane);
+        QFETCH(QString, currency);
+        QFETCH(QString, amount);
+        QWidget window;
+        auto *row = new QHBoxLayout(&window);
+        auto *e = new DbMoneyEdit;
+        e->setDecimals(hane);
+        e->setCurrency(currency);
+        auto *wide = new QLineEdit;
+        row->addWidget(new QLabel(QStringLiteral("Toplam :")));
+        row->addWidget(e);
+        row->addWidget(wide, 1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(1, window.height());
+        QTRY_COMPARE(window.width(), window.minimumWidth());
+        QTRY_VERIFY(wide->width() <= wide->minimumSizeHint().width());
+        const auto cursorAt = [e] { return e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(); };
+        // Where the text begins unscrolled: its amount is measured against
+        // the editor's left edge (it stands at the right otherwise).
+        e->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        e->clear();
+        e->repaint();
+        const int begins = cursorAt();
+        e->setValue(Money::fromString(amount));
+        QVERIFY2(e->text().contains(currency) && e->text().startsWith(u'-'), qPrintable(e->text()));
+        e->setCursorPosition(int(e->text().size()));
+        e->repaint();   // the editor scrolls its text, if it must, as it paints the cursor
+        e->setCursorPosition(0);
+        QVERIFY2(cursorAt() == begins, qPrintable(QStringLiteral("\"%1\" scrolled by %2 px in an editor %3 px wide")
+                                                       .arg(e->text())
+                                                       .arg(begins - cursorAt())
+                                                       .arg(e->width())));
     }
 
     // Amount and integer editors take the whole text as one number within the

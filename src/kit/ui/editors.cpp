@@ -632,7 +632,9 @@ QSize DbMoneyEdit::minimumSizeHint() const
 {
     QSize s = QLineEdit::minimumSizeHint();
     // Measured as QLineEdit measures its own hint: the text, the editor's
-    // inner margin on each side, its text margins, then the frame.
+    // inner margin on each side, its text margins, then the frame; and the
+    // cursor's pixel after the text, without which the editor scrolls the
+    // amount's first pixel away whenever the cursor stands at its end.
     const QMargins margins = textMargins();
     // Nine digits with the sign: -1.234.567,89 with two decimals, -12.345,6789 with four.
     qint64 digits = 123456789;
@@ -641,7 +643,7 @@ QSize DbMoneyEdit::minimumSizeHint() const
     QStyleOptionFrame option;
     initStyleOption(&option);
     const QSize need = style()->sizeFromContents(
-        QStyle::CT_LineEdit, &option, QSize(text + 4 + margins.left() + margins.right(), s.height()), this);
+        QStyle::CT_LineEdit, &option, QSize(text + 1 + 4 + margins.left() + margins.right(), s.height()), this);
     s.setWidth(std::max(s.width(), need.width()));
     return s;
 }
