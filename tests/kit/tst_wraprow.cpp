@@ -225,13 +225,21 @@ private slots:
         const int height = band->sizeHint().height();
         for (const int width : {least + 200, least - 200}) {
             window.resize(width, 300);
-            QTest::qWait(50);
-            const QString where = QStringLiteral("window %1 px, band's least %2").arg(width).arg(least);
+            const QString where = QStringLiteral("window %1 px, band's least %2: ").arg(width).arg(least);
             const bool fits = width > least + 50;
-            QVERIFY2(scroll->horizontalScrollBar()->isVisible() == !fits, qPrintable(where));
-            QVERIFY2(band->width() == (fits ? scroll->viewport()->width() : least), qPrintable(where));
-            QVERIFY2(scroll->viewport()->height() == band->height() && band->height() >= height, qPrintable(where));
-            QVERIFY2(below->geometry().top() >= scroll->geometry().bottom(), qPrintable(where));
+            // What is still wrong once the window has taken its new width and laid out its band.
+            const auto wrong = [&] {
+                QStringList out;
+                if (window.width() != width) out << QStringLiteral("the window is %1 px").arg(window.width());
+                if (scroll->horizontalScrollBar()->isVisible() == fits) out << QStringLiteral("the bar shown: %1").arg(!fits);
+                if (band->width() != (fits ? scroll->viewport()->width() : least))
+                    out << QStringLiteral("the band %1 px in %2").arg(band->width()).arg(scroll->viewport()->width());
+                if (scroll->viewport()->height() != band->height() || band->height() < height)
+                    out << QStringLiteral("the band %1 px high in %2").arg(band->height()).arg(scroll->viewport()->height());
+                if (below->geometry().top() < scroll->geometry().bottom()) out << QStringLiteral("the label overlaps the band");
+                return out.join(QStringLiteral(", "));
+            };
+            QTRY_VERIFY2(wrong().isEmpty(), qPrintable(where + wrong()));
         }
     }
 };

@@ -106,19 +106,29 @@ int typeCardLine(kit::Grid *g)
     int code = model->columnOf(QStringLiteral("STOKKODU"));
     if (code < 0) code = model->columnOf(QStringLiteral("STOK_KODU"));
     if (code < 0) return -1;
-    {
-        MessageRecorder quiet(QMessageBox::No);
-        if (!model->setData(firstLine(g, code), QStringLiteral("FR-100"), Qt::EditRole)) return -1;
-        QTest::qWait(50);   // the card's line is filled (the purchase's lookup follows the cell)
-        if (!model->setData(firstLine(g, model->columnOf(QStringLiteral("MIKTAR"))), QStringLiteral("10"), Qt::EditRole))
-            return -1;
-        QTest::qWait(50);
-    }
     const int codeField = ds->fieldIndex(model->fieldName(code));
-    for (int r = 0; r < ds->recordCount(); ++r)
-        if (ds->valueAt(r, codeField).toString() == u"FR-100")
-            return kit::moneyFromVariant(ds->valueAt(r, ds->fieldIndex(QStringLiteral("MIKTAR")))) == Money(10) ? r : -1;
-    return -1;
+    const int quantityField = ds->fieldIndex(QStringLiteral("MIKTAR"));
+    // The card's line: the row holding its code, once the card's name is on it.
+    const auto cardLine = [&] {
+        for (int r = 0; r < ds->recordCount(); ++r) {
+            if (ds->valueAt(r, codeField).toString() != u"FR-100") continue;
+            for (int f = 0; f < ds->fieldCount(); ++f)
+                if (ds->valueAt(r, f).toString() == u"Fren Balatası") return r;
+        }
+        return -1;
+    };
+    MessageRecorder quiet(QMessageBox::No);
+    if (!model->setData(firstLine(g, code), QStringLiteral("FR-100"), Qt::EditRole)) return -1;
+    // The purchase's lookup follows the cell.
+    if (!QTest::qWaitFor([&] { return cardLine() >= 0; })) return -1;
+    if (!model->setData(firstLine(g, model->columnOf(QStringLiteral("MIKTAR"))), QStringLiteral("10"), Qt::EditRole))
+        return -1;
+    int row = -1;
+    const bool counted = QTest::qWaitFor([&] {
+        row = cardLine();
+        return row >= 0 && kit::moneyFromVariant(ds->valueAt(row, quantityField)) == Money(10);
+    });
+    return counted ? row : -1;
 }
 
 // Marks line `row` as priced with its VAT included (`included`) or not.
