@@ -1,5 +1,7 @@
 #include "kit/ui/wraprow.h"
 
+#include "kit/ui/focusinsight.h"
+
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QStyle>
@@ -366,6 +368,8 @@ SideScroll::SideScroll(QWidget *band, QWidget *parent) : QScrollArea(parent)
     band->setAutoFillBackground(false);
     setWidget(band);
     viewport()->setAutoFillBackground(false);
+    // However the focus comes to one of its fields, not only by Tab among them.
+    keepFocusInSight();
 }
 
 int SideScroll::barHeight() const
