@@ -370,6 +370,9 @@ SideScroll::SideScroll(QWidget *band, QWidget *parent) : QScrollArea(parent)
     viewport()->setAutoFillBackground(false);
     // However the focus comes to one of its fields, not only by Tab among them.
     keepFocusInSight();
+    // Not a stop of its own: Tab goes from the field before the band straight
+    // to its first field, never to a frame that shows no focus.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 int SideScroll::barHeight() const
