@@ -160,14 +160,7 @@ void setDayBookTexts(kit::report::Report &report, const DayBookPrint &texts)
         {"girisyekun", texts.totals[0]}, {"girismevcut", texts.totals[1]}, {"girisumumi", texts.totals[2]},
         {"cikisyekun", texts.totals[3]}, {"cikismevcut", texts.totals[4]}, {"cikisumumi", texts.totals[5]},
         {"Memo27", money[0]},          {"Memo29", money[1]}};
-    for (const auto &[name, value] : values) {
-        auto *object = dynamic_cast<kit::report::TextObject *>(report.templ().object(QLatin1String(name)));
-        if (!object)
-            throw kit::report::ReportError(
-                QStringLiteral("Rapor şablonunda \"%1\" adlı metin nesnesi yok").arg(QLatin1String(name)), report.fileName());
-        object->text = value;
-        object->allowExpressions = false;
-    }
+    for (const auto &[name, value] : values) report.setText(QLatin1String(name), value);
 }
 
 } // namespace cashbank

@@ -1,6 +1,7 @@
 // The windows of the daily cash book and the miscellaneous entries: the book
 // filled for a box and day and carried into the next day (the amount always
-// the chosen box's), its print with the texts set as data; the entry form's
+// the chosen box's), its print with the texts set as data and its bank totals
+// whole however large; the entry form's
 // checks, panels, kept names and serial mode; the list's filters, search,
 // edit, cancel and export; the menu items that open them.
 #include "cashbank/cards.h"
@@ -14,7 +15,9 @@
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/sqlquery.h"
+#include "kit/io/sheetreader.h"
 #include "kit/report/report.h"
+#include "kit/report/textlayout.h"
 #include "kit/report/template.h"
 #include "kit/ui/buttonedit.h"
 #include "kit/ui/editors.h"
@@ -41,6 +44,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
 
 using kit::Money;
 using testsupport::MessageRecorder;
@@ -233,6 +238,45 @@ private slots:
         QCOMPARE(f->kasabilgi->recordCount(), 1);
         QCOMPARE(f->kasabilgi->fieldByName(QStringLiteral("KASA_NO")).asString(), QStringLiteral("K2"));
         QVERIFY(r->prepare().pageCount() > 0);
+    }
+
+    // The bank totals the form puts into the print as text are amounts like
+    // any bound one: the largest the bank rows add up to prints whole on one
+    // line inside its box, and the spreadsheet export carries it whole.
+    void printedBankTotalsWhole()
+    {
+        for (const QString &direction : {misc::Income, misc::Income, misc::Expense})
+            save(entry(misc::BankKind, direction, "99999999999.99", QStringLiteral("B1")));
+        Guard<Tkasabankafrm> f(new Tkasabankafrm);
+        f->setDay(Today);
+        QVERIFY(f->chooseBox(QStringLiteral("K1")));
+        QVERIFY(f->RzToolbarButton32Click());
+        kit::report::Report *r = f->preparePrint();
+        const kit::report::PreparedReport &printed = r->prepare();
+        QStringList faults;
+        const std::pair<const char *, QString> totals[] = {{"Memo27", QStringLiteral("199.999.999.999,98")},
+                                                           {"Memo29", QStringLiteral("99.999.999.999,99")}};
+        for (const auto &[name, whole] : totals) {
+            const kit::report::RenderedPage page = printed.pages.front();
+            const auto op = std::find_if(page.ops.begin(), page.ops.end(),
+                                         [name](const kit::report::RenderOp &o) { return o.objectName == QLatin1String(name); });
+            QVERIFY2(op != page.ops.end(), name);
+            const double width = kit::report::textWidthMm(op->lines.value(0), op->font);
+            if (op->lines != QStringList{whole} || width > op->rect.width() - 2 * op->padding + 0.05)
+                faults << QStringLiteral("%1 prints \"%2\" (%3 of %4 mm)")
+                              .arg(QLatin1String(name), op->lines.join(u'|')).arg(width).arg(op->rect.width());
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+
+        QTemporaryDir dir;
+        const QString xlsx = dir.filePath(QStringLiteral("kasa.xlsx"));
+        r->exportXlsx(xlsx);
+        const kit::Sheet sheet = kit::readFirstSheet(xlsx);
+        QStringList cells;
+        for (int row = 1; row <= sheet.lastRow(); ++row)
+            for (int col = 1; col <= kit::Sheet::MaxColumn; ++col)
+                if (sheet.cell(row, col).value.contains(QStringLiteral("199.999.99"))) cells << sheet.cell(row, col).value;
+        QVERIFY2(cells.contains(totals[0].second), qPrintable(cells.join(u'|')));
     }
 
     void menuOpensTheBookAndTheEntries()

@@ -6,6 +6,7 @@
 // A band of fields too wide for its window scrolls sideways instead.
 #include "kit/ui/wraprow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -240,6 +241,66 @@ private slots:
                 return out.join(QStringLiteral(", "));
             };
             QTRY_VERIFY2(wrong().isEmpty(), qPrintable(where + wrong()));
+        }
+    }
+
+    // However the focus comes to a field of a band that scrolls (the form
+    // putting it there, a click), the field comes whole into sight, its start
+    // first where the view is narrower than the field; a field already whole
+    // in sight leaves the band where it stands; a band that fits stays
+    // unscrolled whatever field takes the focus.
+    void theFocusedFieldComesIntoSight()
+    {
+        QWidget window;
+        auto *outside = new QLineEdit;
+        auto *band = new QWidget;
+        auto *fields = new QHBoxLayout(band);
+        QList<QLineEdit *> edits;
+        for (int i = 0; i < 6; ++i) {
+            edits << new QLineEdit(QStringLiteral("1.234.567,89"));
+            edits.last()->setMinimumWidth(i == 5 ? 500 : 150);
+            fields->addWidget(edits.last());
+        }
+        auto *scroll = new kit::SideScroll(band);
+        auto *lay = new QVBoxLayout(&window);
+        lay->addWidget(outside);
+        lay->addWidget(scroll);
+        window.resize(420, 200);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QScrollBar *bar = scroll->horizontalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        const auto shown = [scroll](const QWidget *w) {
+            return QRect(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+        };
+        const auto inSight = [&](const QWidget *w) { return scroll->viewport()->rect().contains(shown(w)); };
+
+        edits[4]->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY2(inSight(edits[4]), qPrintable(QStringLiteral("the form's own focus: field at %1").arg(shown(edits[4]).x())));
+        bar->setValue(0);
+        QTest::mouseClick(edits[3], Qt::LeftButton, {}, QPoint(2, edits[3]->height() / 2));
+        QTRY_VERIFY2(inSight(edits[3]), qPrintable(QStringLiteral("a click: field at %1").arg(shown(edits[3]).x())));
+        edits[5]->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(shown(edits[5]).x(), 0);   // wider than the view: its start
+
+        // Already whole in sight: the band stays where it stands.
+        bar->setValue(shown(edits[1]).x() + bar->value() - 10);
+        const int at = bar->value();
+        QVERIFY(inSight(edits[1]));
+        outside->setFocus(Qt::OtherFocusReason);
+        edits[1]->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(QApplication::focusWidget(), edits[1]);
+        QCOMPARE(bar->value(), at);
+
+        // Where the band fits, it stands unscrolled whatever field takes the focus.
+        window.resize(band->minimumSizeHint().width() + 100, 200);
+        QTRY_COMPARE(bar->maximum(), 0);
+        for (QLineEdit *e : edits) {
+            e->setFocus(Qt::OtherFocusReason);
+            QCOMPARE(QApplication::focusWidget(), e);
+            QCOMPARE(bar->value(), 0);
+            QCOMPARE(band->pos(), QPoint(0, 0));
         }
     }
 };

@@ -76,6 +76,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWindow>
 
 using kit::Money;
@@ -361,6 +363,77 @@ void checkAmountEditors(QWidget *win, QStringList &problems)
         if (need > room)
             problems << QStringLiteral("%1: amount editor %2 shows %3 px of the %4 \"%5\" needs")
                             .arg(nameOf(win), e->objectName()).arg(room).arg(need).arg(text);
+    }
+}
+
+// The fields Tab stops at in the window, in its tab order.
+QList<QWidget *> tabStops(QWidget *win)
+{
+    QList<QWidget *> out;
+    for (QWidget *w = win->nextInFocusChain(); w && w != win; w = w->nextInFocusChain())
+        if (w->window() == win && w->isVisible() && w->isEnabled() && !w->focusProxy()
+            && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+            out << w;
+    return out;
+}
+
+// The focused field, whole inside the viewport of `area` that holds it.
+void checkFocusInView(const QString &how, QScrollArea *area, QWidget *from, QStringList &problems)
+{
+    QWidget *focus = QApplication::focusWidget();
+    const QString what = QStringLiteral("%1 from %2 \"%3\"").arg(how, QString::fromLatin1(from->metaObject()->className()),
+                                                                  from->objectName());
+    if (!focus || !area->widget()->isAncestorOf(focus)) {
+        problems << QStringLiteral("%1 does not enter the scroll area %2 (focus on %3)")
+                        .arg(what, area->objectName(), focus ? focus->objectName() : QStringLiteral("nothing"));
+        return;
+    }
+    const QRect field(focus->mapTo(area->viewport(), QPoint(0, 0)), focus->size());
+    if (!area->viewport()->rect().contains(field))
+        problems << QStringLiteral("%1 lands on %2 \"%3\" at %4,%5 %6x%7, outside the area's view of %8x%9")
+                        .arg(what, QString::fromLatin1(focus->metaObject()->className()), focus->objectName())
+                        .arg(field.x()).arg(field.y()).arg(field.width()).arg(field.height())
+                        .arg(area->viewport()->width()).arg(area->viewport()->height());
+}
+
+// Every scroll area of the window that holds fields (the invoice header's
+// band beside its discount group) is entered from outside: by Tab from the
+// field before its first one while it shows its far end, by Shift+Tab from
+// the field after its last one while it shows its start. The field the focus
+// lands on stands whole in the area's view. On the workstations' screen a
+// band that scrolls sideways stands whole, unscrolled.
+void checkFocusInSight(QWidget *win, QStringList &problems, int &entered)
+{
+    settle();
+    win->activateWindow();
+    if (!QTest::qWaitForWindowActive(win, 3000)) return;
+    for (QScrollArea *area : win->findChildren<QScrollArea *>()) {
+        if (!area->isVisible() || !area->widget()) continue;
+        if (onWorkstationScreen() && dynamic_cast<kit::SideScroll *>(area) && area->horizontalScrollBar()->maximum() > 0)
+            problems << QStringLiteral("%1: the band %2 scrolls on the workstations' screen").arg(nameOf(win), area->objectName());
+        const QList<QWidget *> stops = tabStops(win);
+        QList<int> inside;
+        for (int i = 0; i < stops.size(); ++i)
+            if (area->widget()->isAncestorOf(stops[i])) inside << i;
+        if (inside.isEmpty() || inside.size() == stops.size()) continue;
+        const auto enter = [&](int outside, bool forward, int far) {
+            QWidget *from = stops[(outside + stops.size()) % stops.size()];
+            if (area->widget()->isAncestorOf(from)) return;
+            from->setFocus(Qt::OtherFocusReason);
+            settle();
+            area->horizontalScrollBar()->setValue(far ? area->horizontalScrollBar()->maximum() : 0);
+            area->verticalScrollBar()->setValue(far ? area->verticalScrollBar()->maximum() : 0);
+            QTest::keyClick(from, Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+            settle();
+            checkFocusInView(QStringLiteral("%1: %2").arg(nameOf(win), forward ? QStringLiteral("Tab") : QStringLiteral("Shift+Tab")),
+                             area, from, problems);
+            ++entered;
+        };
+        enter(inside.first() - 1, true, true);
+        enter(inside.last() + 1, false, false);
+        if (onWorkstationScreen() && dynamic_cast<kit::SideScroll *>(area) && area->horizontalScrollBar()->value() != 0)
+            problems << QStringLiteral("%1: the band %2 scrolled to %3 on the workstations' screen")
+                            .arg(nameOf(win), area->objectName()).arg(area->horizontalScrollBar()->value());
     }
 }
 
@@ -713,6 +786,7 @@ class TestMenuWindows : public QObject {
     QList<QPair<QString, QAction *>> m_items;
     int m_probed = 0;   // editors the key-save walk typed into
     int m_exactProbed = 0;   // editors and cells typed a number with more decimals than shown
+    int m_entered = 0;   // scroll areas entered from outside by the focus walk
 
 private slots:
     void initTestCase()
@@ -856,6 +930,20 @@ private slots:
             checkExport(win, problems);
         });
     }
+
+    // Every window's scroll areas entered from outside show the field the
+    // focus lands on (a window of the menu, or one it opens).
+    void focusInSight_data() { windows_data(); }
+    void focusInSight()
+    {
+        QFETCH(int, item);
+        walkItem(item, [this](QWidget *win, QStringList &problems) {
+            waitForFrame(win, QString::fromUtf8(QTest::currentDataTag()) + QStringLiteral(" focus ") + win->windowTitle());
+            checkFocusInSight(win, problems, m_entered);
+        });
+    }
+    // The walk entered some area (the sales invoice's band at least).
+    void focusInSightEnteredAreas() { QVERIFY2(m_entered >= 2, qPrintable(QString::number(m_entered))); }
 
     // The main window itself: no larger than the screen, every menu of its
     // bar in reach, the buttons of each of its pages whole and in reach.

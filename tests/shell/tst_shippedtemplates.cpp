@@ -2,11 +2,13 @@
 // columns can hold: each text column filled to its width, dates and times,
 // and the figures twice: amounts in the millions with quantities in the ten
 // thousands, then every amount (and so every total) 99.999.999.999,99.
-// Nothing printed may be cut off by its box or print over another text, a
-// text that prints one number (an amount or a total with its currency) prints
-// it on one line, and every value must be found whole in its box: a code, a
-// number or a date on one line, a text of words in its order over the box's
-// lines.
+// Every box the program fills with a text of its own (the code names it and
+// the template leaves it empty: a day book's totals, say) gets the
+// amount as the program gives it, formatted. Nothing printed may be cut off
+// by its box or print over another text, a text that prints one number (an
+// amount or a total with its currency, bound or set as text) prints it on one
+// line, and every value must be found whole in its box: a code, a number or a
+// date on one line, a text of words in its order over the box's lines.
 //
 // With ARVELON_PRINT_DIR set, each print is also written there as a PDF to
 // look at.
@@ -24,7 +26,10 @@
 #include "support/testdb.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 #include <map>
@@ -215,6 +220,45 @@ bool foundWhole(const std::vector<RenderOp> &ops, const QString &printed)
     return false;
 }
 
+// The text boxes the program's code fills itself: named alone in a string
+// of the source ("Memo27" in a table of names and values) or given a value
+// that is not a constant in a script line it writes ("Memo28.text:=makbuzTutar;").
+// A box ticked with a constant ("Memo81.text:='X';") takes no amount.
+const QSet<QString> &programFilledBoxes()
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> out;
+        static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\\\n]|\\\\.)*)\""));
+        static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        static const QRegularExpression scripted(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\.text:=\\s*([^'\\s])"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        QDirIterator files(QStringLiteral(ARVELON_SOURCE_DIR "/src"), {QStringLiteral("*.cpp")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile f(files.next());
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            for (const auto &m : literal.globalMatch(QString::fromUtf8(f.readAll()))) {
+                const QString text = m.captured(1);
+                if (name.match(text).hasMatch()) out << text;
+                else if (const auto s = scripted.match(text); s.hasMatch()) out << s.captured(1);
+            }
+        }
+        return out;
+    }();
+    return names;
+}
+
+// The boxes a report's script gives a text (it runs last, over any other).
+QSet<QString> scriptedBoxes(const QStringList &script)
+{
+    static const QRegularExpression target(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\.(memo\\.|lines\\.)?text\\s*:="),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> out;
+    for (const QString &line : script)
+        if (const auto m = target.match(line); m.hasMatch()) out << m.captured(1).toLower();
+    return out;
+}
+
 QStringList shippedTemplates()
 {
     QStringList files = QDir(QStringLiteral(":/reports")).entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name);
@@ -230,6 +274,7 @@ class TestShippedTemplates : public QObject {
 
     QHash<QString, QHash<QString, Column>> m_columns;   // table → column → type and width
     QHash<QString, Column> m_anyTable;                   // column → the widest of that name
+    int m_programFilled = 0;                             // boxes the program fills, over every print
 
     Column columnOf(const QString &dataset, const QString &field) const
     {
@@ -280,6 +325,7 @@ private slots:
             QTest::addRow("%s, amounts in millions", qPrintable(f)) << f << "1234567.89" << "12345.67";
             // One of each line, so a total is as large as its lines.
             QTest::addRow("%s, amounts of 99 billion", qPrintable(f)) << f << "99999999999.99" << "1";
+            QTest::addRow("%s, amounts of 199 billion", qPrintable(f)) << f << "199999999999.98" << "1";
         }
     }
     void longestValuesPrintWhole()
@@ -356,6 +402,22 @@ private slots:
             tables.push_back(std::move(t));
         }
 
+        // The boxes the program fills with a text of its own (named by the code,
+        // left empty by the template), each given the amount as the program
+        // formats one.
+        const QString amountText = formatNumber(figures.amount, QStringLiteral(",0.00"));
+        const QSet<QString> scripted = scriptedBoxes(report.scriptLines());
+        QStringList programFilled;
+        for (const auto &band : report.templ().bands)
+            for (const auto &o : band->objects) {
+                const auto *t = dynamic_cast<const TextObject *>(o.get());
+                if (t && t->text.trimmed().isEmpty() && !scripted.contains(o->name.toLower())
+                    && programFilledBoxes().contains(o->name))
+                    programFilled << o->name;
+            }
+        for (const QString &name : programFilled) report.setText(name, amountText);
+        m_programFilled += int(programFilled.size());
+
         PreparedReport printed;
         try {
             printed = report.prepare();
@@ -374,7 +436,7 @@ private slots:
                 QString why;
                 if (!fitsBox(op, &why)) faults << QStringLiteral("%1 cut off: %2").arg(op.objectName, why);
                 // A number, with its currency, reads only on one line.
-                if (op.value.isValid() && op.lines.size() > 1)
+                if ((op.value.isValid() || programFilled.contains(op.objectName)) && op.lines.size() > 1)
                     faults << QStringLiteral("%1 breaks its number: %2").arg(op.objectName, op.lines.join(u'|'));
                 texts.push_back(op);
                 if (op.text.trimmed().isEmpty()) continue;
@@ -387,6 +449,13 @@ private slots:
                 }
                 ink.emplace_back(op.objectName, mine);
             }
+        }
+        for (const QString &name : programFilled) {
+            std::vector<RenderOp> own;
+            std::copy_if(texts.begin(), texts.end(), std::back_inserter(own),
+                         [&](const RenderOp &op) { return op.objectName == name; });
+            if (own.empty()) faults << QStringLiteral("%1 (filled by the program) printed nowhere").arg(name);
+            else if (!foundWhole(own, amountText)) faults << QStringLiteral("%1 (filled by the program) not whole: %2").arg(name, amountText);
         }
         for (const auto &[ds, byName] : fields) {
             for (const auto &[name, f] : byName) {
@@ -404,6 +473,8 @@ private slots:
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
+    // The scan of the code found the boxes it fills (the day book's at least).
+    void programFilledBoxesFound() { QVERIFY2(m_programFilled >= 11, qPrintable(QString::number(m_programFilled))); }
 };
 
 ARVELON_DB_TEST_MAIN(TestShippedTemplates)

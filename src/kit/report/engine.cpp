@@ -104,6 +104,18 @@ bool isPlainNumberText(const QString &s)
     return plain.match(s.trimmed()).hasMatch();
 }
 
+// Text that reads as one number as the program shows one: an amount with its
+// group and decimal marks ("199.999.999.999,98", "-1.234,50"), a count, a
+// rate, with its currency or per cent sign or without. However the box got it
+// (bound to a field, set by the program, written by a script), it is printed
+// as the number it is.
+bool showsOneNumber(const QString &s)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*[-+]?\\d[\\d.,]*(?<=\\d)\\s*(TL|YTL|TRY|USD|EUR|\\$|€|%)?\\s*$"));
+    return number.match(s).hasMatch();
+}
+
 // Callers give values as report expressions, often closed with ";".
 QString withoutClosingSemicolons(const QString &expression)
 {
@@ -978,6 +990,7 @@ void RenderOp::setFrom(const TextObject &t, const QString &shownText, bool oneNu
     // A number broken between its digits, or parted from its currency, is
     // misread, and cut off by its box it reads as a smaller one: a number
     // stays on one line and prints smaller when its box is too narrow for it.
+    oneNumber = oneNumber || showsOneNumber(shownText);
     const bool wrap = t.wordWrap && !oneNumber;
     if (t.shrinkToFit)
         font.size = fittingFontSize(text, t.font, width, rect.height() - 2 * t.padding, wrap);

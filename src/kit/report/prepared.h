@@ -66,8 +66,8 @@ struct RenderOp {
 
     // The look of a template object, the same in the designer as in print;
     // `rect` is already where the object goes on the page. A text that shows
-    // one number (`oneNumber`) keeps it on one line, smaller when its box is
-    // too narrow.
+    // one number (`oneNumber`, or a text that reads as one however it was
+    // filled) keeps it on one line, smaller when its box is too narrow.
     void setFrom(const TextObject &t, const QString &shownText, bool oneNumber = false);
     void setFrom(const LineObject &l);
     void setFrom(const RectObject &r);

@@ -121,6 +121,16 @@ void Report::setScriptLines(const QStringList &lines)
     m_template.script = lines;
 }
 
+void Report::setText(const QString &objectName, const QString &text)
+{
+    auto *object = dynamic_cast<TextObject *>(m_template.object(objectName));
+    if (!object)
+        throw ReportError(QStringLiteral("Rapor şablonunda \"%1\" adlı metin nesnesi yok").arg(objectName), m_fileName);
+    invalidate();
+    object->text = text;
+    object->allowExpressions = false;
+}
+
 void Report::setPicture(const QString &objectName, const QImage &image)
 {
     ReportObject *o = m_template.object(objectName);

@@ -84,6 +84,12 @@ public:
     void setScriptLines(const QStringList &lines);
     QStringList scriptLines() const { return m_template.script; }
 
+    // Puts `text` into the text object `objectName` as it stands (a bracket in
+    // it is not taken for an expression); a text that reads as one number
+    // prints on one line like a bound amount. Throws ReportError when the
+    // template has no text object of that name.
+    void setText(const QString &objectName, const QString &text);
+
     // Puts a picture into a picture object of the loaded template (a logo for
     // the mail, say); throws ReportError when the template has no picture of that name.
     void setPicture(const QString &objectName, const QImage &image);

@@ -1,6 +1,7 @@
 #include "kit/ui/form.h"
 
 #include "kit/ui/editors.h"
+#include "kit/ui/focusinsight.h"
 #include "kit/ui/listsearch.h"
 #include "kit/ui/msg.h"
 #include "kit/ui/windowfit.h"
@@ -156,6 +157,7 @@ FormBehaviour::FormBehaviour(QWidget *window) : QObject(window), m_window(window
 {
     Q_ASSERT(window);
     keepWindowsOnScreen();
+    keepFocusInSight();
     qApp->installEventFilter(this);
     guardTextEditors();
 }

@@ -1,5 +1,7 @@
 #include "kit/ui/wraprow.h"
 
+#include "kit/ui/focusinsight.h"
+
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QStyle>
@@ -366,6 +368,11 @@ SideScroll::SideScroll(QWidget *band, QWidget *parent) : QScrollArea(parent)
     band->setAutoFillBackground(false);
     setWidget(band);
     viewport()->setAutoFillBackground(false);
+    // However the focus comes to one of its fields, not only by Tab among them.
+    keepFocusInSight();
+    // Not a stop of its own: Tab goes from the field before the band straight
+    // to its first field, never to a frame that shows no focus.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 int SideScroll::barHeight() const

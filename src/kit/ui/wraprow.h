@@ -62,7 +62,7 @@ private:
 // past the screen. Where the width holds the band it stands exactly as the
 // band would, with no scroll bar and no frame; narrower, it takes the band's
 // least width inside and a scroll bar below, and the field the focus goes to
-// is scrolled into sight. It never scrolls up and down: it is as tall as the
+// is scrolled into sight however it gets there (focusinsight.h). It never scrolls up and down: it is as tall as the
 // band, plus the scroll bar when there is one.
 class SideScroll : public QScrollArea {
 public:
