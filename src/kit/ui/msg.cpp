@@ -3,12 +3,19 @@
 #include "kit/db/dberror.h"
 #include "kit/db/recordversion.h"
 #include "kit/db/retry.h"
+#include "kit/text/quoted.h"
 #include "kit/ui/form.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+
+#include <cxxabi.h>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <typeinfo>
 
 namespace kit {
 
@@ -48,6 +55,22 @@ QString shownText(QString text)
     return text;
 }
 
+// The longest text a message shows: a value a message quotes is cut where it
+// is quoted (kit::quotedValue), and this is the backstop for one that is not.
+constexpr int MaxMessageLength = 4000;
+
+// Whether the exception is one the standard library threw (std::bad_alloc,
+// std::out_of_range ...), whose text is written for a programmer, in English.
+bool isLibraryException(const std::exception &e)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void *)> name(abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status),
+                                                std::free);
+    if (status != 0 || !name) return true;
+    const QLatin1StringView n(name.get());
+    return n.startsWith(QLatin1StringView("std::")) || n.startsWith(QLatin1StringView("__gnu_cxx::"));
+}
+
 QMessageBox::StandardButton runBox(const Msg::Record &r)
 {
     QWidget *parent = openerWindow();
@@ -79,7 +102,7 @@ QMessageBox::StandardButton Msg::show(const QString &title, const QString &text,
                                       QMessageBox::StandardButtons buttons,
                                       QMessageBox::StandardButton defaultButton)
 {
-    const Record r{title, text, icon, buttons, defaultButton};
+    const Record r{title, cutText(text, MaxMessageLength), icon, buttons, defaultButton};
     ++shownCounter();
     // Copy: a sink may replace itself while it runs.
     if (Sink s = sinkRef()) return s(r);
@@ -104,7 +127,13 @@ QString Msg::errorText(const std::exception &e)
 {
     // A lock conflict met outside kit::runInTransaction reads as it does past its attempts.
     if (const auto *db = dynamic_cast<const DbError *>(&e)) return inUsersWords(*db).message();
-    return QString::fromUtf8(e.what());
+    // Our own exceptions carry a Turkish text for the user; the standard
+    // library's a programmer's English word, which never stands alone.
+    if (!isLibraryException(e)) return QString::fromUtf8(e.what());
+    const QString detail = quotedValue(QString::fromUtf8(e.what()));
+    if (dynamic_cast<const std::bad_alloc *>(&e))
+        return QStringLiteral("İşlem için yeterli bellek yok; işlem yapılmadı. (%1)").arg(detail);
+    return QStringLiteral("Beklenmeyen bir hata oluştu; işlem tamamlanamadı. (%1)").arg(detail);
 }
 
 void Msg::dbError(const std::exception &e)
