@@ -11,12 +11,6 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include <cxxabi.h>
-#include <cstdlib>
-#include <memory>
-#include <new>
-#include <typeinfo>
-
 namespace kit {
 
 namespace {
@@ -58,18 +52,6 @@ QString shownText(QString text)
 // The longest text a message shows: a value a message quotes is cut where it
 // is quoted (kit::quotedValue), and this is the backstop for one that is not.
 constexpr int MaxMessageLength = 4000;
-
-// Whether the exception is one the standard library threw (std::bad_alloc,
-// std::out_of_range ...), whose text is written for a programmer, in English.
-bool isLibraryException(const std::exception &e)
-{
-    int status = 0;
-    std::unique_ptr<char, void (*)(void *)> name(abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status),
-                                                std::free);
-    if (status != 0 || !name) return true;
-    const QLatin1StringView n(name.get());
-    return n.startsWith(QLatin1StringView("std::")) || n.startsWith(QLatin1StringView("__gnu_cxx::"));
-}
 
 QMessageBox::StandardButton runBox(const Msg::Record &r)
 {
@@ -127,13 +109,7 @@ QString Msg::errorText(const std::exception &e)
 {
     // A lock conflict met outside kit::runInTransaction reads as it does past its attempts.
     if (const auto *db = dynamic_cast<const DbError *>(&e)) return inUsersWords(*db).message();
-    // Our own exceptions carry a Turkish text for the user; the standard
-    // library's a programmer's English word, which never stands alone.
-    if (!isLibraryException(e)) return QString::fromUtf8(e.what());
-    const QString detail = quotedValue(QString::fromUtf8(e.what()));
-    if (dynamic_cast<const std::bad_alloc *>(&e))
-        return QStringLiteral("İşlem için yeterli bellek yok; işlem yapılmadı. (%1)").arg(detail);
-    return QStringLiteral("Beklenmeyen bir hata oluştu; işlem tamamlanamadı. (%1)").arg(detail);
+    return exceptionText(e);
 }
 
 void Msg::dbError(const std::exception &e)
