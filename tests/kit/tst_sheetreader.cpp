@@ -192,6 +192,7 @@ private slots:
     void dateOutOfRangeIsRefused_data();
     void dateOutOfRangeIsRefused();
     void longCellIsQuotedCut();
+    void understatedSizeIsBounded();
 
 private:
     QTemporaryDir m_dir;
@@ -555,6 +556,22 @@ void TestSheetReader::longCellIsQuotedCut()
         QCOMPARE(e.message(), u"C1 hücresindeki \"%1\" bir sayı değil."_s.arg(QString(kit::QuotedValueLength, u'A') + QChar(0x2026)));
     }
     QVERIFY(table.isEmpty());
+}
+
+void TestSheetReader::understatedSizeIsBounded()
+{
+    const QString path = m_dir.filePath(u"understated.xlsx"_s);
+    QProcess python;
+    // Inflates to 300 MB, its headers declaring 1,000 bytes.
+    python.start(u"/usr/bin/python3"_s, {testsupport::craftedSheet(u"understated-bomb.py"_s), path});
+    QVERIFY(python.waitForFinished(120000));
+    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+    try {
+        kit::readFirstSheet(path);
+        QFAIL("the sheet was read");
+    } catch (const kit::SheetError &e) {
+        QVERIFY2(e.reason().contains(u"256 MB"_s), qPrintable(e.reason()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSheetReader)
