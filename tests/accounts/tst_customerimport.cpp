@@ -9,6 +9,7 @@
 #include "kit/db/connection.h"
 #include "kit/db/memtable.h"
 #include "kit/text/money.h"
+#include "support/craftedsheets.h"
 #include "support/datamodule1fixture.h"
 #include "support/dbrows.h"
 #include "support/sheetwriter.h"
@@ -155,6 +156,27 @@ private slots:
         QCOMPARE(count(QStringLiteral("hesaphareket")), 0);
         QCOMPARE(counter("HESAPREFNO"), accountsBefore);
         QCOMPARE(counter("HARICIREFNO"), numbersBefore);
+    }
+
+    // A damaged or crafted file, through "Dosya Seç", "Hafızaya Yükle" and
+    // "Veri Tabanına Aktar": a Turkish refusal of a readable length, no
+    // account, no opening row, no counter raised, and the program still running.
+    void craftedFileIsRefusedAndNothingStored_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const QString &file : testsupport::craftedSheets()) QTest::newRow(qPrintable(file)) << file;
+    }
+    void craftedFileIsRefusedAndNothingStored()
+    {
+        QFETCH(QString, file);
+        const qint64 accountsBefore = counter("HESAPREFNO");
+        MessageRecorder messages;
+        Texcelcekmusterifrm f;
+        testsupport::refuseCraftedSheet(
+            f, file, {QStringLiteral("HESAP_KODU"), QStringLiteral("HESAP_ADI"), QStringLiteral("BORC_TOPLAM")}, messages);
+        QCOMPARE(count(QStringLiteral("hesapkart")), 0);
+        QCOMPARE(count(QStringLiteral("hesaphareket")), 0);
+        QCOMPARE(counter("HESAPREFNO"), accountsBefore);
     }
 
     void formImportsAnEditedPreview()

@@ -1,8 +1,12 @@
 // The spreadsheet reader on files written at test time by three different
-// writers, and the rules that turn its cells into import fields.
+// writers, on crafted and damaged files (tests/kit/sheets), with the reading
+// program failing in every way it can, and the rules that turn its cells into
+// import fields.
 #include "kit/db/memtable.h"
 #include "kit/io/sheetimport.h"
 #include "kit/io/sheetreader.h"
+#include "kit/text/quoted.h"
+#include "support/craftedsheets.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -103,11 +107,16 @@ bool writeWithPython(const QString &path, const QString &kind)
 
 // A workbook written by libxlsxwriter whose first sheet is then replaced by
 // `sheetData` (the rows of a <sheetData>), as a crafted file could hold them.
+// Its style 1 shows a date.
 bool writeCraftedSheet(const QString &path, const QByteArray &sheetData)
 {
     lxw_workbook *wb = workbook_new(path.toUtf8().constData());
     if (!wb) return false;
-    worksheet_write_string(workbook_add_worksheet(wb, "Musteri"), 0, 0, "yer", nullptr);
+    lxw_worksheet *ws = workbook_add_worksheet(wb, "Musteri");
+    lxw_format *dateFormat = workbook_add_format(wb);
+    format_set_num_format(dateFormat, "dd.mm.yyyy");
+    worksheet_write_string(ws, 0, 0, "yer", nullptr);
+    worksheet_write_number(ws, 0, 1, 45000, dateFormat);
     if (workbook_close(wb) != LXW_NO_ERROR) return false;
     static QByteArray xml;   // kept until the archive is written
     xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
@@ -127,6 +136,33 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
+
+QString craftedSheet(const char *name)
+{
+    return testsupport::craftedSheet(QString::fromLatin1(name));
+}
+
+// The limits the reading program runs under, as it sees them, handed back as
+// its refusal: "address space|processor seconds|core file|file size".
+const char *const LimitsReporter = R"(#!/usr/bin/python3
+import resource, struct, sys
+text = '|'.join(str(resource.getrlimit(r)[0]) for r in
+                (resource.RLIMIT_AS, resource.RLIMIT_CPU, resource.RLIMIT_CORE, resource.RLIMIT_FSIZE)).encode()
+sys.stdout.buffer.write(b'ARVSHEET1\nE' + struct.pack('<I', len(text)) + text + b'Z')
+)";
+
+// A sanitizer's runtime cannot start with its address space limited: the reader runs without that limit then.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool AddressSpaceLimited = false;
+#else
+constexpr bool AddressSpaceLimited = true;
+#endif
+
+// Puts back the reading program's settings a test changed.
+struct ReaderRunRestorer {
+    kit::SheetReaderRun saved = kit::sheetReaderRun();
+    ~ReaderRunRestorer() { kit::sheetReaderRun() = saved; }
+};
 
 } // namespace
 
@@ -148,6 +184,15 @@ private slots:
     void badAmountNamesItsCellAndLeavesNothing();
     void cellBeyondTheSheetIsRefused_data();
     void cellBeyondTheSheetIsRefused();
+    void craftedFileIsRefused_data();
+    void craftedFileIsRefused();
+    void readerFailureIsARefusal_data();
+    void readerFailureIsARefusal();
+    void readerRunsUnderLimits();
+    void dateOutOfRangeIsRefused_data();
+    void dateOutOfRangeIsRefused();
+    void longCellIsQuotedCut();
+    void understatedSizeIsBounded();
 
 private:
     QTemporaryDir m_dir;
@@ -371,6 +416,161 @@ void TestSheetReader::cellBeyondTheSheetIsRefused()
     } catch (const kit::SheetError &e) {
         QVERIFY2(!named.isEmpty(), qPrintable(e.reason()));
         QVERIFY2(e.reason().contains(u"geçerli bir hücre adresi değil"_s) && e.reason().contains(named), qPrintable(e.reason()));
+    }
+}
+
+void TestSheetReader::craftedFileIsRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reasonPart");
+    // The .xls library crashes, overflows or underflows on these: the reading
+    // program ends, or refuses the file, and this one goes on.
+    QTest::newRow("xls, segv") << u"fuzz-segv.xls"_s << QString();
+    QTest::newRow("xls, heap overflow") << u"fuzz-heap-overflow.xls"_s << QString();
+    QTest::newRow("xls, stack underflow") << u"fuzz-stack-underflow.xls"_s << QString();
+    QTest::newRow("stored sheet, bad checksum") << u"price-stored-crc-broken.xlsx"_s << u"sağlama toplamı tutmuyor"_s;
+    QTest::newRow("512 MB bomb") << u"bomb-512m.xlsx"_s << u"256 MB"_s;
+    QTest::newRow("declares 100 GB") << u"lying-size-100g.xlsx"_s << u"256 MB"_s;
+}
+
+void TestSheetReader::craftedFileIsRefused()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reasonPart);
+    const QString path = craftedSheet(qPrintable(file));
+    QVERIFY(QFileInfo::exists(path));
+    try {
+        const kit::Sheet sheet = kit::readFirstSheet(path);
+        QFAIL(qPrintable(u"read, %1 rows"_s.arg(sheet.lastRow())));
+    } catch (const kit::SheetError &e) {
+        QVERIFY2(e.reason().contains(reasonPart), qPrintable(e.reason()));
+        // Turkish words, not a library's
+        QVERIFY2(e.reason().contains(u"Dosya"_s), qPrintable(e.reason()));
+        QVERIFY2(!e.reason().contains(u"std::"_s), qPrintable(e.reason()));
+    }
+}
+
+void TestSheetReader::readerFailureIsARefusal_data()
+{
+    QTest::addColumn<QString>("script");   // the reading program's body (sh)
+    QTest::addColumn<QString>("reasonPart");
+    QTest::addColumn<int>("seconds");   // the reading program's time
+    QTest::newRow("endless") << u"exec sleep 600"_s << u"saniyede okunamadı"_s << 2;
+    QTest::newRow("crash") << u"kill -SEGV $$"_s << u"çöktü"_s << 30;
+    QTest::newRow("exit status") << u"exit 3"_s << u"çıkış kodu 3"_s << 30;
+    QTest::newRow("silent") << u"exit 0"_s << u"boş"_s << 30;
+    QTest::newRow("garbage") << u"printf 'PK garbage'"_s << u"tanınmıyor"_s << 30;
+    QTest::newRow("cut off") << u"printf 'ARVSHEET1\\nC\\001\\000'"_s << u"yarıda kesilmiş"_s << 30;
+    QTest::newRow("no end") << u"printf 'ARVSHEET1\\n'"_s << u"yarıda kesilmiş"_s << 30;
+    QTest::newRow("cell outside") << u"printf 'ARVSHEET1\\nC\\001\\000\\000\\000\\033\\001\\001\\000\\000\\000xZ'"_s
+                                  << u"geçersiz bir hücre"_s << 30;
+    QTest::newRow("endless output") << u"exec yes"_s << u"sınırı aşıyor"_s << 120;
+}
+
+void TestSheetReader::readerFailureIsARefusal()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, reasonPart);
+    QFETCH(int, seconds);
+    ReaderRunRestorer restore;
+    const QString program = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-') + u".sh"_s);
+    QVERIFY(writeBytes(program, "#!/bin/sh\n" + script.toUtf8() + "\n"));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    kit::sheetReaderRun().program = program;
+    kit::sheetReaderRun().seconds = seconds;
+    try {
+        kit::readFirstSheet(m_dir.filePath(u"any.xlsx"_s));
+        QFAIL("the reading program's failure gave a sheet");
+    } catch (const kit::SheetError &e) {
+        QVERIFY2(e.reason().contains(reasonPart), qPrintable(e.reason()));
+    }
+}
+
+void TestSheetReader::readerRunsUnderLimits()
+{
+    ReaderRunRestorer restore;
+    const QString program = m_dir.filePath(u"limits.py"_s);
+    QVERIFY(writeBytes(program, LimitsReporter));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    kit::sheetReaderRun().program = program;
+    kit::sheetReaderRun().seconds = 7;
+    kit::sheetReaderRun().memoryBytes = qint64(3) << 30;
+    try {
+        kit::readFirstSheet(m_dir.filePath(u"any.xlsx"_s));
+        QFAIL("the limits were not reported");
+    } catch (const kit::SheetError &e) {
+        const QStringList limits = e.reason().split(u'|');
+        QCOMPARE(limits.size(), 4);
+        if (AddressSpaceLimited) QCOMPARE(limits.at(0), QString::number(qint64(3) << 30));
+        QVERIFY2(limits.at(1).toInt() > 0 && limits.at(1).toInt() <= 8, qPrintable(e.reason()));
+        QCOMPARE(limits.at(2), u"0"_s);
+        QCOMPARE(limits.at(3), u"0"_s);
+    }
+}
+
+void TestSheetReader::dateOutOfRangeIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("1e300") << QByteArray("1e300") << true;
+    QTest::newRow("inf") << QByteArray("inf") << true;
+    QTest::newRow("-inf") << QByteArray("-inf") << true;
+    QTest::newRow("nan") << QByteArray("nan") << true;
+    QTest::newRow("below the first day") << QByteArray("-1") << true;
+    QTest::newRow("after 31.12.9999") << QByteArray("2958466") << true;
+    QTest::newRow("31.12.9999") << QByteArray("2958465.5") << false;
+    QTest::newRow("a day of 2023") << QByteArray("45000") << false;
+}
+
+void TestSheetReader::dateOutOfRangeIsRefused()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(bool, refused);
+    const QString path = m_dir.filePath(u"date-"_s + QString::fromLatin1(QTest::currentDataTag()) + u".xlsx"_s);
+    QVERIFY(writeCraftedSheet(path, "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>K1</t></is></c>"
+                                    "<c r=\"C1\" s=\"1\"><v>" + value + "</v></c></row>"));
+    try {
+        const kit::Sheet sheet = kit::readFirstSheet(path);
+        QVERIFY2(!refused, qPrintable(sheet.cell(1, 3).value));
+        QCOMPARE(sheet.cell(1, 3).kind, SheetCell::Kind::Date);
+        QVERIFY(sheet.cell(1, 3).date().isValid());
+    } catch (const kit::SheetError &e) {
+        QVERIFY2(refused, qPrintable(e.reason()));
+        QVERIFY2(e.reason().startsWith(u"C1 hücresindeki \""_s + QString::fromLatin1(value) + u'"'), qPrintable(e.reason()));
+    }
+}
+
+void TestSheetReader::longCellIsQuotedCut()
+{
+    // 2,097,152 letters in the price column: read whole, refused as no
+    // amount, the message quoting a readable piece of it.
+    const kit::Sheet sheet = kit::readFirstSheet(craftedSheet("big-text-in-price-2m.xlsx"));
+    QCOMPARE(sheet.cell(1, 3).value.size(), 2097152);
+    kit::MemTable table(u"t"_s, sampleFields());
+    table.open();
+    try {
+        kit::loadSheetRows(sheet, table, {{u"KOD"_s, 1}, {u"FIYAT"_s, 3}}, kit::sheetRowRange(1, 0, sheet.lastRow()));
+        QFAIL("a text was taken as an amount");
+    } catch (const kit::SheetCellRefused &e) {
+        QCOMPARE(e.cell(), u"C1"_s);
+        QCOMPARE(e.message(), u"C1 hücresindeki \"%1\" bir sayı değil."_s.arg(QString(kit::QuotedValueLength, u'A') + QChar(0x2026)));
+    }
+    QVERIFY(table.isEmpty());
+}
+
+void TestSheetReader::understatedSizeIsBounded()
+{
+    const QString path = m_dir.filePath(u"understated.xlsx"_s);
+    QProcess python;
+    // Inflates to 300 MB, its headers declaring 1,000 bytes.
+    python.start(u"/usr/bin/python3"_s, {testsupport::craftedSheet(u"understated-bomb.py"_s), path});
+    QVERIFY(python.waitForFinished(120000));
+    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+    try {
+        kit::readFirstSheet(path);
+        QFAIL("the sheet was read");
+    } catch (const kit::SheetError &e) {
+        QVERIFY2(e.reason().contains(u"256 MB"_s), qPrintable(e.reason()));
     }
 }
 

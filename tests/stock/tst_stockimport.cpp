@@ -10,6 +10,7 @@
 #include "stock/forms/excelcekform.h"
 #include "stock/stockimport.h"
 #include "stock/stockledger.h"
+#include "support/craftedsheets.h"
 #include "support/datamodule1fixture.h"
 #include "support/dbrows.h"
 #include "support/sheetwriter.h"
@@ -262,6 +263,27 @@ private slots:
         f->cxButton2->click();
         QVERIFY2(messages.last().text.contains(QStringLiteral("B2")), qPrintable(messages.last().text));
         QVERIFY(f->memory()->isEmpty());
+    }
+
+    // A damaged or crafted file, through "Dosya Seç", "Hafızaya Yükle" and
+    // "Veri Tabanına Aktar": a Turkish refusal of a readable length, nothing
+    // stored, and the program (this test) still running.
+    void craftedFileIsRefusedAndNothingStored_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const QString &file : testsupport::craftedSheets()) QTest::newRow(qPrintable(file)) << file;
+    }
+    void craftedFileIsRefusedAndNothingStored()
+    {
+        QFETCH(QString, file);
+        const qint64 before = movementCounter();
+        MessageRecorder messages;
+        Texcelcekfrm f;
+        testsupport::refuseCraftedSheet(
+            f, file, {QStringLiteral("STOK_KODU"), QStringLiteral("STOK_ADI"), QStringLiteral("BIRIMIFIYAT")}, messages);
+        QCOMPARE(count(QStringLiteral("stok")), 0);
+        QCOMPARE(count(QStringLiteral("stok_hareket")), 0);
+        QCOMPARE(movementCounter(), before);
     }
 
     // ------------------------------------------------------------ count load

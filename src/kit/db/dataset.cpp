@@ -7,6 +7,7 @@
 #include "kit/text/money.h"
 #include "kit/text/switches.h"
 #include "kit/text/turkish.h"
+#include "kit/text/quoted.h"
 
 namespace kit {
 
@@ -105,7 +106,7 @@ QVariant Field::valueOfText(const QString &text) const
         QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
         if (!d.isValid()) d = QDate::fromString(text.trimmed(), Qt::ISODate);
         if (!text.trimmed().isEmpty() && !d.isValid())
-            throw DbError(QStringLiteral("'%1' geçerli bir tarih değil.").arg(text));
+            throw DbError(QStringLiteral("'%1' geçerli bir tarih değil.").arg(quotedValue(text)));
         v = d.isValid() ? QVariant(d) : QVariant();
         break;
     }

@@ -4,6 +4,7 @@
 #include "kit/db/dberror.h"
 #include "kit/text/dates.h"
 #include "kit/text/money.h"
+#include "kit/text/quoted.h"
 
 #include <QSqlDriver>
 #include <QSqlField>
@@ -723,7 +724,7 @@ void wireCell(void *data, unsigned int column, unsigned char **row)
         default: return w.out->addText(text, qsizetype(len));
         }
     } catch (const std::exception &e) {
-        if (w.error.isEmpty()) w.error = QString::fromUtf8(e.what());
+        if (w.error.isEmpty()) w.error = exceptionText(e);
     } catch (...) {
         if (w.error.isEmpty()) w.error = QStringLiteral("Veritabanı satırları okunamadı.");
     }

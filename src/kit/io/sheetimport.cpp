@@ -2,6 +2,7 @@
 
 #include "kit/db/memtable.h"
 #include "kit/text/numbers.h"
+#include "kit/text/quoted.h"
 
 namespace kit {
 
@@ -19,13 +20,6 @@ int sheetColumnOfChoice(const QString &choice)
 {
     const int i = sheetColumnChoices().indexOf(choice);
     return i < 0 ? 0 : i;
-}
-
-QString sheetCellName(int row, int column)
-{
-    QString letters;
-    for (int c = column; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
-    return letters + QString::number(row);
 }
 
 QString sheetCellText(const SheetCell &cell)
@@ -90,7 +84,7 @@ void loadSheetRows(const Sheet &sheet, MemTable &table, const QVector<SheetColum
                 if (!m) {
                     const QString name = sheetCellName(r, t.column);
                     throw SheetCellRefused(name, QStringLiteral("%1 hücresindeki \"%2\" bir sayı değil.")
-                                                     .arg(name, sheetCellText(cell)));
+                                                     .arg(name, quotedValue(sheetCellText(cell))));
                 }
                 row[t.index] = QVariant::fromValue(*m);
             } else {

@@ -18,8 +18,6 @@ class MemTable;
 const QStringList &sheetColumnChoices();
 // The column an entry names: "A" 1 … "Z" 26; "-" and anything else 0.
 int sheetColumnOfChoice(const QString &choice);
-// A cell's name as the spreadsheet shows it: row 12, column 3 → "C12".
-QString sheetCellName(int row, int column);
 
 // A cell as text: texts as they stand, numbers as their decimal text ("12",
 // not "12.0"; "12.5"), dates as dd.MM.yyyy; an empty cell gives "".

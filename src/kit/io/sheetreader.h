@@ -4,6 +4,12 @@
 // strings, numbers, dates recognised by their number format), .xls through
 // FreeXL. Which of the two a file is comes from its first bytes, not from
 // its name. Only columns A to Z are kept.
+//
+// A workbook comes from outside, and those libraries were not made for files
+// made to harm: the file is read by a program of our own
+// (arvelon-sheetreader, beside this one) under limits of time and memory,
+// which hands the rows back or refuses the file. Its crash, overflow or
+// endless loop ends that program; here it is a refusal (see kit/io/sheetparse.h).
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -45,14 +51,35 @@ public:
     int lastRow() const { return m_lastRow; }
 
     void set(int row, int column, SheetCell cell);
+    // f(row, column, cell) for every cell with a value, rows in no order.
+    template <class F>
+    void forEachCell(F &&f) const
+    {
+        for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
+            for (int c = 0; c < MaxColumn; ++c)
+                if (!(*it)[c].isEmpty()) f(it.key(), c + 1, (*it)[c]);
+    }
 
 private:
     QHash<int, QVector<SheetCell>> m_rows;
     int m_lastRow = 0;
 };
 
-// Reads the first worksheet of the file. Throws SheetError when the file is
-// missing, is not a workbook of either kind, or is damaged.
+// A cell's name as the spreadsheet shows it: row 12, column 3 → "C12".
+QString sheetCellName(int row, int column);
+
+// Reads the first worksheet of the file through the reading program. Throws
+// SheetError when the file is missing, is not a workbook of either kind, is
+// damaged or too large, or when the reading program fails on it (stops,
+// crashes, passes its time or memory).
 Sheet readFirstSheet(const QString &path);
+
+// How readFirstSheet runs the reading program; tests change it.
+struct SheetReaderRun {
+    QString program;                                   // empty: arvelon-sheetreader beside this program
+    int seconds = 30;                                  // then it is stopped and the file refused
+    qint64 memoryBytes = qint64(2) * 1024 * 1024 * 1024;   // its address space (not under a sanitizer)
+};
+SheetReaderRun &sheetReaderRun();
 
 } // namespace kit

@@ -9,6 +9,7 @@
 #include "kit/text/dates.h"
 #include "kit/text/format.h"
 #include "kit/text/money.h"
+#include "kit/text/quoted.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -831,7 +832,7 @@ void Renderer::accumulate(CBand &d)
         case AggregateCall::Function::Avg: {
             bool ok = true;
             const Money m = values::toNumber(v, &ok);
-            if (!ok) throw ReportError(QStringLiteral("Toplam için sayı bekleniyordu: '%1'").arg(values::toText(v)));
+            if (!ok) throw ReportError(QStringLiteral("Toplam için sayı bekleniyordu: '%1'").arg(quotedValue(values::toText(v))));
             a.sum += m;
             ++a.count;
             break;

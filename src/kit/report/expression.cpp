@@ -6,6 +6,7 @@
 #include "kit/text/money.h"
 #include "kit/text/numbers.h"
 #include "kit/text/turkish.h"
+#include "kit/text/quoted.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -177,7 +178,7 @@ Money number(const QVariant &v, const char *op)
 {
     bool ok = false;
     const Money m = values::toNumber(v, &ok);
-    if (!ok) evalError(QStringLiteral("\"%1\" işlemi için sayı bekleniyordu: '%2'").arg(QLatin1String(op), values::toText(v)));
+    if (!ok) evalError(QStringLiteral("\"%1\" işlemi için sayı bekleniyordu: '%2'").arg(QLatin1String(op), quotedValue(values::toText(v))));
     return m;
 }
 

@@ -2,6 +2,7 @@
 
 #include "kit/report/reporterror.h"
 #include "kit/text/money.h"
+#include "kit/text/quoted.h"
 
 #include <QDate>
 #include <QImage>
@@ -14,7 +15,7 @@ namespace {
 
 [[noreturn]] void badValue(const QString &key, const QVariant &value)
 {
-    throw ReportError(QStringLiteral("\"%1\" özelliği için geçersiz değer: %2").arg(key, value.toString()));
+    throw ReportError(QStringLiteral("\"%1\" özelliği için geçersiz değer: %2").arg(key, quotedValue(value.toString())));
 }
 
 [[noreturn]] void unknownProp(const QString &element, const QString &key)

@@ -1,4 +1,5 @@
 #include "kit/text/dates.h"
+#include "kit/text/quoted.h"
 
 #include <QDateTime>
 
@@ -143,7 +144,7 @@ QString dateRefusal(const QString &field, QStringView typed)
 {
     return QStringLiteral("%1 alanına yazılan \"%2\" bir tarih değil. Tarihi gün.ay.yıl olarak yazınız "
                           "(örnek: 05.03.2027).")
-        .arg(field, typed.trimmed().toString());
+        .arg(field, quotedValue(typed.trimmed().toString()));
 }
 
 const QStringList &monthNames()

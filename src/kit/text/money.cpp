@@ -1,4 +1,5 @@
 #include "kit/text/money.h"
+#include "kit/text/quoted.h"
 
 #include <limits>
 
@@ -53,7 +54,7 @@ Money Money::fromString(QStringView text, bool *ok)
     auto fail = [ok, t](bool tooLarge = false) {
         if (!ok) {
             if (tooLarge) throw MoneyOverflow();
-            throw NumberError(QStringLiteral("\"%1\" bir sayı değil.").arg(t));
+            throw NumberError(QStringLiteral("\"%1\" bir sayı değil.").arg(quotedValue(t.toString())));
         }
         *ok = false;
         return Money();

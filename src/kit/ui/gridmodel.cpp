@@ -10,6 +10,7 @@
 #include "kit/text/turkish.h"
 #include "kit/ui/gridsummaryrows.h"
 #include "kit/ui/msg.h"
+#include "kit/text/quoted.h"
 
 #include <QTime>
 
@@ -1284,7 +1285,7 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         // an amount holds): the cell keeps what it had, and the line with it.
         if (ds->isEditing()) ds->cancel();
         Msg::warn(QStringLiteral("%1 alanına yazılan \"%2\" ile satır hesaplanamıyor: %3")
-                      .arg(caption(index.column()), typed.trimmed(), e.message()));
+                      .arg(caption(index.column()), quotedValue(typed.trimmed()), e.message()));
         return false;
     }
     emit cellEdited(fieldName(index.column()));

@@ -3,6 +3,7 @@
 #include "kit/db/dberror.h"
 #include "kit/db/recordversion.h"
 #include "kit/db/retry.h"
+#include "kit/text/quoted.h"
 #include "kit/ui/form.h"
 
 #include <QAbstractButton>
@@ -48,6 +49,10 @@ QString shownText(QString text)
     return text;
 }
 
+// The longest text a message shows: a value a message quotes is cut where it
+// is quoted (kit::quotedValue), and this is the backstop for one that is not.
+constexpr int MaxMessageLength = 4000;
+
 QMessageBox::StandardButton runBox(const Msg::Record &r)
 {
     QWidget *parent = openerWindow();
@@ -79,7 +84,7 @@ QMessageBox::StandardButton Msg::show(const QString &title, const QString &text,
                                       QMessageBox::StandardButtons buttons,
                                       QMessageBox::StandardButton defaultButton)
 {
-    const Record r{title, text, icon, buttons, defaultButton};
+    const Record r{title, cutText(text, MaxMessageLength), icon, buttons, defaultButton};
     ++shownCounter();
     // Copy: a sink may replace itself while it runs.
     if (Sink s = sinkRef()) return s(r);
@@ -104,7 +109,7 @@ QString Msg::errorText(const std::exception &e)
 {
     // A lock conflict met outside kit::runInTransaction reads as it does past its attempts.
     if (const auto *db = dynamic_cast<const DbError *>(&e)) return inUsersWords(*db).message();
-    return QString::fromUtf8(e.what());
+    return exceptionText(e);
 }
 
 void Msg::dbError(const std::exception &e)

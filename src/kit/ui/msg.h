@@ -43,7 +43,9 @@ public:
                                             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
     // A database error (kit::DbError) shows the server's text, a save another
     // workstation's save or delete overtook (kit::RecordConflict) its message
-    // as a warning; any other exception its what().
+    // as a warning; any other exception of ours its what(). An exception of
+    // the standard library (std::bad_alloc ...) gets a Turkish sentence, its
+    // what() after it in brackets. A text longer than a message box shows is cut.
     static void dbError(const std::exception &e);
     static QString errorText(const std::exception &e);
     // How many messages have been shown so far: a step that had something to

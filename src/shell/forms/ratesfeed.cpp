@@ -2,6 +2,7 @@
 
 #include "kit/io/inifile.h"
 #include "kit/ui/application.h"
+#include "kit/text/quoted.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -48,7 +49,7 @@ bool readRate(const QString &currency, const Entry &e, Rate &out, QString &error
         || out.selling.sign() <= 0) {
         error = QStringLiteral("Kur dosyasındaki %1 kuru okunamadı (Alış: \"%2\", Satış: \"%3\"). "
                                "Kurlar güncellenmedi.")
-                    .arg(currency, e.buying, e.selling);
+                    .arg(currency, kit::quotedValue(e.buying), kit::quotedValue(e.selling));
         return false;
     }
     return true;
