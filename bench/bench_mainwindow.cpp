@@ -2,7 +2,9 @@
 // (the login's lists, the customer list, the open jobs with their counts,
 // the window shown and painted), the customer search by name, the service
 // search by plate, the open/closed/all switch with its counts, the same
-// lists opened under a Grid like the window's two grids, the save of a
+// lists opened under a Grid like the window's two grids, the wait for the
+// first rows of the list of every job (in its order and sorted by a
+// column) and the longest stall of the window while it is read, the save of a
 // service job, the grid's own work on 100,000 rows held in memory, and one
 // cell typed in a list of 200,000 rows.
 // Every list goes through kit::SqlQuery::open() the way the window runs it
@@ -31,11 +33,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using benchsupport::Case;
@@ -82,7 +87,7 @@ const ColumnList ServiceColumns = {
 // screen (once: a second paint is no part of what the user waits for).
 class GridRunner : public ListRunner {
 public:
-    GridRunner(Statement s, bool customers) : ListRunner(std::move(s))
+    GridRunner(Statement s, bool customers, const char *sortField = "") : ListRunner(std::move(s))
     {
         mainsearch::run(m_q, m_s);   // the grid learns the fields once, as in the window
         m_grid.setObjectName(customers ? QStringLiteral("benchhesapgrid") : QStringLiteral("benchservisgrid"));
@@ -107,6 +112,8 @@ public:
                 m_grid.setSummary(QString::fromLatin1(f), kit::SummaryKind::Sum, QStringLiteral(",0.00"));
             }
         }
+        // Sorted by a header click, as the user leaves it (kept in the window's layout).
+        if (*sortField) m_grid.sortBy(QString::fromLatin1(sortField));
         m_grid.resize(1280, 800);
         m_grid.show();
         QCoreApplication::processEvents();
@@ -117,8 +124,61 @@ public:
         QCoreApplication::processEvents();   // the reset reaches the grid, which paints once
     }
 
-private:
+protected:
     kit::Grid m_grid;
+};
+
+// The list asked for under the window's service grid, as the user waits for
+// it: until its first rows are drawn, the rest still coming (a list that
+// comes at once is drawn when whole); or the longest time the event loop did
+// not run, from the request until the list is whole and drawn.
+enum class Arrival { FirstRows, LongestStall };
+
+class ArriveRunner : public GridRunner {
+public:
+    ArriveRunner(Statement s, const char *sortField, Arrival what) : GridRunner(std::move(s), false, sortField), m_what(what)
+    {
+        m_paints.grid = &m_grid;
+        m_paints.clock = &m_clock;
+        m_grid.view()->viewport()->installEventFilter(&m_paints);
+    }
+    void once() override
+    {
+        m_paints.drawnMs = -1;
+        double last = 0, longest = 0;
+        QTimer loop;   // runs each time the event loop does
+        loop.setInterval(0);
+        QObject::connect(&loop, &QTimer::timeout, [&] {
+            const double now = elapsedMs();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        m_clock.start();
+        loop.start();
+        GridRunner::once();
+        const double end = elapsedMs();
+        m_stallMs = std::max(longest, end - last);
+        if (m_paints.drawnMs < 0) m_paints.drawnMs = end;
+    }
+    double timedMs() const override { return m_what == Arrival::FirstRows ? m_paints.drawnMs : m_stallMs; }
+
+private:
+    double elapsedMs() const { return double(m_clock.nsecsElapsed()) / 1e6; }
+    // The first paint of the grid's rows after the request.
+    struct Paints : QObject {
+        const kit::Grid *grid = nullptr;
+        const QElapsedTimer *clock = nullptr;
+        double drawnMs = -1;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint && drawnMs < 0 && grid->model()->rowCount() > 0)
+                drawnMs = double(clock->nsecsElapsed()) / 1e6;
+            return false;
+        }
+    } m_paints;
+    QElapsedTimer m_clock;
+    Arrival m_what;
+    double m_stallMs = -1;
 };
 
 // The grid over 100,000 rows held in memory (no statement, so no bare time):
@@ -380,6 +440,10 @@ std::vector<Case> cases(kit::Connection &conn)
         grid("grid/open_jobs", openJobs, false),
         grid("grid/closed_jobs", closed, false),
         grid("grid/all_jobs", all, false),
+        // "Tüm Servis Listesi" as the window reads it, in the statement's order and sorted by "Plaka No".
+        {"arrive/all_jobs_first_rows", make<ArriveRunner>(all, "", Arrival::FirstRows), false, true},
+        {"arrive/all_jobs_sorted_first_rows", make<ArriveRunner>(all, "PLAKA_NO", Arrival::FirstRows), false, true},
+        {"arrive/all_jobs_longest_stall", make<ArriveRunner>(all, "", Arrival::LongestStall), false, true},
         {"job/save", make<JobSaveRunner>()},
         {"memorygrid/open", make<MemoryGridRunner>(GridStep::Open)},
         {"memorygrid/sort_by_text", make<MemoryGridRunner>(GridStep::SortByText)},

@@ -175,12 +175,18 @@ public:
     virtual ~Runner() = default;
     virtual void once() = 0;
     virtual double rows() const { return -1; }   // the rows the case lists, -1 when it lists none
+    // What a case that times a part of once() itself measured in the last
+    // run (ms); see Case::ownTime.
+    virtual double timedMs() const { return -1; }
 };
 
 struct Case {
     std::string name;
     std::function<std::unique_ptr<Runner>()> make;
     bool peak = false;   // peak memory measured in a process of its own
+    // The program's time is what the runner measures of each run (timedMs:
+    // until the first rows are drawn, the longest stall), not the run's whole.
+    bool ownTime = false;
 };
 
 struct Figures {
@@ -493,8 +499,8 @@ inline int runCases(int argc, char **argv, kit::Connection &conn, const std::vec
     // kept over its repetitions and dropped before the next case.
     static std::unique_ptr<Runner> current;
     static std::string currentName;
-    for (const Case &c : chosen)
-        benchmark::RegisterBenchmark(c.name.c_str(),
+    for (const Case &c : chosen) {
+        benchmark::internal::Benchmark *b = benchmark::RegisterBenchmark(c.name.c_str(),
                                      [c](benchmark::State &state) {
                                          Figures &f = figures()[c.name];
                                          try {
@@ -511,6 +517,7 @@ inline int runCases(int argc, char **argv, kit::Connection &conn, const std::vec
                                              benchmark::IterationCount i = 0;
                                              for (auto _ : state) {
                                                  current->once();
+                                                 if (c.ownTime) state.SetIterationTime(current->timedMs() / 1000.0);
                                                  if (i++ % every != 0 || f.replay.isEmpty()) continue;
                                                  state.PauseTiming();
                                                  const auto [server, session] = bare->run(f.replay);
@@ -522,11 +529,11 @@ inline int runCases(int argc, char **argv, kit::Connection &conn, const std::vec
                                          } catch (const std::exception &e) {
                                              state.SkipWithError(e.what());
                                          }
-                                     })
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true);
+                                     });
+        if (c.ownTime) b->UseManualTime();
+        else b->UseRealTime();
+        b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    }
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     current.reset();

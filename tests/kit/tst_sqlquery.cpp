@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -25,6 +26,7 @@
 #include <QTest>
 
 using namespace kit;
+using namespace Qt::StringLiterals;
 
 class TestSqlQuery : public QObject {
     Q_OBJECT
@@ -819,10 +821,15 @@ private slots:
         const auto cleanup = qScopeGuard([&] { conn().exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS read_probe")); });
         conn().exec(QStringLiteral("INSERT INTO read_probe SELECT seq, CONCAT('STK', LPAD(seq, 7, '0')), seq * 1.25 "
                                    "FROM seq_1_to_5000"));
-        // The server stops a moment every 500 rows, as it does over a large
-        // table: the reader catches up with it.
-        const QString pausing = QStringLiteral(" FROM read_probe WHERE SLEEP(IF(SN % 500 = 0, 0.005, 0)) = 0 ORDER BY SN");
-        SqlQuery q(&conn(), QStringLiteral("q"), QStringLiteral("SELECT SN, STOK_KODU, TUTAR") + pausing);
+        // The server stops a moment every 500 rows it sends, as it does over
+        // a large table: the reader catches up with it. (In the select list,
+        // so it pauses while the rows go out in whatever order they are sent.)
+        const auto pausing = [](const QString &code) {
+            return QStringLiteral("SELECT SN, IF(SLEEP(IF(SN % 500 = 0, 0.005, 0)), NULL, %1) AS STOK_KODU, TUTAR "
+                                  "FROM read_probe ORDER BY SN")
+                .arg(code);
+        };
+        SqlQuery q(&conn(), QStringLiteral("q"), pausing(QStringLiteral("STOK_KODU")));
         q.setShowsFirstRows(true);
         q.open();
         Grid g;
@@ -841,9 +848,12 @@ private slots:
         int heldRows = -1;
         QString heldSum = QStringLiteral("?");
         QString refused;
+        QStringList drawnTop;   // the codes on the first screen's first lines
         QObject probe;
         connect(&q, &Dataset::firstRowsShown, &probe, [&] {
             heldRows = q.recordCount();
+            drawnTop.clear();
+            for (int i = 0; i < 5; ++i) drawnTop << g.displayText(g.orderedRows().value(i), QStringLiteral("STOK_KODU"));
             heldSum = g.model()->summaryText(q.fieldIndex(QStringLiteral("TUTAR")));
             try {
                 conn().scalar(QStringLiteral("SELECT 1"));
@@ -862,15 +872,19 @@ private slots:
             QVERIFY2(heldRows >= SqlQuery::FirstRows && heldRows < 5000, qPrintable(QString::number(heldRows)));
             QCOMPARE(heldSum, QString());
             QCOMPARE(refused, Connection::HeldText);
-            // Drawn before open() returned, unless sorted: a sorted list's
-            // first rows are not the ones its order puts on its first screen.
-            QCOMPARE(!paints.rects.isEmpty(), !sorted);
+            // Drawn before open() returned, sorted too: the server sends a
+            // sorted list in the grid's order, so its first rows are the ones
+            // its order puts on its first screen, and they stay there.
+            QVERIFY(!paints.rects.isEmpty());
             const int drawnWhileRead = int(paints.rects.size());
             QCOMPARE(q.recordCount(), 5000);
             QCoreApplication::processEvents();
             QCOMPARE(g.displayText(g.orderedRows().first(), QStringLiteral("STOK_KODU")),
                      sorted ? widest : QStringLiteral("STK0000001"));
-            // Only a sort moves the rows on screen once the rest is in.
+            QStringList shownTop;
+            for (int i = 0; i < 5; ++i) shownTop << g.displayText(g.orderedRows().value(i), QStringLiteral("STOK_KODU"));
+            QCOMPARE(drawnTop, shownTop);
+            // A list in the statement's order is not drawn again once the rest is in.
             if (!sorted)
                 for (int i = drawnWhileRead; i < paints.rects.size(); ++i)
                     QVERIFY2(paints.rects[i].height() <= 2 * g.view()->verticalHeader()->defaultSectionSize(),
@@ -884,7 +898,7 @@ private slots:
 
         // A read that fails half way: no list is left showing its first rows.
         q.close();
-        q.setSql(QStringLiteral("SELECT SN, IF(SN = 3000, (SELECT 1 UNION SELECT 2), STOK_KODU) AS STOK_KODU, TUTAR") + pausing);
+        q.setSql(pausing(QStringLiteral("IF(SN = 3000, (SELECT 1 UNION SELECT 2), STOK_KODU)")));
         heldRows = -1;
         QVERIFY_THROWS_EXCEPTION(DbError, q.open());
         QVERIFY(heldRows >= SqlQuery::FirstRows && heldRows < 3000);
@@ -893,11 +907,116 @@ private slots:
         QCOMPARE(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM read_probe")).toInt(), 5000);   // the connection serves again
     }
 
+    // A list sorted by a column is read in that order from the server, so
+    // the grid's order and the server's must be one: on Turkish letters and
+    // their cases, accents, digits, blanks (leading, inner, trailing: the
+    // collation pads with blanks), punctuation, and every character of the
+    // Latin blocks. Equal values keep the order they were read in, in both.
+    void gridSortsTextAsTheServerDoes_data()
+    {
+        QTest::addColumn<QStringList>("values");   // empty: every character U+0001 to U+0236 and a few beyond
+        QTest::newRow("words") << QStringList{
+            u"çam"_s, u"cam"_s, u"Çam"_s, u"CAM"_s, u"ılık"_s, u"Ilık"_s, u"ilik"_s, u"İlik"_s, u"IŞIK"_s, u"ışık"_s,
+            u"isparta"_s, u"ISPARTA"_s, u"İzmir"_s, u"izmir"_s, u"öz"_s, u"oz"_s, u"Öz"_s, u"şeker"_s, u"seker"_s,
+            u"üzüm"_s, u"uzum"_s, u"ğ"_s, u"g"_s, u"Ğ"_s, u"kar"_s, u"kâr"_s, u"KÂR"_s, u"kar "_s, u"kar  "_s, u" kar"_s,
+            u"ka r"_s, u"k-ar"_s, u"k.ar"_s, u"k_ar"_s, u"k/ar"_s, u"k&ar"_s, u"k(ar"_s, u"k+ar"_s, u"k$ar"_s, u"k#ar"_s,
+            u"k'ar"_s, u"k,ar"_s, u"kar\t"_s, u"10"_s, u"9"_s, u"1"_s, u"01"_s, u"0"_s, u"1 0"_s, u"1-0"_s, u"1.0"_s,
+            u""_s, u"  "_s, u" "_s, u"a"_s, u"A"_s, u"â"_s, u"ä"_s, u"ß"_s, u"ss"_s, u"æ"_s, u"ae"_s, u"René"_s,
+            u"Rene"_s, u"x"_s, u"w"_s, u"q"_s, u"z"_s, u"34 ABC 123"_s, u"34ABC123"_s, u"34 abc 12"_s, u"06 AB 1"_s,
+            u"6 AB 1"_s, u"Şükrü Öztürk"_s, u"ŞÜKRÜ ÖZTÜRK"_s, u"Sukru Ozturk"_s, u"Ömer"_s, u"Çağrı"_s, u"Cagri"_s};
+        QTest::newRow("every Latin character") << QStringList{};
+    }
+    void gridSortsTextAsTheServerDoes()
+    {
+        QFETCH(QStringList, values);
+        conn().exec(QStringLiteral("CREATE OR REPLACE TEMPORARY TABLE order_probe (SN INT PRIMARY KEY, AD VARCHAR(40)) "
+                                   "COLLATE utf8mb4_turkish_ci"));
+        const auto cleanup = qScopeGuard([&] { conn().exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS order_probe")); });
+        if (values.isEmpty()) {
+            conn().exec(QStringLiteral("INSERT INTO order_probe SELECT seq, CONVERT(CHAR(seq USING utf32) USING utf8mb4) "
+                                       "FROM seq_1_to_566"));
+            // Beyond the Latin blocks: a letter with its accent, an accent of its own, another script.
+            conn().exec(QStringLiteral("INSERT INTO order_probe VALUES (567, :A), (568, :B), (569, :C), (570, :D), (571, :E)"),
+                        {u"ạ"_s, u"a\u0302"_s, u"ж"_s, u"b"_s, u"ab"_s});
+        } else {
+            // Read in an order that is none of the sorted ones.
+            QVariantList bound;
+            QStringList rows;
+            for (int i = 0; i < values.size(); ++i) {
+                rows << QStringLiteral("(%1, :V%2)").arg((i * 37) % values.size() + 1).arg(i);
+                bound << values[i];
+            }
+            conn().exec(QStringLiteral("INSERT INTO order_probe VALUES ") + rows.join(u','), bound);
+            conn().exec(QStringLiteral("INSERT INTO order_probe VALUES (:N, NULL)"), {int(values.size()) + 1});
+        }
+        SqlQuery q(&conn(), QStringLiteral("q"), QStringLiteral("SELECT SN, AD FROM order_probe ORDER BY SN"));
+        q.open();
+        Grid g;
+        g.setDataset(&q);
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            g.sortBy(QStringLiteral("AD"), order);
+            QStringList grid, server;
+            for (const int row : g.orderedRows()) grid << q.storeValue(row, QStringLiteral("SN")).toString();
+            QSqlQuery s = conn().exec(QStringLiteral("SELECT SN FROM order_probe ORDER BY AD %1, SN")
+                                          .arg(order == Qt::DescendingOrder ? QStringLiteral("DESC") : QString()));
+            while (s.next()) server << s.value(0).toString();
+            if (grid != server) {
+                // Name the first pair placed otherwise.
+                int i = 0;
+                while (grid[i] == server[i]) ++i;
+                const auto ad = [&](const QString &sn) {
+                    return conn().scalar(QStringLiteral("SELECT HEX(AD) FROM order_probe WHERE SN = :S"), {sn.toInt()}).toString();
+                };
+                QFAIL(qPrintable(QStringLiteral("at %1: the grid has %2 (%3), the server %4 (%5)")
+                                     .arg(i).arg(grid[i], ad(grid[i]), server[i], ad(server[i]))));
+            }
+        }
+    }
+
+    // A sorted list read again opens at its top (where its first row in that
+    // order is current), not at the row that came first in the statement's
+    // own order, somewhere down the list.
+    void sortedListReadAgainOpensAtItsTop_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("order");
+        QTest::newRow("amount, descending") << u"TUTAR"_s << int(Qt::DescendingOrder);
+        QTest::newRow("code, ascending") << u"STOK_KODU"_s << int(Qt::AscendingOrder);
+    }
+    void sortedListReadAgainOpensAtItsTop()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, order);
+        conn().exec(QStringLiteral("CREATE OR REPLACE TEMPORARY TABLE read_probe (SN INT PRIMARY KEY, STOK_KODU VARCHAR(25), "
+                                   "TUTAR DECIMAL(18,5))"));
+        const auto cleanup = qScopeGuard([&] { conn().exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS read_probe")); });
+        conn().exec(QStringLiteral("INSERT INTO read_probe SELECT seq, CONCAT('STK', LPAD((seq * 7919) % 5000, 7, '0')), "
+                                   "(seq * 7919) % 5000 FROM seq_1_to_5000"));
+        SqlQuery q(&conn(), QStringLiteral("q"), QStringLiteral("SELECT SN, STOK_KODU, TUTAR FROM read_probe ORDER BY SN"));
+        q.setShowsFirstRows(true);
+        q.open();
+        Grid g;
+        QVERIFY(showSumming(g, q, "TUTAR", {700, 400}));
+        g.sortBy(field, Qt::SortOrder(order));
+        q.close();
+        q.open();
+        QCoreApplication::processEvents();
+        QCOMPARE(g.lineOfDatasetRow(g.currentDatasetRow()), 0);
+        QCOMPARE(g.view()->verticalScrollBar()->value(), 0);
+        // The statement as it stands for any other reader of the list.
+        QCOMPARE(q.sql(), QStringLiteral("SELECT SN, STOK_KODU, TUTAR FROM read_probe ORDER BY SN"));
+        // A text the server cannot order by the column sorted by is read in its own order.
+        q.close();
+        q.setSql(QStringLiteral("SELECT SN FROM (SELECT SN FROM read_probe) AS d ORDER BY SN DESC"));
+        q.open();
+        QCOMPARE(q.recordCount(), 5000);
+        QCOMPARE(q.storeValue(0, QStringLiteral("SN")).toInt(), 5000);
+    }
+
     // A double click or Enter given while a list is read reaches the grid
     // once the list is whole. It takes the row that was drawn under it (or
     // selected) when it was given, or nothing; never the row that has come
-    // there since. A sorted list draws no first screen: its first rows are
-    // not the ones its order puts there.
+    // there since.
     void inputAtTheFirstScreenTakesTheRowDrawn_data()
     {
         QTest::addColumn<bool>("sorted");
@@ -963,7 +1082,9 @@ private slots:
         q.close();
         q.open();
         QCOMPARE(q.recordCount(), 5000);
-        QCOMPARE(paints.count > 0, !sorted);   // a sorted list drew nothing while it was read
+        // A sorted list is read in its order and may draw its first screen
+        // too (here the server sorts before it sends, so the rows come at once).
+        if (!sorted) QVERIFY(paints.count > 0);
         QTest::qWait(2 * Grid::InputSettleMsecs);
         if (drawn.isEmpty()) QCOMPARE(taken, QStringList());
         else QCOMPARE(taken, QStringList{drawn});   // the row the user saw, as the list now stands

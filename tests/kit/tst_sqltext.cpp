@@ -1,6 +1,7 @@
 // Statement splitting and placeholder finding: values must never end up in SQL text.
 #include "kit/db/sqltext.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace kit::sqltext;
@@ -35,6 +36,47 @@ private slots:
         const auto p = preparePlaceholders(sql);
         QCOMPARE(p.text, text);
         QCOMPARE(p.names, names);
+    }
+
+    // A list read in its grid's order: the statement's own ORDER BY is found
+    // where it orders the result (not in a subquery, a window, a text or a
+    // comment) and replaced; where it has none, one goes before what must
+    // follow it. Placeholders stay placeholders.
+    void orderBy_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("terms");
+        QTest::addColumn<QString>("ordered");
+        QTest::newRow("none") << "select * from serviskart" << "" << "select * from serviskart\nORDER BY X";
+        QTest::newRow("its own") << "select * from serviskart\nORDER BY HESAP_ADI" << "HESAP_ADI"
+                                 << "select * from serviskart\nORDER BY X";
+        QTest::newRow("lower case, two terms") << "select * from t where A=:A order by TARIH,SN" << "TARIH,SN"
+                                               << "select * from t where A=:A\nORDER BY X";
+        QTest::newRow("before a limit") << "SELECT * FROM t ORDER BY a DESC LIMIT 10" << "a DESC"
+                                        << "SELECT * FROM t\nORDER BY X\nLIMIT 10";
+        QTest::newRow("none, a limit") << "SELECT * FROM t LIMIT :N" << "" << "SELECT * FROM t\nORDER BY X\nLIMIT :N";
+        QTest::newRow("locking") << "SELECT * FROM t WHERE B = :B FOR UPDATE" << ""
+                                 << "SELECT * FROM t WHERE B = :B\nORDER BY X\nFOR UPDATE";
+        QTest::newRow("a subquery's") << "SELECT * FROM (SELECT a FROM t ORDER BY a LIMIT 5) d" << ""
+                                      << "SELECT * FROM (SELECT a FROM t ORDER BY a LIMIT 5) d\nORDER BY X";
+        QTest::newRow("a window's") << "SELECT ROW_NUMBER() OVER (ORDER BY a) AS n FROM t ORDER BY n" << "n"
+                                    << "SELECT ROW_NUMBER() OVER (ORDER BY a) AS n FROM t\nORDER BY X";
+        QTest::newRow("in a text and a comment") << "SELECT 'ORDER BY a' AS `order by` FROM t -- ORDER BY b" << ""
+                                                 << "SELECT 'ORDER BY a' AS `order by` FROM t -- ORDER BY b\nORDER BY X";
+        QTest::newRow("a union's") << "SELECT a FROM t ORDER BY a\nUNION ALL SELECT a FROM u" << ""
+                                   << "SELECT a FROM t ORDER BY a\nUNION ALL SELECT a FROM u\nORDER BY X";
+        QTest::newRow("a union ordered") << "(SELECT a FROM t) UNION (SELECT a FROM u) ORDER BY a" << "a"
+                                         << "(SELECT a FROM t) UNION (SELECT a FROM u)\nORDER BY X";
+    }
+    void orderBy()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, terms);
+        QFETCH(QString, ordered);
+        QCOMPARE(orderByTerms(sql), terms);
+        QCOMPARE(isLimited(sql), sql.contains(QRegularExpression(QStringLiteral("LIMIT [0-9:N]+$"))));
+        QCOMPARE(withOrderBy(sql, QStringLiteral("X")), ordered);
+        QCOMPARE(preparePlaceholders(ordered).names, preparePlaceholders(sql).names);
     }
 
     void splitting()

@@ -23,6 +23,8 @@ private slots:
     void compareOrder();
     void sortsWordsInTurkishOrder();
     void caseSensitiveCompare();
+    void tiesAsTheCollationHasThem_data();
+    void tiesAsTheCollationHasThem();
     void datesFromVariants_data();
     void datesFromVariants();
     void dateTexts();
@@ -129,7 +131,11 @@ void TestTurkishText::compareOrder_data()
     QTest::newRow("blank before letters") << u"ak su"_s << u"aksu"_s;
     QTest::newRow("case does not decide") << u"ahmet"_s << u"ALİ"_s;
     QTest::newRow("circumflex with its letter") << u"kağıt"_s << u"kâtip"_s;
-    QTest::newRow("plain before circumflex") << u"kar"_s << u"kâr"_s;
+    QTest::newRow("blank before punctuation") << u"a b"_s << u"a-b"_s;
+    QTest::newRow("punctuation in the collation's order") << u"a-b"_s << u"a.b"_s;
+    QTest::newRow("percent before dollar") << u"%1"_s << u"$1"_s;
+    QTest::newRow("symbols before digits") << u"+"_s << u"0"_s;
+    QTest::newRow("a trailing tab before the end") << u"kar\t"_s << u"kar"_s;
 }
 
 void TestTurkishText::compareOrder()
@@ -161,6 +167,31 @@ void TestTurkishText::caseSensitiveCompare()
     QCOMPARE(kit::trCompare(u"Işık"_s, u"Işık"_s, Qt::CaseSensitive), 0);
     // Letters still decide before case does.
     QVERIFY(kit::trCompare(u"Ali"_s, u"bora"_s, Qt::CaseSensitive) < 0);
+}
+
+// What the database's collation takes for equal, the grid's order does too
+// (a sorted list keeps such rows as the server sent them); the case-sensitive
+// order still tells them apart.
+void TestTurkishText::tiesAsTheCollationHasThem_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::newRow("circumflex") << u"kar"_s << u"kâr"_s;
+    QTest::newRow("accent outside the alphabet") << u"Rene"_s << u"René"_s;
+    QTest::newRow("trailing blanks") << u"kar"_s << u"kar  "_s;
+    QTest::newRow("a control character") << u"ka\u0001r"_s << u"kar"_s;
+    QTest::newRow("sharp s") << u"straße"_s << u"strasse"_s;
+    QTest::newRow("dotless I") << u"IRMAK"_s << u"ırmak"_s;
+}
+
+void TestTurkishText::tiesAsTheCollationHasThem()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QCOMPARE(kit::trCompare(a, b), 0);
+    QCOMPARE(kit::trCompareKeys(kit::trSortKey(a), kit::trSortKey(b)), 0);
+    QVERIFY(kit::trCompare(a, b, Qt::CaseSensitive) != 0);
+    QCOMPARE(kit::trCompare(a, b, Qt::CaseSensitive), -kit::trCompare(b, a, Qt::CaseSensitive));
 }
 
 void TestTurkishText::datesFromVariants_data()

@@ -3,10 +3,12 @@
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
 #include "kit/db/mysqlreader.h"
+#include "kit/db/readorder.h"
 #include "kit/db/sqltext.h"
 #include "kit/text/money.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -20,6 +22,10 @@ static QString quoted(const QString &ident)
     s.replace(u'`', QStringLiteral("``"));
     return u'`' + s + u'`';
 }
+
+// The server's errors for an order it cannot take: a field unknown or
+// ambiguous, a text the order made wrong.
+static bool orderRefused(int code) { return code == 1052 || code == 1054 || code == 1064; }
 
 SqlQuery::SqlQuery(Connection *conn, QObject *parent) : Dataset(parent), m_conn(conn) {}
 
@@ -180,6 +186,79 @@ bool SqlQuery::read(const QString &statement, const QString &suffix, std::vector
     return true;
 }
 
+namespace {
+
+// What a list's grid asks of its order, and what its rows came in: kept on
+// the list itself, beside whatever else reads it.
+class ReadOrderState : public QObject {
+public:
+    using QObject::QObject;
+    QString field;   // asked for; empty: the statement's own
+    Qt::SortOrder order = Qt::AscendingOrder;
+    QString rowsField;   // what the rows held came in; empty: the statement's own
+    Qt::SortOrder rowsOrder = Qt::AscendingOrder;
+};
+
+ReadOrderState *readOrderOf(const QObject &ds)
+{
+    for (QObject *child : ds.children())
+        if (auto *state = dynamic_cast<ReadOrderState *>(child)) return state;
+    return nullptr;
+}
+
+} // namespace
+
+void setReadOrder(Dataset &ds, const QString &field, Qt::SortOrder order)
+{
+    ReadOrderState *state = readOrderOf(ds);
+    if (!state) {
+        if (field.isEmpty()) return;
+        state = new ReadOrderState(&ds);
+    }
+    state->field = field;
+    state->order = order;
+}
+
+bool readInOrder(const Dataset &ds, const QString &field, Qt::SortOrder order)
+{
+    const ReadOrderState *state = readOrderOf(ds);
+    return state && ds.isActive() && !field.isEmpty() && state->rowsField.compare(field, Qt::CaseInsensitive) == 0
+        && state->rowsOrder == order;
+}
+
+// The statement as it is read: in the order its grid shows it, where it
+// shows its first rows and its fields are known; otherwise as it stands.
+static QString inReadOrder(const QString &statement, const std::vector<FieldDef> &defs, const ReadOrderState *asked)
+{
+    // A list of the first rows in its own order keeps them (ordered otherwise, it would list others).
+    if (!asked || asked->field.isEmpty() || sqltext::isLimited(statement)) return statement;
+    const auto named = [&defs](const QString &name) {
+        const FieldDef *found = nullptr;
+        for (const FieldDef &d : defs)
+            if (d.name.compare(name, Qt::CaseInsensitive) == 0) {
+                if (found) return static_cast<const FieldDef *>(nullptr);   // two of that name: ambiguous
+                found = &d;
+            }
+        return found;
+    };
+    const FieldDef *def = named(asked->field);
+    if (!def) return statement;
+    // Text is ordered in its own collation: every table's, and the session's
+    // for an expression, is utf8mb4_turkish_ci, the one the grid sorts by
+    // (a COLLATE here, even the same one, would keep the server off the
+    // column's index).
+    QString terms = quoted(def->name);
+    if (asked->order == Qt::DescendingOrder) terms += QStringLiteral(" DESC");
+    // Ties as the statement orders them (as the grid's stable sort of its
+    // rows did), then by the row's key: the same rows come in the same order.
+    const QString own = sqltext::orderByTerms(statement);
+    if (!own.isEmpty()) terms += QStringLiteral(", ") + own;
+    static const QRegularExpression key(QStringLiteral("(^|[^\\w`])`?SN`?($|[^\\w`])"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (named(QStringLiteral("SN")) && !own.contains(key)) terms += QStringLiteral(", `SN`");
+    return sqltext::withOrderBy(statement, terms);
+}
+
 void SqlQuery::open()
 {
     if (isActive()) return;
@@ -230,12 +309,32 @@ void SqlQuery::open()
         const auto ended = qScopeGuard([this, firstRows] {
             if (firstRows) emit readEnded();
         });
+        // In the grid's order where it asks for one; where the server refuses
+        // that order (a field the statement no longer has), before any row
+        // came, as the statement stands.
+        ReadOrderState *order = m_showsFirstRows && !paged && statements.size() == 1 ? readOrderOf(*this) : nullptr;
+        const QString ordered = order ? inReadOrder(s, m_defs, order) : s;
+        const auto inOrder = [order](bool on) {
+            if (!order) return;
+            order->rowsField = on ? order->field : QString();
+            order->rowsOrder = order->order;
+        };
+        inOrder(ordered != s);
         try {
-            if (!read(s, suffix, defs, rows, eachTry)) {
+            bool hasRows = false;
+            try {
+                hasRows = read(ordered, suffix, defs, rows, eachTry);
+            } catch (const DbError &e) {
+                if (ordered == s || isReadingRest() || !orderRefused(e.code())) throw;
+                inOrder(false);
+                hasRows = read(s, suffix, defs, rows, eachTry);
+            }
+            if (!hasRows) {
                 endRest(std::nullopt);
                 continue;
             }
         } catch (...) {
+            inOrder(false);
             endRest(std::nullopt);
             throw;
         }
@@ -270,7 +369,9 @@ void SqlQuery::sendAhead(int firstRows)
     if (statements.size() != 1) return;
     m_aheadFirst = qMax(0, firstRows);
     try {
-        m_ahead = connection()->sendAhead(statements.first() + firstPageSuffix());
+        const ReadOrderState *order = m_showsFirstRows && m_pageRows == 0 ? readOrderOf(*this) : nullptr;
+        m_ahead = connection()->sendAhead((order ? inReadOrder(statements.first(), m_defs, order) : statements.first())
+                                          + firstPageSuffix());
     } catch (const DbError &) {
         // No connection: open() says so.
     }

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <vector>
+
 namespace kit::sqltext {
 namespace {
 
@@ -129,6 +131,75 @@ QStringList placeholderNames(const QString &text)
             if (o.compare(name, Qt::CaseInsensitive) == 0) { seen = true; break; }
         if (!seen) out << name;
     }
+    return out;
+}
+
+namespace {
+
+struct OrderClause {
+    int orderAt = -1;   // where ORDER BY starts, -1 for none
+    int termsAt = -1;   // where its terms start
+    int endAt = 0;      // where they end (or where an ORDER BY would go)
+    bool limited = false;   // a LIMIT follows
+};
+
+OrderClause orderClause(const QString &statement)
+{
+    // The words outside brackets, with where each starts and ends.
+    struct Word {
+        QString upper;
+        int start, end;
+    };
+    std::vector<Word> words;
+    int depth = 0;
+    walk(statement, [&](int i) {
+        const QChar c = statement[i];
+        if (c == u'(') ++depth;
+        else if (c == u')') --depth;
+        if (!isIdentChar(c)) return i + 1;
+        int j = i;
+        while (j < statement.size() && isIdentChar(statement[j])) ++j;
+        if (depth == 0 && (i == 0 || !isIdentChar(statement[i - 1]))) words.push_back({statement.mid(i, j - i).toUpper(), i, j});
+        return j;
+    });
+    // The last ORDER BY of the last part (a UNION's parts before it end at
+    // it), and the first LIMIT, FOR UPDATE or LOCK IN SHARE MODE after it.
+    int orderAt = -1, termsAt = -1, endAt = -1;
+    bool limited = false;
+    for (size_t k = 0; k < words.size(); ++k) {
+        const QString &w = words[k].upper;
+        if (w == u"LIMIT") limited = true;
+        if (w == u"UNION" || w == u"EXCEPT" || w == u"INTERSECT") {
+            orderAt = termsAt = endAt = -1;
+            limited = false;
+        } else if (w == u"ORDER" && k + 1 < words.size() && words[k + 1].upper == u"BY") {
+            orderAt = words[k].start;
+            termsAt = words[k + 1].end;
+            endAt = -1;
+        } else if ((w == u"LIMIT" || w == u"FOR" || w == u"LOCK") && endAt < 0) {
+            endAt = words[k].start;
+        }
+    }
+    if (endAt < 0) endAt = int(statement.size());
+    return {orderAt, termsAt, endAt, limited};
+}
+
+} // namespace
+
+QString orderByTerms(const QString &statement)
+{
+    const OrderClause c = orderClause(statement);
+    return c.termsAt >= 0 ? statement.mid(c.termsAt, c.endAt - c.termsAt).trimmed() : QString();
+}
+
+bool isLimited(const QString &statement) { return orderClause(statement).limited; }
+
+QString withOrderBy(const QString &statement, const QString &terms)
+{
+    const OrderClause c = orderClause(statement);
+    const QString tail = statement.mid(c.endAt).trimmed();
+    QString out = statement.left(c.orderAt >= 0 ? c.orderAt : c.endAt).trimmed() + QStringLiteral("\nORDER BY ") + terms;
+    if (!tail.isEmpty()) out += u'\n' + tail;
     return out;
 }
 

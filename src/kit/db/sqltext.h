@@ -24,6 +24,17 @@ Prepared preparePlaceholders(const QString &statement);
 // The distinct placeholder names of a whole text, in order of first appearance.
 QStringList placeholderNames(const QString &text);
 
+// The terms of a statement's ORDER BY (the outermost one: outside brackets,
+// quotes and comments, after a UNION's last part), empty when it has none.
+QString orderByTerms(const QString &statement);
+// Whether the statement keeps only some of its rows (a LIMIT outside
+// brackets): its order then decides which.
+bool isLimited(const QString &statement);
+// The statement ordered by `terms` instead: its ORDER BY replaced, or one
+// put where it goes (before a LIMIT, FOR UPDATE or LOCK IN SHARE MODE,
+// else at the end).
+QString withOrderBy(const QString &statement, const QString &terms);
+
 // True when the statement returns rows (SELECT, SHOW, WITH, ...).
 bool isQuery(const QString &statement);
 

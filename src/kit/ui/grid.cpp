@@ -4,6 +4,7 @@
 #include "kit/db/datasetmodel.h"
 #include "kit/db/datasource.h"
 #include "kit/db/dberror.h"
+#include "kit/db/readorder.h"
 #include "kit/io/inifile.h"
 #include "kit/ui/application.h"
 #include "kit/ui/gridcells.h"
@@ -190,7 +191,12 @@ Grid::Grid(QWidget *parent) : QWidget(parent)
     m_view->viewport()->installEventFilter(this);
     m_view->installEventFilter(this);
     m_header->viewport()->installEventFilter(this);
-    connect(m_model, &GridModel::linesRebuilt, this, [this] { updateGroupBar(); });
+    connect(m_model, &GridModel::linesRebuilt, this, [this] {
+        updateGroupBar();
+        // The list read again comes in the order it is shown in (a grouped
+        // one in its own), so its first rows are its first screen.
+        if (m_ds) setReadOrder(*m_ds, groupField().isEmpty() ? sortField() : QString(), sortOrder());
+    });
     connect(m_model, &GridModel::summariesChanged, m_footer, qOverload<>(&QWidget::update));
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { onCurrentLineChanged(current.row()); });
@@ -308,10 +314,15 @@ void Grid::connectDataset()
     // A list's first rows are drawn at once, with the current row marked:
     // the rest is still being read. The scroll bar waits for the list's
     // length, or it would be drawn twice.
-    // A sorted or grouped list draws no first screen: its first rows are not
-    // the ones its final order shows there.
+    // A sorted list draws its first screen where the server sent its rows in
+    // the grid's order (and they stand so); a grouped one, or one sorted
+    // otherwise, draws none: its first rows are not the ones its final order
+    // shows there.
     connect(m_ds, &Dataset::firstRowsShown, this, [this] {
-        if (!isVisible() || !sortField().isEmpty() || !groupField().isEmpty()) return;
+        if (!isVisible() || !groupField().isEmpty()) return;
+        const std::vector<int> &rows = m_model->orderedRows();
+        const bool asRead = readInOrder(*m_ds, sortField(), sortOrder()) && std::is_sorted(rows.begin(), rows.end());
+        if (!sortField().isEmpty() && !asRead) return;
         syncSelectionToDataset(false);
         m_view->verticalScrollBar()->setUpdatesEnabled(false);
         m_view->paintNow();

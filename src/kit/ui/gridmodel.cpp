@@ -44,36 +44,7 @@ void setSummaryRows(GridModel &model, std::function<bool(int datasetRow)> counts
     model.rebuild();
 }
 
-// ---------------------------------------------------------------- Turkish sort key
-
 namespace {
-
-// trCompare's weights in 16 bits: "everything else" starts at 0x100 instead of
-// 0x10000 (only the last 256 code points, never in a name, share one weight).
-char16_t slowWeight(QChar c)
-{
-    const uint w = trSortWeight(c);
-    if (w < 0x10000) return char16_t(w);
-    return char16_t(qMin(0x100 + int(w - 0x10000), 0xFFFF));
-}
-
-// Latin text is nearly all a list holds: look those weights up.
-constexpr int TableSize = 0x250;
-const std::array<char16_t, TableSize> &weightTable()
-{
-    static const std::array<char16_t, TableSize> table = [] {
-        std::array<char16_t, TableSize> t{};
-        for (int i = 0; i < TableSize; ++i) t[size_t(i)] = slowWeight(QChar(char16_t(i)));
-        return t;
-    }();
-    return table;
-}
-
-char16_t weight(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u < TableSize ? weightTable()[u] : slowWeight(c);
-}
 
 bool isNumericType(FieldType t) { return t == FieldType::Money || t == FieldType::Integer; }
 
@@ -140,25 +111,10 @@ bool cellMatches(const FilterEntry &f, const QVariant &v)
 
 } // namespace
 
-TurkishSortKey TurkishSortKey::of(const QString &s)
-{
-    TurkishSortKey k;
-    k.folded = trFold(s);
-    k.primary.resize(k.folded.size());
-    QChar *out = k.primary.data();
-    const QChar *in = k.folded.constData();
-    for (qsizetype i = 0; i < k.folded.size(); ++i) out[i] = QChar(weight(in[i]));
-    return k;
-}
-
-int TurkishSortKey::compare(const TurkishSortKey &o) const
-{
-    // Weights first (a shorter text before its longer twin), then the folded
-    // letters themselves: trCompare's order, case-insensitive.
-    if (const int r = QString::compare(primary, o.primary, Qt::CaseSensitive)) return r < 0 ? -1 : 1;
-    const int r = QString::compare(folded, o.folded, Qt::CaseSensitive);
-    return r < 0 ? -1 : (r > 0 ? 1 : 0);
-}
+// The collation's own key and order (kit/text): a list sorted here and one
+// the server sorts agree row for row.
+TurkishSortKey TurkishSortKey::of(const QString &s) { return {trSortKey(s), {}}; }
+int TurkishSortKey::compare(const TurkishSortKey &o) const { return trCompareKeys(primary, o.primary); }
 
 // ---------------------------------------------------------------- sort keys of cells
 
@@ -667,13 +623,15 @@ void GridModel::recompute()
         const std::vector<SortKey> &groupKeys = *groupKeysPtr;
         const int sortDir = m_sortOrder == Qt::DescendingOrder ? -1 : 1;
         const int groupDir = (m_groupCol == m_sortCol) ? sortDir : 1;
-        std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+        const auto before = [&](int a, int b) {
             if (m_groupCol >= 0) {
                 if (const int c = groupKeys[size_t(a)].compare(groupKeys[size_t(b)])) return c * groupDir < 0;
             }
             if (m_sortCol >= 0) return sortKeys[size_t(a)].compare(sortKeys[size_t(b)]) * sortDir < 0;
             return false;
-        });
+        };
+        // A list the server sent in this order stays as it came.
+        if (!std::is_sorted(m_order.begin(), m_order.end(), before)) std::stable_sort(m_order.begin(), m_order.end(), before);
     }
     const std::vector<SortKey> &groupKeys = *groupKeysPtr;
 
