@@ -279,6 +279,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, province);
         QPointer<Tmusterikayitform> f = Tmusterikayitform::createNew(QStringLiteral("Deniz Kaya"));
+        f->cxTextEdit7->setText(QStringLiteral("12345678901"));
         const QString before = f->cxLookupComboBox2->currentText();
         QVERIFY(!before.isEmpty());
         if (province.isEmpty()) province = before;
@@ -290,7 +291,10 @@ private slots:
         QTest::keyClick(f->cxLookupComboBox2, Qt::Key_Tab);
         QTRY_VERIFY(QApplication::focusWidget() != f->cxLookupComboBox2);
         QCOMPARE(f->cxLookupComboBox2->currentText(), province);
-        QVERIFY(f->cxLookupComboBox3->count() > 0);
+        // The province's own districts to choose from.
+        QCOMPARE(f->cxLookupComboBox3->count(),
+                 db().scalar(QStringLiteral("SELECT COUNT(*) FROM ilceler d JOIN iller i ON d.il_id = i.id WHERE i.il_adi = :P"),
+                             {province}).toInt());
         MessageRecorder messages;
         f->RzBitBtn1->click();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'|')));

@@ -53,7 +53,13 @@ public:
         // Qt's completer folds case by its own rules (I to i): the box
         // completes by the list's rule instead.
         if (le->completer()) m_combo->setCompleter(nullptr);
-        connect(le, &QLineEdit::textEdited, this, [this](const QString &text) { typed(text); });
+        // A key's edit is told as edited first and as changed after: the
+        // completion waits until every follower of the change has seen the
+        // letters typed, and is then a change of its own.
+        connect(le, &QLineEdit::textEdited, this, [this] { m_completing = m_edited = true; });
+        connect(le, &QLineEdit::textChanged, this, [this](const QString &text) {
+            if (std::exchange(m_completing, false)) typed(text);
+        });
     }
     void enter()
     {
@@ -72,6 +78,7 @@ private:
     QString m_choice;
     QString m_typed;
     bool m_edited = false;
+    bool m_completing = false;
 };
 
 // Letters added at the end are completed with the first row the list's
