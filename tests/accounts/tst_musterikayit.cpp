@@ -259,6 +259,50 @@ private slots:
         f->close();
     }
 
+    // A province typed into "İl :" and left with Tab is the province its
+    // letters find in Turkish case, stored as listed, its districts listed;
+    // letters that find none leave the province chosen before.
+    void typedProvinceStored_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("province");   // empty: the one chosen before
+        QTest::newRow("is") << "is" << "İstanbul";
+        QTest::newRow("İz") << "İz" << "İzmir";
+        QTest::newRow("ıs") << "ıs" << "Isparta";
+        QTest::newRow("ığ") << "ığ" << "Iğdır";
+        QTest::newRow("IĞ") << "IĞ" << "Iğdır";
+        QTest::newRow("iğ, no province") << "iğ" << "";
+        QTest::newRow("a fragment of nothing") << "xq" << "";
+    }
+    void typedProvinceStored()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, province);
+        QPointer<Tmusterikayitform> f = Tmusterikayitform::createNew(QStringLiteral("Deniz Kaya"));
+        f->cxTextEdit7->setText(QStringLiteral("12345678901"));
+        const QString before = f->cxLookupComboBox2->currentText();
+        QVERIFY(!before.isEmpty());
+        if (province.isEmpty()) province = before;
+        f->show();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->cxLookupComboBox2->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), f->cxLookupComboBox2);
+        testsupport::typeText(f->cxLookupComboBox2, typed);
+        QTest::keyClick(f->cxLookupComboBox2, Qt::Key_Tab);
+        QTRY_VERIFY(QApplication::focusWidget() != f->cxLookupComboBox2);
+        QCOMPARE(f->cxLookupComboBox2->currentText(), province);
+        // The province's own districts to choose from.
+        QCOMPARE(f->cxLookupComboBox3->count(),
+                 db().scalar(QStringLiteral("SELECT COUNT(*) FROM ilceler d JOIN iller i ON d.il_id = i.id WHERE i.il_adi = :P"),
+                             {province}).toInt());
+        MessageRecorder messages;
+        f->RzBitBtn1->click();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.texts().join(u'|')));
+        QCOMPARE(column(f->HESAPREFNO, "SEHIR").toString(), province);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM iller WHERE il_adi = :P"), {province}).toInt(), 1);
+        f->close();
+    }
+
     // A new account gets today for an empty date and the series number as
     // code and reference; serial mode then clears the form for the next one,
     // carrying over the term, the status and the warning tick.

@@ -46,6 +46,41 @@ public:
     QLineEdit *after;
 };
 
+// A list that takes typing, of provinces or of code and name; one that
+// stands for a choice over a table (ListOnly) or only suggests (Free).
+class TypingForm : public Form {
+public:
+    explicit TypingForm(TypedEntry entry, bool codes)
+    {
+        auto *lay = new QVBoxLayout(this);
+        lay->addWidget(combo = new QComboBox(this));
+        combo->setObjectName(QStringLiteral("combo"));
+        if (codes) {
+            boxes.setFieldDefs({FieldDef{QStringLiteral("KASA_NO"), FieldType::String, 10},
+                                FieldDef{QStringLiteral("KASA_ADI"), FieldType::String, 50}});
+            boxes.open();
+            for (const auto &[code, name] : {std::pair{"K1", "Merkez Kasa"}, {"K2", "Şube Kasa"}, {"K3", "İzmir Kasa"}}) {
+                boxes.append();
+                boxes.fieldByName(QStringLiteral("KASA_NO")).setValue(QString::fromUtf8(code));
+                boxes.fieldByName(QStringLiteral("KASA_ADI")).setValue(QString::fromUtf8(name));
+                boxes.post();
+            }
+            fillLookupCombo(combo, boxes, QStringLiteral("KASA_NO"), {QStringLiteral("KASA_ADI")});
+        } else {
+            combo->addItems({QStringLiteral("Ankara"), QStringLiteral("Isparta"), QStringLiteral("Iğdır"),
+                             QStringLiteral("İstanbul"), QStringLiteral("İzmir")});
+        }
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        setTypedEntry(combo, entry);
+        lay->addWidget(after = new QLineEdit(this));
+        after->setObjectName(QStringLiteral("after"));
+    }
+    MemTable boxes;
+    QComboBox *combo;
+    QLineEdit *after;
+};
+
 QWidget *openListTarget()
 {
     QWidget *popup = QApplication::activePopupWidget();
@@ -119,6 +154,100 @@ private slots:
         QCOMPARE(f.combo->currentText(), after);
         if (!after.isEmpty()) QCOMPARE(f.combo->view()->model()->index(f.combo->currentIndex(), 0).data().toString(), after);
         QCOMPARE(activated > 0, after != before);
+    }
+
+    // Letters typed into a list that takes typing, then Tab: completed and
+    // settled by the lists' rule in Turkish case. A choice over a table
+    // takes the row found or falls back to its choice; a free one keeps
+    // what names no row.
+    void typedTextSettlesAsTheListFindsIt_data()
+    {
+        QTest::addColumn<bool>("listOnly");
+        QTest::addColumn<bool>("codes");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shownWhileTyping");   // the text completed, before Tab
+        QTest::addColumn<QString>("after");
+        const struct {
+            const char *name;
+            bool codes;
+            const char *before, *typed, *shown, *listOnly, *free;
+        } cases[] = {
+            {"i finds İ", false, "Ankara", "is", "istanbul", "İstanbul", "İstanbul"},
+            {"i alone finds İ", false, "Ankara", "i", "istanbul", "İstanbul", "İstanbul"},
+            {"İ finds İ", false, "Ankara", "İz", "İzmir", "İzmir", "İzmir"},
+            {"ı finds I", false, "Ankara", "ıs", "ısparta", "Isparta", "Isparta"},
+            {"ı finds I before ğ", false, "Ankara", "ığ", "ığdır", "Iğdır", "Iğdır"},
+            {"I finds I", false, "Ankara", "I", "Isparta", "Isparta", "Isparta"},
+            {"i is not I", false, "Ankara", "iğ", "iğ", "Ankara", "iğ"},
+            {"I is not İ", false, "Ankara", "Iz", "Iz", "Ankara", "Iz"},
+            {"a fragment of nothing", false, "İzmir", "xyz", "xyz", "İzmir", "xyz"},
+            {"a fragment of nothing, no choice before", false, "", "xyz", "xyz", "", "xyz"},
+            {"a whole name in another case", false, "", "İZMİR", "İZMİR", "İzmir", "İzmir"},
+            {"emptied", false, "İzmir", "", "", "", ""},
+            {"a code", true, "", "k2", "k2", "K2", "K2"},
+            {"a shown name", true, "K1", "şu", "şu", "K2", "şu"},
+            {"a shown name in upper case", true, "", "İZ", "İZ", "K3", "İZ"},
+            {"a whole shown name", true, "", "merkez kasa", "merkez kasa", "K1", "K1"},
+            {"a fragment of no code or name", true, "K2", "mex", "mex", "K2", "mex"},
+        };
+        for (bool listOnly : {true, false})
+            for (const auto &c : cases)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(listOnly ? u"list only" : u"free", QString::fromUtf8(c.name))))
+                    << listOnly << c.codes << QString::fromUtf8(c.before) << QString::fromUtf8(c.typed)
+                    << QString::fromUtf8(c.shown) << QString::fromUtf8(listOnly ? c.listOnly : c.free);
+    }
+    void typedTextSettlesAsTheListFindsIt()
+    {
+        QFETCH(bool, listOnly);
+        QFETCH(bool, codes);
+        QFETCH(QString, before);
+        QFETCH(QString, typed);
+        QFETCH(QString, shownWhileTyping);
+        QFETCH(QString, after);
+        TypingForm f(listOnly ? TypedEntry::ListOnly : TypedEntry::Free, codes);
+        f.combo->setCurrentIndex(f.combo->findText(before));
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.combo->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), f.combo);
+        QStringList chosen;
+        connect(f.combo, &QComboBox::textActivated, &f, [&chosen](const QString &t) { chosen << t; });
+        testsupport::typeText(f.combo, typed);
+        if (typed.isEmpty()) QTest::keyClick(f.combo->lineEdit(), Qt::Key_Delete);
+        QCOMPARE(f.combo->currentText(), shownWhileTyping);
+        QTest::keyClick(f.combo, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), f.after);
+        QCOMPARE(f.combo->currentText(), after);
+        // A row's text is that row chosen, as a choice from the list is.
+        const int row = f.combo->findText(after, Qt::MatchExactly);
+        QCOMPARE(f.combo->currentIndex(), after.isEmpty() ? -1 : row);
+        QCOMPARE(chosen, row >= 0 && after != before ? QStringList{after} : QStringList());
+    }
+
+    // A key that saves while the box has the focus settles it first; a box
+    // passed through without typing keeps a value not on its list.
+    void typedTextSettledBeforeASaveKey()
+    {
+        TypingForm f(TypedEntry::ListOnly, false);
+        QString saved;
+        f.bindKey(Qt::Key_F2, [&] { saved = f.combo->currentText(); });
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.combo->setFocus(Qt::TabFocusReason);
+        testsupport::typeText(f.combo, QStringLiteral("ığ"));
+        QTest::keyClick(f.combo, Qt::Key_F2);
+        QCOMPARE(saved, QStringLiteral("Iğdır"));
+        testsupport::typeText(f.combo, QStringLiteral("xx"));
+        QTest::keyClick(f.combo, Qt::Key_F2);
+        QCOMPARE(saved, QStringLiteral("Iğdır"));
+
+        f.after->setFocus(Qt::TabFocusReason);
+        f.combo->setEditText(QStringLiteral("Kars"));   // stored before, not on the list
+        f.combo->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.combo, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), f.after);
+        QCOMPARE(f.combo->currentText(), QStringLiteral("Kars"));
     }
 
     // A letter typed again after a pause steps to the next row it starts;

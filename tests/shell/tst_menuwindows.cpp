@@ -35,6 +35,7 @@
 #include "kit/db/dataset.h"
 #include "kit/ui/gonderyolform.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/listsearch.h"
 #include "kit/ui/menuregistry.h"
 #include "kit/ui/savenotice.h"
 #include "kit/ui/wraprow.h"
@@ -67,6 +68,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -1535,13 +1537,23 @@ private slots:
     void memosLeaveOnEnterAndTabInDialogs()
     {
         QFETCH(QString, dialog);
+        QStringList problems;
+        walkDialog(dialog, [&](QWidget *win) { checkMemos(win, problems); });
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+private:
+    // Opens the window `dialog` names (one of memosLeaveOnEnterAndTabInDialogs'
+    // rows) as the program opens it, runs `check` on it and closes it.
+    void walkDialog(const QString &dialog, const std::function<void(QWidget *)> &check)
+    {
         MessageRecorder rec(QMessageBox::No);
         QStringList problems;
         int inspected = 0;
         const auto inspect = [&](QWidget *win) {
             settle();
             ++inspected;
-            checkMemos(win, problems);
+            check(win);
             testsupport::closeWindow(win);
         };
         if (dialog == u"Müşteri Düzenle") {
@@ -1610,11 +1622,129 @@ private slots:
                 }));
         } else {
             ++inspected;
-            checkMemos(w, problems);
+            check(w);
         }
         QVERIFY(inspected > 0);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
+
+    // Every list of a window that takes typing, given the rows İstanbul,
+    // Isparta, Iğdır and İzmir after Ankara (chosen before each typing):
+    // letters typed and Tab complete and settle by the lists' rule in
+    // Turkish case, i/İ apart from ı/I; letters that find no row leave a
+    // choice over a table on Ankara and a free text as typed. A list bound
+    // to a field holds what it shows there. Each such list says which it is.
+    void checkTypedLists(QWidget *win, QStringList &problems)
+    {
+        QTimer stray;
+        closeStrayWindows(stray, win);
+        QHash<QStackedWidget *, QPointer<QWidget>> shownPages;
+        for (QStackedWidget *st : win->findChildren<QStackedWidget *>()) shownPages.insert(st, st->currentWidget());
+        QList<QPointer<QComboBox>> combos;
+        for (QComboBox *c : win->findChildren<QComboBox *>())
+            if (c->isEditable() && c->lineEdit() && c->window() == win) combos << c;
+        static const QStringList Rows{QStringLiteral("Ankara"), QStringLiteral("Isparta"), QStringLiteral("Iğdır"),
+                                      QStringLiteral("İstanbul"), QStringLiteral("İzmir")};
+        const struct {
+            const char *typed, *listOnly, *free;
+        } cases[] = {
+            {"i", "İstanbul", "İstanbul"}, {"ı", "Isparta", "Isparta"}, {"İ", "İstanbul", "İstanbul"},
+            {"I", "Isparta", "Isparta"},   {"İz", "İzmir", "İzmir"},    {"ığ", "Iğdır", "Iğdır"},
+            {"iğ", "Ankara", "iğ"},        {"xq", "Ankara", "xq"},
+        };
+        for (const QPointer<QComboBox> &combo : combos) {
+            if (!combo) continue;
+            QComboBox *c = combo;
+            showPageOf(c, win);
+            const QString name = QStringLiteral("%1 \"%2\" (%3)")
+                                     .arg(QString::fromLatin1(win->metaObject()->className()), win->windowTitle(),
+                                          kit::fieldCaption(c).isEmpty() ? c->objectName()
+                                                                         : kit::fieldCaption(c) + u' ' + c->objectName());
+            const std::optional<kit::TypedEntry> entry = kit::typedEntry(c);
+            if (!entry) {
+                problems << name + QStringLiteral(": says neither that only a listed value is taken nor that any text is");
+                continue;
+            }
+            const bool listOnly = *entry == kit::TypedEntry::ListOnly;
+            if (!c->isVisible() || !c->isEnabled()) {
+                m_typedListsSeen << name + QStringLiteral(": not shown");
+                continue;
+            }
+            auto *rows = new QStandardItemModel(c);
+            for (const QString &r : Rows) rows->appendRow(new QStandardItem(r));
+            c->setModel(rows);
+            c->setModelColumn(0);
+            auto *bound = dynamic_cast<kit::DataEditor *>(c);
+            QStringList wrong;
+            for (const auto &k : cases) {
+                const QString typed = QString::fromUtf8(k.typed);
+                QString want = QString::fromUtf8(listOnly ? k.listOnly : k.free);
+                QApplication::setActiveWindow(win);
+                if (QWidget *f = QApplication::focusWidget(); f == c || (f && c->isAncestorOf(f))) c->clearFocus();
+                c->setCurrentIndex(0);
+                c->setFocus(Qt::TabFocusReason);
+                settle();
+                // A list that drops down on entry is closed: the letters go to the box.
+                if (QWidget *popup = QApplication::activePopupWidget()) popup->close();
+                settle();
+                if (QApplication::focusWidget() != c && !c->isAncestorOf(QApplication::focusWidget())) {
+                    wrong << QStringLiteral("takes no focus");
+                    break;
+                }
+                // A list its form fills afresh on entry (the models of a make)
+                // is given the rows again; the choice to fall back to is the
+                // one it was entered with.
+                const QString entered = c->currentText();
+                QStringList items;
+                for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
+                if (items != Rows) {
+                    c->clear();
+                    c->addItems(Rows);
+                    c->setCurrentIndex(0);
+                }
+                if (listOnly && want == u"Ankara") want = entered;
+                testsupport::typeText(c, typed);
+                QTest::keyClick(c, Qt::Key_Tab);
+                settle();
+                if (QWidget *popup = QApplication::activePopupWidget()) popup->close();
+                const QString shown = c->currentText();
+                if (shown != want) wrong << QStringLiteral("\"%1\" gives \"%2\", not \"%3\"").arg(typed, shown, want);
+                else if (bound && bound->dataset() && bound->field().asString() != shown)
+                    wrong << QStringLiteral("\"%1\" shows \"%2\" but holds \"%3\"").arg(typed, shown, bound->field().asString());
+            }
+            m_typedListsSeen << name + (listOnly ? QStringLiteral(": only a listed value") : QStringLiteral(": any text"))
+                                     + (wrong.isEmpty() ? QString() : QStringLiteral(" - WRONG"));
+            for (const QString &wr : wrong) problems << name + QStringLiteral(": ") + wr;
+        }
+        for (auto it = shownPages.cbegin(); it != shownPages.cend(); ++it)
+            if (it.value()) it.key()->setCurrentWidget(it.value());
+    }
+    QStringList m_typedListsSeen;   // every list that takes typing, with what it keeps
+
+private slots:
+    void typedListsSettleInTurkishCase_data() { windows_data(); }
+    void typedListsSettleInTurkishCase()
+    {
+        QFETCH(int, item);
+        walkItem(item, [this](QWidget *win, QStringList &problems) { checkTypedLists(win, problems); });
+    }
+    void typedListsSettleInTurkishCaseInDialogs_data() { memosLeaveOnEnterAndTabInDialogs_data(); }
+    void typedListsSettleInTurkishCaseInDialogs()
+    {
+        QFETCH(QString, dialog);
+        QStringList problems;
+        walkDialog(dialog, [&](QWidget *win) { checkTypedLists(win, problems); });
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+    // The walks met the program's lists that take typing, both kinds.
+    void typedListsFoundAcrossTheProgram()
+    {
+        qInfo().noquote() << QStringLiteral("Lists that take typing:\n  ") + m_typedListsSeen.join(QStringLiteral("\n  "));
+        QVERIFY(m_typedListsSeen.filter(QStringLiteral("only a listed value")).size() >= 8);
+        QVERIFY(m_typedListsSeen.filter(QStringLiteral("any text")).size() >= 3);
+    }
+
+private slots:
 
     // The walks met the program's memos, the ones whose line breaks are
     // their content among them.

@@ -15,6 +15,7 @@
 #include "kit/report/report.h"
 #include "kit/text/dates.h"
 #include "kit/text/format.h"
+#include "kit/ui/listsearch.h"
 #include "kit/ui/codefield.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
@@ -98,6 +99,8 @@ kit::DbComboBox *comboBox(QWidget *parent, const char *name, kit::Dataset *list,
 {
     auto *c = named(new kit::DbComboBox(parent), name);
     c->setEditable(editable);
+    // A make or model not on its list is added to it as typed.
+    kit::setTypedEntry(c, kit::TypedEntry::Free);
     if (list) c->setLookup(list, QString::fromLatin1(field));
     return c;
 }

@@ -12,6 +12,7 @@
 #include "kit/db/schema.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/numbers.h"
+#include "kit/ui/listsearch.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/kayitform.h"
@@ -232,6 +233,8 @@ QGroupBox *Tmusterikayitform::buildContactGroup()
     for (QComboBox *b : {cxLookupComboBox2, cxLookupComboBox3}) {
         b->setEditable(true);
         b->setInsertPolicy(QComboBox::NoInsert);
+        // Provinces of `iller`, districts of `ilceler`: only a listed one.
+        kit::setTypedEntry(b, kit::TypedEntry::ListOnly);
     }
     cxTextEdit4 = named(new QLineEdit, "cxTextEdit4");
     cxTextEdit5 = named(new QLineEdit, "cxTextEdit5");

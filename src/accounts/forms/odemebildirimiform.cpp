@@ -5,6 +5,7 @@
 #include "data/datamodule1.h"
 #include "kit/text/format.h"
 #include "kit/text/numbers.h"
+#include "kit/ui/listsearch.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
@@ -39,6 +40,7 @@ Todemebildirimifrm::Todemebildirimifrm(QWidget *parent) : kit::Form(parent)
     cxComboBox1->setObjectName(QStringLiteral("cxComboBox1"));
     cxComboBox1->setEditable(true);
     cxComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    kit::setTypedEntry(cxComboBox1, kit::TypedEntry::Free);   // the two states, or a state typed
     cxComboBox1->addItems({accounts::NoticePaid, accounts::NoticeAwaited});
     cxComboBox1->setEditText(accounts::NoticeAwaited);
     cxButton1 = kit::formButton(this, "cxButton1", QStringLiteral("Kaydet"));

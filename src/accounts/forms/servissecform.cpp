@@ -5,6 +5,7 @@
 #include "accounts/servicereports.h"
 #include "data/datamodule1.h"
 #include "kit/db/dberror.h"
+#include "kit/ui/listsearch.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/mainwindow.h"
@@ -26,6 +27,7 @@ QComboBox *choiceList(QWidget *parent, const char *name)
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
+    kit::setTypedEntry(c, kit::TypedEntry::ListOnly);   // a query by a listed value or "Tümü"
     c->setMinimumWidth(220);
     return c;
 }

@@ -6,6 +6,7 @@
 #include "data/datamodule1.h"
 #include "data/rights.h"
 #include "kit/db/sqlquery.h"
+#include "kit/ui/listsearch.h"
 #include "kit/ui/buttonedit.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
@@ -85,6 +86,7 @@ Tharicilistefrm::Tharicilistefrm(QWidget *parent) : kit::Form(parent)
     cxComboBox1->setObjectName(QStringLiteral("cxComboBox1"));
     cxComboBox1->setEditable(true);
     cxComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    kit::setTypedEntry(cxComboBox1, kit::TypedEntry::ListOnly);   // one of its three kinds
     cxComboBox1->addItems({cashbank::CashEntriesText, cashbank::BankEntriesText, cashbank::AllEntriesText});
     cxButton1 = kit::formButton(detail, "cxButton1", QStringLiteral("Listele"));
     auto *df = new QFormLayout;

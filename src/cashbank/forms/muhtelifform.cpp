@@ -6,6 +6,7 @@
 #include "data/session.h"
 #include "kit/text/format.h"
 #include "kit/text/numbers.h"
+#include "kit/ui/listsearch.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/kayitform.h"
@@ -45,7 +46,8 @@ QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength)
     return e;
 }
 
-// A list the user may also type into; a text not on the list stays as typed.
+// A list the user may also type into; a text not on the list stays as typed
+// (a staff name, a new operation name).
 QComboBox *typableList(QWidget *parent, const char *name, int maxLength)
 {
     auto *c = new QComboBox(parent);
@@ -53,8 +55,7 @@ QComboBox *typableList(QWidget *parent, const char *name, int maxLength)
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->lineEdit()->setMaxLength(maxLength);
-    c->completer()->setCaseSensitivity(Qt::CaseInsensitive);
-    c->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    kit::setTypedEntry(c, kit::TypedEntry::Free);
     return c;
 }
 
@@ -116,6 +117,8 @@ Tmuhteliffrm::Tmuhteliffrm(QWidget *parent) : kit::Form(parent)
         auto *p = new QWidget(this);
         p->setObjectName(QLatin1String(panelName));
         number = typableList(p, numberName, 20);
+        // A card's number: only a listed card is taken.
+        kit::setTypedEntry(number, kit::TypedEntry::ListOnly);
         number->setMaximumWidth(150);
         name = lineEdit(p, nameName, 255);
         name->setReadOnly(true);

@@ -4,6 +4,7 @@
 #include "cheques/papersteps.h"
 #include "data/datamodule1.h"
 #include "kit/db/memtable.h"
+#include "kit/ui/listsearch.h"
 #include "kit/ui/msg.h"
 
 #include <QGridLayout>
@@ -22,6 +23,7 @@ BankGivingForm::BankGivingForm(PaperKind kind, QWidget *parent)
     cxButtonEdit1Button->setToolTip(QStringLiteral("Banka Listesi"));
     cxLookupComboBox1 = stepEditor<kit::DbComboBox>("cxLookupComboBox1", "PERSONELADI");
     cxLookupComboBox1->setEditable(true);   // a name not on the staff list may be typed
+    kit::setTypedEntry(cxLookupComboBox1, kit::TypedEntry::Free);
     cxLookupComboBox1->setLookup(DataModule1->personel_tablo, QStringLiteral("PERSONELADI"));
 
     auto *grid = new QGridLayout;

@@ -5,6 +5,7 @@
 #include "data/datamodule1.h"
 #include "data/session.h"
 #include "kit/db/memtable.h"
+#include "kit/ui/listsearch.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
@@ -78,12 +79,14 @@ MoneyStepForm::MoneyStepForm(PaperKind kind, QWidget *parent) : StepForm(kind, p
 
     cxLookupComboBox2 = stepEditor<kit::DbComboBox>("cxLookupComboBox2", "KASA_NO");
     cxLookupComboBox2->setEditable(true);
+    kit::setTypedEntry(cxLookupComboBox2, kit::TypedEntry::ListOnly);
     cxLookupComboBox2->setLookup(DataModule1->kasa, QStringLiteral("KASA_NO"));
     cxTextEdit1 = stepEditor<kit::DbTextEdit>("cxTextEdit1", "KASA_ADI", true);
     cxCurrencyEdit2 = stepEditor<kit::DbMoneyEdit>("cxCurrencyEdit2", "NAKIT");
     cxCurrencyEdit2->setReadOnly(true);   // read-only, yet the form starts on it
     cxLookupComboBox3 = stepEditor<kit::DbComboBox>("cxLookupComboBox3", "BANKA_NO");
     cxLookupComboBox3->setEditable(true);
+    kit::setTypedEntry(cxLookupComboBox3, kit::TypedEntry::ListOnly);
     cxLookupComboBox3->setLookup(DataModule1->banka, QStringLiteral("BANKA_NO"));
     cxTextEdit2 = stepEditor<kit::DbTextEdit>("cxTextEdit2", "BANKA_ADI", true);
     // Both amounts are the paper's stored lira amount: the step posts that, whatever a window shows.

@@ -11,6 +11,7 @@
 #include "data/session.h"
 #include "kit/text/format.h"
 #include "kit/db/memtable.h"
+#include "kit/ui/listsearch.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/kayitform.h"
@@ -284,6 +285,7 @@ void PaperCard::buildEditors(QGridLayout *grid)
                 e->setItems(currencies());
             } else {
                 e->setEditable(true);
+                kit::setTypedEntry(e, kit::TypedEntry::ListOnly);
                 e->setLookup(DataModule1->banka, QStringLiteral("BANKA_NO"));
             }
             bound = e;

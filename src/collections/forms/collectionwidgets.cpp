@@ -8,6 +8,7 @@
 #include "kit/text/format.h"
 #include "kit/text/numbers.h"
 #include "kit/text/turkish.h"
+#include "kit/ui/listsearch.h"
 #include "kit/ui/buttonedit.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/form.h"
@@ -104,6 +105,7 @@ CardCombo::CardCombo(QWidget *parent, const char *name) : QComboBox(parent)
     setObjectName(QString::fromLatin1(name));
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    kit::setTypedEntry(this, kit::TypedEntry::ListOnly);
     auto *view = new QTableView(this);
     view->horizontalHeader()->setVisible(false);
     view->verticalHeader()->setVisible(false);

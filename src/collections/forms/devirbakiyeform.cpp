@@ -6,6 +6,7 @@
 #include "collections/movements.h"
 #include "collections/notes.h"
 #include "data/datamodule1.h"
+#include "kit/ui/listsearch.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/kayitform.h"
@@ -35,6 +36,7 @@ Tdevirbakiyefrm::Tdevirbakiyefrm(QWidget *parent) : kit::Form(parent)
     cxComboBox1->setObjectName(QStringLiteral("cxComboBox1"));
     cxComboBox1->addItems(collections::noteKinds());
     cxLookupComboBox4 = collections::staffCombo(this, "cxLookupComboBox4");
+    kit::setTypedEntry(cxLookupComboBox4, kit::TypedEntry::Free);   // a name not on the list may be typed
     cxTextEdit4 = new QLineEdit(this);
     cxTextEdit4->setObjectName(QStringLiteral("cxTextEdit4"));
     cxTextEdit4->setMaxLength(255);

@@ -3,6 +3,7 @@
 #include "data/datamodule1.h"
 #include "kit/db/memtable.h"
 #include "kit/text/turkish.h"
+#include "kit/ui/listsearch.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
@@ -157,6 +158,7 @@ InvoicePaymentDialog::InvoicePaymentDialog(InvoiceSide side, const QString &obje
     cxTextEdit2->setReadOnly(true);
     cxLookupComboBox1 = bound<kit::DbComboBox>(left, "cxLookupComboBox1", odeme, "PERSONELADI");
     cxLookupComboBox1->setEditable(true);
+    kit::setTypedEntry(cxLookupComboBox1, kit::TypedEntry::ListOnly);
     cxMemo1 = bound<kit::DbMemo>(left, "cxMemo1", odeme, "ACIKLAMA");
     cxMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     cxMemo1->setFixedHeight(64);

@@ -11,6 +11,7 @@
 #include "kit/report/report.h"
 #include "kit/text/format.h"
 #include "kit/text/numbers.h"
+#include "kit/ui/listsearch.h"
 #include "kit/ui/buttonedit.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
@@ -82,6 +83,7 @@ MoneyForm::MoneyForm(Direction direction, QWidget *parent) : kit::Form(parent), 
     cxButtonEdit1 = pickEdit(this, "cxButtonEdit1", QStringLiteral("Müşteri Listesi"));
     cxTextEdit2 = readOnlyEdit(this, "cxTextEdit2");
     cxLookupComboBox1 = staffCombo(this, "cxLookupComboBox1");
+    kit::setTypedEntry(cxLookupComboBox1, kit::TypedEntry::ListOnly);
     cxMemo1 = new QPlainTextEdit(this);
     cxMemo1->setObjectName(QStringLiteral("cxMemo1"));
     cxMemo1->setFixedHeight(48);

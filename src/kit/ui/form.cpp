@@ -128,6 +128,7 @@ bool takeFocusedEntry(QWidget *window)
     QWidget *focus = window->focusWidget();
     if (!focus) return true;
     const int messages = Msg::shownCount();
+    if (QComboBox *combo = typingCombo(focus)) leaveTypedList(combo);
     for (QWidget *w = focus; w && w != window; w = w->parentWidget()) {
         QWidget *viewport = w->parentWidget();
         auto *view = viewport ? qobject_cast<QAbstractItemView *>(viewport->parentWidget()) : nullptr;
@@ -342,6 +343,16 @@ bool FormBehaviour::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         m_popupEnter = nullptr;
+    }
+    if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && w->window() == m_window) {
+        // A list that takes typing completes what is typed by the lists'
+        // rule, and settles it as it is left; not as its own list opens, nor
+        // as the window gives way to another for a while.
+        if (QComboBox *combo = typingCombo(w)) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (type == QEvent::FocusIn) enterTypedList(combo);
+            else if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) leaveTypedList(combo);
+        }
     }
     if (type == QEvent::FocusOut || type == QEvent::MouseButtonPress)
         return w->window() == m_window && clickRefused(w, event);

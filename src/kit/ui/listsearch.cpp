@@ -7,7 +7,11 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
+
+#include <utility>
 
 namespace kit {
 
@@ -16,6 +20,137 @@ namespace {
 // What was typed into a list so far and when, kept on the combo box.
 const char typedProperty[] = "kitListTyped";
 const char typedAtProperty[] = "kitListTypedAt";
+
+const char entryProperty[] = "kitTypedEntry";
+
+// A combo box's typing, kept on the box: the choice it falls back to, what
+// the user typed last (without the completion shown after it), and whether
+// the text was typed since the box was entered or chosen from.
+class TypedList : public QObject {
+public:
+    explicit TypedList(QComboBox *combo) : QObject(combo), m_combo(combo)
+    {
+        setObjectName(QStringLiteral("kitTypedList"));
+        connect(combo, &QComboBox::activated, this, [this] {
+            m_choice = m_combo->currentText();
+            m_typed.clear();
+            m_edited = false;
+        });
+    }
+    static TypedList *of(QComboBox *combo)
+    {
+        for (QObject *child : combo->children())
+            if (auto *t = dynamic_cast<TypedList *>(child)) return t;
+        return nullptr;
+    }
+
+    void fit()
+    {
+        QLineEdit *le = m_combo->lineEdit();
+        if (le == m_lineEdit) return;
+        m_lineEdit = le;
+        if (!le) return;
+        // Qt's completer folds case by its own rules (I to i): the box
+        // completes by the list's rule instead.
+        if (le->completer()) m_combo->setCompleter(nullptr);
+        // A key's edit is told as edited first and as changed after: the
+        // completion waits until every follower of the change has seen the
+        // letters typed, and is then a change of its own.
+        connect(le, &QLineEdit::textEdited, this, [this] { m_completing = m_edited = true; });
+        connect(le, &QLineEdit::textChanged, this, [this](const QString &text) {
+            if (std::exchange(m_completing, false)) typed(text);
+        });
+    }
+    void enter()
+    {
+        fit();
+        if (!m_edited) m_choice = m_combo->currentText();
+    }
+    void leave();
+
+private:
+    void typed(const QString &text);
+    int rowOf(const QString &text, bool prefix) const;
+    void choose(int row);
+
+    QComboBox *m_combo;
+    QPointer<QLineEdit> m_lineEdit;
+    QString m_choice;
+    QString m_typed;
+    bool m_edited = false;
+    bool m_completing = false;
+};
+
+// Letters added at the end are completed with the first row the list's
+// shown text starts with; what the user typed stays as typed, the rest of
+// the row follows it selected. A deletion is not completed again.
+void TypedList::typed(const QString &text)
+{
+    m_edited = true;
+    const QString before = std::exchange(m_typed, text);
+    QLineEdit *le = m_combo->lineEdit();
+    if (!le || text.isEmpty() || text.size() <= before.size() || le->cursorPosition() != text.size()) return;
+    const int row = findListRow(m_combo->model(), text, 0, {m_combo->modelColumn()});
+    if (row < 0) return;
+    const QString item = m_combo->itemText(row);
+    if (item.size() <= text.size()) return;
+    le->setText(text + item.mid(text.size()));
+    le->setSelection(le->text().size(), -int(item.size() - text.size()));
+}
+
+// The row `text` names: the one whose code or shown name it is (in Turkish
+// case rules), else, with `prefix`, the first whose code or shown name it
+// starts.
+int TypedList::rowOf(const QString &text, bool prefix) const
+{
+    const QAbstractItemModel *model = m_combo->model();
+    if (!model || text.isEmpty()) return -1;
+    const QList<int> columns = shownListColumns(m_combo);
+    for (int col : columns)
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (trEqualsCI(model->index(row, col).data(Qt::DisplayRole).toString().trimmed(), text)) return row;
+    return prefix ? findListRow(model, text, 0, columns) : -1;
+}
+
+void TypedList::choose(int row)
+{
+    const QString text = m_combo->itemText(row);
+    const bool changed = text != m_choice;
+    m_combo->setCurrentIndex(row);
+    m_combo->setEditText(text);
+    m_choice = text;
+    if (!changed) return;
+    emit m_combo->activated(row);
+    emit m_combo->textActivated(text);
+}
+
+void TypedList::leave()
+{
+    if (!m_edited) return;
+    m_edited = false;
+    m_typed.clear();
+    const QString text = m_combo->currentText().trimmed();
+    const bool listOnly = typedEntry(m_combo) == TypedEntry::ListOnly;
+    if (const int row = rowOf(text, listOnly); row >= 0) {
+        choose(row);
+    } else if (!listOnly) {
+        // Kept as typed, and no row stands chosen behind it.
+        m_choice = m_combo->currentText();
+        if (m_combo->currentIndex() >= 0) {
+            m_combo->setCurrentIndex(-1);
+            m_combo->setEditText(m_choice);
+        }
+    } else if (text.isEmpty()) {
+        // Emptied: no choice.
+        m_combo->setCurrentIndex(-1);
+        m_combo->setEditText(QString());
+        m_choice.clear();
+    } else {
+        // Names no row: the choice held before, as it was.
+        m_combo->setCurrentIndex(m_combo->findText(m_choice, Qt::MatchExactly));
+        m_combo->setEditText(m_choice);
+    }
+}
 
 bool oneLetterRepeated(const QString &s)
 {
@@ -97,6 +232,43 @@ void chooseTypedRow(QComboBox *combo, const QString &text)
     combo->setCurrentIndex(row);
     emit combo->activated(row);
     emit combo->textActivated(combo->itemText(row));
+}
+
+void setTypedEntry(QComboBox *combo, TypedEntry entry)
+{
+    combo->setProperty(entryProperty, entry == TypedEntry::ListOnly ? QStringLiteral("list") : QStringLiteral("free"));
+}
+
+std::optional<TypedEntry> typedEntry(const QComboBox *combo)
+{
+    const QString entry = combo->property(entryProperty).toString();
+    if (entry == u"list") return TypedEntry::ListOnly;
+    if (entry == u"free") return TypedEntry::Free;
+    return std::nullopt;
+}
+
+QComboBox *typingCombo(QWidget *w)
+{
+    auto *combo = qobject_cast<QComboBox *>(w);
+    if (!combo && w && qobject_cast<QLineEdit *>(w)) {
+        combo = qobject_cast<QComboBox *>(w->parentWidget());
+        if (combo && combo->lineEdit() != w) combo = nullptr;
+    }
+    return combo && combo->isEditable() && combo->lineEdit() ? combo : nullptr;
+}
+
+void enterTypedList(QComboBox *combo)
+{
+    if (!combo || !combo->isEditable()) return;
+    TypedList *t = TypedList::of(combo);
+    if (!t) t = new TypedList(combo);
+    t->enter();
+}
+
+void leaveTypedList(QComboBox *combo)
+{
+    if (!combo || !combo->isEditable()) return;
+    if (TypedList *t = TypedList::of(combo)) t->leave();
 }
 
 } // namespace kit

@@ -3,6 +3,7 @@
 #include "data/datamodule1.h"
 #include "kit/db/memtable.h"
 #include "kit/text/turkish.h"
+#include "kit/ui/listsearch.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/msg.h"
@@ -86,6 +87,7 @@ Tsmsfrm::Tsmsfrm(QWidget *parent) : kit::Form(parent)
     cxComboBox1 = new QComboBox(this);
     cxComboBox1->setObjectName(QStringLiteral("cxComboBox1"));
     cxComboBox1->setEditable(true);
+    kit::setTypedEntry(cxComboBox1, kit::TypedEntry::Free);   // the gateway's titles, or one typed
     cxComboBox1->setMinimumWidth(200);
     kontorLabel = new QLabel(this);
     kontorLabel->setObjectName(QStringLiteral("kontorLabel"));

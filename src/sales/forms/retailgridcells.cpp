@@ -1,5 +1,6 @@
 #include "sales/forms/retailgridcells.h"
 
+#include "kit/ui/listsearch.h"
 #include "kit/text/switches.h"
 
 #include <QApplication>
@@ -61,6 +62,8 @@ QWidget *ChoiceCell::createEditor(QWidget *parent, const QStyleOptionViewItem &,
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setToolTip(m_caption);
+    // A serial number the line is started from is typed, listed or not.
+    kit::setTypedEntry(combo, kit::TypedEntry::Free);
     if (m_items) combo->addItems(m_items(index));
     return combo;
 }

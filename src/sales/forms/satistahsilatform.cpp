@@ -9,6 +9,7 @@
 #include "kit/text/format.h"
 #include "kit/text/numbers.h"
 #include "kit/text/turkish.h"
+#include "kit/ui/listsearch.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/gridcells.h"
@@ -83,6 +84,7 @@ QComboBox *codeList(QWidget *parent, const char *name, kit::Dataset *cards, cons
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
+    kit::setTypedEntry(c, kit::TypedEntry::ListOnly);
     if (cards) {
         if (!cards->isActive()) TDataModule1::reopen(cards);
         kit::fillLookupCombo(c, *cards, QString::fromLatin1(key), {QString::fromLatin1(shown)});

@@ -1,4 +1,5 @@
 #include "shell/forms/loginform.h"
+#include "kit/ui/listsearch.h"
 #include "kit/ui/menuregistry.h"
 
 #include "accounts/servicejob.h"
@@ -61,6 +62,7 @@ Tloginfrm::Tloginfrm(QWidget *parent) : kit::Form(parent)
 
     cxComboBox1 = static_cast<QComboBox *>(named(new QComboBox(page), "cxComboBox1"));
     cxComboBox1->setEditable(true);
+    kit::setTypedEntry(cxComboBox1, kit::TypedEntry::Free);   // a period is typed by its name
     form->addRow(QStringLiteral("Dönem :"), cxComboBox1);
     RzEdit1 = static_cast<QLineEdit *>(named(new QLineEdit(page), "RzEdit1"));
     form->addRow(QStringLiteral("Kullanıcı Adı :"), RzEdit1);

@@ -3,6 +3,7 @@
 #include "data/datamodule1.h"
 #include "data/users.h"
 #include "kit/db/connection.h"
+#include "kit/ui/listsearch.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/msg.h"
 
@@ -39,6 +40,7 @@ Tyekulfrm::Tyekulfrm(QWidget *parent) : kit::Form(parent)
     cxComboBox1->setObjectName(QStringLiteral("cxComboBox1"));
     cxComboBox1->setEditable(true);
     cxComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    kit::setTypedEntry(cxComboBox1, kit::TypedEntry::Free);   // a staff name, or a typed one
     Label4 = new QLabel(QStringLiteral("Personel Adı :"), this);
     Label4->setObjectName(QStringLiteral("Label4"));
 

@@ -7,6 +7,7 @@
 #include "kit/db/memtable.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/format.h"
+#include "kit/ui/listsearch.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/kayitform.h"
@@ -64,6 +65,7 @@ kit::DbComboBox *suggestions(QWidget *parent, const char *name, kit::Dataset *bu
     auto *c = new kit::DbComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(editable);
+    kit::setTypedEntry(c, kit::TypedEntry::Free);   // suggestions: any text is kept
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setItems(items);
     c->bind(buffer, QString::fromLatin1(field));

@@ -3,6 +3,7 @@
 #include "cashbank/postings.h"
 #include "data/datamodule1.h"
 #include "kit/db/memtable.h"
+#include "kit/ui/listsearch.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/gridcells.h"
@@ -49,6 +50,7 @@ kit::DbComboBox *cardChooser(QWidget *parent, const char *name, kit::Dataset *ca
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
+    kit::setTypedEntry(c, kit::TypedEntry::ListOnly);
     if (cards) kit::fillLookupCombo(c, *cards, QString::fromLatin1(number), {QString::fromLatin1(cardName)});
     c->bind(buffer, field);
     return c;
@@ -84,6 +86,7 @@ Tpersonelislemfrm::Tpersonelislemfrm(QWidget *parent) : kit::Form(parent)
     cxComboBox2->setObjectName(QStringLiteral("cxComboBox2"));
     cxComboBox2->setEditable(true);
     cxComboBox2->setInsertPolicy(QComboBox::NoInsert);
+    kit::setTypedEntry(cxComboBox2, kit::TypedEntry::Free);   // the usual items, or one typed
     cxComboBox2->setItems(staff::paymentItems());
     cxComboBox2->bind(tediyehafiza, Item);
 

@@ -9,6 +9,7 @@
 #include "kit/db/recordversion.h"
 #include "kit/db/sqlquery.h"
 #include "kit/text/turkish.h"
+#include "kit/ui/listsearch.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/grid.h"
 #include "kit/ui/gridsummaryrows.h"
@@ -265,6 +266,7 @@ QWidget *Tparcasecfrm::buildEntryPage(const char *const names[], const QString &
     auto *opRow = new QHBoxLayout;
     w.lookup = named(new kit::DbComboBox(page), names[1]);
     w.lookup->setEditable(true);
+    kit::setTypedEntry(w.lookup, kit::TypedEntry::ListOnly);
     w.lookup->setLookup(sqlislemkod, QStringLiteral("ISLEM_KODU"));
     w.lookup->bind(hafizagiris, QStringLiteral("ISLEM_KODU"));
     // The code comes from the card (add) or stays (edit): shown, not chosen.

@@ -5,6 +5,7 @@
 #include "kit/text/format.h"
 #include "kit/db/connection.h"
 #include "kit/text/numbers.h"
+#include "kit/ui/listsearch.h"
 #include "kit/ui/msg.h"
 #include "kit/ui/served.h"
 #include "kit/ui/textwidth.h"
@@ -70,6 +71,7 @@ Tstkhareketfrm::Tstkhareketfrm(QWidget *parent) : kit::Form(parent)
     cxLookupComboBox1->setObjectName(QStringLiteral("cxLookupComboBox1"));
     cxLookupComboBox1->setEditable(true);
     cxLookupComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    kit::setTypedEntry(cxLookupComboBox1, kit::TypedEntry::ListOnly);
     auto *staffModel = new QStandardItemModel(0, 2, cxLookupComboBox1);
     staffModel->setHorizontalHeaderLabels({QStringLiteral("Personel"), QStringLiteral("Görevi")});
     cxLookupComboBox1->setModel(staffModel);

@@ -12,6 +12,7 @@
 #include "kit/report/resolver.h"
 #include "kit/text/format.h"
 #include "kit/text/turkish.h"
+#include "kit/ui/listsearch.h"
 #include "kit/ui/codefield.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/kayitform.h"
@@ -175,6 +176,8 @@ void Tstokfrm::buildLayout()
         c->setObjectName(QString::fromLatin1(name));
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
+        // An operation code, make or model not on its list is added to it.
+        kit::setTypedEntry(c, kit::TypedEntry::Free);
         c->bind(hafizastok, QString::fromLatin1(field));
         c->installEventFilter(this);
         return c;
@@ -217,6 +220,7 @@ void Tstokfrm::buildLayout()
     cxLookupComboBox1->setObjectName(QStringLiteral("cxLookupComboBox1"));
     cxLookupComboBox1->setEditable(true);
     cxLookupComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    kit::setTypedEntry(cxLookupComboBox1, kit::TypedEntry::ListOnly);   // a unit of `birim`
     cxLookupComboBox1->installEventFilter(this);
     connect(cxLookupComboBox1, &QComboBox::currentTextChanged, this, [this](const QString &t) { setUnit(t); });
 

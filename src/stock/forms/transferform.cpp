@@ -5,6 +5,7 @@
 #include "kit/text/format.h"
 #include "kit/db/memtable.h"
 #include "kit/text/money.h"
+#include "kit/ui/listsearch.h"
 #include "kit/ui/editors.h"
 #include "kit/ui/formparts.h"
 #include "kit/ui/grid.h"
@@ -129,6 +130,7 @@ void Ttransferfrm::buildLayout()
     cxDBLookupComboBox1 = new kit::DbComboBox(box);
     cxDBLookupComboBox1->setObjectName(QStringLiteral("cxDBLookupComboBox1"));
     cxDBLookupComboBox1->setEditable(true);
+    kit::setTypedEntry(cxDBLookupComboBox1, kit::TypedEntry::ListOnly);
     cxDBLookupComboBox1->setLookup(DataModule1->personel_tablo, QStringLiteral("PERSONELADI"));
     cxDBLookupComboBox1->bind(hafizaust, QStringLiteral("PERSONEL"));
     cxDBLookupComboBox1->installEventFilter(this);
