@@ -178,8 +178,6 @@ void Tpersonelislemfrm::applyKind()
     if (posting) tediyehafiza->post();
 }
 
-// The name of the card whose number was typed or picked (letter case aside);
-// empty when there is none.
 namespace {
 
 // Whether the window's list of boxes (banks) has the number, letter case
@@ -196,6 +194,8 @@ bool listedCard(bool bank, const QString &number, QString *name = nullptr)
 
 } // namespace
 
+// The name of the card whose number was typed or picked (letter case aside);
+// empty when there is none.
 void Tpersonelislemfrm::showCardName(bool bank)
 {
     const QString number = tediyehafiza->fieldByName(bank ? Bank : Box).asString();
