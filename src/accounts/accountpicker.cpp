@@ -128,8 +128,12 @@ void moveJob(kit::Connection &conn, const JobMove &m)
         const QVariantMap key{{QStringLiteral("FROM_CODE"), m.fromCode}, {QStringLiteral("SERVISNO"), m.serviceNo}};
         // The job's row first, as its save and its lines take it: one moved
         // or cancelled since the list was read is not there any more.
-        if (!conn.execNamed(QStringLiteral("SELECT SN FROM serviskart WHERE %1 FOR UPDATE").arg(job), key).next())
-            throw kit::RecordConflict(kit::RecordConflict::Removed, jobGoneText(m.serviceNo));
+        if (!conn.execNamed(QStringLiteral("SELECT SN FROM serviskart WHERE %1 FOR UPDATE").arg(job), key).next()) {
+            // The user reads which: moved to another customer, or gone.
+            const bool moved = conn.exec(QStringLiteral("SELECT 1 FROM serviskart WHERE SERVISNO = :SERVISNO"), {m.serviceNo}).next();
+            throw moved ? kit::RecordConflict(kit::RecordConflict::Changed, jobMovedText(m.serviceNo))
+                        : kit::RecordConflict(kit::RecordConflict::Removed, jobGoneText(m.serviceNo));
+        }
         // Then the card the job goes under, before anything is written: one
         // another workstation deleted (or made passive) since the picker
         // listed it takes no job.

@@ -76,9 +76,10 @@ struct JobMove {
 // Gives the job and its part movements the new account, in one transaction
 // (joining the caller's). The job's row is locked first, then the new
 // account's card, before anything is written: a job no longer under
-// `fromCode` (moved or cancelled elsewhere) throws kit::RecordConflict, and a
-// new account deleted elsewhere or no longer active throws AccountRefused
-// (data::accountGoneText, data::accountPassiveText). The job's lines, vehicle
+// `fromCode` throws kit::RecordConflict (jobMovedText when another
+// workstation moved it to another account, jobGoneText when it was
+// cancelled), and a new account deleted elsewhere or no longer active throws
+// AccountRefused (data::accountGoneText, data::accountPassiveText). The job's lines, vehicle
 // records and account movements stay as they are. Throws kit::DbError on a
 // database failure; nothing changes then.
 void moveJob(kit::Connection &conn, const JobMove &move);

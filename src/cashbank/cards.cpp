@@ -168,6 +168,16 @@ QString bankInUseText()
 QString cashBoxGoneText() { return QString::fromUtf8(CashBoxTable.missing); }
 QString bankGoneText() { return QString::fromUtf8(BankTable.missing); }
 
+QString cashBoxGoneText(const QString &code)
+{
+    return QStringLiteral("Kasa kartı bulunamadı: ") + code + QStringLiteral("\rBaşka bir kullanıcı silmiş olabilir.");
+}
+
+QString bankGoneText(const QString &code)
+{
+    return QStringLiteral("Banka kartı bulunamadı: ") + code + QStringLiteral("\rBaşka bir kullanıcı silmiş olabilir.");
+}
+
 void deleteCashBox(kit::Connection &conn, const QString &ref, qint64 loadedVersion)
 {
     deleteCard(conn, CashBoxTable, ref, loadedVersion, cashBoxInUseText());

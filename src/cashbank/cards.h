@@ -76,6 +76,13 @@ QString bankInUseText();
 // A saved card another workstation deleted meanwhile.
 QString cashBoxGoneText();
 QString bankGoneText();
+// "Kasa kartı bulunamadı: CODE" (or "Banka kartı bulunamadı: CODE") and
+// "Başka bir kullanıcı silmiş olabilir." on the next line: every writer's
+// refusal of a box or bank chosen in a window and deleted elsewhere since,
+// as an account's (data::accountGoneText). A choice that names no card the
+// window listed is the window's own "Lütfen Kasa Seçimi Yapınız".
+QString cashBoxGoneText(const QString &code);
+QString bankGoneText(const QString &code);
 
 // A card as stored, found by its number.
 struct CashBoxRecord {

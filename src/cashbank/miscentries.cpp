@@ -1,5 +1,6 @@
 #include "cashbank/miscentries.h"
 
+#include "cashbank/cards.h"
 #include "cashbank/postings.h"
 #include "data/mainsearch.h"
 #include "data/numberseries.h"
@@ -98,8 +99,8 @@ QString MiscEntries::save(const MiscEntry &e, const std::optional<SavedEntry> &o
         if (old) addCard(cards, isCashKind(old->kind), old->card);
         postings.lock(cards);
         if (!cardExists(m_conn, cash, e.card))
-            throw cash ? EntryRefused(EntryField::CashBox, QStringLiteral("Lütfen Kasa Seçimi Yapınız."))
-                       : EntryRefused(EntryField::Bank, QStringLiteral("Lütfen Banka Seçimi Yapınız."));
+            throw cash ? EntryRefused(EntryField::CashBox, cashBoxGoneText(e.card))
+                       : EntryRefused(EntryField::Bank, bankGoneText(e.card));
 
         QString number;
         if (old) {

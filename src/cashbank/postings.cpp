@@ -1,5 +1,6 @@
 #include "cashbank/postings.h"
 
+#include "cashbank/cards.h"
 #include "data/accountcard.h"
 #include "data/session.h"
 #include "kit/db/columnkeys.h"
@@ -242,8 +243,7 @@ void Postings::refuseGoneCard(Journal j, const QString &card) const
     if (card.trimmed().isEmpty()) return;
     const QSet<QString> &present = j == Journal::Cash ? m_presentBoxes : m_presentBanks;
     if (present.contains(kit::columnKey(card))) return;
-    throw PostingRefused((j == Journal::Cash ? QStringLiteral("Kasa kartı bulunamadı: ") : QStringLiteral("Banka kartı bulunamadı: "))
-                         + card + QStringLiteral("\rBaşka bir kullanıcı silmiş olabilir."));
+    throw PostingRefused(j == Journal::Cash ? cashBoxGoneText(card) : bankGoneText(card));
 }
 
 int Postings::post(const CashRow &row) { return postMovement(Journal::Cash, row); }

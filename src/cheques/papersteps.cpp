@@ -1,5 +1,7 @@
 #include "cheques/papersteps.h"
 
+#include "cashbank/cards.h"
+#include "data/accountcard.h"
 #include "data/numberseries.h"
 #include "kit/db/connection.h"
 #include "kit/db/recordversion.h"
@@ -305,11 +307,10 @@ QString moneyStep(kit::Connection &conn, Step step, const Paper &copy, const Mon
         const Paper p = lockPaper(conn, step, copy);
         if (auto r = moneyStepRefusal(s, p.lira)) refuse(*r);
         const bool bank = s.kind == cb::payment::Bank;
-        if (bank ? !bankName(conn, s.bank) : !cardName(conn, "kasa", "KASA_NO", "KASA_ADI", s.box)) {
-            MoneyStep none = s;   // the chosen card is not there: refused as if none was chosen
-            (bank ? none.bank : none.box).clear();
-            refuse(*moneyStepRefusal(none, p.lira));
-        }
+        // The card the window listed, deleted by another workstation since.
+        if (bank ? !bankName(conn, s.bank) : !cardName(conn, "kasa", "KASA_NO", "KASA_ADI", s.box))
+            refuse(bank ? Refusal{cb::bankGoneText(s.bank), Icon::Error, Focus::Bank}
+                        : Refusal{cb::cashBoxGoneText(s.box), Icon::Error, Focus::Box});
         cb::Postings post(conn);
         post.lock({{}, bank ? QStringList() : QStringList{s.box}, bank ? QStringList{s.bank} : QStringList()});
         const QString number = data::nextNumber(conn, collection ? data::Series::Tahsilat : data::Series::Tediye);
@@ -346,7 +347,7 @@ QString PaperSteps::giveToBank(const Paper &shown, const BankGiving &g)
     return kit::runInTransaction(m_conn, [&] {
         const Paper p = lockPaper(m_conn, Step::GiveToBank, shown);
         const auto name = bankName(m_conn, g.bank);
-        if (!name) refuse(noBank);
+        if (!name) refuse({cb::bankGoneText(g.bank), Icon::Error, Focus::Bank});   // deleted elsewhere since
         cb::Postings post(m_conn);
         post.lock({{}, {}, {g.bank}});
         const QString number = data::nextNumber(m_conn, data::Series::Ciro);
@@ -369,7 +370,7 @@ QString PaperSteps::endorse(const Paper &shown, const Endorsement &e)
     return kit::runInTransaction(m_conn, [&] {
         const Paper p = lockPaper(m_conn, Step::Endorse, shown);
         const auto name = accountName(m_conn, e.accountCode);
-        if (!name) refuse(noAccount);
+        if (!name) refuse({data::accountGoneText(e.accountCode), Icon::Error, Focus::Account});   // deleted elsewhere since
         cb::Postings post(m_conn);
         post.lock({{e.accountCode}, {}, {}});
         const QString number = data::nextNumber(m_conn, data::Series::Ciro);

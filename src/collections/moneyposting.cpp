@@ -68,10 +68,11 @@ std::optional<PostingProblem> postingProblem(const MoneyPosting &p)
 
 namespace {
 
-void refuseUnknownCards(kit::Connection &conn, const MoneyPosting &p)
+// A box or bank the window listed and another workstation deleted since.
+void refuseGoneCards(kit::Connection &conn, const MoneyPosting &p)
 {
-    if (usesCash(p.kind) && !readCashBox(conn, p.box)) throw PostingRefused(QStringLiteral("Lütfen Kasa Seçimi Yapınız"));
-    if (usesBank(p.kind) && !readBank(conn, p.bank)) throw PostingRefused(QStringLiteral("Lütfen Banka Seçimi Yapınız"));
+    if (usesCash(p.kind) && !readCashBox(conn, p.box)) throw PostingRefused(cashbank::cashBoxGoneText(p.box));
+    if (usesBank(p.kind) && !readBank(conn, p.bank)) throw PostingRefused(cashbank::bankGoneText(p.bank));
 }
 
 // The bank row's note adds the bank's name (the account row's: accountNote).
@@ -212,7 +213,7 @@ QString saveMoneyPosting(kit::Connection &conn, const MoneyPosting &p, int edite
             number = data::nextNumber(conn, p.direction == Direction::Collection ? data::Series::Tahsilat
                                                                                  : data::Series::Tediye);
         }
-        refuseUnknownCards(conn, p);
+        refuseGoneCards(conn, p);
         writePosting(post, p, number, place);
         if (editedSn > 0) kit::stampVersion(conn, postingKey(number), version);
         post.recomputeTouched();

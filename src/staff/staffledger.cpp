@@ -175,7 +175,7 @@ void writePayment(cashbank::Postings &post, const QString &number, const QString
                 {},     {},          {},   {},   version};
     if (cash) {
         const auto box = readCashBox(conn, p.card);
-        if (!box) throw LedgerRefused(LedgerRefused::Card, StaffLedger::noBoxText());
+        if (!box) throw LedgerRefused(LedgerRefused::Card, cashBoxGoneText(p.card));
         m.card = box->number;
         m.cashPart = p.amount;
         m.note = p.note;
@@ -184,7 +184,7 @@ void writePayment(cashbank::Postings &post, const QString &number, const QString
         r.boxName = box->name;
     } else {
         const auto bank = readBank(conn, p.card);
-        if (!bank) throw LedgerRefused(LedgerRefused::Card, StaffLedger::noBankText());
+        if (!bank) throw LedgerRefused(LedgerRefused::Card, bankGoneText(p.card));
         m.card = bank->number;
         m.bankPart = p.amount;
         m.note = bank->name + QStringLiteral(" -") + p.note;

@@ -274,6 +274,50 @@ private slots:
         QCOMPARE(value(QStringLiteral("SELECT TAHSILATREFNO FROM parametreler")), QStringLiteral("0"));
     }
 
+    // A number the box or bank list does not hold is no choice; a card the
+    // list holds that another workstation deleted since is refused as gone,
+    // naming it. Nothing is stored either way and the form stays.
+    void goneCardIsNoEmptyChoice_data()
+    {
+        QTest::addColumn<int>("kind");   // 0: cash (F5), 1: card (F6)
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("box the list lacks") << 0 << "K9" << false << "Lütfen Kasa Seçimi Yapınız";
+        QTest::newRow("box deleted since") << 0 << "K2" << true << "Kasa kartı bulunamadı: K2\rBaşka bir kullanıcı silmiş olabilir.";
+        QTest::newRow("bank the list lacks") << 1 << "B9" << false << "Lütfen Banka Seçimi Yapınız";
+        QTest::newRow("bank deleted since") << 1 << "B2" << true << "Banka kartı bulunamadı: B2\rBaşka bir kullanıcı silmiş olabilir.";
+    }
+    void goneCardIsNoEmptyChoice()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, code);
+        QFETCH(bool, deleted);
+        QFETCH(QString, message);
+        MessageRecorder messages;
+        QVERIFY(withModal([&] { card->ahsilatYap1->trigger(); },
+                          [&](QWidget *w) {
+                              auto *f = qobject_cast<MoneyForm *>(w);
+                              QVERIFY(f);
+                              (kind == 0 ? f->RzBitBtn5 : f->RzBitBtn6)->click();
+                              collections::CardCombo *chooser = kind == 0 ? f->cxLookupComboBox3 : f->cxLookupComboBox2;
+                              chooser->setCode(code);
+                              (kind == 0 ? f->cxCurrencyEdit2 : f->cxCurrencyEdit3)->setValue(M("40"));
+                              if (deleted) {
+                                  QVERIFY(!(kind == 0 ? f->cxTextEdit1 : f->cxTextEdit6)->text().isEmpty());
+                                  db().exec(kind == 0 ? QStringLiteral("DELETE FROM kasa WHERE KASA_NO = :C")
+                                                      : QStringLiteral("DELETE FROM banka WHERE BANKA_NO = :C"),
+                                            {code});
+                              }
+                              f->RzBitBtn2->click();
+                              QCOMPARE(messages.last().text, message);
+                              QVERIFY(f->isVisible());
+                              f->close();
+                          }));
+        QCOMPARE(count(QStringLiteral("hesaphareket")), 0);
+        QCOMPARE(count(QStringLiteral("kasahareket")) + count(QStringLiteral("bankahareket")), 0);
+    }
+
     // What is typed into an amount and saved with the key at once is what is
     // stored, as after a click on "Kaydet": a new note, the note reopened and
     // typed over, a collection. More decimals than the amount shows are

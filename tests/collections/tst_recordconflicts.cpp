@@ -44,6 +44,7 @@
 #include "stock/partlines.h"
 #include "stock/stockcard.h"
 #include "stock/stockvoucher.h"
+#include "support/documents.h"
 #include "support/salesfixture.h"
 #include "support/testdb.h"
 
@@ -149,20 +150,7 @@ collections::AccountTransfer accountTransfer(const Money &amount)
             QStringLiteral("A2"), QStringLiteral("Bora Oto"), amount, QStringLiteral("mahsup")};
 }
 
-cheques::Paper paper(cheques::PaperKind kind, const Money &amount)
-{
-    cheques::Paper p;
-    p.kind = kind;
-    p.accountCode = cheques::isCustomer(kind) ? QStringLiteral("A1") : QStringLiteral("A2");
-    p.date = Day;
-    p.time = Noon;
-    p.dueDate = Day.addMonths(2);
-    p.serial = QStringLiteral("A-1001");
-    p.currency = QStringLiteral("TL");
-    p.amount = p.lira = amount;
-    p.bankName = QStringLiteral("Ziraat");
-    return p;
-}
+cheques::Paper paper(cheques::PaperKind kind, const Money &amount) { return testsupport::paperOfA1A2(kind, amount, Day, Noon); }
 
 Copy openPaper(kit::Connection &c, cheques::PaperKind kind, const QString &no)
 {
@@ -462,23 +450,7 @@ Document purchaseDocument(sales::purchase::Kind kind)
 // A registered customer's retail sale of `quantity` S1 at 100, paid in cash into K1.
 sales::RetailSale retailSale(const Money &quantity, const QString &item = QStringLiteral("S1"))
 {
-    sales::RetailLine l;
-    l.code = item;
-    l.name = QStringLiteral("Yağ filtresi");
-    l.currency = QStringLiteral("TL");
-    l.quantity = whole(quantity);
-    l.unitPrice = l.amount = Money(100);
-    l.gross = l.total = Money(100 * whole(quantity));
-    sales::RetailSale s;
-    s.customerType = sales::customertype::Registered;
-    s.accountCode = QStringLiteral("A1");
-    s.accountName = s.customerName = QStringLiteral("Ali Usta");
-    s.salesPerson = QStringLiteral("Ayşe");
-    s.subtotal = s.grandTotal = l.total;
-    s.lines = {l};
-    s.user = QStringLiteral("ayşe");
-    s.host = QStringLiteral("KASA-PC");
-    return s;
+    return testsupport::retailSaleToA1(whole(quantity), item);
 }
 
 sales::RetailPayment retailPayment(const Money &total)

@@ -1,7 +1,9 @@
 // List exports: every row of a grid to .xlsx, HTML and XML, read back.
 #include "kit/db/memtable.h"
 #include "kit/text/money.h"
+#include "kit/text/numbers.h"
 #include "kit/ui/grid.h"
+#include "kit/ui/gonderyolform.h"
 #include "kit/ui/gridexport.h"
 
 #include <QFile>
@@ -97,6 +99,46 @@ QStringList styleFormats(const QString &xlsx)
         }
     }
     return byStyle;
+}
+
+// The rows of an HTML export's body, each as its cells' texts.
+QList<QStringList> htmlRows(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QXmlStreamReader x(&f);
+    QList<QStringList> rows;
+    bool body = false;
+    while (!x.atEnd()) {
+        const auto tok = x.readNext();
+        if (tok == QXmlStreamReader::EndElement && x.name() == QLatin1String("tbody")) body = false;
+        if (tok != QXmlStreamReader::StartElement) continue;
+        if (x.name() == QLatin1String("tbody")) body = true;
+        else if (body && x.name() == QLatin1String("tr")) rows.append(QStringList());
+        else if (body && x.name() == QLatin1String("td")) rows.last() << x.readElementText();
+    }
+    return x.hasError() ? QList<QStringList>() : rows;
+}
+
+// The rows of an XML export, each as its cells' values and shown texts.
+QList<QStringList> xmlRows(const QString &file, QList<QStringList> *texts)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QXmlStreamReader x(&f);
+    QList<QStringList> rows;
+    while (!x.atEnd()) {
+        if (x.readNext() != QXmlStreamReader::StartElement) continue;
+        if (x.name() == QLatin1String("summary")) break;
+        if (x.name() == QLatin1String("row")) {
+            rows.append(QStringList());
+            texts->append(QStringList());
+        } else if (x.name() == QLatin1String("cell") && !rows.isEmpty()) {
+            texts->last() << x.attributes().value(QLatin1String("text")).toString();
+            rows.last() << x.readElementText();
+        }
+    }
+    return x.hasError() ? QList<QStringList>() : rows;
 }
 
 bool isNumberCell(const Cell &c) { return c.type.isEmpty() || c.type == QLatin1String("n"); }
@@ -328,10 +370,13 @@ private slots:
         QVERIFY2(exportGrid(g, file, ExportKind::Xlsx, &error), qPrintable(error));
         const Cell foot = readSheet(file).value(QStringLiteral("D152"));
         QVERIFY2(isNumberCell(foot) && !foot.value.isEmpty(), qPrintable(foot.type + u':' + foot.value));
-        QCOMPARE(foot.value.toDouble(), moneyFromVariant(g.summaryValue(QStringLiteral("TUTAR"))).toDouble());
+        // The figure the footer shows ("84,27" of an average of 84,271812).
+        const QString shown = g.summaryText(QStringLiteral("TUTAR")).remove(QStringLiteral(" TL"));
+        const ParsedNumber figure = parseNumber(shown);
+        QVERIFY2(figure.ok(), qPrintable(shown));
+        QCOMPARE(foot.value.toDouble(), figure.value.toDouble());
 
         // The footer's text: "12.556,50" is grouped with two decimals.
-        const QString shown = g.summaryText(QStringLiteral("TUTAR")).remove(QStringLiteral(" TL"));
         const int comma = shown.indexOf(u',');
         const int decimals = comma < 0 ? 0 : int(shown.size() - comma - 1);
         // The cell's format, its first section without quoted text: "#,##0.00".
@@ -342,6 +387,131 @@ private slots:
         const int formatDecimals = point < 0 ? 0 : int(format.mid(point + 1).count(QRegularExpression(QStringLiteral("[0#]"))));
         QCOMPARE(formatDecimals, decimals);
         if (std::abs(foot.value.toDouble()) >= 1000) QCOMPARE(format.contains(u','), shown.contains(u'.'));
+    }
+
+    // Texts a user typed (a note, a name, a code) that a spreadsheet program
+    // would run as a formula: every kind of file a list is sent to (each kind
+    // the export dialog offers) is read back. A text file carries them as
+    // text (with the spreadsheets' leading apostrophe), a workbook as text
+    // cells, never formulas; an amount stays a number, its minus too.
+    void typedTextNeverRunsInAnExport_data()
+    {
+        QTest::addColumn<int>("kind");
+        QList<ExportKind> kinds;
+        for (const Tgonderyolfrm::ExportCode &c : Tgonderyolfrm::exportCodes())
+            if (!kinds.contains(c.kind)) kinds << c.kind;
+        QVERIFY(!kinds.isEmpty());
+        for (ExportKind k : kinds) QTest::addRow("kind %d", int(k)) << int(k);
+    }
+    void typedTextNeverRunsInAnExport()
+    {
+        QFETCH(int, kind);
+        const QStringList typed{QStringLiteral("=perakende HYPERLINK(\"http://x\")"), QStringLiteral("+90 555 0000"),
+                                QStringLiteral("-5 indirim"), QStringLiteral("@SUM(A1:A9)"), QStringLiteral("\t=1+1"),
+                                QStringLiteral("\r=1+1"), QStringLiteral("Ali - Veli = 2")};
+        MemTable &t = *m_table;
+        t.first();
+        for (const QString &text : typed) {
+            t.edit();
+            t["AD"].setValue(text);
+            t["KOD"].setValue(text.front() == u'=' ? QStringLiteral("@kod") : t["KOD"].asString());
+            t["TUTAR"].setValue(QVariant::fromValue(Money::fromString(u"-1234.5")));
+            t.post();
+            t.next();
+        }
+        const QString file = m_dir.filePath(QStringLiteral("Liste.") + QString::number(kind));
+        QString error;
+        QVERIFY2(exportGrid(*m_grid, file, ExportKind(kind), &error), qPrintable(error));
+
+        // What a spreadsheet shows for the typed text: text files mark it.
+        const auto asText = [](const QString &s) {
+            const QString marked = QStringLiteral("=+-@\t\r").contains(s.front()) ? u'\'' + s : s;
+            return QString(marked).replace(u'\r', u'\n');
+        };
+        // A workbook spells a carriage return as the escape its readers decode.
+        const auto read = [](QString s) { return s.replace(QStringLiteral("_x000D_"), QStringLiteral("\r")).replace(u'\r', u'\n'); };
+        const int name = 1, amount = 3, code = 0;
+        switch (ExportKind(kind)) {
+        case ExportKind::Xlsx: {
+            const QString path = exportFilePath(file, ExportKind::Xlsx);
+            QVERIFY2(!unzipMember(path, "xl/worksheets/sheet1.xml").contains("<f"), "a formula in the workbook");
+            const QMap<QString, Cell> cells = readSheet(path);
+            for (int i = 0; i < typed.size(); ++i) {
+                const Cell c = cells.value(QStringLiteral("B%1").arg(i + 2));
+                QVERIFY2(isTextCell(c) && c.type != u"str", qPrintable(c.type));
+                QCOMPARE(read(c.value), read(typed[i]));
+                QVERIFY(isNumberCell(cells.value(QStringLiteral("D%1").arg(i + 2))));
+            }
+            QCOMPARE(cells.value(QStringLiteral("A2")).value, QStringLiteral("@kod"));
+            break;
+        }
+        case ExportKind::Html: {
+            const QList<QStringList> rows = htmlRows(file);
+            QCOMPARE(rows.size(), 150);
+            for (int i = 0; i < typed.size(); ++i) {
+                QCOMPARE(read(rows[i][name]), asText(typed[i]));
+                QCOMPARE(rows[i][amount], QStringLiteral("-1.234,50 TL"));
+            }
+            QCOMPARE(rows[0][code], QStringLiteral("'@kod"));
+            break;
+        }
+        case ExportKind::Xml: {
+            QList<QStringList> texts;
+            const QList<QStringList> rows = xmlRows(file, &texts);
+            QCOMPARE(rows.size(), 150);
+            for (int i = 0; i < typed.size(); ++i) {
+                QCOMPARE(read(rows[i][name]), asText(typed[i]));
+                QCOMPARE(rows[i][amount], QStringLiteral("-1234.5"));
+                QCOMPARE(texts[i][amount], QStringLiteral("-1.234,50 TL"));
+            }
+            QCOMPARE(rows[0][code], QStringLiteral("'@kod"));
+            break;
+        }
+        default: QFAIL("a kind of export this test cannot read back");
+        }
+    }
+
+    // A footer adding up amounts of more decimals than it shows goes out as
+    // the figure the list shows, a number wherever that figure fits the
+    // file's 15 digits; the row cells keep every digit as before.
+    void xlsxFooterIsTheShownFigure_data()
+    {
+        QTest::addColumn<QString>("pattern");   // the footer's
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("written");   // a number's digits, or the text
+        QTest::addColumn<bool>("number");
+        QTest::newRow("two decimals") << ",0.00" << "200.022.247.447,42" << "200022247447.42" << true;
+        QTest::newRow("the column's") << "" << "200.022.247.447,42" << "200022247447.42" << true;
+        QTest::newRow("three decimals") << ",0.000" << "200.022.247.447,418" << "200022247447.418" << true;
+        QTest::newRow("four decimals: sixteen digits") << ",0.0000" << "200.022.247.447,4179" << "200022247447.4179"
+                                                       << false;
+    }
+    void xlsxFooterIsTheShownFigure()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, shown);
+        QFETCH(QString, written);
+        QFETCH(bool, number);
+        Grid &g = *m_grid;
+        g.setDisplayFormat(QStringLiteral("TUTAR"), QStringLiteral(",0.00"));
+        g.setSummary(QStringLiteral("TUTAR"), SummaryKind::Sum, pattern);
+        // Row 1 carries the five decimals; the others add 11.322 (row 2 is empty).
+        MemTable &t = *m_table;
+        t.first();
+        t.edit();
+        t["TUTAR"].setValue(QVariant::fromValue(Money::fromString(u"200022236125.41793")));
+        t.post();
+        QCOMPARE(g.summaryText(QStringLiteral("TUTAR")), shown);
+        const QString file = m_dir.filePath(QStringLiteral("Toplam.xlsx"));
+        QString error;
+        QVERIFY2(exportGrid(g, file, ExportKind::Xlsx, &error), qPrintable(error));
+        const QMap<QString, Cell> cells = readSheet(file);
+        const Cell foot = cells.value(QStringLiteral("D152"));
+        QVERIFY2(isNumberCell(foot) == number, qPrintable(foot.type + u':' + foot.value));
+        if (number) QCOMPARE(foot.value.toDouble(), written.toDouble());
+        else QCOMPARE(foot.value, written);
+        // The row's amount of seventeen digits stays its exact text.
+        QCOMPARE(cells.value(QStringLiteral("D2")).value, QStringLiteral("200022236125.41793"));
     }
 
     void htmlIsAWellFormedTable()

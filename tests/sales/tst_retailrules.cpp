@@ -218,6 +218,66 @@ private slots:
         };
         QCOMPARE(lines, expected);
     }
+
+    // A text typed into the basket or its header that a spreadsheet would run
+    // as a formula is written as text, in every field that holds one; the
+    // quantity, prices and totals (a negative discount among them) stay
+    // numbers, and the lines keep their layout.
+    void exportTextNeverRunsWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        for (const char *t : {"=perakende HYPERLINK(\"http://x\")", "+90 555", "-5 indirim", "@SUM(A1)", "\t=1+1", "\r=1+1"})
+            QTest::newRow(t) << QString::fromUtf8(t);
+    }
+    void exportTextNeverRunsWhatWasTyped()
+    {
+        QFETCH(QString, typed);
+        sales::RetailExportTexts t;
+        t.number = t.date = t.accountCode = t.customerName = t.note = typed;
+        t.subtotal = QStringLiteral("100,00 TL");
+        t.discount = QStringLiteral("-10,00 TL");
+        t.vat = QStringLiteral("18,00 TL");
+        t.grandTotal = QStringLiteral("108,00 TL");
+        const sales::RetailLine line{.code = typed, .name = typed, .make = typed, .model = typed, .colour = typed,
+                                     .currency = "TL", .quantity = 2, .unitPrice = M("-5"), .total = M("-10")};
+        const QByteArray bytes = sales::retailCsv(t, {line}, QStringLiteral(",0.00"), QStringLiteral("TL"));
+        // The file read back as a spreadsheet splits it: lines at CR LF, fields
+        // at ";" outside quotes, a quoted field's doubled quotes as one.
+        QList<QStringList> lines;
+        QStringList fields;
+        QString cell;
+        bool quoted = false;
+        const QString text = QString::fromUtf8(bytes.mid(3));
+        const auto at = [&text](qsizetype i) { return i < text.size() ? text[i] : QChar(); };
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (quoted) {
+                if (c == u'"' && at(i + 1) == u'"') cell += text[++i];
+                else if (c == u'"') quoted = false;
+                else cell += c;
+            } else if (c == u'"') {
+                quoted = true;
+            } else if (c == u';') {
+                fields << cell;
+                cell.clear();
+            } else if (c == u'\r' && at(i + 1) == u'\n') {
+                fields << cell;
+                lines << fields;
+                fields.clear();
+                cell.clear();
+                ++i;
+            } else {
+                cell += c;
+            }
+        }
+        QVERIFY(!quoted && fields.isEmpty() && cell.isEmpty());
+        QCOMPARE(lines.size(), 15);
+        const QString asText = u'\'' + typed;
+        for (int header = 0; header < 5; ++header) QCOMPARE(lines[header].value(1), asText);
+        QCOMPARE(lines[8], (QStringList{asText, asText, asText, asText, asText, QStringLiteral("2"), QStringLiteral("-5,00 TL"),
+                                         QStringLiteral("-10,00 TL")}));
+        QCOMPARE(lines[12], (QStringList{" ", " ", " ", " ", " ", " ", QStringLiteral(" İskonto Tutarı"), QStringLiteral("-10,00 TL")}));
+    }
 };
 
 QTEST_APPLESS_MAIN(TestRetailRules)

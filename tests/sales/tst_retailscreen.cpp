@@ -630,6 +630,8 @@ private slots:
         // nothing) and scanned anew, it reads the card as it is now.
         QVERIFY(typeCell(1, "BARKOD", QString()));
         QVERIFY(typeCell(1, "BARKOD", QStringLiteral("8690000000017")));
+        // A note typed as a formula is text in the file.
+        f->cxTextEdit2->setText(QStringLiteral("=perakende HYPERLINK(\"http://x\")"));
         f->RzBitBtn5->click();
         QFile csv(sales::retailCsvPath());
         QVERIFY(csv.open(QIODevice::ReadOnly));
@@ -637,6 +639,7 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("\r\nYAG-1;Motor Yağı;;;;2;10,00 Dolar;720,00 TL\r\n")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("\r\nFLT-1;\"Filtre; orijinal\";;;;1;100,00 TL;120,00 TL\r\n")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral(" ; ; ; ; ; ; Toplam Tutar;") + money("840")));
+        QVERIFY2(text.contains(QStringLiteral("\r\nAçıklama ;\"'=perakende HYPERLINK(\"\"http://x\"\")\"\r\n")), qPrintable(text));
     }
 
     // Closing a new sale with lines asks; a reopened sale closes without a word.

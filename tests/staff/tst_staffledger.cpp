@@ -401,8 +401,10 @@ private slots:
                                                 << "Lütfen Kasayı Seçiniz." << int(LedgerRefused::Card);
         QTest::newRow("transfer, no account") << "payment" << "bank" << true << "" << "10" << "Maaş"
                                               << "Lütfen Bankayı Seçiniz." << int(LedgerRefused::Card);
-        QTest::newRow("a box that does not exist") << "payment" << "cash" << true << "K999" << "10" << "Maaş"
-                                                   << "Lütfen Kasayı Seçiniz." << int(LedgerRefused::Card);
+        // The window hands over only a box it listed: one the database lacks was deleted since.
+        QTest::newRow("a box no longer on file") << "payment" << "cash" << true << "K999" << "10" << "Maaş"
+                                                 << "Kasa kartı bulunamadı: K999\rBaşka bir kullanıcı silmiş olabilir."
+                                                 << int(LedgerRefused::Card);
         QTest::newRow("no payment item") << "payment" << "cash" << true << "K001" << "10" << "  "
                                          << "Lütfen İşlem Adını Belirtiniz" << int(LedgerRefused::Item);
         QTest::newRow("entry without a date") << "entry" << "" << false << "" << "10" << ""

@@ -132,16 +132,31 @@ bool chooseCard(QComboBox *combo, const QString &number)
     return false;
 }
 
-QString cardName(CardKind kind, const QString &number)
+namespace {
+
+// The row of the shared list with that number, letter case ignored; -1 when none.
+int listedRow(CardKind kind, const QString &number)
 {
     const ListColumns &c = kind == CardKind::Bank ? BankColumns : CashBoxColumns;
     kit::Dataset *cards = sharedList(kind);
-    if (number.isEmpty() || !cards->isActive() || cards->isEmpty()) return {};
+    if (number.isEmpty() || !cards->isActive()) return -1;
     const int nc = cards->fieldIndex(QLatin1String(c.number));
-    const int ac = cards->fieldIndex(QLatin1String(c.name));
     for (int r = 0; r < cards->recordCount(); ++r)
-        if (sameNumber(cards->valueAt(r, nc).toString(), number)) return cards->valueAt(r, ac).toString();
-    return {};
+        if (sameNumber(cards->valueAt(r, nc).toString(), number)) return r;
+    return -1;
+}
+
+} // namespace
+
+bool listsCard(CardKind kind, const QString &number) { return listedRow(kind, number) >= 0; }
+
+QString cardName(CardKind kind, const QString &number)
+{
+    const int r = listedRow(kind, number);
+    if (r < 0) return {};
+    kit::Dataset *cards = sharedList(kind);
+    return cards->valueAt(r, cards->fieldIndex(QLatin1String(kind == CardKind::Bank ? BankColumns.name : CashBoxColumns.name)))
+        .toString();
 }
 
 } // namespace cashbank

@@ -39,5 +39,9 @@ bool chooseCard(QComboBox *combo, const QString &number);
 // The name of the card with that number in the shared list, letter case
 // ignored; empty when the list is empty or lacks it.
 QString cardName(CardKind kind, const QString &number);
+// Whether the shared list (the cards the window read) has that number,
+// letter case ignored. A number it lacks is no choice at all; one it has
+// and the database no longer does was deleted elsewhere since.
+bool listsCard(CardKind kind, const QString &number);
 
 } // namespace cashbank

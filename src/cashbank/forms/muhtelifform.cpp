@@ -304,6 +304,9 @@ MiscEntry Tmuhteliffrm::gathered(bool *amountRead)
     // A stored amount keeps its decimals behind those shown.
     e.amount = n.ok() ? cxCurrencyEdit1->value() : Money();
     e.card = (cash ? cxLookupComboBox3 : cxLookupComboBox2)->currentText().trimmed();
+    // A number the window's list lacks is no choice; one it lists goes to the
+    // save, which says so when another workstation has deleted the card since.
+    if (!cashbank::listsCard(cash ? cashbank::CardKind::CashBox : cashbank::CardKind::Bank, e.card)) e.card.clear();
     e.cardName = (cash ? cxTextEdit5 : cxTextEdit6)->text();
     e.staff = cxLookupComboBox4->currentText().trimmed();
     e.documentNo = cxTextEdit2->text();

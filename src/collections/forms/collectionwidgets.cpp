@@ -141,6 +141,13 @@ void CardCombo::setCode(const QString &code)
     setEditText(code);
 }
 
+bool CardCombo::lists(const QString &code) const
+{
+    for (int r = 0; r < count(); ++r)
+        if (kit::trEqualsCI(itemText(r), code)) return true;
+    return false;
+}
+
 QString CardCombo::nameOf(const QString &code) const
 {
     for (int r = 0; r < count(); ++r)

@@ -65,6 +65,8 @@ public:
     void setCode(const QString &code);
     // The name of the typed or chosen number, letters in any case; empty when none.
     QString nameOf(const QString &code) const;
+    // Whether the list (the cards the window read) has the number, letter case aside.
+    bool lists(const QString &code) const;
 };
 
 // A column of the settings row as text (empty when it cannot be read).

@@ -430,7 +430,12 @@ void MoneyForm::RzBitBtn2Click()
 {
     toplamtutar();
     const MoneyPosting p = gathered();
-    if (const std::optional<PostingProblem> problem = postingProblem(p)) {
+    // A number the list lacks is no choice; one it lists goes to the save,
+    // which says so when another workstation has deleted the card since.
+    MoneyPosting checked = p;
+    if (!cxLookupComboBox3->lists(p.box)) checked.box.clear();
+    if (!cxLookupComboBox2->lists(p.bank)) checked.bank.clear();
+    if (const std::optional<PostingProblem> problem = postingProblem(checked)) {
         if (problem->selection) Msg::show(QStringLiteral("Uyarı"), problem->message, QMessageBox::Critical);
         else Msg::show(Msg::defaultTitle(), problem->message, QMessageBox::Information);
         focusOn(problem->focus);

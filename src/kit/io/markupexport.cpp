@@ -1,6 +1,8 @@
 // The HTML and XML writers of list exports.
 #include "kit/io/tableexport.h"
 
+#include "kit/io/celltext.h"
+
 #include "kit/text/dates.h"
 #include "kit/text/money.h"
 
@@ -36,6 +38,11 @@ QString xmlSafe(const QString &s)
 }
 
 QString htmlText(const QString &s) { return xmlSafe(s).toHtmlEscaped(); }
+
+// A cell's text as a spreadsheet opening the file must read it: a number
+// column's text (a negative amount) as it is, any other text never as a
+// formula.
+QString cellText(const ExportColumn &col, const QString &s) { return isNumber(col.type) ? s : inertCellText(s); }
 
 const char *typeName(FieldType t)
 {
@@ -102,19 +109,19 @@ bool writeHtml(const ExportSource &src, const QString &path, QString *error)
                        "th,td{border:1px solid #999;padding:2px 6px;white-space:nowrap}\nth{background:#ddd}\n"
                        "td.n{text-align:right}\ntr.g td{background:#eee;font-weight:bold}\n"
                        "tfoot td{font-weight:bold;background:#f4f4f4}\n</style>\n</head>\n<body>\n<table>\n<thead>\n<tr>"));
-    for (const ExportColumn &c : cols) put(QStringLiteral("<th>%1</th>").arg(htmlText(c.caption)));
+    for (const ExportColumn &c : cols) put(QStringLiteral("<th>%1</th>").arg(htmlText(inertCellText(c.caption))));
     put(QStringLiteral("</tr>\n</thead>\n<tbody>\n"));
     for (int line = 0; line < src.lineCount(); ++line) {
         if (src.isGroupLine(line)) {
             put(QStringLiteral("<tr class=\"g\"><td colspan=\"%1\">%2</td></tr>\n")
                     .arg(qMax(1, int(cols.size())))
-                    .arg(htmlText(src.groupCaption(line))));
+                    .arg(htmlText(inertCellText(src.groupCaption(line)))));
             continue;
         }
         put(QStringLiteral("<tr>"));
         for (int c = 0; c < cols.size(); ++c)
             put((isNumber(cols[c].type) ? QStringLiteral("<td class=\"n\">%1</td>") : QStringLiteral("<td>%1</td>"))
-                    .arg(htmlText(src.text(line, c))));
+                    .arg(htmlText(cellText(cols[c], src.text(line, c)))));
         put(QStringLiteral("</tr>\n"));
     }
     put(QStringLiteral("</tbody>\n"));
@@ -122,7 +129,7 @@ bool writeHtml(const ExportSource &src, const QString &path, QString *error)
         put(QStringLiteral("<tfoot>\n<tr>"));
         for (int c = 0; c < cols.size(); ++c)
             put((isNumber(cols[c].type) ? QStringLiteral("<td class=\"n\">%1</td>") : QStringLiteral("<td>%1</td>"))
-                    .arg(htmlText(src.summaryText(c))));
+                    .arg(htmlText(cellText(cols[c], src.summaryText(c)))));
         put(QStringLiteral("</tr>\n</tfoot>\n"));
     }
     put(QStringLiteral("</table>\n</body>\n</html>\n"));
@@ -141,17 +148,18 @@ bool writeXml(const ExportSource &src, const QString &path, QString *error)
     w.setAutoFormattingIndent(1);
     w.writeStartDocument();
     w.writeStartElement(QStringLiteral("grid"));
-    w.writeAttribute(QStringLiteral("name"), xmlSafe(src.title()));
+    w.writeAttribute(QStringLiteral("name"), xmlSafe(inertCellText(src.title())));
     w.writeStartElement(QStringLiteral("columns"));
     for (const ExportColumn &c : cols) {
         w.writeEmptyElement(QStringLiteral("column"));
         w.writeAttribute(QStringLiteral("field"), c.field);
-        w.writeAttribute(QStringLiteral("caption"), xmlSafe(c.caption));
+        w.writeAttribute(QStringLiteral("caption"), xmlSafe(inertCellText(c.caption)));
         w.writeAttribute(QStringLiteral("type"), QString::fromLatin1(typeName(c.type)));
     }
     w.writeEndElement();
 
-    auto writeCell = [&](const ExportColumn &col, const QString &value, const QString &shown) {
+    auto writeCell = [&](const ExportColumn &col, const QString &machine, const QString &text) {
+        const QString value = cellText(col, machine), shown = cellText(col, text);
         w.writeStartElement(QStringLiteral("cell"));
         w.writeAttribute(QStringLiteral("field"), col.field);
         if (!value.isEmpty() && shown != value) w.writeAttribute(QStringLiteral("text"), xmlSafe(shown));
@@ -165,7 +173,7 @@ bool writeXml(const ExportSource &src, const QString &path, QString *error)
         if (src.isGroupLine(line)) {
             if (inGroup) w.writeEndElement();
             w.writeStartElement(QStringLiteral("group"));
-            w.writeAttribute(QStringLiteral("caption"), xmlSafe(src.groupCaption(line)));
+            w.writeAttribute(QStringLiteral("caption"), xmlSafe(inertCellText(src.groupCaption(line))));
             inGroup = true;
             continue;
         }

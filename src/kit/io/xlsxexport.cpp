@@ -264,12 +264,14 @@ bool writeXlsx(const ExportSource &src, const QString &path, QString *error)
             const int id = v.metaType().id();
             const bool whole = id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::ULongLong || id == QMetaType::UInt;
             if (v.metaType() == QMetaType::fromType<Money>() || whole) {
-                // Shown as the list's footer shows it.
+                // Shown as the list's footer shows it: the figure it shows
+                // (a sum of five-decimal amounts rounded to the footer's two),
+                // a number wherever that figure keeps every digit in the file.
                 QString pattern = src.summaryFormat(c);
                 if (pattern.isEmpty()) pattern = whole ? QStringLiteral("0") : QStringLiteral(",0.00");
                 lxw_format *footFmt = book.numberFormat(excelNumberFormat(pattern), true);
                 err = whole ? worksheet_write_number(ws, r, lxw_col_t(c), double(v.toLongLong()), footFmt)
-                            : writeAmount(ws, r, lxw_col_t(c), v.value<Money>(), footFmt);
+                            : writeAmount(ws, r, lxw_col_t(c), shownNumber(v.value<Money>(), pattern), footFmt);
                 // Bold digits are wider.
                 widths[c] = std::max(widths[c], shownWidth(src.summaryText(c)) * 1.1);
             } else if (v.metaType().id() == QMetaType::QDate && v.toDate().isValid()) {

@@ -182,16 +182,36 @@ const ParsedPattern &parsedPattern(const QString &pattern)
 
 } // namespace
 
+namespace {
+
+const QString PlainPattern = QStringLiteral("0.######");
+
+// The section a value is shown by: positive, negative or zero.
+int sectionOf(const ParsedPattern &p, Money v)
+{
+    const int index = v.sign() > 0 ? 0 : (v.sign() < 0 ? 1 : 2);
+    if (!v.isZero() && v.rounded(qMin(p.sections[index].decimals, Money::Scale)).isZero())
+        return 2; // rounds to nothing: it is a zero, without a sign
+    return index;
+}
+
+} // namespace
+
 QString formatNumber(Money v, const QString &pattern)
 {
-    if (pattern.isEmpty()) return formatNumber(v, QStringLiteral("0.######"));
+    if (pattern.isEmpty()) return formatNumber(v, PlainPattern);
     const ParsedPattern &p = parsedPattern(pattern);
-    int index = v.sign() > 0 ? 0 : (v.sign() < 0 ? 1 : 2);
-    if (!v.isZero() && v.rounded(qMin(p.sections[index].decimals, Money::Scale)).isZero())
-        index = 2; // rounds to nothing: it is a zero, without a sign
+    const int index = sectionOf(p, v);
     QString out = render(p.sections[index], v.abs());
     if (index == 1 && !p.hasNegative) out.prepend(u'-');
     return out;
+}
+
+Money shownNumber(Money v, const QString &pattern)
+{
+    const ParsedPattern &p = parsedPattern(pattern.isEmpty() ? PlainPattern : pattern);
+    const int index = sectionOf(p, v);
+    return index == 2 ? Money() : v.rounded(qMin(p.sections[index].decimals, Money::Scale));
 }
 
 NumberSection readNumberSection(const QString &section) { return parseSection(section); }

@@ -25,6 +25,12 @@ namespace kit {
 // Scientific notation ("E+00") is not supported.
 QString formatNumber(Money v, const QString &pattern);
 
+// The number formatNumber shows for the value: rounded half away from zero
+// to the decimals of the pattern's section that applies, zero when it shows
+// as zero. For a writer that puts the shown figure as a number (a list's
+// footer in a spreadsheet).
+Money shownNumber(Money v, const QString &pattern);
+
 // A pattern's sections as formatNumber reads them, for writers that spell the
 // pattern again in another syntax (the spreadsheet export).
 QStringList numberPatternSections(const QString &pattern);   // split at ';' outside quotes

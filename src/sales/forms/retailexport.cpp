@@ -1,5 +1,6 @@
 #include "sales/forms/retailexport.h"
 
+#include "kit/io/celltext.h"
 #include "kit/text/format.h"
 #include "kit/ui/application.h"
 
@@ -20,10 +21,16 @@ QString field(const QString &value)
     return u'"' + quoted + u'"';
 }
 
-QString row(const QStringList &fields)
+// A typed text (a code, a name, a note): never a formula in the spreadsheet.
+QString typed(const QString &value) { return field(kit::inertCellText(value)); }
+
+// The typed texts, then the figures (quantity, price, total) as they are,
+// so that a spreadsheet reads them as numbers.
+QString row(const QStringList &texts, const QStringList &figures = {})
 {
     QStringList out;
-    for (const QString &f : fields) out << field(f);
+    for (const QString &t : texts) out << typed(t);
+    for (const QString &f : figures) out << field(f);
     return out.join(u';');
 }
 
@@ -42,8 +49,8 @@ QByteArray retailCsv(const RetailExportTexts &t, const QList<RetailLine> &lines,
     text << QString() << QString();
     text << QStringLiteral("Stok Kodu;Stok Adı;Renk;Marka;Model;Miktar;Birim Fiyatı;Tutar");
     for (const RetailLine &l : lines)
-        text << row({l.code, l.name, l.colour, l.make, l.model, QString::number(l.quantity),
-                     kit::formatNumber(l.unitPrice, amountPattern) + u' ' + l.currency,
+        text << row({l.code, l.name, l.colour, l.make, l.model},
+                    {QString::number(l.quantity), kit::formatNumber(l.unitPrice, amountPattern) + u' ' + l.currency,
                      kit::formatNumber(l.total, amountPattern) + u' ' + currency});
     text << QString() << QString();
     const std::pair<const char *, QString> totals[] = {{"Tutar", t.subtotal},

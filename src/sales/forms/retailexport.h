@@ -18,8 +18,10 @@ struct RetailExportTexts {
 // The file's text: the header lines, two empty lines, the column titles, one
 // line per basket line, two empty lines and the four totals. A unit price
 // carries its line's currency, a line total (in lira) `currency`, the
-// settings' currency text; amounts are written by `amountPattern`. A field
-// with ";", a quote or a line break is quoted. UTF-8 with a byte order mark,
+// settings' currency text; amounts are written by `amountPattern`. A typed
+// text (codes, names, the note) that a spreadsheet would take for a formula
+// is written as text (kit::inertCellText); the quantity, prices and totals
+// stay numbers. A field with ";", a quote or a line break is quoted. UTF-8 with a byte order mark,
 // lines ended by CR LF, as spreadsheets on the workstations read them.
 QByteArray retailCsv(const RetailExportTexts &texts, const QList<RetailLine> &lines, const QString &amountPattern,
                      const QString &currency);

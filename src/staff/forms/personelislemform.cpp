@@ -181,17 +181,29 @@ void Tpersonelislemfrm::applyKind()
     if (posting) tediyehafiza->post();
 }
 
+namespace {
+
+// Whether the window's list of boxes (banks) has the number, letter case
+// aside; its name then in `name`.
+bool listedCard(bool bank, const QString &number, QString *name = nullptr)
+{
+    kit::Dataset *cards = DataModule1 ? (bank ? DataModule1->banka : DataModule1->kasa) : nullptr;
+    if (!cards || !cards->isActive() || cards->isEmpty() || number.isEmpty()
+        || !cards->locate(bank ? QStringLiteral("BANKA_NO") : QStringLiteral("KASA_NO"), number, kit::LocateOption::CaseInsensitive))
+        return false;
+    if (name) *name = cards->fieldByName(bank ? QStringLiteral("BANKA_ADI") : QStringLiteral("KASA_ADI")).asString();
+    return true;
+}
+
+} // namespace
+
 // The name of the card whose number was typed or picked (letter case aside);
 // empty when there is none.
 void Tpersonelislemfrm::showCardName(bool bank)
 {
-    kit::Dataset *cards = DataModule1 ? (bank ? DataModule1->banka : DataModule1->kasa) : nullptr;
     const QString number = tediyehafiza->fieldByName(bank ? Bank : Box).asString();
     QString name;
-    if (cards && cards->isActive() && !cards->isEmpty() && !number.isEmpty()
-        && cards->locate(bank ? QStringLiteral("BANKA_NO") : QStringLiteral("KASA_NO"), number,
-                         kit::LocateOption::CaseInsensitive))
-        name = cards->fieldByName(bank ? QStringLiteral("BANKA_ADI") : QStringLiteral("KASA_ADI")).asString();
+    listedCard(bank, number, &name);
     const bool posting = !tediyehafiza->isEditing();
     if (posting) tediyehafiza->edit();
     tediyehafiza->fieldByName(bank ? BankName : BoxName).setValue(name);
@@ -211,6 +223,9 @@ void Tpersonelislemfrm::RzBitBtn2Click()
         p.kind = bank ? staff::PaymentKind::Transfer : staff::PaymentKind::Cash;
         p.item = tediyehafiza->fieldByName(Item).asString();
         p.card = tediyehafiza->fieldByName(bank ? Bank : Box).asString();
+        // A number the list lacks is no choice; one it lists goes to the save,
+        // which says so when another workstation has deleted the card since.
+        if (!listedCard(bank, p.card)) p.card.clear();
         p.amount = tediyehafiza->fieldByName(bank ? BankAmount : CashAmount).asMoney();
         p.note = tediyehafiza->fieldByName(Note).asString();
         p.host = host;
