@@ -210,6 +210,7 @@ ReadOrderState *readOrderOf(const QObject &ds)
 
 void setReadOrder(Dataset &ds, const QString &field, Qt::SortOrder order)
 {
+    if (!qobject_cast<SqlQuery *>(&ds)) return;   // only a query reads from the server
     ReadOrderState *state = readOrderOf(ds);
     if (!state) {
         if (field.isEmpty()) return;
