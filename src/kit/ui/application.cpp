@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QThread>
 
+#include <ctime>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -15,6 +17,7 @@ namespace kit {
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
+    settleTimeZone();
     keepFreedMemory();
     useTurkishLocale();
     keepWindowsOnScreen();
@@ -34,6 +37,12 @@ void keepFreedMemory()
 }
 
 void useTurkishLocale() { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); }
+
+void settleTimeZone()
+{
+    if (!qEnvironmentVariableIsSet("TZ")) qputenv("TZ", ":/etc/localtime");
+    tzset();
+}
 
 static void report(const QString &text)
 {
