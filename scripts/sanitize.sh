@@ -6,7 +6,8 @@
 # e.g. scripts/sanitize.sh thread -R 'tst_grid|tst_sqlquery'. Each kind builds in a folder of its
 # own (build-address, build-thread), beside ./test's. ARVELON_JOBS and ARVELON_TEST_TARGETS work as
 # for ./test. A report fails the test that made it. Suppressions (scripts/sanitize/*.supp) name
-# only libraries outside this tree, each with its reason; the program's own code is never suppressed.
+# only functions of libraries outside this tree, each with its reason, and never a whole library
+# our code hands memory of its own to; the program's own code is never suppressed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)

@@ -12,10 +12,11 @@
 #include "support/testdb.h"
 #include "support/versionconflict.h"
 
-#include <QMutex>
 #include <QSet>
 #include <QTest>
-#include <QThread>
+
+#include <mutex>
+#include <thread>
 
 using accounts::PaymentNotice;
 using accounts::PaymentNotices;
@@ -276,29 +277,25 @@ private slots:
         constexpr int perStation = 15;
         kit::Connection::Params params = testsupport::TestDatabase::serverParams();
         params.database = db().databaseName();
-        QMutex mutex;
+        std::mutex mutex;
         QStringList numbers, errors;
         auto station = [&](const QString &name) {
-            return QThread::create([&, name] {
-                try {
-                    kit::Connection c(name);
-                    if (!c.open(params)) throw kit::DbError(c.lastError());
-                    for (int i = 0; i < perStation; ++i) {
-                        const QString n = PaymentNotices(c).save(notice(QDate::currentDate(), "5"));
-                        QMutexLocker lock(&mutex);
-                        numbers << n;
-                    }
-                } catch (const std::exception &e) {
-                    QMutexLocker lock(&mutex);
-                    errors << QString::fromUtf8(e.what());
+            try {
+                kit::Connection c(name);
+                if (!c.open(params)) throw kit::DbError(c.lastError());
+                for (int i = 0; i < perStation; ++i) {
+                    const QString n = PaymentNotices(c).save(notice(QDate::currentDate(), "5"));
+                    std::lock_guard<std::mutex> lock(mutex);
+                    numbers << n;
                 }
-            });
+            } catch (const std::exception &e) {
+                std::lock_guard<std::mutex> lock(mutex);
+                errors << QString::fromUtf8(e.what());
+            }
         };
-        std::unique_ptr<QThread> a(station(QStringLiteral("ws-a"))), b(station(QStringLiteral("ws-b")));
-        a->start();
-        b->start();
-        QVERIFY(a->wait(60000));
-        QVERIFY(b->wait(60000));
+        std::jthread a(station, QStringLiteral("ws-a")), b(station, QStringLiteral("ws-b"));
+        a.join();
+        b.join();
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'|')));
         QCOMPARE(QSet<QString>(numbers.begin(), numbers.end()).size(), 2 * perStation);
         QCOMPARE(rows(), 2 * perStation);

@@ -17,10 +17,10 @@
 #include "support/testdb.h"
 
 #include <QApplication>
-#include <QMutex>
 #include <QSqlQuery>
 #include <QTest>
 
+#include <mutex>
 #include <thread>
 
 using accounts::JobSaveInput;
@@ -54,22 +54,23 @@ QUuid guid(int seven)
 }
 
 // What the other workstation's thread reports, read by the test's thread
-// while that thread may still be writing it.
+// while that thread may still be writing it. A std::mutex, which
+// ThreadSanitizer sees (it sees no lock taken inside Qt).
 class Reported {
 public:
     void set(const QString &text)
     {
-        QMutexLocker l(&m_mutex);
+        std::lock_guard<std::mutex> l(m_mutex);
         m_text = text;
     }
     QString get() const
     {
-        QMutexLocker l(&m_mutex);
+        std::lock_guard<std::mutex> l(m_mutex);
         return m_text;
     }
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QString m_text;
 };
 

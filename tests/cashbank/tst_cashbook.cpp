@@ -19,9 +19,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
-#include <QThread>
 
 #include <atomic>
+#include <thread>
 
 using kit::Money;
 using namespace cashbank;
@@ -316,24 +316,17 @@ private slots:
         cashRow(QStringLiteral("K1"), Day, QStringLiteral("Nakit|Tahsilat|"), "50", "0");
         std::atomic<int> written{0}, refused{0};
         auto work = [&](const QString &name) {
-            return QThread::create([&, name] {
-                Workstation w(name);
-                try {
-                    DayBook(w.conn).carryOver(QStringLiteral("K1"), Day, Day.addDays(1), Ws);
-                    ++written;
-                } catch (const DayBookRefused &) {
-                    ++refused;
-                }
-            });
+            Workstation w(name);
+            try {
+                DayBook(w.conn).carryOver(QStringLiteral("K1"), Day, Day.addDays(1), Ws);
+                ++written;
+            } catch (const DayBookRefused &) {
+                ++refused;
+            }
         };
-        QThread *a = work(QStringLiteral("ws-a"));
-        QThread *b = work(QStringLiteral("ws-b"));
-        a->start();
-        b->start();
-        QVERIFY(a->wait(30000));
-        QVERIFY(b->wait(30000));
-        delete a;
-        delete b;
+        std::jthread a(work, QStringLiteral("ws-a")), b(work, QStringLiteral("ws-b"));
+        a.join();
+        b.join();
         QCOMPARE(written.load(), 1);
         QCOMPARE(refused.load(), 1);
         QCOMPARE(count(QStringLiteral("kasadevir")), 1);

@@ -22,7 +22,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
-#include <QThread>
+
+#include <thread>
 
 using kit::Money;
 using testsupport::Workstation;
@@ -615,19 +616,12 @@ private slots:
         addBox(QStringLiteral("K1"));
         constexpr int Each = 40;
         auto work = [](const QString &name, const char *amount) {
-            return QThread::create([name, amount] {
-                Workstation w(name);
-                for (int i = 0; i < Each; ++i) collect(w.conn, QStringLiteral("K1"), M(amount));
-            });
+            Workstation w(name);
+            for (int i = 0; i < Each; ++i) collect(w.conn, QStringLiteral("K1"), M(amount));
         };
-        QThread *a = work(QStringLiteral("ws-a"), "1.25");
-        QThread *b = work(QStringLiteral("ws-b"), "2.5");
-        a->start();
-        b->start();
-        QVERIFY(a->wait(60000));
-        QVERIFY(b->wait(60000));
-        delete a;
-        delete b;
+        std::jthread a(work, QStringLiteral("ws-a"), "1.25"), b(work, QStringLiteral("ws-b"), "2.5");
+        a.join();
+        b.join();
         QCOMPARE(count(QStringLiteral("kasahareket")), 2 * Each);
         QCOMPARE(storedCashBoxTotals(conn(), QStringLiteral("K1")), T("150", "0", "150"));
     }
@@ -640,13 +634,10 @@ private slots:
         {
             kit::Transaction tx(conn());
             QCOMPARE(count(QStringLiteral("kasahareket")), 0);   // the snapshot is taken here
-            QThread *other = QThread::create([] {
+            std::jthread([] {
                 Workstation w(QStringLiteral("ws-c"));
                 collect(w.conn, QStringLiteral("K1"), M("5"));
-            });
-            other->start();
-            QVERIFY(other->wait(20000));
-            delete other;
+            }).join();
             collect(conn(), QStringLiteral("K1"), M("1"));
             tx.commit();
         }

@@ -14,12 +14,12 @@
 #include "support/testdb.h"
 
 #include <QApplication>
-#include <QMutex>
 #include <QSemaphore>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
-#include <QThread>
+
+#include <thread>
 
 using kit::Money;
 using testsupport::Workstation;
@@ -692,35 +692,29 @@ private slots:
         const Paper copy = held(PaperKind::CustomerCheque, no);
         const qint64 before = counter("TAHSILATREFNO");
         QSemaphore ready, go;
-        QStringList outcomes;
-        QMutex lock;
-        auto work = [&](const QString &name) {
-            return QThread::create([&, name] {
-                Workstation w(name);
-                ready.release();
-                go.acquire();
-                QString outcome = QStringLiteral("done");
-                try {
-                    PaperSteps(w.conn).collect(copy, {QStringLiteral("Nakit"), Box, {}, QDate::currentDate(), {}, {}, {}});
-                } catch (const StepRefused &r) {
-                    outcome = r.message();
-                } catch (const std::exception &e) {
-                    outcome = QString::fromUtf8(e.what());
-                }
-                QMutexLocker l(&lock);
-                outcomes << outcome;
-            });
+        QString outcomeOf[2];
+        auto work = [&](int i) {
+            Workstation w(QStringLiteral("ws-%1").arg(i));
+            ready.release();
+            go.acquire();
+            QString outcome = QStringLiteral("done");
+            try {
+                PaperSteps(w.conn).collect(copy, {QStringLiteral("Nakit"), Box, {}, QDate::currentDate(), {}, {}, {}});
+            } catch (const StepRefused &r) {
+                outcome = r.message();
+            } catch (const std::exception &e) {
+                outcome = QString::fromUtf8(e.what());
+            }
+            outcomeOf[i] = outcome;
         };
-        QThread *a = work(QStringLiteral("ws-a"));
-        QThread *b = work(QStringLiteral("ws-b"));
-        a->start();
-        b->start();
+        // Each writes its own outcome, read once both are joined through the C library,
+        // which ThreadSanitizer sees (it sees no lock taken inside Qt).
+        std::jthread a(work, 0), b(work, 1);
         ready.acquire(2);
         go.release(2);
-        QVERIFY(a->wait(30000));
-        QVERIFY(b->wait(30000));
-        delete a;
-        delete b;
+        a.join();
+        b.join();
+        QStringList outcomes{outcomeOf[0], outcomeOf[1]};
         outcomes.sort();
         QCOMPARE(outcomes, (QStringList{staleText(), QStringLiteral("done")}));
         QCOMPARE(count(QStringLiteral("kasahareket")), 1);

@@ -8,13 +8,13 @@
 #include "support/testdb.h"
 
 #include <QApplication>
-#include <QAtomicInt>
-#include <QMutex>
 #include <QSet>
 #include <QTest>
-#include <QThread>
 
-#include <memory>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 using namespace kit;
 using data::Series;
@@ -46,15 +46,17 @@ void setSeries(const QString &stem, const QVariant &prefix, int width, qint64 co
                 {prefix, width, counter});
 }
 
-// Runs `work` on a connection of its own in another thread.
+// Runs `work` on a connection of its own in another thread. It is joined
+// through the C library, which ThreadSanitizer sees (not QThread::wait, whose
+// lock lies inside Qt), so what it wrote is seen as written before it is read.
 class Workstation {
 public:
     explicit Workstation(std::function<void(Connection &)> work)
     {
-        static QAtomicInt serial;
-        const QString name = QStringLiteral("ws%1").arg(serial.fetchAndAddRelaxed(1));
+        static std::atomic<int> serial;
+        const QString name = QStringLiteral("ws%1").arg(serial++);
         const Connection::Params params = sameDatabase();
-        m_thread.reset(QThread::create([this, name, params, work] {
+        m_thread = std::jthread([this, name, params, work] {
             try {
                 Connection c(name);
                 if (!c.open(params)) throw DbError(c.lastError());
@@ -62,19 +64,21 @@ public:
             } catch (const std::exception &e) {
                 m_error = QString::fromUtf8(e.what());
             }
-            m_finished.storeRelease(1);
-        }));
-        m_thread->start();
+            m_finished = true;
+        });
     }
-    ~Workstation() { m_thread->wait(); }
-    bool finished() const { return m_finished.loadAcquire() == 1; }
-    bool wait(int ms = 20000) { return m_thread->wait(ms); }
-    QString error() const { return m_error; }
+    bool finished() const { return m_finished; }
+    // The error the work ended with, once it has ended.
+    QString joinedError()
+    {
+        m_thread.join();
+        return m_error;
+    }
 
 private:
-    std::unique_ptr<QThread> m_thread;
-    QAtomicInt m_finished;
+    std::atomic<bool> m_finished{false};
     QString m_error;
+    std::jthread m_thread;   // last: joined before the members it writes go
 };
 
 } // namespace
@@ -277,37 +281,36 @@ private slots:
             Transaction &t;
             ~ReleaseFirst() { t.rollback(); }
         } release{first};
-        QThread::msleep(400);
+        // The second waits on the series row the first holds.
+        QVERIFY(testsupport::waitForLockWait(conn()));
         QVERIFY2(!other.finished(), "the second workstation did not wait for the first one's document");
 
         if (firstCommits) first.commit();
         else first.rollback();
-        QVERIFY(other.wait());
-        QCOMPARE(other.error(), QString());
+        QCOMPARE(other.joinedError(), QString());
         QCOMPARE(second, secondGets);
     }
 
     void concurrentWorkstationsNeverShareANumber()
     {
         constexpr int perStation = 40;
-        QMutex mutex;
+        std::mutex mutex;
         QStringList all;
         auto work = [&](Connection &c) {
             for (int i = 0; i < perStation; ++i) {
                 Transaction t(c);
                 const QString n = data::nextNumber(c, Series::Tahsilat);
                 t.commit();
-                QMutexLocker lock(&mutex);
+                std::lock_guard<std::mutex> lock(mutex);
                 all << n;
             }
         };
         setSeries(QStringLiteral("TAHSILAT"), QStringLiteral("THS"), 6, 0);
         {
             Workstation a(work), b(work), c(work);
-            QVERIFY(a.wait() && b.wait() && c.wait());
-            QCOMPARE(a.error(), QString());
-            QCOMPARE(b.error(), QString());
-            QCOMPARE(c.error(), QString());
+            QCOMPARE(a.joinedError(), QString());
+            QCOMPARE(b.joinedError(), QString());
+            QCOMPARE(c.joinedError(), QString());
         }
         QCOMPARE(all.size(), 3 * perStation);
         const QSet<QString> distinct(all.cbegin(), all.cend());

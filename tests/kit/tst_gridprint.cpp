@@ -101,6 +101,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     kit::useTurkishLocale();
+    kit::settleTimeZone();
     TestGridPrint t;
     return QTest::qExec(&t, argc, argv);
 }

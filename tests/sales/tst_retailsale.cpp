@@ -22,6 +22,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
+#include <thread>
+
 using kit::Money;
 using sales::RetailLine;
 using sales::RetailPayment;
@@ -497,20 +500,25 @@ private slots:
     void twoConnectionsGetTwoNumbers()
     {
         QString first, second;
+        std::atomic<bool> secondEnded{false};
         {
             kit::Transaction tx(conn());
             first = service().save(sale(false, {filter()}), pay(paykind::Cash, "216", "0"));
-            QThread *other = QThread::create([&second] {
-                Workstation w(QStringLiteral("ws-b"));
-                second = sales::RetailSales(w.conn).save(sale(false, {filter()}), pay(paykind::Cash, "216", "0"));
+            // Joined through the C library (ThreadSanitizer sees no lock taken inside Qt's QThread::wait).
+            std::jthread other([&] {
+                try {
+                    Workstation w(QStringLiteral("ws-b"));
+                    second = sales::RetailSales(w.conn).save(sale(false, {filter()}), pay(paykind::Cash, "216", "0"));
+                } catch (const std::exception &e) {
+                    second = QString::fromUtf8(e.what());
+                }
+                secondEnded = true;
             });
-            other->start();
             // The second save waits on a lock this one holds.
             QVERIFY(testsupport::waitForLockWait(conn()));
-            QVERIFY(second.isEmpty());
+            QVERIFY(!secondEnded);
             tx.commit();
-            QVERIFY(other->wait(20000));
-            delete other;
+            other.join();
         }
         QCOMPARE(first, QStringLiteral("STS000001"));
         QCOMPARE(second, QStringLiteral("STS000002"));

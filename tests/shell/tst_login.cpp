@@ -20,7 +20,8 @@
 #include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
+
+#include <thread>
 
 using testsupport::MessageRecorder;
 
@@ -303,17 +304,16 @@ private slots:
             kit::Transaction outer(db());
             QCOMPARE(reminders::bookBankedCheques(db(), QStringLiteral("a"), QStringLiteral("A"), {}, {}), 2);
             // The second workstation starts while the first has not committed yet.
-            QThread *t = QThread::create([&other, this] {
+            std::jthread t([&other, this] {
                 kit::Connection c(QStringLiteral("second"));
                 auto p = testsupport::TestDatabase::serverParams();
                 p.database = period;
                 if (c.open(p)) other = reminders::bookBankedCheques(c, QStringLiteral("b"), QStringLiteral("B"), {}, {});
             });
-            t->start();
             QTest::qWait(300);
             outer.commit();
-            QVERIFY(t->wait(10000));
-            delete t;
+            // Joined through the C library, so that ThreadSanitizer sees `other` written before it is read.
+            t.join();
         }
         QCOMPARE(other, 0);
         QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM bankahareket")).toInt(), 2);

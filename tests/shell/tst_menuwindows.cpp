@@ -1946,6 +1946,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen.fileName()));
     QApplication app(argc, argv);
     kit::useTurkishLocale();
+    kit::settleTimeZone();
     QTEST_SET_MAIN_SOURCE_PATH
     int rc = 1;
     {

@@ -17,7 +17,8 @@
 #include "support/versionconflict.h"
 
 #include <QTest>
-#include <QThread>
+
+#include <thread>
 
 using kit::Money;
 using testsupport::countRows;
@@ -354,22 +355,15 @@ private slots:
         constexpr int Each = 15;
         QStringList numbers[2];
         auto work = [&numbers](int i) {
-            return QThread::create([&numbers, i] {
-                Workstation w(QStringLiteral("ws-%1").arg(i));
-                StaffLedger ledger(w.conn);
-                for (int n = 0; n < Each; ++n)
-                    numbers[i] << (n % 2 ? ledger.postEntry(entry(staff::entry::Overtime, "10"))
-                                         : ledger.postPayment(cash("5")));
-            });
+            Workstation w(QStringLiteral("ws-%1").arg(i));
+            StaffLedger ledger(w.conn);
+            for (int n = 0; n < Each; ++n)
+                numbers[i] << (n % 2 ? ledger.postEntry(entry(staff::entry::Overtime, "10")) : ledger.postPayment(cash("5")));
         };
-        QThread *a = work(0);
-        QThread *b = work(1);
-        a->start();
-        b->start();
-        QVERIFY(a->wait(60000));
-        QVERIFY(b->wait(60000));
-        delete a;
-        delete b;
+        // Joined through the C library, so that ThreadSanitizer sees the numbers written before they are read.
+        std::jthread a(work, 0), b(work, 1);
+        a.join();
+        b.join();
         const QStringList all = numbers[0] + numbers[1];
         QCOMPARE(all.size(), 2 * Each);
         QCOMPARE(QSet<QString>(all.begin(), all.end()).size(), 2 * Each);

@@ -43,12 +43,13 @@ QString readFile(const QString &path);
 
 // main() for a test class that needs a database: the database exists for the
 // whole run and is the program's default connection; widgets speak Turkish,
-// as in the program.
+// and the time zone is read before any thread, as in the program.
 #define ARVELON_DB_TEST_MAIN(TestClass)                                   \
     int main(int argc, char **argv)                                       \
     {                                                                     \
         QApplication app(argc, argv);                                     \
         kit::useTurkishLocale();                                          \
+        kit::settleTimeZone();                                            \
         QTEST_SET_MAIN_SOURCE_PATH                                        \
         int rc = 1;                                                       \
         {                                                                 \

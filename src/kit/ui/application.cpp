@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QThread>
 
+#include <ctime>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -16,6 +18,7 @@ namespace kit {
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
+    settleTimeZone();
     keepFreedMemory();
     useTurkishLocale();
     keepWindowsOnScreen();
@@ -36,6 +39,12 @@ void keepFreedMemory()
 }
 
 void useTurkishLocale() { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); }
+
+void settleTimeZone()
+{
+    if (!qEnvironmentVariableIsSet("TZ")) qputenv("TZ", ":/etc/localtime");
+    tzset();
+}
 
 static void report(const QString &text)
 {

@@ -25,4 +25,13 @@ void keepFreedMemory();
 // the system's locale (LANG=C included). The Application does it at start.
 void useTurkishLocale();
 
+// The machine's time zone, read once before a second thread starts. With TZ unset, the C
+// library's tzset (which Qt calls for every local time it works out) frees and copies again its
+// note of the zone at each call, under a lock of its own ThreadSanitizer cannot see, so two
+// threads working out local times look like a race. TZ naming the file read when it is unset
+// (the system's zone, for the C library and for Qt alike) leaves that note as it is after the
+// read made here; a TZ the user set is kept. The Application does it at start, a test's main
+// before its threads.
+void settleTimeZone();
+
 } // namespace kit
