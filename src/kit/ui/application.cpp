@@ -1,5 +1,6 @@
 #include "kit/ui/application.h"
 
+#include "kit/ui/inputgate.h"
 #include "kit/ui/msg.h"
 #include "kit/ui/windowfit.h"
 
@@ -18,6 +19,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     keepFreedMemory();
     useTurkishLocale();
     keepWindowsOnScreen();
+    inputgate::install();
 }
 
 void keepFreedMemory()
