@@ -856,6 +856,9 @@ private slots:
         const QString widest = QStringLiteral("ĞŞÜÖÇİWMĞŞÜÖÇİWMĞŞÜÖÇİWMW");
         conn().exec(QStringLiteral("UPDATE read_probe SET STOK_KODU = :K, TUTAR = 98765432.12345 WHERE SN = 4900"), {widest});
         g.sortBy(QStringLiteral("TUTAR"), Qt::DescendingOrder);
+        // What is drawn while the list is read, before the window takes input again.
+        int drawnWhileRead = 0;
+        connect(&q, &Dataset::readEnded, &probe, [&] { drawnWhileRead = int(paints.rects.size()); });
         for (const bool sorted : {true, false}) {
             if (!sorted) g.clearSort();
             paints.rects.clear();
@@ -866,8 +869,7 @@ private slots:
             QCOMPARE(refused, Connection::HeldText);
             // Drawn before open() returned, unless sorted: a sorted list's
             // first rows are not the ones its order puts on its first screen.
-            QCOMPARE(!paints.rects.isEmpty(), !sorted);
-            const int drawnWhileRead = int(paints.rects.size());
+            QCOMPARE(drawnWhileRead > 0, !sorted);
             QCOMPARE(q.recordCount(), 5000);
             QCoreApplication::processEvents();
             QCOMPARE(g.displayText(g.orderedRows().first(), QStringLiteral("STOK_KODU")),
@@ -954,6 +956,8 @@ private slots:
                                          QEvent::MouseButtonRelease})
                 mouse(t);
         });
+        int drawnWhileRead = 0;   // before the window takes input again
+        connect(&q, &Dataset::readEnded, &probe, [&] { drawnWhileRead = paints.count; });
         QStringList taken;
         const auto take = [&](int row) { taken << g.displayText(row, QStringLiteral("STOK_KODU")); };
         connect(&g, &Grid::rowDoubleClicked, &probe, take);
@@ -961,7 +965,7 @@ private slots:
         q.close();
         q.open();
         QCOMPARE(q.recordCount(), 5000);
-        QCOMPARE(paints.count > 0, !sorted);   // a sorted list drew nothing while it was read
+        QCOMPARE(drawnWhileRead > 0, !sorted);   // a sorted list drew nothing while it was read
         QCoreApplication::processEvents();
         QCOMPARE(taken, QStringList());
 

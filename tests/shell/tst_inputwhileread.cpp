@@ -17,6 +17,7 @@
 #include "stock/partlines.h"
 #include "stock/partpicker.h"
 #include "support/mainwindowfixture.h"
+#include "support/testdb.h"
 #include "support/uitest.h"
 
 #include <QAbstractButton>
@@ -163,7 +164,7 @@ class TestInputWhileRead : public QObject {
                 }
                 Tparcasecfrm *picker = kept;
                 shown(picker);
-                QTest::qWaitFor([picker] { return !picker->groupsPending(); }, 5000);
+                if (!QTest::qWaitFor([picker] { return !picker->groupsPending(); }, 5000)) qWarning("the group sums never came");
                 picker->hafizagrup->last();   // "Tümü"
                 picker->cxGrid2DBTableView1DblClick();
                 sortAndPick(picker->parcaeklegrid, "STOK_KODU");
@@ -356,5 +357,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInputWhileRead)
+ARVELON_DB_TEST_MAIN(TestInputWhileRead)
 #include "tst_inputwhileread.moc"
