@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 
 using testsupport::MessageRecorder;
@@ -313,12 +314,20 @@ private slots:
         for (const ListWindow &lw : windows()) {
             QWidget *w = lw.open();
             kit::Grid *grid = lw.grid(w);
-            const QList<Command> all = commands(w, grid, lw.keys(w));
-            QVERIFY2(all.size() > 4, qPrintable(lw.name));
+            QStringList names;
+            for (const Command &c : commands(w, grid, lw.keys(w))) names << c.name;
+            QVERIFY2(names.size() > 4, qPrintable(lw.name));
             ++windowsWalked;
-            for (const Command &c : all) {
+            for (const QString &name : std::as_const(names)) {
                 w = lw.open();   // afresh: the window as the user had it, on his row
                 grid = lw.grid(w);
+                // Taken from the window as it now stands (a command may have closed the last one).
+                const QList<Command> now = commands(w, grid, lw.keys(w));
+                const auto c = std::find_if(now.begin(), now.end(), [&](const Command &x) { return x.name == name; });
+                if (c == now.end()) {
+                    faults << QStringLiteral("%1: %2 is gone from the window").arg(lw.name, name);
+                    continue;
+                }
                 kit::Dataset *list = grid->dataset();
                 watch.window = w;
                 watch.grid = grid;
@@ -331,7 +340,7 @@ private slots:
                 // user's input would, whenever the window takes it.
                 connect(list, &kit::Dataset::readBegins, &during, [&] {
                     if (std::exchange(given, true)) return;
-                    QMetaObject::invokeMethod(&during, c.give, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(&during, c->give, Qt::QueuedConnection);
                 });
                 QList<QMetaObject::Connection> acts;
                 for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
@@ -346,10 +355,10 @@ private slots:
                 watch.on = false;
                 ++commandsGiven;
                 if (!given) faults << QStringLiteral("%1: the list was not read again").arg(lw.name);
-                for (const QString &why : std::as_const(watch.wrong)) faults << QStringLiteral("%1, %2: %3").arg(lw.name, c.name, why);
+                for (const QString &why : std::as_const(watch.wrong)) faults << QStringLiteral("%1, %2: %3").arg(lw.name, name, why);
                 // A window opens only for a command that reached the user's row.
                 if (!opened.isEmpty() && (watch.reached == 0 || !watch.wrong.isEmpty()))
-                    faults << QStringLiteral("%1, %2: opened %3").arg(lw.name, c.name, opened.join(QStringLiteral(", ")));
+                    faults << QStringLiteral("%1, %2: opened %3").arg(lw.name, name, opened.join(QStringLiteral(", ")));
             }
         }
         QCOMPARE(windowsWalked, 5);
