@@ -3,6 +3,7 @@
 #include "kit/db/dberror.h"
 #include "kit/db/mysqlreader.h"
 #include "kit/db/sqlquery.h"
+#include "kit/db/retry.h"
 #include "kit/db/transaction.h"
 #include "kit/text/money.h"
 #include "kit/ui/grid.h"
@@ -10,6 +11,7 @@
 #include "support/testdb.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -809,7 +811,7 @@ private slots:
     }
 
     // A list shown in a grid draws its first rows while the server still
-    // sends the rest (unless the grid sorts it): drawn then with no sums in
+    // sends the rest (a sorted one too, read in its order): drawn then with no sums in
     // its footer (they are not the list's yet), and not drawn again once the
     // rest is in unless a row on screen changed; open() returns with every
     // row, measured and summed whole, in the grid's order. The connection takes no other statement
@@ -864,6 +866,9 @@ private slots:
         const QString widest = QStringLiteral("ĞŞÜÖÇİWMĞŞÜÖÇİWMĞŞÜÖÇİWMW");
         conn().exec(QStringLiteral("UPDATE read_probe SET STOK_KODU = :K, TUTAR = 98765432.12345 WHERE SN = 4900"), {widest});
         g.sortBy(QStringLiteral("TUTAR"), Qt::DescendingOrder);
+        // What is drawn while the list is read, before the window takes input again.
+        int drawnWhileRead = 0;
+        connect(&q, &Dataset::readEnded, &probe, [&] { drawnWhileRead = int(paints.rects.size()); });
         for (const bool sorted : {true, false}) {
             if (!sorted) g.clearSort();
             paints.rects.clear();
@@ -875,8 +880,7 @@ private slots:
             // Drawn before open() returned, sorted too: the server sends a
             // sorted list in the grid's order, so its first rows are the ones
             // its order puts on its first screen, and they stay there.
-            QVERIFY(!paints.rects.isEmpty());
-            const int drawnWhileRead = int(paints.rects.size());
+            QVERIFY(drawnWhileRead > 0);
             QCOMPARE(q.recordCount(), 5000);
             QCoreApplication::processEvents();
             QCOMPARE(g.displayText(g.orderedRows().first(), QStringLiteral("STOK_KODU")),
@@ -1013,10 +1017,10 @@ private slots:
         QCOMPARE(q.storeValue(0, QStringLiteral("SN")).toInt(), 5000);
     }
 
-    // A double click or Enter given while a list is read reaches the grid
-    // once the list is whole. It takes the row that was drawn under it (or
-    // selected) when it was given, or nothing; never the row that has come
-    // there since.
+    // A double click or Enter given while a list is read takes nothing, also
+    // where a first screen was drawn meanwhile (it may have been given
+    // before that screen came); never the row that has come there since.
+    // Once the list is whole, the row under the pointer is taken.
     void inputAtTheFirstScreenTakesTheRowDrawn_data()
     {
         QTest::addColumn<bool>("sorted");
@@ -1043,7 +1047,7 @@ private slots:
         Grid g;
         QVERIFY(showSumming(g, q, "TUTAR", {700, 400}));
         if (sorted) g.sortBy(QStringLiteral("TUTAR"), Qt::DescendingOrder);
-        QTest::qWait(2 * Grid::InputSettleMsecs);
+        QCoreApplication::processEvents();
 
         struct Paints : QObject {
             int count = 0;
@@ -1055,11 +1059,8 @@ private slots:
         } paints;
         g.view()->viewport()->installEventFilter(&paints);
         const int line = 10;
-        QString drawn;   // the code drawn where the user acts, when nothing else is drawn there
         QObject probe;
         connect(&q, &Dataset::firstRowsShown, &probe, [&] {
-            if (paints.count > 0)
-                drawn = g.displayText(enter ? g.currentDatasetRow() : g.orderedRows().value(line), QStringLiteral("STOK_KODU"));
             QWidget *to = enter ? static_cast<QWidget *>(g.view()) : g.view()->viewport();
             const QPoint at = g.view()->visualRect(g.model()->index(line, 1)).center();
             const auto mouse = [&](QEvent::Type type) {
@@ -1075,6 +1076,8 @@ private slots:
                                          QEvent::MouseButtonRelease})
                 mouse(t);
         });
+        int drawnWhileRead = 0;   // before the window takes input again
+        connect(&q, &Dataset::readEnded, &probe, [&] { drawnWhileRead = paints.count; });
         QStringList taken;
         const auto take = [&](int row) { taken << g.displayText(row, QStringLiteral("STOK_KODU")); };
         connect(&g, &Grid::rowDoubleClicked, &probe, take);
@@ -1084,10 +1087,9 @@ private slots:
         QCOMPARE(q.recordCount(), 5000);
         // A sorted list is read in its order and may draw its first screen
         // too (here the server sorts before it sends, so the rows come at once).
-        if (!sorted) QVERIFY(paints.count > 0);
-        QTest::qWait(2 * Grid::InputSettleMsecs);
-        if (drawn.isEmpty()) QCOMPARE(taken, QStringList());
-        else QCOMPARE(taken, QStringList{drawn});   // the row the user saw, as the list now stands
+        if (!sorted) QVERIFY(drawnWhileRead > 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(taken, QStringList());
 
         // Once the list is whole and drawn, the row under the pointer is taken.
         taken.clear();
@@ -1095,6 +1097,107 @@ private slots:
         QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(g.view()->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(taken, QStringList{g.displayText(g.orderedRows().value(line), QStringLiteral("STOK_KODU"))});
+    }
+
+    // A list read again keeps the user's row, by its key, wherever the list
+    // now has it (among the first rows or the rest, in the grid's order or
+    // the statement's); a row the list no longer has leaves the current row
+    // at the top of the list as shown, not somewhere out of sight.
+    void currentRowKeptByItsKeyWhenReadAgain_data()
+    {
+        QTest::addColumn<bool>("sorted");
+        QTest::addColumn<int>("line");   // the user's row, as the grid shows it
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("statement's order, on the first screen") << false << 10 << false;
+        QTest::newRow("statement's order, among the rest") << false << 3000 << false;
+        QTest::newRow("sorted by the grid") << true << 10 << false;
+        QTest::newRow("sorted by the grid, among the rest") << true << 3000 << false;
+        QTest::newRow("statement's order, row gone") << false << 3000 << true;
+        QTest::newRow("sorted by the grid, row gone") << true << 10 << true;
+    }
+    void currentRowKeptByItsKeyWhenReadAgain()
+    {
+        QFETCH(bool, sorted);
+        QFETCH(int, line);
+        QFETCH(bool, gone);
+        conn().exec(QStringLiteral("CREATE OR REPLACE TEMPORARY TABLE read_probe (SN INT PRIMARY KEY, STOK_KODU VARCHAR(25), "
+                                   "TUTAR DECIMAL(18,5))"));
+        const auto cleanup = qScopeGuard([&] { conn().exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS read_probe")); });
+        conn().exec(QStringLiteral("INSERT INTO read_probe SELECT seq, CONCAT('STK', LPAD(seq, 7, '0')), (seq * 7919) % 5000 "
+                                   "FROM seq_1_to_5000"));
+        SqlQuery q(&conn(), QStringLiteral("q"),
+                   QStringLiteral("SELECT SN, STOK_KODU, TUTAR FROM read_probe WHERE SLEEP(IF(SN % 500 = 0, 0.005, 0)) = 0 ORDER BY SN"));
+        q.setShowsFirstRows(true);
+        q.open();
+        Grid g;
+        QVERIFY(showSumming(g, q, "TUTAR", {700, 400}));
+        if (sorted) g.sortBy(QStringLiteral("TUTAR"), Qt::DescendingOrder);
+        q.setRow(g.datasetRowOfLine(line));
+        QCoreApplication::processEvents();
+        const QString code = q.fieldByName(QStringLiteral("STOK_KODU")).asString();
+        QVERIFY(q.row() > 0);   // not where the statement's order starts
+        if (gone) conn().exec(QStringLiteral("DELETE FROM read_probe WHERE STOK_KODU = :K"), {code});
+        bool firstShown = false;
+        QObject probe;
+        connect(&q, &Dataset::firstRowsShown, &probe, [&] { firstShown = true; });
+        q.close();
+        q.open();
+        QVERIFY(firstShown);   // the rest came after the first rows
+        QCoreApplication::processEvents();
+        if (gone) {
+            QCOMPARE(q.row(), g.datasetRowOfLine(0));
+            QCOMPARE(g.currentDatasetRow(), g.datasetRowOfLine(0));
+        } else {
+            QCOMPARE(q.fieldByName(QStringLiteral("STOK_KODU")).asString(), code);
+            QCOMPARE(g.currentDatasetRow(), q.row());
+        }
+        // In sight.
+        const QRect at = g.view()->visualRect(g.model()->index(g.lineOfDatasetRow(q.row()), 1));
+        QVERIFY(g.view()->viewport()->rect().intersects(at));
+    }
+
+    // The window shows the busy cursor while it waits on the server, for a
+    // list it reads and for a save, and not a moment longer.
+    void busyCursorWhileTheWindowWaits()
+    {
+        conn().exec(QStringLiteral("CREATE OR REPLACE TEMPORARY TABLE read_probe (SN INT PRIMARY KEY, STOK_KODU VARCHAR(25))"));
+        const auto cleanup = qScopeGuard([&] { conn().exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS read_probe")); });
+        conn().exec(QStringLiteral("INSERT INTO read_probe SELECT seq, CONCAT('STK', LPAD(seq, 7, '0')) FROM seq_1_to_2000"));
+        const auto busy = [] { return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor; };
+        SqlQuery q(&conn(), QStringLiteral("q"),
+                   QStringLiteral("SELECT SN, STOK_KODU FROM read_probe WHERE SLEEP(IF(SN % 500 = 0, 0.005, 0)) = 0 ORDER BY SN"));
+        q.setShowsFirstRows(true);
+        q.open();
+        Grid g;
+        g.setDataset(&q);
+        g.resize(600, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QVERIFY(!busy());
+        QList<bool> seen;
+        QObject probe;
+        connect(&q, &Dataset::firstRowsShown, &probe, [&] { seen << busy(); });
+        q.close();
+        q.open();
+        QCOMPARE(seen, QList<bool>{true});
+        QVERIFY(!busy());
+        seen.clear();
+        runInTransaction(conn(), [&] {
+            conn().exec(QStringLiteral("UPDATE read_probe SET STOK_KODU = 'X' WHERE SN = 1"));
+            seen << busy();
+        });
+        {
+            Transaction tx(conn());
+            seen << busy();
+            tx.commit();
+        }
+        QCOMPARE(seen, (QList<bool>{true, true}));
+        QVERIFY(!busy());
+        // A read that fails leaves no busy cursor behind.
+        q.close();
+        q.setSql(QStringLiteral("SELECT NO_SUCH_COLUMN FROM read_probe"));
+        QVERIFY_THROWS_EXCEPTION(DbError, q.open());
+        QVERIFY(!busy());
     }
 
     // A read cut by a lost connection runs again from nothing: no row, id,

@@ -267,6 +267,7 @@ void Dataset::open()
 void Dataset::close()
 {
     if (!isActive()) return;
+    if (m_keepsRow && !m_keptRow) m_keptRow = currentKey();
     emit aboutToReset();
     m_rows.clear(fieldCount());
     m_recIds.clear();
@@ -288,7 +289,7 @@ void Dataset::refresh()
     const int keep = m_cur;
     close();
     open();
-    if (keep >= 0 && keep < recordCount()) setRow(keep);
+    if (!m_keepsRow && keep >= 0 && keep < recordCount()) setRow(keep);
 }
 
 void Dataset::beginLoad()
@@ -368,6 +369,19 @@ void Dataset::endRest(std::optional<RowStore> all)
     const int held = m_rows.size();
     m_rows = std::move(*all);
     showStoreRowsFrom(held);
+    // The current row the first rows gave, unless something moved it since:
+    // the user's row where the rest has it, else the top as the list now
+    // stands (a sorted list's first rows are not its top).
+    if (m_keepsRow && m_cur == m_placedRow && !m_view.empty()) {
+        const int kept = m_keptRow ? rowOfKey(*m_keptRow) : -1;
+        const int to = kept >= 0 ? kept : topRow();
+        if (to != m_cur) {
+            m_bof = m_eof = false;
+            moveTo(to);
+        }
+    }
+    m_keptRow.reset();
+    m_placedRow = -1;
     m_readingRest = false;
     emit restLoaded();
 }
@@ -395,8 +409,74 @@ void Dataset::endLoad()
     m_bof = true;
     m_eof = m_view.empty();
     emit reset();
+    placeCurrentRow();
     emit stateChanged();
     emit currentChanged(m_cur);
+}
+
+QStringList Dataset::keyFields() const
+{
+    return fieldIndex(QStringLiteral("SN")) >= 0 ? QStringList{QStringLiteral("SN")} : QStringList();
+}
+
+std::optional<Dataset::KeptRow> Dataset::currentKey()
+{
+    if (m_cur < 0 || m_cur >= int(m_view.size())) return std::nullopt;
+    KeptRow key;
+    key.fields = keyFields();
+    if (key.fields.isEmpty()) return std::nullopt;
+    for (const QString &f : std::as_const(key.fields)) key.values << m_rows.value(m_view[m_cur], fieldIndex(f));
+    return key;
+}
+
+int Dataset::rowOfKey(const KeptRow &key) const
+{
+    QVector<int> cols;
+    for (const QString &f : key.fields) {
+        const int c = fieldIndex(f);
+        if (c < 0) return -1;   // another list
+        cols << c;
+    }
+    if (cols.size() == 1 && key.values.value(0).canConvert<qint64>() && m_defs[cols[0]].type == FieldType::Integer) {
+        // The usual key, a number: read as one, without a value per row.
+        const qint64 want = key.values[0].toLongLong();
+        for (int v = 0; v < int(m_view.size()); ++v) {
+            qint64 have = 0;
+            bool null = false;
+            if (integerAt(v, cols[0], have, null) ? !null && have == want
+                                                  : Dataset::sameValue(m_defs[cols[0]], valueAt(v, cols[0]), key.values[0]))
+                return v;
+        }
+        return -1;
+    }
+    for (int v = 0; v < int(m_view.size()); ++v) {
+        bool same = true;
+        for (int k = 0; same && k < cols.size(); ++k)
+            same = Dataset::sameValue(m_defs[cols[k]], m_rows.value(m_view[v], cols[k]), key.values[k]);
+        if (same) return v;
+    }
+    return -1;
+}
+
+int Dataset::topRow() const
+{
+    const int top = m_topRow ? m_topRow() : 0;
+    return top >= 0 && top < int(m_view.size()) ? top : 0;
+}
+
+// A list read anew (its first rows, or all of it): the user's row where it
+// has it, else its top.
+void Dataset::placeCurrentRow()
+{
+    if (!m_keepsRow || m_view.empty()) {
+        if (!m_readingRest) m_keptRow.reset();
+        return;
+    }
+    const int kept = m_keptRow ? rowOfKey(*m_keptRow) : -1;
+    m_cur = kept >= 0 ? kept : topRow();
+    m_bof = m_cur == 0;
+    m_placedRow = m_cur;
+    if (!m_readingRest) m_keptRow.reset();
 }
 
 bool Dataset::passes(int storeRow) const { return !m_filter || m_filter(*this, storeRow); }

@@ -133,6 +133,17 @@ public:
     void deleteRecord();
     void emptyTable();   // removes every row without writing anywhere
 
+    // A list read again keeps the user's current row, known by its key
+    // (keyFields()), where the list still has it; where it is gone, or there
+    // was none, the current row is the one `topRow` names (a grid: its first
+    // line), not one out of sight. Off by default: a dataset read for its
+    // rows starts on its first.
+    void setKeepsCurrentRow(bool on) { m_keepsRow = on; }
+    bool keepsCurrentRow() const { return m_keepsRow; }
+    void setTopRow(std::function<int()> topRow) { m_topRow = std::move(topRow); }
+    // The fields a row is known by: SN where there is one.
+    virtual QStringList keyFields() const;
+
     bool locate(const QStringList &fields, const QVariantList &values, LocateOptions opts = {});
     bool locate(const QString &field, const QVariant &value, LocateOptions opts = {})
     {
@@ -266,6 +277,15 @@ private:
     void moveTo(int row);
     void setState(State s);
     void takeSchema();
+    // The current row of a list read anew (see setKeepsCurrentRow).
+    struct KeptRow {
+        QStringList fields;
+        QVariantList values;
+    };
+    std::optional<KeptRow> currentKey();
+    int rowOfKey(const KeptRow &key) const;   // -1 when the list has it not
+    int topRow() const;
+    void placeCurrentRow();
 
     QString m_schemaTable;
     RowStore m_rows;
@@ -280,6 +300,10 @@ private:
     bool m_eof = true;
     bool m_bof = true;
     bool m_readingRest = false;
+    bool m_keepsRow = false;
+    std::function<int()> m_topRow;
+    std::optional<KeptRow> m_keptRow;   // the user's row before the list was read anew
+    int m_placedRow = -1;               // where the first rows put the current row
     qint64 m_nextRecId = 1;
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "kit/db/busy.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
 #include "kit/db/transaction.h"
@@ -71,6 +72,7 @@ template <class Operation>
 auto runInTransaction(Connection &conn, Operation &&operation, int attempts = DefaultAttempts) -> decltype(operation())
 {
     const bool outermost = conn.transactionDepth() == 0;
+    const Busy busy(Busy::Kind::Save);   // over its attempts and the pauses between them
     QElapsedTimer waited;
     waited.start();
     for (int attempt = 1;; ++attempt) {

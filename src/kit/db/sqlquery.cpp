@@ -1,5 +1,6 @@
 #include "kit/db/sqlquery.h"
 
+#include "kit/db/busy.h"
 #include "kit/db/connection.h"
 #include "kit/db/dberror.h"
 #include "kit/db/mysqlreader.h"
@@ -268,6 +269,9 @@ void SqlQuery::open()
     m_read = 0;
     m_more = false;
     m_totals.reset();
+    // A list shown in a grid: the window waits on it.
+    std::optional<Busy> busy;
+    if (rowsWatch()) busy.emplace(Busy::Kind::Read);
     bool loaded = false;
     const bool paged = m_pageRows > 0 && statements.size() == 1;
     for (const QString &s : statements) {
@@ -390,6 +394,8 @@ void SqlQuery::close()
 void SqlQuery::readFollowing(qint64 limit)
 {
     if (!canFetchMore()) return;
+    std::optional<Busy> busy;
+    if (rowsWatch()) busy.emplace(Busy::Kind::Read);
     if (const std::shared_ptr<SentSelect> rest = std::exchange(m_rest, nullptr)) {
         // The rest of a list sent ahead comes whole, whatever was asked. A
         // rest that fails leaves no list, as a list read at once does: its

@@ -55,8 +55,13 @@ public:
     void sendAhead(int firstRows = 0);
     // A list shown in a grid (one that watches its rows, see setRowsWatch)
     // holds its first rows, and the grid draws them, while the rest is
-    // still coming from the server; open() returns with every row.
-    void setShowsFirstRows(bool on) { m_showsFirstRows = on; }
+    // still coming from the server; open() returns with every row. Read
+    // again, it keeps the user's row (see Dataset::setKeepsCurrentRow).
+    void setShowsFirstRows(bool on)
+    {
+        m_showsFirstRows = on;
+        setKeepsCurrentRow(on);
+    }
     // The rows it holds then, at least: a screen of them, and the lines a
     // grid's columns are fitted by (the rest only widens its numbers and codes).
     static constexpr int FirstRows = 64;

@@ -12,6 +12,7 @@ Transaction::Transaction(Connection &c) : m_conn(c)
 {
     m_outer = m_conn.m_depth == 0;
     if (m_outer) {
+        m_busy.emplace(Busy::Kind::Save);
         // Beginning is a statement outside a transaction: a connection the
         // server dropped is opened again here.
         m_conn.withReconnect([this] {

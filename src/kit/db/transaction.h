@@ -1,4 +1,7 @@
 #pragma once
+#include "kit/db/busy.h"
+
+#include <optional>
 
 namespace kit {
 class Connection;
@@ -22,6 +25,7 @@ private:
     Connection &m_conn;
     bool m_done = false;
     bool m_outer = false;
+    std::optional<Busy> m_busy;   // the outermost one: a save the window waits on
 };
 
 } // namespace kit

@@ -1,6 +1,7 @@
 #include "kit/ui/application.h"
 
 #include "kit/ui/focusinsight.h"
+#include "kit/ui/inputgate.h"
 #include "kit/ui/msg.h"
 #include "kit/ui/windowfit.h"
 
@@ -23,6 +24,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     useTurkishLocale();
     keepWindowsOnScreen();
     keepFocusInSight();
+    inputgate::install();
 }
 
 void keepFreedMemory()

@@ -193,6 +193,13 @@ void FormBehaviour::unbindKey(const QKeySequence &key)
     std::erase_if(m_bindings, [&](const Binding &b) { return b.key == k; });
 }
 
+QList<QKeySequence> FormBehaviour::boundKeys() const
+{
+    QList<QKeySequence> keys;
+    for (const Binding &b : m_bindings) keys << QKeySequence(b.key);
+    return keys;
+}
+
 QAbstractButton *FormBehaviour::boundButton(const QKeySequence &key) const
 {
     if (key.isEmpty()) return nullptr;

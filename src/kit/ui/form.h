@@ -64,6 +64,8 @@ public:
     void unbindKey(const QKeySequence &key);
     // The button the key clicks (the first bound), or null.
     QAbstractButton *boundButton(const QKeySequence &key) const;
+    // Every key bound, in the order bound.
+    QList<QKeySequence> boundKeys() const;
 
     void setEscCloses(bool on) { m_escCloses = on; }
     bool escCloses() const { return m_escCloses; }

@@ -9,6 +9,7 @@
 #include "kit/ui/application.h"
 #include "kit/ui/gridcells.h"
 #include "kit/ui/gridparts.h"
+#include "kit/ui/inputgate.h"
 #include "kit/ui/msg.h"
 #include "kit/ui/textwidth.h"
 
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTimer>
@@ -69,6 +71,7 @@ bool namesIdentifier(const QString &field, const QString &caption)
 
 Grid::Grid(QWidget *parent) : QWidget(parent)
 {
+    inputgate::install();
     m_model = new GridModel(this);
     m_groupBar = new GridGroupBar(this);
     m_groupBar->hide();
@@ -248,7 +251,10 @@ Grid::~Grid()
 void Grid::setDataset(Dataset *ds)
 {
     if (m_ds == ds && (ds || !m_ownModel)) return;
-    if (m_ds) m_ds->disconnect(this);
+    if (m_ds) {
+        m_ds->disconnect(this);
+        m_ds->setTopRow({});
+    }
     watchRowsOf(ds);
     m_ds = ds;
     m_contentFitted = false;   // another list: its rows are measured anew
@@ -267,6 +273,8 @@ void Grid::setDataset(Dataset *ds)
     }
     m_model->setSourceModel(m_ownModel);
     delete old;
+    // A list read anew that has lost the user's row starts at its top as shown.
+    if (ds) ds->setTopRow([grid = QPointer<Grid>(this)] { return grid ? grid->datasetRowOfLine(0) : 0; });
     connectDataset();
     applyColumns();
     scheduleCursorSync();
@@ -326,26 +334,13 @@ void Grid::connectDataset()
         syncSelectionToDataset(false);
         m_view->verticalScrollBar()->setUpdatesEnabled(false);
         m_view->paintNow();
-        m_firstScreenKept = true;
     });
-    // Input given while the list was read reaches the grid once it is whole.
-    // Where the rows drawn meanwhile keep their lines, it acts on the row
-    // drawn under it; otherwise it is let go (see takesRowInput).
-    connect(m_ds, &Dataset::readBegins, this, [this] {
-        m_readClock.start();
-        m_firstScreenKept = false;
-    });
+    // Input given while the list was read acts on nothing (see
+    // kit/ui/inputgate.h): the rows it was given on are no longer where the
+    // user saw them, or were not yet drawn when it was given. A list out of
+    // sight in a window shown counts too: a command acts on its current row.
     connect(m_ds, &Dataset::readEnded, this, [this] {
-        // A read of a moment gives the user no time to act on the list it replaces.
-        if (!m_readClock.isValid() || m_firstScreenKept || m_readClock.elapsed() < 2 * InputSettleMsecs || !isVisible())
-            return;
-        m_inputHeld = true;
-        m_inputCaughtUp = false;
-        // Behind whatever was posted while the list was read.
-        QMetaObject::invokeMethod(this, [this] {
-            m_inputCaughtUp = true;
-            m_caughtUpClock.start();
-        }, Qt::QueuedConnection);
+        if (window()->isVisible()) inputgate::letGoWhatIsGivenMeanwhile();
     });
     // The rest measured with the first, as a whole list read is: what was
     // learned while they were read serves them.
@@ -1593,40 +1588,8 @@ void Grid::showEvent(QShowEvent *e)
     fitColumns();
 }
 
-bool Grid::takesRowInput() const
-{
-    if (!m_inputHeld) return true;
-    // Input given while the list was read waits behind what was posted then,
-    // and the window system's own queue follows within moments: a click on
-    // the list as it now stands comes later.
-    if (m_inputCaughtUp && m_caughtUpClock.elapsed() >= InputSettleMsecs) m_inputHeld = false;
-    return !m_inputHeld;
-}
-
-// The mouse on the rows and the keys that act on a row or move the cursor.
-static bool actsOnRows(const QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick: return true;
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-        const auto *k = static_cast<const QKeyEvent *>(event);
-        switch (k->key()) {
-        case Qt::Key_Escape:
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab: return false;
-        default: return !(k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F35);
-        }
-    }
-    default: return false;
-    }
-}
-
 bool Grid::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == m_view->viewport() || watched == m_view) && actsOnRows(event) && !takesRowInput()) return true;
     // A header dragged onto the group-by box groups by its column; whatever
     // move the header made of the drag is undone.
     // The event is taken as a mouse event only once its type says it is one.

@@ -211,20 +211,6 @@ public:
     // user changed it since the last store or restore (default on).
     void setAutoSaveLayout(bool on) { m_autoSave = on; }
 
-    // Whether a click, double click or key on the rows acts now. A list read
-    // while the window took no input, whose rows on screen were not the ones
-    // drawn while it was read (a sorted or grouped list draws no first
-    // screen; a list that came at once draws none), takes none until the
-    // input given meanwhile has been let go: that input acts on nothing
-    // rather than on the row that has since come under the pointer. A form
-    // asks it before acting on the current row for a key given elsewhere
-    // (Enter in a search box).
-    bool takesRowInput() const;
-    // The input given during a read is let go this long (ms) after the
-    // window takes input again; a read shorter than twice this gives the
-    // user no time to act on the list it replaces, and holds nothing.
-    static constexpr int InputSettleMsecs = 150;
-
     // Menus: the header menu is the grid's own; the row menu is the list's.
     void setRowContextMenu(QMenu *menu) { m_rowMenu = menu; }
     QMenu *rowContextMenu() const { return m_rowMenu; }
@@ -342,12 +328,6 @@ private:
     DetailSource m_detailSource;
     std::function<void(Grid &)> m_detailSetup;
     bool m_placingDetails = false;
-    // A list read while the window took no input (see takesRowInput).
-    QElapsedTimer m_readClock;          // since the read began
-    bool m_firstScreenKept = false;     // its first screen drawn, in the order the list keeps
-    mutable bool m_inputHeld = false;   // input given during the read is being let go
-    bool m_inputCaughtUp = false;       // the event loop has run since the read ended
-    QElapsedTimer m_caughtUpClock;
 };
 
 } // namespace kit

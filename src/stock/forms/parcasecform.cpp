@@ -458,8 +458,7 @@ void Tparcasecfrm::reopenList()
 {
     try {
         sqlstok->close();
-        sqlstok->open();
-        sqlstok->first();
+        sqlstok->open();   // on the card the user had, where the list still has it
     } catch (const std::exception &e) {
         kit::Msg::dbError(e);
     }
@@ -481,10 +480,6 @@ bool Tparcasecfrm::formKeyDown(QKeyEvent *e)
     if (cxPageControl2->currentIndex() != 0 || cxPageControl1->currentIndex() != 0) return false;
     QWidget *focus = focusWidget();
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    // A key given while the list was read acts on no card the user did not see chosen.
-    const bool onList = focus == cxTextEdit1 || (focus && parcaeklegrid->isAncestorOf(focus));
-    if (onList && (enter || e->key() == Qt::Key_Down || e->key() == Qt::Key_Up) && !parcaeklegrid->takesRowInput())
-        return true;
     if (focus == cxTextEdit1) {
         if (e->key() == Qt::Key_Down) {
             if (sqlstok->isActive() && sqlstok->row() < sqlstok->recordCount() - 1) sqlstok->next();
