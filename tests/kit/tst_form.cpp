@@ -531,8 +531,9 @@ private slots:
         QVERIFY(!Msg::ask(QStringLiteral("İki?")));
         QCOMPARE(rec.pendingAnswers(), 0);
         QCOMPARE(rec.texts(), (QStringList{"Bir?", "Bir uyarı sırayı tüketmez", "İki?"}));
+        // A bare standard exception's text never stands alone: a sentence comes before it.
         Msg::dbError(std::runtime_error("bağlantı koptu"));
-        QCOMPARE(rec.last().text, QStringLiteral("bağlantı koptu"));
+        QCOMPARE(rec.last().text, QStringLiteral("Beklenmeyen bir hata oluştu; işlem tamamlanamadı. (bağlantı koptu)"));
 
         QEXPECT_FAIL("", "an unanswered question fails the test", Continue);
         const bool answered = Msg::ask(QStringLiteral("Kimse cevaplamadı?"));
@@ -659,7 +660,7 @@ private slots:
 
         QMetaObject::invokeMethod(&button, [] { throw std::runtime_error("disk dolu"); }, Qt::QueuedConnection);
         QCoreApplication::sendPostedEvents(&button, QEvent::MetaCall);
-        QCOMPARE(rec.last().text, QStringLiteral("disk dolu"));
+        QCOMPARE(rec.last().text, QStringLiteral("Beklenmeyen bir hata oluştu; işlem tamamlanamadı. (disk dolu)"));
     }
 
     // A dialog shows over the window that opens it, also over one that stays
