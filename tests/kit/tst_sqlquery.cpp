@@ -977,9 +977,9 @@ private slots:
         }
     }
 
-    // A sorted list read again opens at its top (where its first row in that
-    // order is current), not at the row that came first in the statement's
-    // own order, somewhere down the list.
+    // A sorted list read again opens where the user was: at its top when
+    // that was the current row, not at the row that came first in the
+    // statement's own order, somewhere down the list.
     void sortedListReadAgainOpensAtItsTop_data()
     {
         QTest::addColumn<QString>("field");
@@ -1002,6 +1002,8 @@ private slots:
         Grid g;
         QVERIFY(showSumming(g, q, "TUTAR", {700, 400}));
         g.sortBy(field, Qt::SortOrder(order));
+        q.setRow(g.datasetRowOfLine(0));
+        QCoreApplication::processEvents();
         q.close();
         q.open();
         QCoreApplication::processEvents();
@@ -1126,7 +1128,9 @@ private slots:
         conn().exec(QStringLiteral("INSERT INTO read_probe SELECT seq, CONCAT('STK', LPAD(seq, 7, '0')), (seq * 7919) % 5000 "
                                    "FROM seq_1_to_5000"));
         SqlQuery q(&conn(), QStringLiteral("q"),
-                   QStringLiteral("SELECT SN, STOK_KODU, TUTAR FROM read_probe WHERE SLEEP(IF(SN % 500 = 0, 0.005, 0)) = 0 ORDER BY SN"));
+                   // The pause in the select list: a sorted list is sorted by the server first, then sent.
+                   QStringLiteral("SELECT SN, IF(SLEEP(IF(SN % 500 = 0, 0.005, 0)), NULL, STOK_KODU) AS STOK_KODU, TUTAR "
+                                  "FROM read_probe ORDER BY SN"));
         q.setShowsFirstRows(true);
         q.open();
         Grid g;
