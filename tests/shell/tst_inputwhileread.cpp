@@ -79,16 +79,26 @@ class TestInputWhileRead : public QObject {
         QStringList wrong;    // what acted on another row
         int reached = 0;      // inputs and commands that acted at all
 
+        // The row by the key its list knows it by, as the list keeps it when read again.
         QVariant keyOf(int row) const
         {
             kit::Dataset *ds = grid->dataset();
-            return row < 0 || !ds->isActive() ? QVariant() : ds->valueAt(row, ds->fieldIndex(QStringLiteral("SN")));
+            if (row < 0 || !ds->isActive()) return {};
+            QVariantList key;
+            for (const QString &f : ds->keyFields()) key << ds->valueAt(row, ds->fieldIndex(f));
+            return key;
+        }
+        static QString shownKey(const QVariant &key)
+        {
+            QStringList parts;
+            for (const QVariant &v : key.toList()) parts << v.toString();
+            return parts.join(u'/');
         }
         void check(const QString &what, const QVariant &key)
         {
             ++reached;
             if (key != seen)
-                wrong << QStringLiteral("%1 acted on row %2, the user's was %3").arg(what, key.toString(), seen.toString());
+                wrong << QStringLiteral("%1 acted on row %2, the user's was %3").arg(what, shownKey(key), shownKey(seen));
         }
         void acted(const QString &what)
         {
@@ -317,6 +327,8 @@ private slots:
             QStringList names;
             for (const Command &c : commands(w, grid, lw.keys(w))) names << c.name;
             QVERIFY2(names.size() > 4, qPrintable(lw.name));
+            // A row known by no key could be any row: the walk would see no fault.
+            QVERIFY2(!grid->dataset()->keyFields().isEmpty(), qPrintable(lw.name + QStringLiteral(": its rows have no key")));
             ++windowsWalked;
             for (const QString &name : std::as_const(names)) {
                 w = lw.open();   // afresh: the window as the user had it, on his row
@@ -362,6 +374,8 @@ private slots:
             }
         }
         QCOMPARE(windowsWalked, 5);
+        // The whole list, which a failed comparison's message would cut.
+        for (const QString &f : std::as_const(faults)) qWarning("%s", qPrintable(f));
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 commands given; %2").arg(commandsGiven).arg(faults.join(u'\n'))));
     }
 };

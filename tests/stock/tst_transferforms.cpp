@@ -282,6 +282,12 @@ private slots:
             QVERIFY(lines->isColumnVisible(QStringLiteral("MIKTAR")));
             QVERIFY(!lines->isColumnVisible(QStringLiteral("MALIYET")));
 
+            // The list read again once the form closes keeps the voucher the user had, not its first.
+            QVERIFY(v->locate(QStringLiteral("REFNO"), QStringLiteral("TRF00002")));
+            QVERIFY(withModal([&] { list->RzBitBtn1Click(); }, [](QWidget *t) { t->close(); }));
+            QCOMPARE(v->fieldByName(QStringLiteral("REFNO")).asString(), QStringLiteral("TRF00002"));
+            QVERIFY(v->locate(QStringLiteral("REFNO"), QStringLiteral("TRF00003")));
+
             // "Düzenle [F2]": the voucher in the form, cancelled there; the list no longer has it.
             QVERIFY(withModal([&] { list->RzBitBtn1Click(); }, [&](QWidget *t) {
                 auto *f = qobject_cast<Ttransferfrm *>(t);

@@ -80,6 +80,8 @@ Ttransferlistefrm::Ttransferlistefrm(QWidget *parent) : kit::Form(parent)
     // them while the window is built and painted. A screenful is taken after
     // the first paint and shown, the rest after that.
     sqltransfer->sendAhead(FirstScreen);
+    // Read again after a voucher is edited: the user's voucher stays current.
+    sqltransfer->setKeepsCurrentRow(true);
     buildGrid();
     buildLayout();
 
