@@ -33,10 +33,13 @@ case "$kind" in
     slower=10
     # Qt starts a program (QProcess) through a clone that shares the memory, which this
     # ThreadSanitizer takes for a fork: scripts/sanitize/vforkclone.c hands such a clone to the
-    # C library, or the rest of that test would go unchecked (see there).
+    # C library, or the rest of that test would go unchecked (see there). Qt's painting hands
+    # slices of a large fill to its own pool behind a lock this ThreadSanitizer cannot see:
+    # scripts/sanitize/inlinepool.cpp runs each on the thread that gives it (see there).
     mkdir -p "$root/build-$kind"
     cc -O2 -shared -fPIC -o "$root/build-$kind/vforkclone.so" "$supp/vforkclone.c" -ldl
-    export LD_PRELOAD="$root/build-$kind/vforkclone.so${LD_PRELOAD:+:$LD_PRELOAD}"
+    c++ -O2 -shared -fPIC -o "$root/build-$kind/inlinepool.so" "$supp/inlinepool.cpp"
+    export LD_PRELOAD="$root/build-$kind/vforkclone.so:$root/build-$kind/inlinepool.so${LD_PRELOAD:+:$LD_PRELOAD}"
     ;;
   *)
     echo "usage: scripts/sanitize.sh address|thread [ctest arguments]" >&2

@@ -157,6 +157,12 @@ constexpr bool AddressSpaceLimited = false;
 #else
 constexpr bool AddressSpaceLimited = true;
 #endif
+// Nor can ThreadSanitizer's with no file to write: the reader may write files then.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool FileSizeLimited = false;
+#else
+constexpr bool FileSizeLimited = true;
+#endif
 
 // Puts back the reading program's settings a test changed.
 struct ReaderRunRestorer {
@@ -504,7 +510,7 @@ void TestSheetReader::readerRunsUnderLimits()
         if (AddressSpaceLimited) QCOMPARE(limits.at(0), QString::number(qint64(3) << 30));
         QVERIFY2(limits.at(1).toInt() > 0 && limits.at(1).toInt() <= 8, qPrintable(e.reason()));
         QCOMPARE(limits.at(2), u"0"_s);
-        QCOMPARE(limits.at(3), u"0"_s);
+        if (FileSizeLimited) QCOMPARE(limits.at(3), u"0"_s);
     }
 }
 

@@ -33,6 +33,13 @@ constexpr bool LimitAddressSpace = true;
 #else
 constexpr bool LimitAddressSpace = true;
 #endif
+// ThreadSanitizer's runtime writes its own bookkeeping to a file it makes at
+// start: under it a limit of the files written would stop the reader at once.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool LimitFileSize = false;
+#else
+constexpr bool LimitFileSize = true;
+#endif
 
 QString readerProgram()
 {
@@ -68,7 +75,7 @@ Sheet readFirstSheet(const QString &path)
         if (LimitAddressSpace) setLimit(RLIMIT_AS, memory);
         setLimit(RLIMIT_CPU, seconds);
         setLimit(RLIMIT_CORE, 0);
-        setLimit(RLIMIT_FSIZE, 0);
+        if (LimitFileSize) setLimit(RLIMIT_FSIZE, 0);
     });
     reader.start();
     if (!reader.waitForStarted(10000))
