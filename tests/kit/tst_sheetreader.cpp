@@ -572,6 +572,9 @@ void TestSheetReader::understatedSizeIsBounded()
     python.start(u"/usr/bin/python3"_s, {testsupport::craftedSheet(u"understated-bomb.py"_s), path});
     QVERIFY(python.waitForFinished(120000));
     QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+    // The bound is what stops it, not the clock (a sanitized reader inflates ten times slower).
+    ReaderRunRestorer restore;
+    kit::sheetReaderRun().seconds = 600;
     try {
         kit::readFirstSheet(path);
         QFAIL("the sheet was read");

@@ -1,6 +1,6 @@
 #pragma once
 // A form-encoded HTTP POST (libcurl): ordered name=value pairs, each escaped
-// by curl, sent as application/x-www-form-urlencoded. The whole exchange is
+// by curl, sent as application/x-www-form-urlencoded; and a plain GET. The whole exchange is
 // bounded by a timeout; a failure to reach the server or read its reply is an
 // HttpError with curl's text. Any status the server answers with is a reply:
 // the caller judges it.
@@ -41,6 +41,10 @@ public:
     // (a close) are served, so a window that waits must refuse to close
     // meanwhile. Throws HttpError.
     static HttpReply post(const QString &url, const Fields &fields, int timeoutSeconds = 20);
+    // Gets `url` as post does, following redirects but never from https to
+    // plain http, at most `timeoutMs` in all; `timedOut` tells a failure
+    // that was the time running out.
+    static HttpReply get(const QString &url, int timeoutMs, bool *timedOut = nullptr);
 };
 
 } // namespace kit

@@ -1,15 +1,11 @@
 #include "shell/forms/ratesfeed.h"
 
+#include "kit/io/httpform.h"
 #include "kit/io/inifile.h"
 #include "kit/ui/application.h"
 #include "kit/text/quoted.h"
 
 #include <QDir>
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 #include <QXmlStreamReader>
 
 namespace ratesfeed {
@@ -109,39 +105,22 @@ FetchResult fetch(const QUrl &url, int timeoutMs)
         result.error = QStringLiteral("Kur adresi geçersiz: %1").arg(where);
         return result;
     }
-    QNetworkAccessManager nam;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(timeoutMs);
-    QNetworkReply *reply = nam.get(request);
-
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
+    // Through the same exchange as every other request of the program: the
+    // window keeps painting while it waits.
     bool timedOut = false;
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    deadline.start(timeoutMs);
-    if (!reply->isFinished()) loop.exec();
-    deadline.stop();
-
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (timedOut || reply->error() == QNetworkReply::OperationCanceledError
-        || reply->error() == QNetworkReply::TimeoutError) {
-        result.error = QStringLiteral("Kur sunucusu %1 saniye içinde yanıt vermedi: %2")
-                           .arg(QString::number((timeoutMs + 999) / 1000), where);
-    } else if (reply->error() != QNetworkReply::NoError) {
-        result.error = QStringLiteral("Kurlar alınamadı: %1 (%2)").arg(reply->errorString(), where);
-    } else if (status != 0 && status != 200) {
-        result.error = QStringLiteral("Kurlar alınamadı: sunucu %1 döndü (%2)").arg(status).arg(where);
-    } else {
-        result.body = reply->readAll();
-        result.ok = true;
+    try {
+        const kit::HttpReply reply = kit::HttpForm::get(url.toString(QUrl::FullyEncoded), timeoutMs, &timedOut);
+        if (reply.status != 0 && reply.status != 200) {
+            result.error = QStringLiteral("Kurlar alınamadı: sunucu %1 döndü (%2)").arg(reply.status).arg(where);
+        } else {
+            result.body = reply.body;
+            result.ok = true;
+        }
+    } catch (const kit::HttpError &e) {
+        result.error = timedOut ? QStringLiteral("Kur sunucusu %1 saniye içinde yanıt vermedi: %2")
+                                      .arg(QString::number((timeoutMs + 999) / 1000), where)
+                                : QStringLiteral("Kurlar alınamadı: %1 (%2)").arg(e.message(), where);
     }
-    reply->deleteLater();
     return result;
 }
 
