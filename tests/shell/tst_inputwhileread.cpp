@@ -14,6 +14,8 @@
 #include "shell/forms/anamenuform.h"
 #include "stock/forms/parcasecform.h"
 #include "stock/forms/stoklisteform.h"
+#include "stock/forms/listsearchpanel.h"
+#include "stock/forms/transferlisteform.h"
 #include "stock/partlines.h"
 #include "stock/partpicker.h"
 #include "support/mainwindowfixture.h"
@@ -30,6 +32,7 @@
 #include <QShortcut>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -212,6 +215,22 @@ class TestInputWhileRead : public QObject {
              },
              [](QWidget *) { return stoklistefrm->cxGrid1; },
              [](QWidget *) { stoklistefrm->cxButton1->click(); }, formKeys},
+            {QStringLiteral("Transfer Listesi"),
+             [] {
+                 if (!transferlistefrm) new Ttransferlistefrm;
+                 Ttransferlistefrm *list = transferlistefrm;
+                 // Its search panel as it opens: unfolded, searching by text.
+                 list->RzPanel1->setFolded(false);
+                 list->RzPanel1->aramaTuru->setCurrentIndex(0);
+                 shown(list);
+                 // Its vouchers are read once it has painted itself.
+                 if (!QTest::qWaitFor([list] { return list->sqltransfer->recordCount() == 400 && !list->sqltransfer->canFetchMore(); }))
+                     qWarning("the vouchers never came");
+                 sortAndPick(list->cxGrid1, "REFNO");
+                 return static_cast<QWidget *>(list);
+             },
+             [](QWidget *) { return transferlistefrm->cxGrid1; },
+             [](QWidget *) { transferlistefrm->reopen(); }, formKeys},
             {QStringLiteral("Stok Listesi of a sales invoice"),
              pickerOf(salesPicker, stock::pickmode::SalesInvoice,
                       {stock::salesInvoiceHandOver(*DataModule2->faturahafiza, *DataModule2->faturaust, [] {}), nullptr, {}}),
@@ -300,16 +319,19 @@ private slots:
             "INSERT INTO serviskart (SERVISNO, SERVISREFNO, HESAP_KODU, HESAPREFNO, HESAP_ADI, PLAKA_NO, SERVISDURUM, GELIS_TARIHI) "
             "SELECT CONCAT('S', seq), CONCAT('SR', seq), CONCAT('C', LPAD((seq * 37) % 400, 4, '0')), CONCAT('H', seq), "
             "CONCAT('Müşteri ', LPAD((seq * 91) % 400, 4, '0')), CONCAT('34 AB ', LPAD((seq * 53) % 400, 4, '0')), 'Açık', "
-            "CURDATE() FROM seq_1_to_400;");
+            "CURDATE() FROM seq_1_to_400;"
+            "INSERT INTO transferust (REFNO, TARIH, ISLEM_TURU, SUBE_KODU, SUBE_ADI) "
+            "SELECT CONCAT('TRF', LPAD((seq * 37) % 400, 5, '0')), CURDATE(), 'Çıkış', 'İZM', 'İzmir Şubesi' FROM seq_1_to_400;");
         QVERIFY(program.open(seed));
-        for (const char *t : {"stok", "hesapkart", "serviskart"}) sortSlowly(program.db(), QString::fromLatin1(t));
+        for (const char *t : {"stok", "hesapkart", "serviskart", "transferust"}) sortSlowly(program.db(), QString::fromLatin1(t));
     }
     void cleanupTestCase()
     {
         delete salesPicker.data();
         delete jobPicker.data();
         delete stoklistefrm;
-        for (const char *t : {"stok", "hesapkart", "serviskart"}) {
+        delete transferlistefrm;
+        for (const char *t : {"stok", "hesapkart", "serviskart", "transferust"}) {
             program.db().exec(QStringLiteral("DROP VIEW IF EXISTS %1").arg(QString::fromLatin1(t)));
             program.db().exec(QStringLiteral("RENAME TABLE %1_rows TO %1").arg(QString::fromLatin1(t)));
         }
@@ -354,6 +376,12 @@ private slots:
                     if (std::exchange(given, true)) return;
                     QMetaObject::invokeMethod(&during, c->give, Qt::QueuedConnection);
                 });
+                // A read that draws no first screen takes no event until its
+                // end: the command waits in the queue meanwhile, as a user's
+                // does, and is given at the first event taken.
+                QTimer::singleShot(0, &during, [&] {
+                    if (!std::exchange(given, true)) c->give();
+                });
                 QList<QMetaObject::Connection> acts;
                 for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
                     acts << connect(b, &QAbstractButton::clicked, &during,
@@ -373,7 +401,7 @@ private slots:
                     faults << QStringLiteral("%1, %2: opened %3").arg(lw.name, name, opened.join(QStringLiteral(", ")));
             }
         }
-        QCOMPARE(windowsWalked, 5);
+        QCOMPARE(windowsWalked, 6);
         // The whole list, which a failed comparison's message would cut.
         for (const QString &f : std::as_const(faults)) qWarning("%s", qPrintable(f));
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 commands given; %2").arg(commandsGiven).arg(faults.join(u'\n'))));
