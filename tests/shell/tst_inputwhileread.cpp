@@ -368,8 +368,10 @@ private slots:
                 watch.seen = watch.keyOf(list->row());
                 watch.wrong.clear();
                 watch.reached = 0;
-                bool given = false;
+                bool given = false, read = false;
                 QObject during;
+                connect(list, &kit::Dataset::readBegins, &during, [&] { read = true; });
+                connect(list, &kit::Dataset::aboutToReset, &during, [&] { read = true; });
                 // Given while the list is read: it reaches the window as the
                 // user's input would, whenever the window takes it.
                 connect(list, &kit::Dataset::readBegins, &during, [&] {
@@ -394,7 +396,7 @@ private slots:
                 const QStringList opened = testsupport::windowsOpenedBy([&] { lw.readAgain(w); });
                 watch.on = false;
                 ++commandsGiven;
-                if (!given) faults << QStringLiteral("%1: the list was not read again").arg(lw.name);
+                if (!read) faults << QStringLiteral("%1: the list was not read again").arg(lw.name);
                 for (const QString &why : std::as_const(watch.wrong)) faults << QStringLiteral("%1, %2: %3").arg(lw.name, name, why);
                 // A window opens only for a command that reached the user's row.
                 if (!opened.isEmpty() && (watch.reached == 0 || !watch.wrong.isEmpty()))
